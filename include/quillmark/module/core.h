@@ -1,0 +1,108 @@
+/* For add-on modules: errors, memory, per-process data, settings and hooks. */
+#ifndef QUILLMARK_MODULE_CORE_H
+#define QUILLMARK_MODULE_CORE_H
+
+#include "quillmark/errors.h"
+#include "quillmark/settings.h"
+
+/* The error stack, under its names for modules. */
+QM_API int32_t QM_CALL QPb_VF_error_check(void) QM_ALIAS_OF(QM_error_check);
+QM_API int32_t QM_CALL QPb_VF_warning_check(void) QM_ALIAS_OF(QM_warning_check);
+QM_API int32_t QM_CALL QPb_VF_error_clear(void) QM_ALIAS_OF(QM_err_stack_clear);
+QM_API int32_t QM_CALL QPb_VF_warning_clear(void) QM_ALIAS_OF(QM_error_clear);
+QM_API int32_t QM_CALL QPb_VF_error_set(const char* file, int32_t line, int32_t code, int32_t level, int32_t value1,
+                                        int32_t value2, const char* info) QM_ALIAS_OF(QM_err_error_set);
+QM_API int32_t QM_CALL QPb_VF_warning_set(const char* file, int32_t line, int32_t code, int32_t value1, int32_t value2,
+                                          const char* info) QM_ALIAS_OF(QM_warning_set);
+
+/* While the error switch is not 1, nothing clears the error stack: that is how a module calls QM_ functions without
+ * losing the errors of the operation it runs in. The warning switch is only stored. All four return 0. */
+QM_API int32_t QM_CALL QPb_error_clear_on_set(int32_t value);
+QM_API int32_t QM_CALL QPb_error_clear_on_get(int32_t* value);
+QM_API int32_t QM_CALL QPb_warning_clear_on_set(int32_t value);
+QM_API int32_t QM_CALL QPb_warning_clear_on_get(int32_t* value);
+
+/* Every block belongs to a tag, and freeing a tag frees all its blocks. These functions push no errors. */
+
+/* A tag that nothing else uses. */
+QM_API uint32_t QM_CALL QPb_VF_mem_unique_tag_get(void);
+
+/* An uninitialised block, or null. */
+QM_API void* QM_CALL QPb_VF_mem_alloc(uint32_t tag, uint32_t size);
+
+/* The block's new address, or null with the old block untouched. */
+QM_API void* QM_CALL QPb_VF_mem_realloc(uint32_t tag, void* address, uint32_t size);
+
+/* Returns null, or `address` when the tag has no such block. */
+QM_API void* QM_CALL QPb_VF_mem_free(uint32_t tag, void* address);
+
+/* Returns the number of blocks freed, or -1 when the tag has none. */
+QM_API int32_t QM_CALL QPb_VF_mem_free_all(uint32_t tag);
+
+/* The callbacks that the application registered. Both return 0; each output may be null. */
+QM_API int32_t QM_CALL QPb_mem_callback_get(QM_allocate_callback* allocate, QM_reallocate_callback* reallocate,
+                                            QM_free_callback* release);
+QM_API int32_t QM_CALL QPb_status_callback_get(QM_progress_callback* callback, void** user);
+
+enum { QM_SLOT_NO_MEMORY = -2, QM_SLOT_PRESENT = -5, QM_SLOT_ABSENT = -6 };
+
+/* One pointer per key for the whole process. The library uses the keys 827, 832, 835, 837, 872, 879, 910, 920 and
+ * 1001; key 0 is never found. They return 0 or a QM_SLOT_ code and push nothing. */
+QM_API int32_t QM_CALL QPb_VF_inst_data_insert(uint32_t key, void* value);
+QM_API int32_t QM_CALL QPb_VF_inst_data_lookup(uint32_t key, void** value);
+QM_API int32_t QM_CALL QPb_VF_inst_data_remove(uint32_t key);
+
+/* Hooks let a module take part in the library's operations. Each is cast to QM_function. */
+enum {
+    QM_HOOK_IMAGE_CREATED = 0,      /* QM_image_created_hook */
+    QM_HOOK_IMAGE_DELETING = 1,     /* QM_image_hook */
+    QM_HOOK_BEFORE_DRAW = 2,        /* see display.h */
+    QM_HOOK_AFTER_DRAW = 3,         /* see display.h */
+    QM_HOOK_WINDOW_MOUSE = 4,       /* a mouse button in an image window */
+    QM_HOOK_WINDOW_CURSOR = 5,      /* the cursor over an image window */
+    QM_HOOK_IMAGE_CHANGED = 6,      /* QM_image_changed_hook */
+    QM_HOOK_GRAY16_EDGE_MAP = 7,    /* edge maps of 16-bit images */
+    QM_HOOK_GRAY16_CONTRAST_1 = 8,  /* contrast operations on 16-bit images */
+    QM_HOOK_GRAY16_CONTRAST_2 = 9,  /* the same */
+    QM_HOOK_GRAY16_CONTRAST_3 = 10, /* the same */
+    QM_HOOK_GRAY16_CONTRAST_4 = 11, /* the same, and their inversion */
+    QM_HOOK_GRAY16_DUPLICATED = 12, /* QM_image_duplicated_hook, for images with QM_INFO_GRAY16 */
+    QM_HOOK_GRAY16_CHANGED = 13,    /* QM_image_changed_hook, for images with QM_INFO_GRAY16 */
+    QM_HOOK_GRAY16_TO_GRAY8 = 14,   /* grey conversion of 16-bit images */
+    QM_HOOK_GRAY16_PROMOTE = 15,    /* pasting a grey image of another depth */
+    QM_HOOK_CLIPBOARD_COPY = 16,    /* copying to the clipboard */
+    QM_HOOK_CLIPBOARD_PASTE = 17,   /* pasting from it */
+    QM_HOOK_CLIPBOARD_GRAY16 = 18,  /* 16-bit grey images with masks on the clipboard */
+    QM_HOOK_COUNT = 19
+};
+
+/* What QM_image_changed_hook is told, and the value that comes with it. */
+enum {
+    QM_CHANGE_TURNED = 0,       /* quarter turns */
+    QM_CHANGE_RESIZED = 1,      /* 0 */
+    QM_CHANGE_FLIPPED = 3,      /* direction */
+    QM_CHANGE_CROPPED = 4,      /* address of the QM_rect */
+    QM_CHANGE_MADE_GRAY = 5,    /* 0 */
+    QM_CHANGE_PROMOTED = 6,     /* promotion mode */
+    QM_CHANGE_REDUCED = 7,      /* bits per pixel */
+    QM_CHANGE_ROTATED = 8,      /* 0 */
+    QM_CHANGE_FRAME_DRAWN = 9,  /* 0 */
+    QM_CHANGE_WILL_FLIP = 10,   /* direction */
+    QM_CHANGE_WILL_CROP = 11,   /* address of the QM_rect */
+    QM_CHANGE_WILL_RESIZE = 12, /* 0 */
+    QM_CHANGE_WILL_TURN = 13    /* quarter turns */
+};
+
+/* Every image has this many bytes, zeroed at first, that only hooks use. */
+enum { QM_HOOK_DATA_SIZE = 68 };
+
+typedef int32_t(QM_CALL* QM_image_created_hook)(HQUIL image, void* hook_data);
+typedef int32_t(QM_CALL* QM_image_hook)(HQUIL image);
+typedef int32_t(QM_CALL* QM_image_changed_hook)(HQUIL image, int32_t change, intptr_t value);
+typedef int32_t(QM_CALL* QM_image_duplicated_hook)(HQUIL source, HQUIL copy);
+
+/* Set and read a hook; null removes it. They return 0, or the index when there is no such hook. */
+QM_API int32_t QM_CALL QPb_settings_hook_func_set(uint32_t index, QM_function hook);
+QM_API int32_t QM_CALL QPb_settings_hook_func_get(uint32_t index, QM_function* hook);
+
+#endif

@@ -1,0 +1,18 @@
+/* Quillmark: the whole interface for applications. Add-on modules include <quillmark/module.h>.
+ *
+ * Unless its description says otherwise, a QM_ function
+ *   - first clears the error stack (see errors.h);
+ *   - returns the number of errors on the stack, so 0 means success;
+ *   - does nothing and returns 0 when its image handle is not valid;
+ *   - reports QM_ERR_POINTER for a null pointer that it needs, and QM_ERR_NO_MEMORY when memory runs out.
+ *
+ * Pixel coordinates count from the top left corner. */
+#ifndef QUILLMARK_QUILLMARK_H
+#define QUILLMARK_QUILLMARK_H
+
+#include "quillmark/errors.h"
+#include "quillmark/image.h"
+#include "quillmark/settings.h"
+#include "quillmark/types.h"
+
+#endif

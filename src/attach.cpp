@@ -1,0 +1,48 @@
+// Start-up and shut-down. On Windows both run under the loader lock.
+#include "attach.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/frame.hpp"
+#include "core/instance.hpp"
+#include "core/memory.hpp"
+#include "core/settings.hpp"
+#include "image/image.hpp"
+
+namespace qm {
+namespace {
+
+/// A step fails by pushing an error or running out of memory. Its undoing must cope with a step that failed.
+struct start_up_step {
+    void (*run)();
+    void (*undo)();
+};
+
+constexpr start_up_step steps[] = {
+    {iQM_err_stack_create, iQM_err_stack_destroy},
+    {settings_record_create, nullptr},
+};
+
+}  // namespace
+
+bool inst_process_attach(void* module_handle) {
+    if (!inst_process_add(module_handle)) return false;
+    for (const start_up_step& step : steps) guarded(step.run).ignore();
+    if (iQM_err_error_check() == 0) return true;
+
+    inst_process_detach();
+    return false;
+}
+
+void inst_process_detach() {
+    if (!inst_process_exists()) return;
+    std::for_each(std::rbegin(steps), std::rend(steps), [](const start_up_step& step) {
+        if (step.undo) guarded(step.undo).ignore();
+    });
+    inst_process_remove();
+    live_images_clear();
+    mem_free_every_tag();
+}
+
+}  // namespace qm

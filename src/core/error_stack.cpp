@@ -1,0 +1,185 @@
+#include "core/error_stack.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <mutex>
+#include <new>
+
+#include "core/error_texts.hpp"
+#include "core/instance.hpp"
+#include "core/per_process.hpp"
+#include "core/settings.hpp"
+
+namespace qm {
+namespace {
+
+// Places kept from attach on, so that running out of memory can still be recorded.
+constexpr size_t reserved_records = 32;
+
+struct err_stack {
+    std::mutex mutex;  // never held while a callback runs
+    std::vector<err_record> records;
+    uint64_t next_serial = 0;
+    int32_t error_count = 0;  // includes the errors that found no room
+    std::optional<uint64_t> last_unstored_error;
+    err_callbacks callbacks;
+
+    auto first_since(uint64_t serial) { return std::ranges::lower_bound(records, serial, {}, &err_record::serial); }
+
+    void erase_from(std::vector<err_record>::iterator first) {
+        error_count -=
+            static_cast<int32_t>(std::ranges::count(first, records.end(), QM_LEVEL_ERROR, &err_record::level));
+        records.erase(first, records.end());
+    }
+
+    /// False when the record or one of its texts found no room.
+    bool append(err_record record, const char* file, const char* info) {
+        const uint64_t serial = record.serial = next_serial++;
+        const bool is_error = record.level == QM_LEVEL_ERROR;
+        error_count += is_error;
+
+        const size_t count = records.size();
+        try {
+            err_record& stored = records.emplace_back(std::move(record));
+            if (file) stored.file = file;
+            if (info) stored.info = info;
+            return true;
+        } catch (const std::bad_alloc&) {
+            if (is_error && records.size() == count) last_unstored_error = serial;
+            return false;
+        }
+    }
+};
+
+err_stack& the_stack() { return per_process<err_stack>(); }
+
+void err_stack_clear() {
+    err_stack& stack = the_stack();
+    std::unique_lock lock(stack.mutex);
+    const auto count = static_cast<int32_t>(stack.records.size());
+    stack.records.clear();
+    stack.error_count = 0;
+    stack.last_unstored_error.reset();
+    const err_callbacks callbacks = stack.callbacks;
+    lock.unlock();
+
+    if (callbacks.on_clear) callbacks.on_clear(callbacks.user, count);
+}
+
+}  // namespace
+
+void iQM_err_stack_create() {
+    the_stack().records.reserve(reserved_records);
+    inst_slot_claim(slot::error_stack, &the_stack());
+}
+
+void iQM_err_stack_destroy() {
+    err_stack_clear();
+    the_stack().records.shrink_to_fit();
+    the_stack().callbacks = {};
+}
+
+int32_t iQM_err_error_set(const char* file, int32_t line, int32_t code, int32_t level, int32_t first, int32_t second,
+                          const char* info) {
+    if (!info) info = iQM_err_message_lookup(code, level);
+
+    err_stack& stack = the_stack();
+    std::unique_lock lock(stack.mutex);
+    if (!stack.append({.line = line, .code = code, .level = level, .first = first, .second = second}, file, info)) {
+        return QM_ERR_NO_MEMORY;
+    }
+    const auto index = static_cast<int32_t>(stack.records.size()) - 1;
+    const err_callbacks callbacks = stack.callbacks;
+    lock.unlock();
+
+    if (callbacks.on_push) callbacks.on_push(callbacks.user, index, line, code, level, first, second, file, info);
+    return code;
+}
+
+Status fail(int32_t code, error_value first, error_value second, const char* info, std::source_location where) {
+    const auto line = static_cast<int32_t>(where.line());
+    return Status::from_code(
+        iQM_err_error_set(where.file_name(), line, code, QM_LEVEL_ERROR, first.bits, second.bits, info));
+}
+
+void warn(int32_t code, error_value first, error_value second, const char* info, std::source_location where) {
+    const auto line = static_cast<int32_t>(where.line());
+    iQM_err_error_set(where.file_name(), line, code, QM_LEVEL_WARNING, first.bits, second.bits, info);
+}
+
+void iQM_error_clear() {
+    if (settings.error_clear_on == 1) err_stack_clear();
+}
+
+int32_t iQM_err_error_check(std::optional<int32_t> level) {
+    err_stack& stack = the_stack();
+    const std::scoped_lock lock(stack.mutex);
+    if (!level) return static_cast<int32_t>(stack.records.size());
+    if (*level == QM_LEVEL_ERROR) return stack.error_count;
+    return static_cast<int32_t>(std::ranges::count(stack.records, *level, &err_record::level));
+}
+
+std::optional<err_record> iQM_err_record_get(std::optional<int32_t> level, int32_t index) {
+    err_stack& stack = the_stack();
+    const std::scoped_lock lock(stack.mutex);
+    for (const err_record& record : stack.records) {
+        if (record.level != level.value_or(record.level)) continue;
+        if (index <= 0) return index == 0 ? std::optional(record) : std::nullopt;
+        --index;
+    }
+    return std::nullopt;
+}
+
+err_callbacks iQM_err_callback_get() {
+    const std::scoped_lock lock(the_stack().mutex);
+    return the_stack().callbacks;
+}
+
+void iQM_err_callback_set(const err_callbacks& callbacks) {
+    const std::scoped_lock lock(the_stack().mutex);
+    the_stack().callbacks = callbacks;
+}
+
+error_mark::error_mark() {
+    const std::scoped_lock lock(the_stack().mutex);
+    serial_ = the_stack().next_serial;
+}
+
+Status error_mark::status() const {
+    err_stack& stack = the_stack();
+    const std::scoped_lock lock(stack.mutex);
+    const auto error =
+        std::ranges::find(stack.first_since(serial_), stack.records.end(), QM_LEVEL_ERROR, &err_record::level);
+    if (error != stack.records.end())
+        return Status::from_code(error->code == QM_SUCCESS ? QM_ERR_FAILURE : error->code);
+    return stack.last_unstored_error >= serial_ ? Status::from_code(QM_ERR_NO_MEMORY) : Status();
+}
+
+held_errors error_mark::set_aside() const {
+    err_stack& stack = the_stack();
+    const std::scoped_lock lock(stack.mutex);
+    const auto first = stack.first_since(serial_);
+    held_errors held;
+    held.records_.assign(std::make_move_iterator(first), std::make_move_iterator(stack.records.end()));
+    stack.erase_from(first);
+    return held;
+}
+
+void error_mark::drop() const {
+    err_stack& stack = the_stack();
+    const std::scoped_lock lock(stack.mutex);
+    stack.erase_from(stack.first_since(serial_));
+}
+
+void held_errors::restore() {
+    err_stack& stack = the_stack();
+    const std::scoped_lock lock(stack.mutex);
+    for (err_record& record : records_) {
+        stack.error_count += record.level == QM_LEVEL_ERROR;
+        const auto place = stack.first_since(record.serial);
+        stack.records.insert(place, std::move(record));
+    }
+    records_.clear();
+}
+
+}  // namespace qm

@@ -1,0 +1,165 @@
+#include "image/attributes.hpp"
+
+#include <algorithm>
+
+namespace qm {
+namespace {
+
+// The second integer of the error record for a refused orientation.
+constexpr int32_t orientation_setting_id = 200;
+
+bool has_only_gray_pixels(const bitmap_view& pixels) {
+    for (int32_t y = 0; y < pixels.height(); ++y) {
+        const std::span row(reinterpret_cast<const color*>(pixels.row(y).data()), pixels.width());
+        if (!std::ranges::all_of(row,
+                                 [](color pixel) { return pixel.blue == pixel.green && pixel.green == pixel.red; }))
+            return false;
+    }
+    return true;
+}
+
+bool is_or_owns(const image_record* owner, const image_record& image) {
+    while (owner && owner != &image) owner = find_image(owner->alpha);
+    return owner != nullptr;
+}
+
+/// For the exports that return the error count even for an invalid handle.
+int32_t framed_if_valid(HQUIL handle, auto body) {
+    framed(handle, body);
+    return iQM_err_error_check();
+}
+
+}  // namespace
+
+bool iQM_image_is_gray(const bitmap_view& pixels) {
+    switch (pixels.bits()) {
+        case 4: return std::ranges::all_of(pixels.palette(), is_gray);
+        case 8: return is_gray_scale(pixels.palette());
+        case 24: return has_only_gray_pixels(pixels);
+        default: return false;
+    }
+}
+
+Status iQM_image_alpha_set(image_record& image, HQUIL alpha) {
+    image_record* replacement = find_image(alpha);
+    if (replacement) {
+        const bitmap& mask = replacement->pixels;
+        if (mask.width() != image.pixels.width() || mask.height() != image.pixels.height()) {
+            return fail(QM_ERR_DIMENSIONS, mask.width(), mask.height());
+        }
+        if (is_or_owns(replacement, image)) return fail(QM_ERR_HANDLE, alpha);
+    }
+
+    image_record* present = find_image(image.alpha);
+    if (present && present != replacement) iQM_image_delete(*present);
+    image.alpha = find_image(alpha) ? alpha : nullptr;
+    return {};
+}
+
+QM_API int32_t QM_CALL QM_image_dimensions_get(HQUIL image, int32_t* width, int32_t* height, int32_t* bits) {
+    return framed(image, [&](const image_record& record) {
+        write_optional(width, record.pixels.width());
+        write_optional(height, record.pixels.height());
+        write_optional(bits, record.pixels.bits());
+    });
+}
+
+QM_API int32_t QM_CALL QM_image_is_gray(HQUIL image, int32_t* is_gray) {
+    return framed(
+        image, [&](const image_record& record) { return write_required(is_gray, iQM_image_is_gray(record.pixels)); });
+}
+
+QM_API int32_t QM_CALL QM_image_compression_type_get(HQUIL image, uint32_t* storage) {
+    return framed(image, [&](const image_record& record) { return write_required(storage, record.pixels.storage()); });
+}
+
+QM_API int32_t QM_CALL QM_image_DIB_pntr_get(HQUIL image, QM_DIB_header** block) {
+    write_optional(block, nullptr);
+    return framed(image, [&](const image_record& record) { return write_required(block, record.pixels.block()); });
+}
+
+QM_API int32_t QM_CALL iQM_image_DIB_pntr_get(HQUIL image, QM_DIB_header** block) {
+    return unframed([&] { return write_required(block, QPb_DIB_pointer_get(image)); });
+}
+
+QM_API int32_t QM_CALL QM_image_DIB_palette_pntr_get(HQUIL image, QM_palette_entry** palette, int32_t* count) {
+    return framed(image, [&](const image_record& record) {
+        const palette_span entries = record.pixels.palette();
+        write_optional(count, entries.size());
+        return entries.empty() ? Status() : write_required(palette, entries.data());
+    });
+}
+
+QM_API int32_t QM_CALL QM_image_DIB_bitmap_pntr_get(HQUIL image, uint8_t** rows) {
+    return framed(image, [&](const image_record& record) { return write_required(rows, record.pixels.rows().data()); });
+}
+
+QM_API int32_t QM_CALL QPb_iQM_image_DIB_bitmap_pntr_get(HQUIL image, uint8_t** rows) {
+    return unframed(image,
+                    [&](const image_record& record) { return write_required(rows, record.pixels.rows().data()); });
+}
+
+QM_API int32_t QM_CALL QM_image_orientation_set(HQUIL image, int32_t orientation) {
+    return framed_if_valid(image, [&](image_record& record) -> Status {
+        if (!is_orientation(orientation)) return fail(QM_ERR_OPTION, orientation, orientation_setting_id);
+        record.orientation = orientation;
+        return {};
+    });
+}
+
+QM_API int32_t QM_CALL QM_image_orientation_get(HQUIL image, int32_t* orientation) {
+    const image_record* record = find_image(image);
+    return framed_code([&] { return write_required(orientation, record ? record->orientation : 0); });
+}
+
+QM_API int32_t QM_CALL QM_image_alpha_set(HQUIL image, HQUIL alpha) {
+    return framed_if_valid(image, [&](image_record& record) { return iQM_image_alpha_set(record, alpha); });
+}
+
+QM_API int32_t QM_CALL QM_image_alpha_get(HQUIL image, HQUIL* alpha) {
+    return framed_if_valid(image, [&](const image_record& record) { write_optional(alpha, record.alpha); });
+}
+
+QM_API int32_t QM_CALL QM_image_is_signed_set(HQUIL image, int32_t is_signed) {
+    return framed_if_valid(image, [&](image_record& record) { record.is_signed = is_signed; });
+}
+
+QM_API int32_t QM_CALL QM_image_is_signed_get(HQUIL image, int32_t* is_signed) {
+    const image_record* record = find_image(image);
+    return framed([&] { return write_required(is_signed, record ? record->is_signed : 0); });
+}
+
+QM_API int32_t QM_CALL QM_display_transparent_set(HQUIL image, const QM_color* color, int32_t enabled) {
+    return framed_code(image, [&](image_record& record) -> Status {
+        QM_TRY(require(color));
+        record.transparent_color = *color;
+        record.is_transparent = enabled;
+        return {};
+    });
+}
+
+QM_API int32_t QM_CALL QM_display_transparent_get(HQUIL image, QM_color* color, int32_t* enabled) {
+    return framed_code(image, [&](const image_record& record) {
+        write_optional(color, record.transparent_color);
+        write_optional(enabled, record.is_transparent);
+    });
+}
+
+QM_API int32_t QM_CALL QM_display_animation_delay_set(HQUIL image, uint32_t delay) {
+    return framed_code(image, [&](image_record& record) { record.animation_delay = delay; });
+}
+
+QM_API int32_t QM_CALL QM_display_animation_delay_get(HQUIL image, uint32_t* delay) {
+    return framed_code(image, [&](const image_record& record) { write_optional(delay, record.animation_delay); });
+}
+
+QM_API int32_t QM_CALL QM_clipboard_paste_op_set(HQUIL image, uint32_t operation) {
+    return framed_code(image, [&](image_record& record) { record.paste_operation = operation; });
+}
+
+QM_API int32_t QM_CALL QM_clipboard_paste_op_get(HQUIL image, uint32_t* operation) {
+    return framed_code(image,
+                       [&](const image_record& record) { return write_required(operation, record.paste_operation); });
+}
+
+}  // namespace qm

@@ -1,0 +1,26 @@
+// Rows of bits, the leftmost in the most significant bit of its byte.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/bytes.hpp"
+
+namespace qm {
+
+/// Each byte with its bits in the opposite order.
+inline constexpr std::array<uint8_t, 256> reversed_bits = [] {
+    std::array<uint8_t, 256> table{};
+    for (size_t value = 1; value < table.size(); ++value) {
+        table[value] = static_cast<uint8_t>((table[value / 2] >> 1) | ((value & 1) << 7));
+    }
+    return table;
+}();
+
+/// Sets or clears the bits from `first` up to but not including `end`.
+void bits_fill(bytes row, size_t first, size_t end, bool value);
+
+/// Copies `count` bits between any two bit positions, and changes no other bit. The rows must not overlap.
+void bits_copy(bytes target, size_t target_first, const_bytes source, size_t source_first, size_t count);
+
+}  // namespace qm

@@ -1,0 +1,125 @@
+#include "image/resolution.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/arithmetic.hpp"
+#include "core/settings.hpp"
+#include "image/image.hpp"
+
+namespace qm {
+namespace {
+
+// The first integer of the error record for an unknown setting; the second tells who met it.
+constexpr int32_t unit_setting_id = 100;
+
+struct conversion {
+    double factor = 1;
+    double rounding = 0;
+
+    int32_t operator()(uint32_t numerator, uint32_t denominator) const {
+        const double quotient = static_cast<double>(numerator) / std::max(denominator, 1U);
+        return static_cast<int32_t>(truncated<uint32_t>(quotient * factor + rounding));
+    }
+};
+
+constexpr double to_nearest = 0.5;
+
+conversion into_per_meter(int32_t unit, double rounding) {
+    switch (unit) {
+        case QM_UNIT_INCH: return {inches_per_meter, rounding};
+        case QM_UNIT_CENTIMETER: return {100, rounding};
+        case QM_UNIT_10_INCHES: return {3.937, rounding};
+        case QM_UNIT_10_CENTIMETERS: return {10, rounding};
+        default: return {1, rounding};
+    }
+}
+
+conversion into_per_inch(int32_t unit) {
+    switch (unit) {
+        case QM_UNIT_METER: return {meters_per_inch, to_nearest};
+        case QM_UNIT_CENTIMETER: return {2.54, to_nearest};
+        case QM_UNIT_10_INCHES: return {0.1, 0};
+        case QM_UNIT_10_CENTIMETERS: return {0.254, to_nearest};
+        default: return {1, 0};
+    }
+}
+
+/// False when the setting names no unit that a header can carry.
+bool write_header_fields(bitmap_header& header, const QM_resolution& resolution, double per_meter_rounding) {
+    if (settings.resolution_unit != QM_UNIT_METER && settings.resolution_unit != QM_UNIT_INCH) return false;
+    const conversion convert = settings.resolution_unit == QM_UNIT_METER
+                                   ? into_per_meter(resolution.unit, per_meter_rounding)
+                                   : into_per_inch(resolution.unit);
+    header.x_resolution = convert(resolution.x_numerator, resolution.x_denominator);
+    header.y_resolution = convert(resolution.y_numerator, resolution.y_denominator);
+    return true;
+}
+
+}  // namespace
+
+int32_t to_dots_per_inch(int32_t pixels_per_meter) {
+    return truncated(pixels_per_meter * meters_per_inch + to_nearest);
+}
+
+int32_t to_pixels_per_meter(int32_t dots_per_inch) { return truncated(dots_per_inch * inches_per_meter + to_nearest); }
+
+bitmap_header DIB_init_resolution(int32_t width, int32_t height, int32_t bits, uint32_t storage,
+                                  const QM_resolution& resolution) {
+    bitmap_header header = DIB_init(width, height, bits, storage);
+    if (!write_header_fields(header, resolution, 0)) fail(QM_ERR_RESOLUTION_MODE, unit_setting_id, 1).ignore();
+    return header;
+}
+
+Status iQM_image_resolution_set(image_record& image, const QM_resolution& resolution) {
+    if (resolution.unit < QM_UNIT_NONE || resolution.unit > QM_UNIT_10_CENTIMETERS) {
+        return fail(QM_ERR_RESOLUTION_UNIT, resolution.unit);
+    }
+    if (!write_header_fields(*image.pixels.block(), resolution, to_nearest)) {
+        return fail(QM_ERR_RESOLUTION_MODE, unit_setting_id, 2);
+    }
+    image.resolution = resolution;
+    image.resolution.x_denominator = std::max(resolution.x_denominator, 1U);
+    image.resolution.y_denominator = std::max(resolution.y_denominator, 1U);
+    return {};
+}
+
+QM_API int32_t QM_CALL QM_convert_PPM_to_DPI(int32_t pixels_per_meter) { return to_dots_per_inch(pixels_per_meter); }
+
+QM_API int32_t QM_CALL QM_convert_DPI_to_PPM(int32_t dots_per_inch) { return to_pixels_per_meter(dots_per_inch); }
+
+QM_API int32_t QM_CALL QM_image_resolution_set(HQUIL image, uint32_t x_numerator, uint32_t x_denominator,
+                                               uint32_t y_numerator, uint32_t y_denominator, int32_t unit) {
+    return framed(image, [&](image_record& record) {
+        return iQM_image_resolution_set(record, {x_numerator, x_denominator, y_numerator, y_denominator, unit});
+    });
+}
+
+QM_API int32_t QM_CALL iQM_image_resolution_set(HQUIL image, uint32_t x_numerator, uint32_t x_denominator,
+                                                uint32_t y_numerator, uint32_t y_denominator, int32_t unit) {
+    return unframed(image, [&](image_record& record) {
+        return iQM_image_resolution_set(record, {x_numerator, x_denominator, y_numerator, y_denominator, unit});
+    });
+}
+
+QM_API int32_t QM_CALL QM_image_resolution_get(HQUIL image, uint32_t* x_numerator, uint32_t* x_denominator,
+                                               uint32_t* y_numerator, uint32_t* y_denominator, int32_t* unit) {
+    return framed_code(image, [&](const image_record& record) {
+        write_optional(x_numerator, record.resolution.x_numerator);
+        write_optional(x_denominator, record.resolution.x_denominator);
+        write_optional(y_numerator, record.resolution.y_numerator);
+        write_optional(y_denominator, record.resolution.y_denominator);
+        write_optional(unit, record.resolution.unit);
+    });
+}
+
+QM_API int32_t QM_CALL QPb_iQM_image_pels_per_meter_get(HQUIL image, int32_t* x, int32_t* y) {
+    return unframed([&] {
+        if (const image_record* record = find_image(image)) {
+            write_optional(x, record->pixels.block()->x_resolution);
+            write_optional(y, record->pixels.block()->y_resolution);
+        }
+    });
+}
+
+}  // namespace qm

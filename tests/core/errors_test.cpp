@@ -1,0 +1,100 @@
+#include <string>
+
+#include "support/checks.hpp"
+#include "support/images.hpp"
+
+namespace qm::test {
+namespace {
+
+TEST(errors, a_failure_names_its_place_in_the_source_tree) {
+    EXPECT_EQ(QM_color_space_level_set(6, 1), 1);
+    const stack_record record = stack_records().at(0);
+    EXPECT_EQ(record.file, "src/core/settings.cpp");
+    EXPECT_GT(record.line, 0);
+    EXPECT_EQ(record.code, QM_ERR_COLOR_SPACE_ID);
+    EXPECT_EQ(record.second, 1);
+    EXPECT_EQ(record.info, "Color space ID is not defnied");
+}
+
+TEST(errors, a_record_without_a_text_gets_that_of_its_code_and_level) {
+    const struct {
+        int32_t code, level;
+        const char *given, *stored;
+    } cases[] = {
+        {-4700, QM_LEVEL_ERROR, nullptr, "KV20 cant acces ISIS DLL"},
+        {-4700, QM_LEVEL_WARNING, nullptr, "Fail to complete decoding pixels"},
+        {-5027, QM_LEVEL_ERROR, nullptr, "XRX ICR must be waiting to make this\tcall"},
+        {QM_ERR_ROW_NUMBER, QM_LEVEL_ERROR, nullptr, ""},
+        {QM_ERR_FAILURE, 2, nullptr, ""},
+        {QM_ERR_FAILURE, QM_LEVEL_ERROR, "my own", "my own"},
+    };
+    for (const auto& [code, level, given, stored] : cases) {
+        EXPECT_EQ(QM_err_error_set("module.c", 7, code, level, 0, 0, given), code);
+        EXPECT_EQ(stack_records().back().info, stored);
+    }
+    EXPECT_EQ(QM_error_check(), 4);
+    EXPECT_EQ(QPb_VF_warning_check(), 1);
+    EXPECT_EQ(QM_err_error_check(2), 1);
+    EXPECT_EQ(QM_err_count_get(), 6);
+}
+
+TEST(errors, records_are_read_by_level_into_buffers_of_any_size) {
+    QM_warning_set(nullptr, 1, -1, 0, 0, nullptr);
+    for (int32_t i = 0; i < 40; ++i) QM_error_set("a long file name", i, -2, i + 100, i + 200);
+
+    char file[8] = "kept";
+    int32_t line = -1, code = -1, first = -1, second = -1;
+    EXPECT_EQ(QM_warning_get(0, file, sizeof file, &line, nullptr, nullptr, nullptr, nullptr, 0), 1);
+    EXPECT_STREQ(file, "kept");
+
+    EXPECT_EQ(QM_error_get(39, file, sizeof file, &line, &code, &first, &second), 1);
+    EXPECT_STREQ(file, "a long ");
+    EXPECT_EQ((codes{line, code, first, second}), (codes{39, -2, 139, 239}));
+
+    for (const int32_t missing : {40, -1}) {
+        EXPECT_EQ(QM_error_get(missing, file, sizeof file, &line, &code, &first, &second), 0);
+        EXPECT_STREQ(file, "");
+        EXPECT_EQ((codes{line, code, first, second}), (codes{0, 0, 0, 0}));
+    }
+}
+
+TEST(errors, framed_calls_clear_the_stack_unless_clearing_is_off) {
+    int32_t level = 0;
+    QM_error_set(nullptr, 0, -1, 0, 0);
+    QPb_error_clear_on_set(0);
+    EXPECT_EQ(QM_error_clear(), 0);
+    EXPECT_EQ(QM_err_stack_clear(), 1);
+    EXPECT_EQ(QM_color_space_level_get(QM_COLOR_SPACE_CMYK, &level), 1);
+    EXPECT_EQ(QM_image_delete(nullptr), 0);
+
+    QPb_error_clear_on_set(1);
+    EXPECT_OK(QM_color_space_level_get(QM_COLOR_SPACE_CMYK, &level));
+}
+
+TEST(errors, callbacks_hear_of_every_push_and_clear_and_may_call_back) {
+    struct callbacks {
+        static void QM_CALL pushed(void* log, int32_t index, int32_t, int32_t code, int32_t, int32_t, int32_t,
+                                   const char*, const char* info) {
+            *static_cast<std::string*>(log) += std::to_string(index) + ":" + std::to_string(code) + ":" + info + ":" +
+                                               std::to_string(QM_error_check()) + " ";
+        }
+        static void QM_CALL cleared(void* log, int32_t count) {
+            *static_cast<std::string*>(log) += "clear" + std::to_string(count) + " ";
+        }
+    };
+    std::string log;
+    QM_err_callback_set(&log, callbacks::pushed, callbacks::cleared);
+    QM_error_clear();
+    QM_warning_set(nullptr, 0, -3, 0, 0, "w");
+    QM_error_set(nullptr, 0, QM_ERR_FAILURE, 0, 0);
+    QM_warning_clear();
+    EXPECT_EQ(log, "clear0 0:-3:w:0 1:-1:Failure:1 clear2 ");
+
+    void* user = nullptr;
+    QM_err_callback_get(&user, nullptr, nullptr);
+    EXPECT_EQ(user, &log);
+    QM_err_callback_set(nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace qm::test

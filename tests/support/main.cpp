@@ -1,0 +1,48 @@
+// Runs the tests. After each one it puts the settings back and fails the test if tagged memory was leaked.
+#include <gtest/gtest.h>
+
+#include "quillmark/module.h"
+
+namespace {
+
+void restore_settings() {
+    QM_err_callback_set(nullptr, nullptr, nullptr);
+    QPb_error_clear_on_set(1);
+    QPb_warning_clear_on_set(1);
+    QM_status_bar_CB_register(nullptr, nullptr);
+    QM_mem_CB_register(nullptr, nullptr, nullptr);
+    QM_DIB_resolution_units_set(QM_UNIT_METER);
+    QM_util_MMX_usage_set(1);
+    QM_util_CutHeight_set(0);
+    QM_color_space_level_set(QM_COLOR_SPACE_CMYK, QM_COLOR_LEVEL_STORED);
+    for (uint32_t hook = 0; hook < QM_HOOK_COUNT; ++hook) QPb_settings_hook_func_set(hook, nullptr);
+}
+
+class test_isolation : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& /*test*/) override { first_tag_ = QPb_VF_mem_unique_tag_get(); }
+
+    void OnTestEnd(const testing::TestInfo& /*test*/) override {
+        restore_settings();
+
+        // Tags are counted up, so every block that the test caused lies in this range.
+        const uint32_t end = QPb_VF_mem_unique_tag_get();
+        int32_t leaks = 0;
+        for (uint32_t tag = first_tag_; tag != end; ++tag) leaks += QPb_VF_mem_free_all(tag) > 0;
+        EXPECT_EQ(leaks, 0) << "memory tags still held blocks after the test";
+    }
+
+    uint32_t first_tag_ = 0;
+};
+
+}  // namespace
+
+// The library must survive an allocation that fails, so the sanitizer must let one fail.
+extern "C" QM_VISIBLE const char* __asan_default_options() {  // NOLINT(bugprone-reserved-identifier)
+    return "allocator_may_return_null=1";
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new test_isolation);
+    return RUN_ALL_TESTS();
+}
