@@ -10,6 +10,7 @@
 #ifndef QUILLMARK_QUILLMARK_H
 #define QUILLMARK_QUILLMARK_H
 
+#include "quillmark/display.h"
 #include "quillmark/errors.h"
 #include "quillmark/image.h"
 #include "quillmark/settings.h"

@@ -56,8 +56,8 @@ QM_API int32_t QM_CALL QPb_VF_inst_data_remove(uint32_t key);
 enum {
     QM_HOOK_IMAGE_CREATED = 0,      /* QM_image_created_hook */
     QM_HOOK_IMAGE_DELETING = 1,     /* QM_image_hook */
-    QM_HOOK_BEFORE_DRAW = 2,        /* see display.h */
-    QM_HOOK_AFTER_DRAW = 3,         /* see display.h */
+    QM_HOOK_BEFORE_DRAW = 2,        /* QM_draw_hook, in display.h */
+    QM_HOOK_AFTER_DRAW = 3,         /* QM_draw_hook, in display.h */
     QM_HOOK_WINDOW_MOUSE = 4,       /* a mouse button in an image window */
     QM_HOOK_WINDOW_CURSOR = 5,      /* the cursor over an image window */
     QM_HOOK_IMAGE_CHANGED = 6,      /* QM_image_changed_hook */
