@@ -54,25 +54,25 @@ QM_API int32_t QM_CALL QPb_VF_inst_data_remove(uint32_t key);
 
 /* Hooks let a module take part in the library's operations. Each is cast to QM_function. */
 enum {
-    QM_HOOK_IMAGE_CREATED = 0,      /* QM_image_created_hook */
-    QM_HOOK_IMAGE_DELETING = 1,     /* QM_image_hook */
-    QM_HOOK_BEFORE_DRAW = 2,        /* QM_draw_hook, in display.h */
-    QM_HOOK_AFTER_DRAW = 3,         /* QM_draw_hook, in display.h */
-    QM_HOOK_WINDOW_MOUSE = 4,       /* a mouse button in an image window */
-    QM_HOOK_WINDOW_CURSOR = 5,      /* the cursor over an image window */
-    QM_HOOK_IMAGE_CHANGED = 6,      /* QM_image_changed_hook */
-    QM_HOOK_GRAY16_EDGE_MAP = 7,    /* edge maps of 16-bit images */
-    QM_HOOK_GRAY16_CONTRAST_1 = 8,  /* contrast operations on 16-bit images */
-    QM_HOOK_GRAY16_CONTRAST_2 = 9,  /* the same */
-    QM_HOOK_GRAY16_CONTRAST_3 = 10, /* the same */
-    QM_HOOK_GRAY16_CONTRAST_4 = 11, /* the same, and their inversion */
-    QM_HOOK_GRAY16_DUPLICATED = 12, /* QM_image_duplicated_hook, for images with QM_INFO_GRAY16 */
-    QM_HOOK_GRAY16_CHANGED = 13,    /* QM_image_changed_hook, for images with QM_INFO_GRAY16 */
-    QM_HOOK_GRAY16_TO_GRAY8 = 14,   /* grey conversion of 16-bit images */
-    QM_HOOK_GRAY16_PROMOTE = 15,    /* pasting a grey image of another depth */
-    QM_HOOK_CLIPBOARD_COPY = 16,    /* copying to the clipboard */
-    QM_HOOK_CLIPBOARD_PASTE = 17,   /* pasting from it */
-    QM_HOOK_CLIPBOARD_GRAY16 = 18,  /* 16-bit grey images with masks on the clipboard */
+    QM_HOOK_IMAGE_CREATED = 0,          /* QM_image_created_hook */
+    QM_HOOK_IMAGE_DELETING = 1,         /* QM_image_hook */
+    QM_HOOK_BEFORE_DRAW = 2,            /* QM_draw_hook, in display.h */
+    QM_HOOK_AFTER_DRAW = 3,             /* QM_draw_hook, in display.h */
+    QM_HOOK_WINDOW_MOUSE = 4,           /* a mouse button in an image window */
+    QM_HOOK_WINDOW_CURSOR = 5,          /* the cursor over an image window */
+    QM_HOOK_IMAGE_CHANGED = 6,          /* QM_image_changed_hook */
+    QM_HOOK_GRAY16_EDGE_MAP = 7,        /* QM_gray16_edge_map_hook */
+    QM_HOOK_GRAY16_STRETCH_RANGE = 8,   /* QM_gray16_stretch_range_hook */
+    QM_HOOK_GRAY16_HISTOGRAM_CLEAR = 9, /* QM_gray16_histogram_clear_hook */
+    QM_HOOK_GRAY16_HISTOGRAM = 10,      /* QM_gray16_histogram_hook */
+    QM_HOOK_GRAY16_VALUE_RANGE = 11,    /* QM_gray16_value_range_hook */
+    QM_HOOK_GRAY16_DUPLICATED = 12,     /* QM_image_duplicated_hook, for images with QM_INFO_GRAY16 */
+    QM_HOOK_GRAY16_CHANGED = 13,        /* QM_image_changed_hook, for images with QM_INFO_GRAY16 */
+    QM_HOOK_GRAY16_TO_GRAY8 = 14,       /* grey conversion of 16-bit images */
+    QM_HOOK_GRAY16_PROMOTE = 15,        /* pasting a grey image of another depth */
+    QM_HOOK_CLIPBOARD_COPY = 16,        /* copying to the clipboard */
+    QM_HOOK_CLIPBOARD_PASTE = 17,       /* pasting from it */
+    QM_HOOK_CLIPBOARD_GRAY16 = 18,      /* 16-bit grey images with masks on the clipboard */
     QM_HOOK_COUNT = 19
 };
 
@@ -100,6 +100,29 @@ typedef int32_t(QM_CALL* QM_image_created_hook)(HQUIL image, void* hook_data);
 typedef int32_t(QM_CALL* QM_image_hook)(HQUIL image);
 typedef int32_t(QM_CALL* QM_image_changed_hook)(HQUIL image, int32_t change, intptr_t value);
 typedef int32_t(QM_CALL* QM_image_duplicated_hook)(HQUIL source, HQUIL copy);
+
+/* The hooks for processing 16-bit images. Their results are ignored, and their reserved arguments are 0. A contrast
+ * operation fails with QM_ERR_MODULE_MISSING when a hook that it needs is not set. */
+
+/* Told of the rectangle that a gradient edge map has rewritten. */
+typedef int32_t(QM_CALL* QM_gray16_edge_map_hook)(HQUIL image, const QM_rect* area, intptr_t reserved1,
+                                                  intptr_t reserved2, intptr_t reserved3, intptr_t reserved4);
+
+/* Gives the values within a rectangle that a stretch spreads over the image's range, and whether they are signed. */
+typedef int32_t(QM_CALL* QM_gray16_stretch_range_hook)(HQUIL image, const QM_rect* area, int32_t* lowest,
+                                                       int32_t* highest, int32_t* is_signed);
+
+/* Zeroes a histogram. */
+typedef int32_t(QM_CALL* QM_gray16_histogram_clear_hook)(uint32_t* histogram, uint32_t entries);
+
+/* Counts the pixels of every `row_step`-th row of a rectangle by value, and gives their number. */
+typedef int32_t(QM_CALL* QM_gray16_histogram_hook)(HQUIL image, const QM_rect* area, uint32_t* histogram,
+                                                   uint32_t row_step, uint32_t entries, intptr_t reserved,
+                                                   uint32_t* total);
+
+/* Gives the range of values that the image uses. `area` is always null; either output may be null. */
+typedef int32_t(QM_CALL* QM_gray16_value_range_hook)(HQUIL image, const QM_rect* area, int32_t* least,
+                                                     int32_t* greatest, intptr_t reserved);
 
 /* Set and read a hook; null removes it. They return 0, or the index when there is no such hook. */
 QM_API int32_t QM_CALL QPb_settings_hook_func_set(uint32_t index, QM_function hook);
