@@ -13,6 +13,7 @@
 #include "quillmark/display.h"
 #include "quillmark/errors.h"
 #include "quillmark/image.h"
+#include "quillmark/region.h"
 #include "quillmark/settings.h"
 #include "quillmark/types.h"
 

@@ -1,0 +1,81 @@
+#include "process/region/layer.hpp"
+
+#include "image/bits.hpp"
+#include "image/display_options.hpp"
+#include "process/region/row_edit.hpp"
+#include "quillmark/module/region.h"
+
+namespace qm {
+namespace {
+
+Result<bitmap> packed_copy_of(const bitmap& pixels, const rect& area) {
+    const int32_t width = rect_width(area);
+    const int32_t height = rect_height(area);
+    bitmap_header header = pixels.header_for_size(width, height);
+    if (pixels.has_runs()) header.storage = QM_STORAGE_PLAIN;
+    bitmap copy = QM_TRY(bitmap::create(header, pixels.palette()));
+    std::ranges::copy(pixels.masks(), copy.masks().begin());
+
+    const size_t bits = pixels.bits();
+    auto scratch = QM_TRY(row_scratch_for(pixels));
+    for (int32_t y = 0; y < height; ++y) {
+        bits_copy(copy.row(y), 0, pixels.packed_row(area.top + y, scratch), area.left * bits, width * bits);
+    }
+    return copy;
+}
+
+Result<image_record*> require_handle(HQUIL handle) {
+    if (image_record* image = find_image(handle)) return image;
+    return fail(QM_ERR_HANDLE, handle);
+}
+
+}  // namespace
+
+Result<owned_image> NRA_duplicate_rect(const image_record& image, const rect& area) {
+    if (image.pixels.bits() == 32) return fail(QM_ERR_BIT_COUNT, image.pixels.bits());
+    owned_image part = QM_TRY(make_image(QM_TRY(packed_copy_of(image.pixels, area))));
+    if (image.pixels.bits() == 16) {
+        part->is_signed = image.is_signed;
+        QM_TRY(gray16_table_set(*part, image.gray16_table.data()));
+    }
+    return part;
+}
+
+Status require_pixel_mode_for_region(const image_record& image, int32_t mode) {
+    constexpr int32_t pixel_mode = 1;
+    return image.is_region_on && mode != pixel_mode ? fail(QM_ERR_REGION_UNSUPPORTED, mode) : Status();
+}
+
+Status require_compatible(const image_record& first, const image_record& second) {
+    if (QPb_compatible(first.handle(), second.handle())) return {};
+    return fail(QM_ERR_INCOMPATIBLE, first.handle(), second.handle());
+}
+
+QM_API int32_t QM_CALL _Image_duplicate_NRA_rect(HQUIL image, HQUIL* part) {
+    int32_t outcome = QM_REGION_PART_NONE;
+    unframed([&]() -> Status {
+        if (!part) return fail(QM_ERR_NULL_ARGUMENT);
+        *part = nullptr;
+        const image_record* record = find_image(image);
+        if (!record || !record->is_region_on || !region_mask(record->region)) return {};
+
+        const auto region = QM_TRY(placed_region::of(*record));
+        if (region) *part = QM_TRY(NRA_duplicate_rect(*record, region->area())).release()->handle();
+        outcome = region ? QM_REGION_PART_MADE : QM_REGION_PART_OUTSIDE;
+        return {};
+    });
+    return outcome;
+}
+
+QM_API int32_t QM_CALL QPr_ROI_Merge_Masked(HQUIL image, HQUIL part) {
+    return unframed([&]() -> Status {
+        image_record* target = QM_TRY(require_handle(image));
+        const image_record* source = QM_TRY(require_handle(part));
+        if (!region_mask(target->region)) return {};
+
+        const auto region = QM_TRY(placed_region::of(*target));
+        return region ? region->copy(region_side::inside, source->pixels, target->pixels) : fail(QM_ERR_SIZES_DIFFER);
+    });
+}
+
+}  // namespace qm
