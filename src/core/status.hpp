@@ -44,7 +44,7 @@ class [[nodiscard]] Result {
 public:
     template <class U = T>
         requires(std::convertible_to<U, T> && !std::same_as<std::remove_cvref_t<U>, Result>)
-    constexpr Result(U&& value) : value_(std::forward<U>(value)) {}
+    constexpr Result(U&& value) : value_(std::in_place, std::forward<U>(value)) {}
 
     /// `failure` must not be a success.
     constexpr Result(Status failure) : status_(failure) {}
