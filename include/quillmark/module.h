@@ -7,6 +7,7 @@
 #include "quillmark/module/bitmap.h"
 #include "quillmark/module/core.h"
 #include "quillmark/module/image.h"
+#include "quillmark/module/process.h"
 #include "quillmark/module/region.h"
 #include "quillmark/quillmark.h"
 

@@ -10,9 +10,11 @@
 #ifndef QUILLMARK_QUILLMARK_H
 #define QUILLMARK_QUILLMARK_H
 
+#include "quillmark/color.h"
 #include "quillmark/display.h"
 #include "quillmark/errors.h"
 #include "quillmark/image.h"
+#include "quillmark/pixels.h"
 #include "quillmark/region.h"
 #include "quillmark/settings.h"
 #include "quillmark/types.h"

@@ -66,18 +66,38 @@ decltype(auto) with_depth(int32_t bits, Body&& body) {
 /// The bytes of a pixel in unpacked form, where even a bit takes a whole byte.
 constexpr int32_t unpacked_pixel_size(int32_t bits) { return (bits + 7) / 8; }
 
+/// Multiplying by this moves the eight bits of a byte to eight bytes, and back.
+inline constexpr uint64_t bit_spreader = 0x8040'2010'0804'0201;
+inline constexpr uint64_t low_bit_of_each_byte = 0x0101'0101'0101'0101;
+
 /// Spreads the indices from column `first` on to a byte each, filling `indices`.
 template <int Bits>
 void unpack_indices(const_bytes row, size_t first, bytes indices) {
     const const_pixel_row<Bits> pixels(row);
-    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(pixels.get(first + i));
+    size_t i = 0;
+    if constexpr (Bits == 1) {
+        for (; i < indices.size() && (first + i) % 8 != 0; ++i)
+            indices[i] = static_cast<uint8_t>(pixels.get(first + i));
+        for (; i + 8 <= indices.size(); i += 8) {
+            store_le<uint64_t>(&indices[i], ((row[(first + i) / 8] * bit_spreader) >> 7) & low_bit_of_each_byte);
+        }
+    }
+    for (; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(pixels.get(first + i));
 }
 
 /// Stores one index per byte into the columns from `first` on, and changes no other pixel.
 template <int Bits>
 void pack_indices(const_bytes indices, bytes row, size_t first) {
     const pixel_row<Bits> pixels(row);
-    for (size_t i = 0; i < indices.size(); ++i) pixels.set(first + i, indices[i]);
+    size_t i = 0;
+    if constexpr (Bits == 1) {
+        for (; i < indices.size() && (first + i) % 8 != 0; ++i) pixels.set(first + i, indices[i]);
+        for (; i + 8 <= indices.size(); i += 8) {
+            const uint64_t eight = load_le<uint64_t>(&indices[i]) & low_bit_of_each_byte;
+            row[(first + i) / 8] = static_cast<uint8_t>((eight * bit_spreader) >> 56);
+        }
+    }
+    for (; i < indices.size(); ++i) pixels.set(first + i, indices[i]);
 }
 
 }  // namespace qm
