@@ -38,6 +38,7 @@ function(quillmark_test name)
         target_link_libraries(${target} PRIVATE test_attachment quillmark_archive)
     else()
         target_link_libraries(${target} PRIVATE quillmark::quillmark)
+        add_dependencies(${target} test_module)
     endif()
 
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_BINARY_DIR})

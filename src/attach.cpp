@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/controls.hpp"
 #include "core/frame.hpp"
 #include "core/instance.hpp"
 #include "core/memory.hpp"
+#include "core/modules.hpp"
 #include "core/settings.hpp"
 #include "image/image.hpp"
 
@@ -21,7 +23,9 @@ struct start_up_step {
 
 constexpr start_up_step steps[] = {
     {iQM_err_stack_create, iQM_err_stack_destroy},
+    {iQM_image_control_block_create, nullptr},
     {settings_record_create, nullptr},
+    {ext_list_create, ext_list_destroy},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "quillmark/module/bitmap.h"
 #include "quillmark/module/core.h"
+#include "quillmark/module/entry.h"
 #include "quillmark/module/image.h"
 #include "quillmark/module/process.h"
 #include "quillmark/module/region.h"

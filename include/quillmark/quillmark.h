@@ -11,8 +11,10 @@
 #define QUILLMARK_QUILLMARK_H
 
 #include "quillmark/color.h"
+#include "quillmark/controls.h"
 #include "quillmark/display.h"
 #include "quillmark/errors.h"
+#include "quillmark/extensions.h"
 #include "quillmark/image.h"
 #include "quillmark/pixels.h"
 #include "quillmark/region.h"

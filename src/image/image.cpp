@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "core/modules.hpp"
 #include "core/per_process.hpp"
 #include "core/settings.hpp"
 
@@ -22,10 +23,21 @@ live_records& live() { return per_process<live_records>(); }
 
 Status require_unlocked(const image_record& image) { return image.is_locked ? fail(QM_ERR_LOCK_FAILED) : Status(); }
 
+/// Tells the module that keeps the image's source file open.
+void release_tiled_source(const image_record& image) {
+    const ext_module* module = ext_module_find("qmfpx_s.dll");
+    if (!module) module = ext_module_find("qmfpx_p.dll");
+    if (!module) return fail(QM_ERR_MODULE_MISSING).ignore();
+
+    HQUIL argument = image.handle();
+    module->call(0, 0, &argument);
+}
+
 /// Deletes one image and returns the alpha image that it owned.
 image_record* delete_alone(image_record& image) {
     if (const auto deleting = hook<QM_image_hook>(QM_HOOK_IMAGE_DELETING)) deleting(image.handle());
     image.display_groups.clear();
+    if (image.info.type == QM_INFO_TILED_SOURCE) release_tiled_source(image);
     image.set_info_tag(mem_tag::none);
 
     HQUIL alpha = image.alpha;

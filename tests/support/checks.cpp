@@ -41,6 +41,14 @@ codes errors() { return codes_of_level(QM_LEVEL_ERROR); }
 
 codes warnings() { return codes_of_level(QM_LEVEL_WARNING); }
 
+void keeping_errors(const std::function<void()>& call) {
+    int32_t clear_on = 0;
+    QPb_error_clear_on_get(&clear_on);
+    QPb_error_clear_on_set(0);
+    call();
+    QPb_error_clear_on_set(clear_on);
+}
+
 testing::AssertionResult succeeded(int32_t result) { return judged(result == 0 && QM_error_check() == 0, result); }
 
 testing::AssertionResult failed_with(int32_t result, int32_t code) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct stack_record {
 std::vector<stack_record> stack_records();
 codes errors();
 codes warnings();
+
+/// Makes framed calls without wiping the errors that a test is about to look at.
+void keeping_errors(const std::function<void()>& call);
 
 /// The call returned 0 and left no error.
 testing::AssertionResult succeeded(int32_t result);

@@ -34,15 +34,6 @@ void* QM_CALL reallocate(void* address, uint32_t size) {
 
 void* QM_CALL allocate(uint32_t size) { return reallocate(nullptr, size); }
 
-/// Registering must not wipe the errors that a test is about to look at.
-void keeping_errors(const std::function<void()>& call) {
-    int32_t clear_on = 0;
-    QPb_error_clear_on_get(&clear_on);
-    QPb_error_clear_on_set(0);
-    call();
-    QPb_error_clear_on_set(clear_on);
-}
-
 change_log* current_change_log = nullptr;
 
 int32_t QM_CALL record_change(HQUIL /*image*/, int32_t change, intptr_t value) {

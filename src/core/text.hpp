@@ -1,0 +1,25 @@
+// Text that does not depend on the caller's locale.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+constexpr char ascii_upper(char letter) {
+    return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, {}, ascii_upper, ascii_upper);
+}
+
+/// Whether a list like "TIF|TIFF|" has an item, given without its bar.
+bool extension_list_has(std::string_view list, std::string_view extension);
+
+/// A number rounded to 0 to 9 decimals, halves away from zero.
+std::string str_real_format(double value, int32_t decimals);
+
+}  // namespace qm

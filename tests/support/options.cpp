@@ -1,0 +1,16 @@
+#include "support/options.hpp"
+
+#include "support/checks.hpp"
+
+namespace qm::test {
+
+scoped_control::scoped_control(int32_t code, int32_t value) : code_(code) {
+    QM_image_control_get(code, &previous_);
+    EXPECT_OK(QM_image_control_set(code, value));
+}
+
+scoped_control::~scoped_control() {
+    keeping_errors([this] { QM_image_control_set(code_, previous_); });
+}
+
+}  // namespace qm::test
