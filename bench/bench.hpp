@@ -1,0 +1,31 @@
+// A job is timed twice, once done by the library and once by a peer, and reported as the ratio of the two.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+#include "support/images.hpp"
+
+namespace qm::bench {
+
+/// Sets up, then runs the timed work in `for (auto _ : state)`.
+using contender = std::function<void(benchmark::State&)>;
+
+/// Registers a job: `const job turn("quarter turn", 1.0, ours, "OpenCV", theirs);`
+struct job {
+    job(const std::string& name, double target_ratio, const contender& ours, const std::string& peer_name,
+        const contender& peer);
+};
+
+/// Ends the program when a call of the library failed, since its time would mean nothing.
+void check(int32_t result);
+
+/// A 3000 x 2000 24-bit picture that compresses like a photograph.
+const test::image& photograph();
+
+/// An A4 page of text at 300 per inch, rendered by Ghostscript and held as run lists.
+const test::image& text_page();
+
+}  // namespace qm::bench
