@@ -15,6 +15,7 @@
 #include "quillmark/display.h"
 #include "quillmark/errors.h"
 #include "quillmark/extensions.h"
+#include "quillmark/filters.h"
 #include "quillmark/image.h"
 #include "quillmark/pixels.h"
 #include "quillmark/region.h"
