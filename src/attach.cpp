@@ -11,6 +11,7 @@
 #include "core/modules.hpp"
 #include "core/settings.hpp"
 #include "image/image.hpp"
+#include "pipeline/multipage/record.hpp"
 
 namespace qm {
 namespace {
@@ -45,6 +46,7 @@ void inst_process_detach() {
         if (step.undo) guarded(step.undo).ignore();
     });
     inst_process_remove();
+    live_mpi_records_clear();
     live_images_clear();
     mem_free_every_tag();
 }

@@ -19,6 +19,7 @@
 #include "quillmark/image.h"
 #include "quillmark/pixels.h"
 #include "quillmark/region.h"
+#include "quillmark/multipage.h"
 #include "quillmark/settings.h"
 #include "quillmark/types.h"
 

@@ -1,0 +1,72 @@
+/* Multi-page images: an ordered array of slots, counted from 0, each empty (null) or holding an image.
+ *
+ * These functions return 0 or the code of their failure, not a count of errors; a handle that is not valid gives
+ * QM_ERR_MPI_HANDLE. Several threads may use one multi-page image: its operations run one after the other. The images
+ * in its slots are not locked, and the error stack is still the one of the whole process. */
+#ifndef QUILLMARK_MULTIPAGE_H
+#define QUILLMARK_MULTIPAGE_H
+
+#include "quillmark/types.h"
+
+typedef struct QM_mpi_handle* HQUIL_MPI;
+
+/* Makes a multi-page image of `page_count` empty slots. The output is null after a failure. */
+QM_API int32_t QM_CALL QM_mpi_create(HQUIL_MPI* pages, int32_t page_count);
+
+/* Deletes it with the images in its slots. Its callbacks get QM_MPI_FILE_CLOSING twice, then QM_MPI_DELETING. */
+QM_API int32_t QM_CALL QM_mpi_delete(HQUIL_MPI pages);
+
+/* 1 for a multi-page image, else 0. Leaves the error stack alone. */
+QM_API int32_t QM_CALL QM_mpi_is_valid(HQUIL_MPI pages);
+
+/* The number of slots. The output may be null. */
+QM_API int32_t QM_CALL QM_mpi_page_count_get(HQUIL_MPI pages, int32_t* page_count);
+
+/* Adds empty slots at the end or drops slots from it. The images of dropped slots are the caller's again, except that
+ * a count of 0 deletes them all. */
+QM_API int32_t QM_CALL QM_mpi_page_count_set(HQUIL_MPI pages, int32_t page_count);
+
+/* The image in a slot, which stays there. A slot that does not exist gives null and QM_ERR_MPI_PAGE. With a null
+ * output nothing is done. */
+QM_API int32_t QM_CALL QM_mpi_page_get(HQUIL_MPI pages, int32_t slot, HQUIL* image);
+
+/* Puts an image, or null, into a slot, which then owns it; the image that was there is the caller's again. A slot that
+ * does not exist gives QM_ERR_MPI_PAGE. QM_MPI_SLOTS_SET is sent in either case. */
+QM_API int32_t QM_CALL QM_mpi_page_set(HQUIL_MPI pages, int32_t slot, HQUIL image);
+
+/* Deletes the images of `count` slots and closes the gap. Slots that do not exist give the warning
+ * QM_WARN_PAGE_NUMBER; if `first` exists, the slots from there to the end are still deleted. */
+QM_API int32_t QM_CALL QM_mpi_page_delete(HQUIL_MPI pages, int32_t first, int32_t count);
+
+/* 1 when the slot exists and holds a valid image, else 0. Does not clear the error stack. */
+QM_API int32_t QM_CALL QM_mpi_page_is_valid(HQUIL_MPI pages, int32_t slot);
+
+/* What callbacks are told. Where a range is not named, `first` and `count` are 0. */
+enum {
+    QM_MPI_DELETING = 1,
+    QM_MPI_FILE_ATTACHED = 2,
+    QM_MPI_FILE_CLOSING = 3,          /* sent by every close, also without a file */
+    QM_MPI_REGISTERED = 4,            /* sent only to the new callback */
+    QM_MPI_SLOTS_ADDED = 6,           /* a range of slots */
+    QM_MPI_SLOTS_SET = 7,             /* likewise; also for slots that were loaded or unloaded */
+    QM_MPI_SLOTS_REMOVED = 8,         /* likewise */
+    QM_MPI_FILE_PAGES_INSERTED = 257, /* a range of the attached file's pages */
+    QM_MPI_FILE_PAGES_REPLACED = 258, /* likewise; also for pages that were swapped */
+    QM_MPI_FILE_PAGES_DELETED = 259   /* likewise */
+};
+
+/* Runs on the thread that made the change, while other threads are kept waiting. It may itself call the functions of
+ * the multi-page image. */
+typedef void(QM_CALL* QM_mpi_callback)(uint32_t id, void* user, int32_t event, int32_t first, int32_t count);
+
+/* Registers a callback under the smallest free id and sends it QM_MPI_REGISTERED. The output may be null. */
+QM_API int32_t QM_CALL QM_mpi_CB_set(HQUIL_MPI pages, void* user, QM_mpi_callback callback, uint32_t* id);
+
+/* What is registered under an id. The outputs may be null; an unknown id leaves them as they are. */
+QM_API int32_t QM_CALL QM_mpi_CB_get(HQUIL_MPI pages, uint32_t id, void** user, QM_mpi_callback* callback);
+
+/* Remove one callback, or all. An unknown id is no error. */
+QM_API int32_t QM_CALL QM_mpi_CB_reset(HQUIL_MPI pages, uint32_t id);
+QM_API int32_t QM_CALL QM_mpi_CB_reset_all(HQUIL_MPI pages);
+
+#endif
