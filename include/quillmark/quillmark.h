@@ -17,9 +17,9 @@
 #include "quillmark/extensions.h"
 #include "quillmark/filters.h"
 #include "quillmark/image.h"
+#include "quillmark/multipage.h"
 #include "quillmark/pixels.h"
 #include "quillmark/region.h"
-#include "quillmark/multipage.h"
 #include "quillmark/settings.h"
 #include "quillmark/types.h"
 

@@ -171,7 +171,8 @@ TEST_F(MultiPage, ThreadsTakeTurns) {
     EXPECT_EQ(surprises, 0);
     EXPECT_OK(QM_mpi_page_count_set(pages, 5));
     EXPECT_EQ(slots(), handles(page.begin(), page.end()));
-    EXPECT_EQ(std::ranges::count(log, QM_MPI_SLOTS_SET, [](const event& e) { return e[0]; }), 2 * thread_count * rounds);
+    EXPECT_EQ(std::ranges::count(log, QM_MPI_SLOTS_SET, [](const event& e) { return e[0]; }),
+              2 * thread_count * rounds);
 }
 
 }  // namespace

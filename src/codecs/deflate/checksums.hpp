@@ -1,0 +1,20 @@
+// The two checksums of a PNG file.
+#pragma once
+
+#include "core/bytes.hpp"
+
+namespace qm {
+
+inline constexpr uint32_t crc32_preset = 0xFFFFFFFF;
+
+/// Feeds bytes to a CRC register. Start with crc32_preset, and complement the last result.
+uint32_t crc32_update(uint32_t crc, const_bytes data);
+
+inline uint32_t crc32_calc(const_bytes data) { return ~crc32_update(crc32_preset, data); }
+
+inline constexpr uint32_t adler32_preset = 1;
+
+/// Feeds bytes to the Adler-32 of RFC 1950. Start with adler32_preset.
+uint32_t adler32_update(uint32_t adler, const_bytes data);
+
+}  // namespace qm

@@ -1,0 +1,77 @@
+// From the next bits of a deflate stream to what they mean, in one look-up.
+#pragma once
+
+#include "codecs/deflate/alphabets.hpp"
+
+namespace qm::deflate {
+
+/// What a code means and how many bits it takes, in one word: from the low end, a byte each for all its bits (extra
+/// bits included) and for its kind and code length, then 16 bits of value.
+class decode_entry {
+public:
+    enum kind : uint32_t {
+        range = 0,
+        block_end = 0x1000,
+        unknown = 0x2000,  ///< a code too long for the table, or no valid code at all
+        literal = 0x4000,
+        literal_pair = 0x8000,
+    };
+
+    decode_entry() = default;
+    constexpr decode_entry(kind meaning, uint32_t value = 0, uint32_t extra_bits = 0)
+        : word_(value << 16 | meaning | extra_bits) {}
+
+    constexpr decode_entry with_code_length(uint32_t length) const { return from_word(word_ + (length << 8) + length); }
+
+    /// This literal and then another.
+    constexpr decode_entry followed_by(decode_entry next) const {
+        return from_word(word_ + (next.value() << 24) + (literal_pair - literal) + next.total_bits());
+    }
+
+    constexpr bool is(uint32_t kinds) const { return (word_ & kinds) != 0; }
+    constexpr bool has_literals() const { return is(literal | literal_pair); }
+    constexpr uint32_t literal_count() const { return (word_ & (literal | literal_pair)) / literal; }
+
+    constexpr uint32_t value() const { return word_ >> 16; }
+    constexpr uint32_t total_bits() const { return word_ & 0xFF; }
+
+    /// The value of a range with its extra bits added. `bits` begins with the code.
+    constexpr uint32_t value_in(uint32_t bits) const {
+        return value() + ((bits & ((1U << total_bits()) - 1)) >> ((word_ >> 8) & 0xF));
+    }
+
+private:
+    static constexpr decode_entry from_word(uint32_t word) { return std::bit_cast<decode_entry>(word); }
+
+    uint32_t word_;
+};
+
+enum class alphabet { literals, distances, header };
+
+/// A code that leaves bit patterns unused, or has more codes than patterns, is taken as it is: only meeting an unused
+/// pattern is an error.
+template <alphabet Alphabet>
+class decode_table {
+public:
+    static constexpr uint32_t index_bits = Alphabet == alphabet::literals    ? 11
+                                           : Alphabet == alphabet::distances ? 9
+                                                                             : longest_header_code;
+
+    void build(const_bytes lengths);
+
+    decode_entry find(size_t bits) const { return entries_[bits % entries_.size()]; }
+
+    /// For the bits that find() does not know. The result is unknown too if they are no valid code.
+    decode_entry find_long(size_t bits) const;
+
+private:
+    void sort_symbols(const_bytes lengths);
+    void pair_literals();
+
+    std::array<decode_entry, size_t{1} << index_bits> entries_;
+    canonical_code code_;
+    std::array<uint16_t, longest_code + 1> first_ranks_;  ///< where each length begins in ranked_
+    std::array<decode_entry, literal_symbols> ranked_;    ///< by code length, then by symbol
+};
+
+}  // namespace qm::deflate

@@ -1,0 +1,130 @@
+#include "codecs/deflate/matcher.hpp"
+
+namespace qm::deflate {
+namespace {
+
+/// From further back, the shortest match costs more than its literals.
+constexpr uint32_t farthest_short_match = 4096;
+
+}  // namespace
+
+void matcher::start(const search_effort& effort) {
+    effort_ = effort;
+    length_bound_ = longest_match;
+    heads_.fill(no_position);
+    links_.fill(no_position);
+}
+
+size_t matcher::append(const_bytes data) {
+    if (end_ == capacity) slide();
+    const size_t count = std::min<size_t>(data.size(), capacity - end_);
+    std::memcpy(&window_[end_], data.data(), count);
+    end_ += static_cast<uint32_t>(count);
+    return count;
+}
+
+void matcher::slide() {
+    std::memcpy(window_.data(), &window_[window_size], window_size);
+    position_ -= window_size;
+    end_ -= window_size;
+    pending_.start -= window_size;
+    length_bound_ = longest_match;
+
+    const auto lowered = [](uint16_t entry) {
+        return entry < window_size || entry == no_position ? no_position : static_cast<uint16_t>(entry - window_size);
+    };
+    for (uint16_t& entry : heads_) entry = lowered(entry);
+    for (uint16_t& entry : links_) entry = lowered(entry);
+}
+
+inline uint32_t matcher::hash_at(uint32_t position) const {
+    const uint8_t* const key = &window_[position];
+    return static_cast<uint32_t>(key[0] << (2 * hash_shift) ^ key[1] << hash_shift ^ key[2]) % hash_size;
+}
+
+inline void matcher::insert(uint32_t position) {
+    uint16_t& head = heads_[hash_at(position)];
+    links_[position % window_size] = head;
+    head = static_cast<uint16_t>(position);
+}
+
+inline uint32_t matcher::common_length(uint32_t earlier, uint32_t position, uint32_t limit) const {
+    for (uint32_t length = 0; length < limit; length += sizeof(size_t)) {
+        const size_t difference =
+            load_le<size_t>(&window_[earlier + length]) ^ load_le<size_t>(&window_[position + length]);
+        if (difference != 0) return std::min(limit, length + static_cast<uint32_t>(std::countr_zero(difference)) / 8);
+    }
+    return limit;
+}
+
+/// The nearest of the longest matches; its length is 0 if none beats the given one.
+[[gnu::always_inline]] inline matcher::match matcher::search(uint32_t position, uint32_t length_to_beat,
+                                                             uint32_t stop_length) const {
+    const uint32_t limit = std::min(longest_match, end_ - position);
+    const uint32_t reach = std::min(position, window_size);
+    match best{};
+    if (length_to_beat >= limit) return best;
+
+    // A longer match must agree in the bytes up to the one that makes it longer. Few candidates pass that test.
+    uint32_t probe = length_to_beat < sizeof(uint32_t) ? 0 : length_to_beat + 1 - sizeof(uint32_t);
+    uint32_t mask = length_to_beat < shortest_match ? 0xFFFFFF : 0xFFFFFFFF;
+    uint32_t wanted = load_le<uint32_t>(&window_[position + probe]);
+
+    uint32_t candidate = heads_[hash_at(position)];
+    // no_position lies ahead of every position, so its distance wraps.
+    for (uint32_t tries = effort_.chain_limit; tries > 0 && position - candidate <= reach; --tries) {
+        if (((load_le<uint32_t>(&window_[candidate + probe]) ^ wanted) & mask) == 0) {
+            const uint32_t length = common_length(candidate, position, limit);
+            if (length > length_to_beat && length >= shortest_match) {
+                best = {length, candidate};
+                if (length >= stop_length || length == limit) break;
+                length_to_beat = length;
+                probe = length + 1 - sizeof(uint32_t);
+                mask = 0xFFFFFFFF;
+                wanted = load_le<uint32_t>(&window_[position + probe]);
+            }
+        }
+        candidate = links_[candidate % window_size];
+    }
+    return best;
+}
+
+void matcher::collect(token_block& block, bool is_input_over) {
+    if (!is_input_over && end_ < capacity) return;
+    const uint32_t stop = is_input_over ? end_ : end_ - longest_match + 1;
+    uint32_t position = position_;
+    match pending = pending_;
+    uint32_t length_bound = length_bound_;
+
+    while (position < stop && !block.is_full()) {
+        match best = pending;
+        if (best.length == 0 && length_bound > 0) {
+            best = search(position, 0, std::min(effort_.stop_length, length_bound));
+        }
+
+        pending = {};
+        const bool looks_ahead = effort_.is_lazy && best.length < effort_.lazy_limit;
+        if (looks_ahead) pending = search(position + 1, best.length, effort_.lazy_stop_length);
+
+        length_bound = longest_match;
+        const uint32_t distance = position - best.start;
+        const bool is_worthwhile = best.length > (distance > farthest_short_match ? shortest_match : 0);
+        if (is_worthwhile && pending.length == 0) {
+            block.add_match(best.length, distance);
+            if (!effort_.skips_long_matches || best.length < effort_.lazy_stop_length) {
+                for (uint32_t i = 0; i < best.length; ++i) insert(position + i);
+            }
+            position += best.length;
+        } else {
+            // What the look ahead saw still holds, unless this position now joins the chain that it walked.
+            if (looks_ahead && hash_at(position) != hash_at(position + 1)) length_bound = best.length;
+            block.add_literal(window_[position]);
+            insert(position++);
+        }
+    }
+    position_ = position;
+    pending_ = pending;
+    length_bound_ = length_bound;
+}
+
+}  // namespace qm::deflate

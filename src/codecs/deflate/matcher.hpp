@@ -1,0 +1,59 @@
+// Finds repetitions (LZ77) through hash chains over a sliding window.
+#pragma once
+
+#include "codecs/deflate/tokens.hpp"
+
+namespace qm::deflate {
+
+/// How hard a compression level looks.
+struct search_effort {
+    uint32_t lazy_stop_length;  ///< a match this long ends the look at the next position
+    uint32_t lazy_limit;        ///< only a shorter match is weighed against the next position
+    uint32_t stop_length;       ///< a match this long ends a search
+    uint32_t chain_limit;       ///< candidates per search
+    bool is_lazy;
+    bool skips_long_matches;  ///< the inside of a match of lazy_stop_length or more is not entered into the chains
+};
+
+/// It is large and made in zeroed memory; start() sets it up.
+class matcher {
+public:
+    void start(const search_effort& effort);
+
+    /// Takes as many bytes as the window has room for and returns their number. A full window must be worked off by
+    /// collect() first.
+    size_t append(const_bytes data);
+
+    /// Adds tokens until the block is full or the window is worked off. Before the end of the input that leaves the
+    /// bytes that a match might need more input for, and all of a window that is not yet full.
+    void collect(token_block& block, bool is_input_over);
+
+private:
+    struct match {
+        uint32_t length;
+        uint32_t start;
+    };
+
+    static constexpr uint32_t capacity = 2 * window_size;
+    static constexpr uint32_t hash_shift = 5;
+    static constexpr uint32_t hash_size = 1U << (shortest_match * hash_shift);
+    static constexpr uint16_t no_position = 0xFFFF;
+
+    uint32_t hash_at(uint32_t position) const;
+    void insert(uint32_t position);
+    void slide();
+    uint32_t common_length(uint32_t earlier, uint32_t position, uint32_t limit) const;
+    match search(uint32_t position, uint32_t length_to_beat, uint32_t stop_length) const;
+
+    search_effort effort_;
+    uint32_t position_;
+    uint32_t end_;
+    match pending_;          ///< at position_, if the look ahead from the position before found one
+    uint32_t length_bound_;  ///< no match at position_ is longer, as that look showed
+
+    std::array<uint8_t, capacity + sizeof(size_t)> window_;  ///< bytes are compared by the word
+    std::array<uint16_t, hash_size> heads_;
+    std::array<uint16_t, window_size> links_;
+};
+
+}  // namespace qm::deflate
