@@ -11,6 +11,7 @@
 #include "core/modules.hpp"
 #include "core/settings.hpp"
 #include "image/image.hpp"
+#include "io/descriptor.hpp"
 #include "pipeline/multipage/record.hpp"
 
 namespace qm {
@@ -23,9 +24,8 @@ struct start_up_step {
 };
 
 constexpr start_up_step steps[] = {
-    {iQM_err_stack_create, iQM_err_stack_destroy},
-    {iQM_image_control_block_create, nullptr},
-    {settings_record_create, nullptr},
+    {iQM_err_stack_create, iQM_err_stack_destroy}, {IO_template_init, nullptr},
+    {iQM_image_control_block_create, nullptr},     {settings_record_create, nullptr},
     {ext_list_create, ext_list_destroy},
 };
 

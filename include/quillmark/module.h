@@ -8,6 +8,7 @@
 #include "quillmark/module/core.h"
 #include "quillmark/module/entry.h"
 #include "quillmark/module/image.h"
+#include "quillmark/module/io.h"
 #include "quillmark/module/process.h"
 #include "quillmark/module/region.h"
 #include "quillmark/quillmark.h"

@@ -1,0 +1,93 @@
+// Files by name and by handle. A handle is a HANDLE on Windows and a file descriptor elsewhere. Nothing here pushes an
+// error.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "quillmark/io.h"
+
+namespace qm {
+
+/// @name The default file functions of a stream
+/// @{
+/// Creates or truncates a file for reading and writing. QM_NO_FILE on failure.
+QM_file QM_CALL OS_file_create(const char* name);
+
+/// With QM_ACCESS_WRITE a missing file is created. QM_NO_FILE on failure.
+QM_file QM_CALL OS_file_open(const char* name, uint32_t access);
+
+/// Non-zero on success.
+int32_t QM_CALL OS_file_close(QM_file file);
+
+/// The new position, or -1.
+int32_t QM_CALL OS_file_seek(QM_file file, int32_t offset, int32_t origin);
+
+/// The number of bytes transferred.
+int32_t QM_CALL OS_file_read(QM_file file, void* data, int32_t count);
+int32_t QM_CALL OS_file_write(QM_file file, const void* data, int32_t count);
+/// @}
+
+/// Cuts the file to `size` bytes and leaves its position at the new end.
+bool OS_file_truncate(QM_file file, int32_t size);
+
+bool OS_file_exists(const char* name);
+bool OS_file_remove(const char* name);
+
+/// Closes its handle.
+class owned_file {
+public:
+    explicit owned_file(QM_file handle = QM_NO_FILE) : handle_(handle) {}
+    owned_file(owned_file&& other) noexcept : handle_(std::exchange(other.handle_, QM_NO_FILE)) {}
+    owned_file& operator=(owned_file other) noexcept {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    ~owned_file() { close(); }
+
+    explicit operator bool() const { return handle_ != QM_NO_FILE; }
+    QM_file get() const { return handle_; }
+
+    /// False when the system reports that data were lost.
+    bool close() { return !*this || OS_file_close(std::exchange(handle_, QM_NO_FILE)) != 0; }
+
+private:
+    QM_file handle_;
+};
+
+/// A new file beside an existing one, which takes that file's place on commit() and is removed otherwise.
+class replacement_file {
+public:
+    /// Nothing unless `name` is an ordinary file that may be overwritten, in a folder that takes a new file.
+    static std::optional<replacement_file> beside(const char* name);
+
+    replacement_file(replacement_file&&) = default;
+    ~replacement_file() {
+        if (!file_) return;
+        file_.close();
+        OS_file_remove(name_.c_str());
+    }
+
+    QM_file get() const { return file_.get(); }
+
+    /// On failure the existing file is as it was.
+    bool commit() {
+        if (file_.close() && take_place()) return true;
+        OS_file_remove(name_.c_str());
+        return false;
+    }
+
+private:
+    replacement_file(owned_file file, std::string name, std::string target)
+        : file_(std::move(file)), name_(std::move(name)), target_(std::move(target)) {}
+
+    bool take_place() const;
+
+    owned_file file_;
+    std::string name_;
+    std::string target_;
+};
+
+}  // namespace qm
