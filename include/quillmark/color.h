@@ -57,4 +57,21 @@ enum {
  * QM_ERR_MODULE_MISSING (no hook), QM_ERR_OUT_OF_LIMITS (mode). */
 QM_API int32_t QM_CALL QM_IP_contrast_invert(HQUIL image, const QM_rect* area, int32_t mode);
 
+enum { QM_PROMOTE_TO_4 = 1, QM_PROMOTE_TO_8 = 2, QM_PROMOTE_TO_24 = 3, QM_PROMOTE_TO_32 = 32 };
+
+/* Gives the image more bits per pixel and keeps its colours; 32 bits are CMYK. Black and white becomes grey at 8 bits.
+ * A 16-bit image reaches 24 bits through QM_IP_convert_to_gray.
+ * Errors, which change nothing: QM_ERR_BIT_COUNT_UNSUPPORTED (not a promotion), QM_ERR_BIT_COUNT (32 bits already),
+ * QM_ERR_OUT_OF_LIMITS (mode), QM_ERR_INTERRUPTED. */
+QM_API int32_t QM_CALL QM_IP_color_promote(HQUIL image, int32_t mode);
+
+/* Makes the image 8-bit grey, with the luminance (77 red + 151 green + 28 blue) / 256. A 16-bit image is handed to
+ * QM_HOOK_GRAY16_TO_GRAY8.
+ * Errors, which change nothing: QM_ERR_HEADER_INVALID (an invalid handle), QM_ERR_BIT_COUNT_UNSUPPORTED (32 bits, or no
+ * hook), QM_ERR_INTERRUPTED. */
+QM_API int32_t QM_CALL QM_IP_convert_to_gray(HQUIL image);
+
+/* Exchanges the red and the blue bytes of a 24-bit image (else QM_ERR_BIT_COUNT_UNSUPPORTED). */
+QM_API int32_t QM_CALL QM_IP_swap_red_blue(HQUIL image);
+
 #endif

@@ -21,4 +21,53 @@ enum {
 /* What QM_DIB_area_get_info computes. */
 enum { QM_AREA_MINIMUM = 1, QM_AREA_MAXIMUM = 2, QM_AREA_MEAN = 3, QM_AREA_CENTER = 4 };
 
+/* One pixel in unpacked form. Of an index, the set uses the bits that the depth has. */
+QM_API int32_t QM_CALL QM_DIB_pixel_get(HQUIL image, uint32_t x, uint32_t y, void* pixel);
+QM_API int32_t QM_CALL QM_DIB_pixel_set(HQUIL image, uint32_t x, uint32_t y, const void* pixel);
+
+/* The bytes of a whole row in a caller's buffer; a packed row is padded to a multiple of 4. An unknown mode leaves
+ * `size` alone. */
+QM_API int32_t QM_CALL QM_DIB_raster_size_get(HQUIL image, int32_t mode, uint32_t* size);
+
+/* A whole row, when packed with its padding. Setting the last row of run lists gives their spare memory back; in an
+ * unpacked row for them, a byte above 1 repeats the pixel before it. */
+QM_API int32_t QM_CALL QM_DIB_raster_get(HQUIL image, int32_t y, void* pixels, int32_t mode);
+QM_API int32_t QM_CALL QM_DIB_raster_set(HQUIL image, int32_t y, const void* pixels, int32_t mode);
+
+enum { QM_WHOLE_ROW = -1 };
+
+/* `count` pixels of a row from column `x` on, or with QM_WHOLE_ROW as `x` all of them. A count below 1 moves nothing.
+ */
+QM_API int32_t QM_CALL QM_DIB_row_get(HQUIL image, int32_t x, int32_t y, int32_t count, void* pixels, int32_t mode);
+QM_API int32_t QM_CALL QM_DIB_row_set(HQUIL image, int32_t x, int32_t y, int32_t count, const void* pixels,
+                                      int32_t mode);
+
+/* The pixels of column `x` from row `y1` down to `y2`. `count` always receives y2 - y1 + 1; below 1, nothing moves.
+ * Errors: QM_ERR_BIT_COUNT (16 bits). */
+QM_API int32_t QM_CALL QM_DIB_column_get(HQUIL image, int32_t x, int32_t y1, int32_t y2, void* pixels, int32_t mode,
+                                         int32_t* count);
+QM_API int32_t QM_CALL QM_DIB_column_set(HQUIL image, int32_t x, int32_t y1, int32_t y2, const void* pixels,
+                                         int32_t mode);
+
+/* The unpacked pixels along a straight line, one for each step of its longer axis. Each end point is first moved to the
+ * nearest pixel of the image. The get stops when `size` bytes are full and gives the number of pixels in `count`; the
+ * set stops after `limit` pixels.
+ * Errors: QM_ERR_BIT_COUNT (16 bits), QM_ERR_OUT_OF_LIMITS (the get has no room for a pixel). */
+QM_API int32_t QM_CALL QM_DIB_line_get(HQUIL image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, void* pixels,
+                                       int32_t size, int32_t* count);
+QM_API int32_t QM_CALL QM_DIB_line_set(HQUIL image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* pixels,
+                                       int32_t limit);
+
+/* The rows of an area, clipped to the image, from the top; packed rows begin at multiples of 4 bytes. An unknown mode
+ * leaves `size` alone. */
+QM_API int32_t QM_CALL QM_DIB_area_size_get(HQUIL image, const QM_rect* area, int32_t mode, uint32_t* size);
+QM_API int32_t QM_CALL QM_DIB_area_get(HQUIL image, const QM_rect* area, void* pixels, int32_t mode);
+QM_API int32_t QM_CALL QM_DIB_area_set(HQUIL image, const QM_rect* area, const void* pixels, int32_t mode);
+
+/* One QM_AREA_ statistic of an area. For 24 and 32 bits, `channel` is a QM_CHANNEL_ of color.h that the depth has, and
+ * the result is one byte, or a whole pixel for all channels. Other depths ignore the channel and give one byte: for 16
+ * bits that of the low bytes, except that their centre pixel has both. An unknown channel or kind writes nothing. */
+QM_API int32_t QM_CALL QM_DIB_area_get_info(HQUIL image, const QM_rect* area, void* result, uint32_t channel,
+                                            int32_t kind);
+
 #endif

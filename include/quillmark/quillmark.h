@@ -17,6 +17,7 @@
 #include "quillmark/extensions.h"
 #include "quillmark/filters.h"
 #include "quillmark/formats.h"
+#include "quillmark/geometry.h"
 #include "quillmark/image.h"
 #include "quillmark/io.h"
 #include "quillmark/multipage.h"

@@ -20,6 +20,11 @@ public:
         return fail(QM_ERR_INTERRUPTED, step, step_count_, nullptr, where);
     }
 
+    /// Reports a step at which the operation can no longer be stopped.
+    void announce(int32_t step) const {
+        if (callback_) callback_(user_, step, step_count_);
+    }
+
 private:
     QM_progress_callback callback_;
     void* user_;

@@ -21,8 +21,6 @@ struct live_records {
 
 live_records& live() { return per_process<live_records>(); }
 
-Status require_unlocked(const image_record& image) { return image.is_locked ? fail(QM_ERR_LOCK_FAILED) : Status(); }
-
 /// Tells the module that keeps the image's source file open.
 void release_tiled_source(const image_record& image) {
     const ext_module* module = ext_module_find("qmfpx_s.dll");
@@ -54,13 +52,15 @@ image_record::~image_record() {
 
 bool image_record::is_bound() const { return record_tag_ == bound_record_tag && pixels; }
 
+Status image_record::require_unlocked() const { return is_locked ? fail(QM_ERR_LOCK_FAILED) : Status(); }
+
 Result<bitmap> image_record::new_bitmap(int32_t width, int32_t height) const {
-    QM_TRY(require_unlocked(*this));
+    QM_TRY(require_unlocked());
     return pixels.blank_copy(width, height);
 }
 
 Result<bitmap> image_record::new_bitmap(const bitmap_header& header, const_palette_span palette) const {
-    QM_TRY(require_unlocked(*this));
+    QM_TRY(require_unlocked());
     return bitmap::create(header, palette);
 }
 

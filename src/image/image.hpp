@@ -42,6 +42,9 @@ public:
     Result<bitmap> new_bitmap(int32_t width, int32_t height) const;
     Result<bitmap> new_bitmap(const bitmap_header& header, const_palette_span palette = {}) const;
 
+    /// That refusal alone, for a bitmap that is made in another way.
+    Status require_unlocked() const;
+
     /// Frees the present bitmap. Signed pixels stay signed if they stay 16-bit.
     void replace_bitmap(bitmap replacement);
     /// @}

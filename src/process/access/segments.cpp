@@ -112,4 +112,10 @@ void runs_row_from_bytes(const_bytes unpacked, runs_builder& builder) {
     }
 }
 
+void runs_row_from_bitmap(const bitmap& pixels, int32_t y, runs_builder& builder) {
+    if (!pixels.has_runs()) return builder.assign_bits(pixels.row(y));
+    builder.clear();
+    for (const int32_t column : pixels.runs(y).changes()) builder.flip_from(column);
+}
+
 }  // namespace qm

@@ -47,6 +47,9 @@ void DIB_row_segment_fill(const bitmap_view& pixels, const row_segment& segment,
 /// Gives the builder the row of one byte per pixel. A byte above 1 continues the run that it is in.
 void runs_row_from_bytes(const_bytes unpacked, runs_builder& builder);
 
+/// Gives a builder of the same width a row of a 1-bit bitmap in either storage.
+void runs_row_from_bitmap(const bitmap& pixels, int32_t y, runs_builder& builder);
+
 /// Calls `visit(first, end, bit)` for the runs within a segment of run lists, in columns of the segment.
 template <class Visit>
 void for_each_run_in(const bitmap& pixels, const row_segment& segment, Visit&& visit) {

@@ -9,7 +9,7 @@ namespace {
 template <size_t Channels>
 Status apply_to_bytes(const bitmap_view& pixels, const rect& area, const std::array<QM_LUT, Channels>& tables) {
     if (pixels.bits() != Channels * 8) return fail(QM_ERR_BIT_COUNT, pixels.bits());
-    return for_each_segment(area, [&pixels, tables](const row_segment& segment) {
+    return for_each_segment(area, [&](const row_segment& segment) {
         const bytes samples = segment_bytes(pixels, segment);
         const std::array<QM_LUT, Channels> local = tables;  // which the stores cannot be taken to change
         for (size_t i = 0; i < samples.size(); i += Channels) {
