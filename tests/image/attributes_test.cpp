@@ -1,0 +1,122 @@
+#include "support/checks.hpp"
+#include "support/images.hpp"
+
+namespace qm::test {
+namespace {
+
+TEST(attributes, a_resolution_reaches_the_header_in_the_unit_of_the_settings) {
+    const struct {
+        uint32_t numerator, denominator;
+        int32_t unit, per_meter, per_inch;
+    } cases[] = {
+        {7, 2, QM_UNIT_NONE, 4, 3},           {11811, 0, QM_UNIT_METER, 11811, 300},
+        {300, 1, QM_UNIT_INCH, 11811, 300},   {100, 1, QM_UNIT_INCH, 3937, 100},
+        {118, 1, QM_UNIT_CENTIMETER, 11800, 300}, {25, 1, QM_UNIT_10_INCHES, 98, 2},
+        {1181, 1, QM_UNIT_10_CENTIMETERS, 11810, 300},
+    };
+    const image subject = noise_image(1, 1, 8);
+    for (const auto& [numerator, denominator, unit, per_meter, per_inch] : cases) {
+        for (const int32_t mode : {QM_UNIT_METER, QM_UNIT_INCH}) {
+            QM_DIB_resolution_units_set(mode);
+            EXPECT_OK(QM_image_resolution_set(subject, 0, 0, numerator, denominator, unit));
+            EXPECT_EQ(QPb_DIB_pointer_get(subject)->y_resolution, mode == QM_UNIT_METER ? per_meter : per_inch) << numerator;
+        }
+    }
+}
+
+TEST(attributes, refused_values_change_nothing) {
+    const image subject = noise_image(1, 1, 8);
+    EXPECT_OK(QM_image_resolution_set(subject, 200, 0, 200, 0, QM_UNIT_INCH));
+    EXPECT_ERROR(QM_image_resolution_set(subject, 1, 1, 1, 1, 7), QM_ERR_RESOLUTION_UNIT);
+    QM_DIB_resolution_units_set(4);
+    EXPECT_ERROR(QM_image_resolution_set(subject, 1, 1, 1, 1, QM_UNIT_METER), QM_ERR_RESOLUTION_MODE);
+    uint32_t numerator = 0, denominator = 0;
+    int32_t unit = 0;
+    EXPECT_OK(QM_image_resolution_get(subject, &numerator, &denominator, nullptr, nullptr, &unit));
+    EXPECT_EQ(std::tuple(numerator, denominator, unit), std::tuple(200U, 1U, 3));
+
+    int32_t orientation = 0;
+    EXPECT_OK(QM_image_orientation_set(subject, 8));
+    for (const int32_t refused : {0, 9}) EXPECT_ERROR(QM_image_orientation_set(subject, refused), QM_ERR_OPTION);
+    EXPECT_OK(QM_image_orientation_get(subject, &orientation));
+    EXPECT_EQ(orientation, 8);
+}
+
+TEST(attributes, an_alpha_image_is_owned_and_replaced_only_by_one_that_fits) {
+    const image subject = noise_image(3, 2, 24);
+    HQUIL first = noise_image(3, 2, 8).release();
+    EXPECT_OK(QM_image_alpha_set(subject, first));
+    EXPECT_OK(QM_image_alpha_set(subject, first));
+    EXPECT_ERROR(QM_image_alpha_set(subject, noise_image(2, 3, 8)), QM_ERR_DIMENSIONS);
+    EXPECT_ERROR(QM_image_alpha_set(subject, subject), QM_ERR_HANDLE);
+    EXPECT_ERROR(QM_image_alpha_set(first, subject), QM_ERR_HANDLE);
+
+    HQUIL present = nullptr;
+    EXPECT_OK(QM_image_alpha_get(subject, &present));
+    EXPECT_EQ(present, first);
+    EXPECT_OK(QM_image_alpha_set(subject, nullptr));
+    EXPECT_EQ(QM_image_is_valid(first), 0);
+}
+
+TEST(attributes, an_alpha_image_that_the_caller_deleted_is_forgotten) {
+    image subject = noise_image(3, 2, 24);
+    HQUIL alpha = noise_image(3, 2, 8).release();
+    QM_image_alpha_set(subject, alpha);
+    QM_image_delete(alpha);
+
+    // The next image may well get the address of the deleted one.
+    const image bystander = noise_image(3, 2, 8);
+    EXPECT_OK(QM_image_alpha_get(subject, &alpha));
+    EXPECT_EQ(alpha, nullptr);
+    subject = {};
+    EXPECT_EQ(QM_image_is_valid(bystander), 1);
+}
+
+TEST(attributes, grey_depends_on_depth_palette_and_pixels) {
+    const auto is_gray = [](const image& subject, const std::vector<uint32_t>& palette = {}) {
+        set_palette(subject, palette);
+        int32_t answer = -1;
+        QM_image_is_gray(subject, &answer);
+        return answer;
+    };
+    EXPECT_EQ(is_gray(noise_image(2, 2, 1)), 0);
+    EXPECT_EQ(is_gray(noise_image(2, 2, 4), {0x505050}), 1);
+    EXPECT_EQ(is_gray(noise_image(2, 2, 4), {0x505051}), 0);
+    EXPECT_EQ(is_gray(noise_image(2, 2, 8)), 1);
+    EXPECT_EQ(is_gray(noise_image(2, 2, 8), {0x010101}), 0);
+    EXPECT_EQ(is_gray(make_image(1, 2, 24, {0x010101, 0x707070})), 1);
+    EXPECT_EQ(is_gray(make_image(1, 2, 24, {0x010101, 0x717070})), 0);
+    EXPECT_EQ(is_gray(noise_image(2, 0, 24)), 1);
+    EXPECT_EQ(is_gray(noise_image(2, 2, gray16)), 0);
+}
+
+TEST(attributes, display_options_belong_to_an_image_or_to_the_library) {
+    const image subject = noise_image(1, 1, gray16);
+    const auto option = [](HQUIL owner, int32_t code) {
+        int32_t value = -1;
+        EXPECT_OK(QM_display_option_get(owner, code, &value, 0));
+        return value;
+    };
+    EXPECT_OK(QM_display_option_set(subject, QM_DISPLAY_OPTION_GRAY16_SHIFT, 3, 0));
+    EXPECT_OK(QM_display_option_set(subject, QM_DISPLAY_OPTION_OFF_SCREEN, 1, 0));
+    EXPECT_EQ((codes{option(subject, 1), option(subject, 4), option(subject, 5), option(subject, 7)}), (codes{3, -1, 0, -1}));
+    EXPECT_EQ((codes{option(nullptr, 1), option(nullptr, 4), option(nullptr, 5), option(nullptr, 7)}), (codes{8, 1, -1, 0}));
+}
+
+TEST(attributes, the_16_bit_table_is_made_on_demand_copied_and_removed) {
+    const image subject = noise_image(1, 1, gray16);
+    uint8_t* table = nullptr;
+    EXPECT_OK(QM_display_option_get(subject, QM_DISPLAY_OPTION_GRAY16_LUT, &table, 0));
+    EXPECT_EQ(table[0x1234], 0x12);
+
+    EXPECT_OK(QM_display_LUT16_set(subject, byte_vector(QM_LUT16_SIZE, 9).data()));
+    EXPECT_OK(QM_display_LUT16_get(subject, &table));
+    EXPECT_EQ(table[0xFFFF], 9);
+
+    EXPECT_OK(QM_display_LUT16_set(subject, nullptr));
+    EXPECT_OK(QM_display_LUT16_get(subject, &table));
+    EXPECT_EQ(table, nullptr);
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,97 @@
+#include <random>
+
+#include "image/bits.hpp"
+#include "image/default_tables.hpp"
+#include "image/image.hpp"
+#include "image/pixel_row.hpp"
+#include "image/rect.hpp"
+#include "support/checks.hpp"
+#include "support/images.hpp"
+
+namespace qm::test {
+namespace {
+
+using indices = std::vector<uint32_t>;
+
+TEST(bits, copying_and_filling_touch_exactly_their_bits) {
+    std::mt19937 random(1);
+    for (int32_t trial = 0; trial < 3000; ++trial) {
+        const size_t from = random() % 20, to = random() % 20, count = random() % 200;
+        byte_vector source((from + count + 7) / 8), copied((to + count + 7) / 8);
+        for (byte_vector* row : {&source, &copied}) std::ranges::generate(*row, [&] { return static_cast<uint8_t>(random()); });
+        byte_vector filled = copied, expected_copy = copied, expected_fill = copied;
+        for (size_t i = 0; i < count; ++i) {
+            pixel_row<1>(expected_copy).set(to + i, pixel_row<1>(source).get(from + i));
+            pixel_row<1>(expected_fill).set(to + i, trial);
+        }
+
+        bits_copy(copied, to, source, from, count);
+        bits_fill(filled, to, to + count, trial % 2 != 0);
+        ASSERT_EQ(copied, expected_copy);
+        ASSERT_EQ(filled, expected_fill);
+    }
+}
+
+TEST(runs_builder, drops_empty_runs_and_what_passes_the_width) {
+    runs_builder row = runs_builder::create(10).value();
+    for (const int32_t column : {-2, 3, 3, 5, 7, 6, 10, 12}) row.flip_from(column);
+    row.set_from(8, true);
+    row.set_from(9, false);
+    EXPECT_EQ(codes(row.changes().begin(), row.changes().end()), (codes{0, 5, 9}));
+}
+
+TEST(packed_rows, run_lists_come_back_after_a_failure) {
+    const image subject = noise_image(20, 3, run_lists);
+    const pixel_grid expected = pixels_of(subject);
+    image_record& record = *find_image(subject);
+    const Status outcome = with_packed_rows(record, [&] { return record.pixels.has_runs() ? Status() : fail(QM_ERR_INTERRUPTED); });
+    EXPECT_EQ(outcome.code(), QM_ERR_INTERRUPTED);
+    EXPECT_TRUE(record.pixels.has_runs());
+    EXPECT_EQ(pixels_of(subject), expected);
+}
+
+TEST(rectangles, clipping_reports_only_what_lies_left_or_above) {
+    rect before{0, 0, 5, 5}, after{30, 30, 40, 40};
+    EXPECT_TRUE(rect_clip_to_rect(after, {10, 10, 20, 20}).ok());
+    EXPECT_EQ(after, (rect{20, 20, 20, 20}));
+    EXPECT_TRUE(rect_clip_to_rect(before, {10, 10, 20, 20}).failed());
+    EXPECT_EQ(before, (rect{10, 10, 10, 10}));
+    EXPECT_EQ(errors(), codes(2, QM_ERR_CLIP_RECTANGLE));
+}
+
+TEST(rectangles, intersection_and_union_do_not_overflow) {
+    EXPECT_EQ(rect_intersect({5, 5, INT32_MAX, 2}, {0, 8, 9, 9}), (rect_xywh{5, 8, 4, 0}));
+    EXPECT_EQ(rect_union({INT32_MIN, 1, 1, 1}, {5, 5, INT32_MAX, 2}), (rect_xywh{INT32_MIN, 1, INT32_MAX, 6}));
+}
+
+TEST(index_maps, are_exact_at_any_size) {
+    indices map(5), inverse(2);
+    scale_index_map_build(2, map, inverse);
+    EXPECT_EQ(map, (indices{0, 0, 1, 1, 2}));
+    EXPECT_EQ(inverse, (indices{1, 3}));
+
+    map.resize(65538);
+    inverse.resize(70000);
+    scale_index_map_build(70000, map, inverse);
+    EXPECT_EQ(map.back(), 70000U);
+    EXPECT_EQ(inverse.back(), 65536U);
+}
+
+TEST(resolution, a_readers_header_truncates_to_pixels_per_meter) {
+    const auto converted = [](uint32_t value, int32_t unit) { return DIB_init_resolution(1, 1, 8, 0, {value, 0, 1, 1, unit}).x_resolution; };
+    EXPECT_EQ((codes{converted(300, QM_UNIT_INCH), converted(100, QM_UNIT_INCH), converted(72, QM_UNIT_INCH), converted(5, 9)}), (codes{11811, 3936, 2834, 5}));
+    QM_DIB_resolution_units_set(QM_UNIT_INCH);
+    EXPECT_EQ((codes{converted(11811, QM_UNIT_METER), converted(2999, QM_UNIT_10_INCHES)}), (codes{300, 299}));
+    QM_DIB_resolution_units_set(4);
+    EXPECT_EQ(converted(300, QM_UNIT_INCH), 0);
+    EXPECT_EQ(errors(), codes{QM_ERR_RESOLUTION_MODE});
+}
+
+TEST(default_tables, palettes_have_their_known_colours) {
+    EXPECT_EQ(default_palette_16[6], (palette_entry{0, 128, 128, 0}));
+    EXPECT_EQ(default_palette_16[9], (palette_entry{255, 0, 0, 0}));
+    EXPECT_EQ(default_palette_256[0b011'101'01], (palette_entry{85, 182, 109, 0}));
+}
+
+}  // namespace
+}  // namespace qm::test
