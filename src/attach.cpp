@@ -23,11 +23,16 @@ struct start_up_step {
     void (*undo)();
 };
 
+// clang-format off
 constexpr start_up_step steps[] = {
-    {iQM_err_stack_create, iQM_err_stack_destroy}, {IO_template_init, nullptr},
-    {iQM_image_control_block_create, nullptr},     {settings_record_create, nullptr},
+    {lock_table_create, nullptr},
+    {iQM_err_stack_create, iQM_err_stack_destroy},
+    {IO_template_init, nullptr},
+    {iQM_image_control_block_create, nullptr},
+    {settings_record_create, nullptr},
     {ext_list_create, ext_list_destroy},
 };
+// clang-format on
 
 }  // namespace
 

@@ -34,6 +34,8 @@ void inst_process_remove() {
     std::unordered_map<uint32_t, void*>().swap(instance().slots);
 }
 
+void lock_table_create() { inst_slot_claim(slot::locks, &instance().mutex); }
+
 bool inst_process_exists() { return instance().attached; }
 
 void* inst_module_handle_get() { return instance().module_handle; }

@@ -21,6 +21,10 @@ enum class slot : uint32_t {
 /// False when the library is attached already.
 bool inst_process_add(void* module_handle);
 void inst_process_remove();
+
+/// Only enters the lock's slot: the library's locks are members of what they guard.
+void lock_table_create();
+
 bool inst_process_exists();
 
 void* inst_module_handle_get();

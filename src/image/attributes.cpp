@@ -23,6 +23,11 @@ bool is_or_owns(const image_record* owner, const image_record& image) {
     return owner != nullptr;
 }
 
+void remember_owner(image_record* alpha, const image_record& owner) {
+    if (alpha && std::ranges::count(alpha->alpha_owners, owner.handle()) == 0)
+        alpha->alpha_owners.push_back(owner.handle());
+}
+
 /// For the exports that return the error count even for an invalid handle.
 int32_t framed_if_valid(HQUIL handle, auto body) {
     framed(handle, body);
@@ -50,6 +55,7 @@ Status iQM_image_alpha_set(image_record& image, HQUIL alpha) {
         if (is_or_owns(replacement, image)) return fail(QM_ERR_HANDLE, alpha);
     }
 
+    remember_owner(replacement, image);
     image_record* present = find_image(image.alpha);
     if (present && present != replacement) iQM_image_delete(*present);
     image.alpha = find_image(alpha) ? alpha : nullptr;
@@ -117,7 +123,10 @@ QM_API int32_t QM_CALL QM_image_alpha_set(HQUIL image, HQUIL alpha) {
 }
 
 QM_API int32_t QM_CALL QM_image_alpha_get(HQUIL image, HQUIL* alpha) {
-    return framed_if_valid(image, [&](const image_record& record) { write_optional(alpha, record.alpha); });
+    return framed_if_valid(image, [&](const image_record& record) {
+        remember_owner(find_image(record.alpha), record);
+        write_optional(alpha, record.alpha);
+    });
 }
 
 QM_API int32_t QM_CALL QM_image_is_signed_set(HQUIL image, int32_t is_signed) {

@@ -38,6 +38,11 @@ image_record* delete_alone(image_record& image) {
     if (image.info.type == QM_INFO_TILED_SOURCE) release_tiled_source(image);
     image.set_info_tag(mem_tag::none);
 
+    for (HQUIL handle : image.alpha_owners) {
+        image_record* owner = find_record(handle);
+        if (owner && owner->alpha == image.handle()) owner->alpha = nullptr;
+    }
+
     HQUIL alpha = image.alpha;
     mem_free_all(image.tag);
     return find_image(alpha);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/frame.hpp"
 #include "core/property_store.hpp"
@@ -71,8 +72,10 @@ public:
     uint32_t attribute3 = 0;  ///< carried from a reader to a writer, and interpreted by neither
     uint32_t paste_operation = 0;
 
-    /// Owned. It is a handle because a caller may delete it behind the image's back.
-    HQUIL alpha = nullptr;
+    HQUIL alpha = nullptr;  ///< owned
+
+    /// The images through which a caller knows this one as their alpha image, and may delete it behind their backs.
+    std::vector<HQUIL> alpha_owners;
 
     NRA_record region{};  ///< its mask belongs to the caller
     int32_t is_region_on = 0;

@@ -32,10 +32,12 @@ int main(void) {
         int32_t quality = 0;
         void* library = load();
         CHECK(library);
-        CHECK(find(library, "QM_error_check") && find(library, "QM_error_check") == find(library, "QPb_VF_error_check"));
+        CHECK(find(library, "QM_error_check") &&
+              find(library, "QM_error_check") == find(library, "QPb_VF_error_check"));
 
         /* Each load starts from the defaults, and unloading frees the image that is left behind. */
-        CHECK(((get_function)find(library, "QM_image_control_get"))(QM_CONTROL_JPEG_QUALITY, &quality) == 0 && quality == 75);
+        CHECK(((get_function)find(library, "QM_image_control_get"))(QM_CONTROL_JPEG_QUALITY, &quality) == 0 &&
+              quality == 75);
         CHECK(((set_function)find(library, "QM_image_control_set"))(QM_CONTROL_JPEG_QUALITY, 10) == 0);
         CHECK(((create_function)find(library, "QM_image_create_DIB"))(300, 200, 8, NULL, &image) == 0 && image);
         unload(library);

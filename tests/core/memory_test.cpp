@@ -80,7 +80,8 @@ TEST(slots, hold_one_value_per_key) {
     EXPECT_EQ(QPb_VF_inst_data_remove(77), 0);
     EXPECT_EQ(QPb_VF_inst_data_remove(77), QM_SLOT_ABSENT);
 
-    for (const uint32_t own_key : {827, 835, 837, 872, 920}) EXPECT_EQ(QPb_VF_inst_data_insert(own_key, &first), QM_SLOT_PRESENT);
+    for (const uint32_t own_key : {827, 835, 837, 872, 920})
+        EXPECT_EQ(QPb_VF_inst_data_insert(own_key, &first), QM_SLOT_PRESENT);
 }
 
 }  // namespace

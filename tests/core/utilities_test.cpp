@@ -81,14 +81,16 @@ TEST(text, extension_lists_match_whole_items) {
 }
 
 TEST(text, the_time_has_a_fixed_form) {
-    EXPECT_TRUE(testing::internal::RE::FullMatch(OS_time_string_get(), "... ... .. ..:..:.. 2...")) << OS_time_string_get();
+    EXPECT_TRUE(testing::internal::RE::FullMatch(OS_time_string_get(), "... ... .. ..:..:.. 2..."))
+        << OS_time_string_get();
 }
 
 TEST(buffer, grows_with_zeros_and_refuses_impossible_sizes) {
     auto words = buffer<uint32_t>::create(2).value();
     words[1] = 7;
     ASSERT_TRUE(words.resize(40000).ok());
-    for (const int64_t count : {int64_t{-1}, int64_t{1} << 29, int64_t{1} << 62}) EXPECT_EQ(words.resize(count).code(), QM_ERR_NO_MEMORY);
+    for (const int64_t count : {int64_t{-1}, int64_t{1} << 29, int64_t{1} << 62})
+        EXPECT_EQ(words.resize(count).code(), QM_ERR_NO_MEMORY);
     EXPECT_EQ(words[1], 7U);
     EXPECT_EQ(std::ranges::count(words, 0U), 39999);
 }

@@ -9,9 +9,12 @@ TEST(attributes, a_resolution_reaches_the_header_in_the_unit_of_the_settings) {
         uint32_t numerator, denominator;
         int32_t unit, per_meter, per_inch;
     } cases[] = {
-        {7, 2, QM_UNIT_NONE, 4, 3},           {11811, 0, QM_UNIT_METER, 11811, 300},
-        {300, 1, QM_UNIT_INCH, 11811, 300},   {100, 1, QM_UNIT_INCH, 3937, 100},
-        {118, 1, QM_UNIT_CENTIMETER, 11800, 300}, {25, 1, QM_UNIT_10_INCHES, 98, 2},
+        {7, 2, QM_UNIT_NONE, 4, 3},
+        {11811, 0, QM_UNIT_METER, 11811, 300},
+        {300, 1, QM_UNIT_INCH, 11811, 300},
+        {100, 1, QM_UNIT_INCH, 3937, 100},
+        {118, 1, QM_UNIT_CENTIMETER, 11800, 300},
+        {25, 1, QM_UNIT_10_INCHES, 98, 2},
         {1181, 1, QM_UNIT_10_CENTIMETERS, 11810, 300},
     };
     const image subject = noise_image(1, 1, 8);
@@ -19,7 +22,8 @@ TEST(attributes, a_resolution_reaches_the_header_in_the_unit_of_the_settings) {
         for (const int32_t mode : {QM_UNIT_METER, QM_UNIT_INCH}) {
             QM_DIB_resolution_units_set(mode);
             EXPECT_OK(QM_image_resolution_set(subject, 0, 0, numerator, denominator, unit));
-            EXPECT_EQ(QPb_DIB_pointer_get(subject)->y_resolution, mode == QM_UNIT_METER ? per_meter : per_inch) << numerator;
+            EXPECT_EQ(QPb_DIB_pointer_get(subject)->y_resolution, mode == QM_UNIT_METER ? per_meter : per_inch)
+                << numerator;
         }
     }
 }
@@ -99,8 +103,10 @@ TEST(attributes, display_options_belong_to_an_image_or_to_the_library) {
     };
     EXPECT_OK(QM_display_option_set(subject, QM_DISPLAY_OPTION_GRAY16_SHIFT, 3, 0));
     EXPECT_OK(QM_display_option_set(subject, QM_DISPLAY_OPTION_OFF_SCREEN, 1, 0));
-    EXPECT_EQ((codes{option(subject, 1), option(subject, 4), option(subject, 5), option(subject, 7)}), (codes{3, -1, 0, -1}));
-    EXPECT_EQ((codes{option(nullptr, 1), option(nullptr, 4), option(nullptr, 5), option(nullptr, 7)}), (codes{8, 1, -1, 0}));
+    EXPECT_EQ((codes{option(subject, 1), option(subject, 4), option(subject, 5), option(subject, 7)}),
+              (codes{3, -1, 0, -1}));
+    EXPECT_EQ((codes{option(nullptr, 1), option(nullptr, 4), option(nullptr, 5), option(nullptr, 7)}),
+              (codes{8, 1, -1, 0}));
 }
 
 TEST(attributes, the_16_bit_table_is_made_on_demand_copied_and_removed) {

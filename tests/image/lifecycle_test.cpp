@@ -74,7 +74,8 @@ TEST(lifecycle, the_handle_test_is_safe_for_any_value) {
     EXPECT_OK(QM_image_delete(deleted));
 
     char impostor[400] = "REEB";
-    for (HQUIL handle : {deleted, HQUIL{}, reinterpret_cast<HQUIL>(5), reinterpret_cast<HQUIL>(-3), reinterpret_cast<HQUIL>(impostor)}) {
+    for (HQUIL handle : {deleted, HQUIL{}, reinterpret_cast<HQUIL>(5), reinterpret_cast<HQUIL>(-3),
+                         reinterpret_cast<HQUIL>(impostor)}) {
         EXPECT_EQ(QM_image_is_valid(handle), 0);
         EXPECT_OK(QM_image_delete(handle));
         auto* block = reinterpret_cast<QM_DIB_header*>(impostor);
@@ -107,7 +108,8 @@ TEST(lifecycle, a_duplicate_has_the_same_pixels_and_resolution_and_nothing_else)
 TEST(lifecycle, duplication_survives_every_failed_allocation) {
     const image source = noise_image(300, 300, 1);
     image copy;
-    for_each_allocation_failure([&] { return QM_image_duplicate(source, copy.out()); }, [&] { EXPECT_EQ(HQUIL{copy}, nullptr); });
+    for_each_allocation_failure([&] { return QM_image_duplicate(source, copy.out()); },
+                                [&] { EXPECT_EQ(HQUIL{copy}, nullptr); });
     EXPECT_EQ(pixels_of(copy), pixels_of(source));
 }
 
@@ -135,10 +137,8 @@ TEST(lifecycle, import_refuses_blocks_that_would_be_misread) {
         uint32_t storage, colors_used;
         int32_t code;
     } cases[] = {
-        {-1, 8, QM_STORAGE_PLAIN, 0, QM_ERR_OUT_OF_LIMITS},
-        {1, 8, 1, 0, QM_ERR_IMAGE_FORMAT},
-        {1, 8, QM_STORAGE_RUNS, 0, QM_ERR_IMAGE_FORMAT},
-        {1, 8, QM_STORAGE_PLAIN, 16, QM_ERR_IMAGE_FORMAT},
+        {-1, 8, QM_STORAGE_PLAIN, 0, QM_ERR_OUT_OF_LIMITS},  {1, 8, 1, 0, QM_ERR_IMAGE_FORMAT},
+        {1, 8, QM_STORAGE_RUNS, 0, QM_ERR_IMAGE_FORMAT},     {1, 8, QM_STORAGE_PLAIN, 16, QM_ERR_IMAGE_FORMAT},
         {1, 24, QM_STORAGE_PLAIN, 256, QM_ERR_IMAGE_FORMAT},
     };
     for (const auto& [height, bits, storage, colors_used, code] : cases) {
@@ -159,7 +159,8 @@ int32_t QM_CALL on_created(HQUIL /*image*/, void* data) {
 }
 
 int32_t QM_CALL on_deleting(HQUIL doomed) {
-    hook_log += "deleting-" + std::to_string(QPb_bits_per_pixel_get(doomed)) + static_cast<char*>(QPb_hook_data_pntr_get(doomed)) + " ";
+    hook_log += "deleting-" + std::to_string(QPb_bits_per_pixel_get(doomed)) +
+                static_cast<char*>(QPb_hook_data_pntr_get(doomed)) + " ";
     return 0;
 }
 
@@ -181,7 +182,9 @@ TEST(lifecycle, hooks_follow_an_image_and_its_alpha_image) {
         QM_image_duplicate(source, copy.out());
         QM_image_alpha_set(source, noise_image(2, 2, 8).release());
     }
-    EXPECT_EQ(hook_log, "created created deleting-16mark created duplicated created deleting-16mark deleting-16mark deleting-8mark ");
+    EXPECT_EQ(
+        hook_log,
+        "created created deleting-16mark created duplicated created deleting-16mark deleting-16mark deleting-8mark ");
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ TEST(module_services, a_replaced_bitmap_stays_signed_only_while_it_is_16_bit) {
     const image subject = noise_image(4, 4, gray16);
     QM_image_is_signed_set(subject, 1);
     for (const form kind : {gray16, form(24)}) {
-        EXPECT_OK(QPb_IP_replace_DIB(subject, QPb_IP_allocate_dest_DIB(subject, nullptr, 7, 3, kind.bits, kind.storage, 0, 0)));
+        EXPECT_OK(QPb_IP_replace_DIB(subject,
+                                     QPb_IP_allocate_dest_DIB(subject, nullptr, 7, 3, kind.bits, kind.storage, 0, 0)));
         int32_t is_signed = -1;
         QM_image_is_signed_get(subject, &is_signed);
         EXPECT_EQ(is_signed, kind.bits == 16);
@@ -72,7 +73,9 @@ TEST(module_services, a_replaced_bitmap_stays_signed_only_while_it_is_16_bit) {
 TEST(module_services, associating_keeps_the_previous_block_until_it_is_freed) {
     const image subject = make_image(1, 1, 24, std::vector<uint32_t>{0x123456});
     QM_DIB_header* previous = QPb_DIB_pointer_get(subject);
-    EXPECT_EQ(QPb_image_associate(QPb_IP_allocate_dest_DIB(subject, nullptr, 2, 2, 24, QM_STORAGE_PLAIN, 0, 0), subject, 0), 1);
+    EXPECT_EQ(
+        QPb_image_associate(QPb_IP_allocate_dest_DIB(subject, nullptr, 2, 2, 24, QM_STORAGE_PLAIN, 0, 0), subject, 0),
+        1);
     EXPECT_EQ(*QPb_DIB_image_pointer_get(previous), 0x56);
     EXPECT_OK(QPb_DIB_free(previous, subject));
     EXPECT_EQ(subject.width(), 2);

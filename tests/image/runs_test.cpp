@@ -53,7 +53,8 @@ TEST(runs, conversion_agrees_with_a_naive_coder_both_ways) {
     for (const int32_t width : {0, 1, 7, 8, 9, 31, 32, 33, 63, 64, 65, 127, 128, 200}) {
         SCOPED_TRACE(width);
         const image subject = make_image(width, 8, 1, [&](int32_t x, int32_t y) -> uint32_t {
-            const uint32_t patterns[] = {0, 1, x % 2U, 1 - x % 2U, x == width - 1, x < 32, random() % 20 == 0, random() % 2 == 0};
+            const uint32_t patterns[] = {
+                0, 1, x % 2U, 1 - x % 2U, x == width - 1, x < 32, random() % 20 == 0, random() % 2 == 0};
             return patterns[y];
         });
         const pixel_grid expected = pixels_of(subject);
@@ -100,7 +101,8 @@ TEST(runs, a_failed_conversion_leaves_the_image_alone) {
 TEST(runs, malformed_rows_are_refused) {
     const image subject = noise_image(10, 2, run_lists);
     const pixel_grid expected = pixels_of(subject);
-    const entries malformed[] = {{10, 10}, {3, 10, 10}, {5, 3, 10, 10, 10}, {11, 10, 10, 10}, {11, 11, 11}, entries(14, 10)};
+    const entries malformed[] = {{10, 10},         {3, 10, 10},  {5, 3, 10, 10, 10},
+                                 {11, 10, 10, 10}, {11, 11, 11}, entries(14, 10)};
     for (const entries& row : malformed) {
         EXPECT_ERROR(set_row(subject, 0, row), QM_ERR_OUT_OF_LIMITS);
 
@@ -127,7 +129,8 @@ TEST(runs, an_imported_block_starts_with_its_top_row_and_is_copied_to_grow) {
 
     EXPECT_OK(set_row(imported, 0, {0, 2, 2, 4, 10, 10, 10}));
     EXPECT_NE(QPb_DIB_pointer_get(imported), &block.header);
-    EXPECT_EQ(pixels_of(imported).values, (std::vector<uint32_t>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(pixels_of(imported).values,
+              (std::vector<uint32_t>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST(runs, a_missing_row_borrows_its_nearest_neighbour_until_it_is_set) {

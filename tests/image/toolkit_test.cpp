@@ -18,7 +18,8 @@ TEST(bits, copying_and_filling_touch_exactly_their_bits) {
     for (int32_t trial = 0; trial < 3000; ++trial) {
         const size_t from = random() % 20, to = random() % 20, count = random() % 200;
         byte_vector source((from + count + 7) / 8), copied((to + count + 7) / 8);
-        for (byte_vector* row : {&source, &copied}) std::ranges::generate(*row, [&] { return static_cast<uint8_t>(random()); });
+        for (byte_vector* row : {&source, &copied})
+            std::ranges::generate(*row, [&] { return static_cast<uint8_t>(random()); });
         byte_vector filled = copied, expected_copy = copied, expected_fill = copied;
         for (size_t i = 0; i < count; ++i) {
             pixel_row<1>(expected_copy).set(to + i, pixel_row<1>(source).get(from + i));
@@ -44,7 +45,8 @@ TEST(packed_rows, run_lists_come_back_after_a_failure) {
     const image subject = noise_image(20, 3, run_lists);
     const pixel_grid expected = pixels_of(subject);
     image_record& record = *find_image(subject);
-    const Status outcome = with_packed_rows(record, [&] { return record.pixels.has_runs() ? Status() : fail(QM_ERR_INTERRUPTED); });
+    const Status outcome =
+        with_packed_rows(record, [&] { return record.pixels.has_runs() ? Status() : fail(QM_ERR_INTERRUPTED); });
     EXPECT_EQ(outcome.code(), QM_ERR_INTERRUPTED);
     EXPECT_TRUE(record.pixels.has_runs());
     EXPECT_EQ(pixels_of(subject), expected);
@@ -78,8 +80,12 @@ TEST(index_maps, are_exact_at_any_size) {
 }
 
 TEST(resolution, a_readers_header_truncates_to_pixels_per_meter) {
-    const auto converted = [](uint32_t value, int32_t unit) { return DIB_init_resolution(1, 1, 8, 0, {value, 0, 1, 1, unit}).x_resolution; };
-    EXPECT_EQ((codes{converted(300, QM_UNIT_INCH), converted(100, QM_UNIT_INCH), converted(72, QM_UNIT_INCH), converted(5, 9)}), (codes{11811, 3936, 2834, 5}));
+    const auto converted = [](uint32_t value, int32_t unit) {
+        return DIB_init_resolution(1, 1, 8, 0, {value, 0, 1, 1, unit}).x_resolution;
+    };
+    EXPECT_EQ((codes{converted(300, QM_UNIT_INCH), converted(100, QM_UNIT_INCH), converted(72, QM_UNIT_INCH),
+                     converted(5, 9)}),
+              (codes{11811, 3936, 2834, 5}));
     QM_DIB_resolution_units_set(QM_UNIT_INCH);
     EXPECT_EQ((codes{converted(11811, QM_UNIT_METER), converted(2999, QM_UNIT_10_INCHES)}), (codes{300, 299}));
     QM_DIB_resolution_units_set(4);
