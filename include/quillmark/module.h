@@ -5,6 +5,8 @@
 #define QUILLMARK_MODULE_H
 
 #include "quillmark/module/bitmap.h"
+#include "quillmark/module/ccitt.h"
+#include "quillmark/module/coders.h"
 #include "quillmark/module/core.h"
 #include "quillmark/module/entry.h"
 #include "quillmark/module/image.h"

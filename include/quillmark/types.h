@@ -102,6 +102,9 @@ typedef struct QM_resolution {
     int32_t unit; /* QM_UNIT_... */
 } QM_resolution;
 
+/* The fill order of coded bitonal data: which bit of each byte comes first. */
+enum { QM_FILL_HIGH_BIT_FIRST = 1, QM_FILL_LOW_BIT_FIRST = 2 };
+
 /* A region of interest: a 1-bit run-list image laid over another image with its top left pixel at (x, y). */
 typedef struct QM_NRA_record {
     int32_t x, y;

@@ -17,6 +17,10 @@ inline constexpr std::array<uint8_t, 256> reversed_bits = [] {
     return table;
 }();
 
+inline void reverse_bits_of_each(bytes data) {
+    for (uint8_t& byte : data) byte = reversed_bits[byte];
+}
+
 /// Sets or clears the bits from `first` up to but not including `end`.
 void bits_fill(bytes row, size_t first, size_t end, bool value);
 
