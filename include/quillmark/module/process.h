@@ -16,6 +16,10 @@ QM_API int32_t QM_CALL iQM_DIB_area_size_get(HQUIL image, const QM_rect* area, i
 QM_API int32_t QM_CALL QPb_row_get(HQUIL image, const QM_row_segment* segment, void* pixels);
 QM_API int32_t QM_CALL QPb_row_set(HQUIL image, const QM_row_segment* segment, const void* pixels);
 
+/* QM_IP_deskew_auto, with its frame. When `is_limited` is 0, it rotates by whatever angle it finds. */
+QM_API int32_t QM_CALL QPb_deskew_auto_limitation(HQUIL image, double minimum_angle, int32_t size_mode,
+                                                  int32_t is_limited);
+
 /* The type of QM_HOOK_GRAY16_TO_GRAY8, which gives the image an 8-bit grey bitmap. Its result is ignored. */
 typedef int32_t(QM_CALL* QM_gray16_to_gray8_hook)(HQUIL image, intptr_t reserved1, intptr_t reserved2);
 

@@ -90,4 +90,9 @@ Status for_each_row(int32_t row_count, Body&& body) {
     return for_each_segment({0, 0, 0, row_count - 1}, [&](const row_segment& segment) { return body(segment.row); });
 }
 
+/// Reports each step of a pass that needs no work of its own.
+inline Status report_each_row(int32_t row_count) {
+    return for_each_row(row_count, [](int32_t) {});
+}
+
 }  // namespace qm
