@@ -11,8 +11,10 @@
 #define QUILLMARK_QUILLMARK_H
 
 #include "quillmark/color.h"
+#include "quillmark/combine.h"
 #include "quillmark/controls.h"
 #include "quillmark/display.h"
+#include "quillmark/effects.h"
 #include "quillmark/errors.h"
 #include "quillmark/extensions.h"
 #include "quillmark/filters.h"

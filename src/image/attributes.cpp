@@ -28,12 +28,6 @@ void remember_owner(image_record* alpha, const image_record& owner) {
         alpha->alpha_owners.push_back(owner.handle());
 }
 
-/// For the exports that return the error count even for an invalid handle.
-int32_t framed_if_valid(HQUIL handle, auto body) {
-    framed(handle, body);
-    return iQM_err_error_check();
-}
-
 }  // namespace
 
 bool iQM_image_is_gray(const bitmap_view& pixels) {

@@ -141,6 +141,12 @@ int32_t framed_code(HQUIL handle, Body&& body) noexcept {
     return image ? guarded([&] { return body(*image); }).code() : 0;
 }
 
+/// For the exports that return the error count even for an invalid handle.
+int32_t framed_if_valid(HQUIL handle, auto body) {
+    framed(handle, body);
+    return iQM_err_error_check();
+}
+
 /// The usual frame for two images.
 template <std::invocable<image_record&, image_record&> Body>
 int32_t framed(HQUIL first_handle, HQUIL second_handle, Body&& body) noexcept {

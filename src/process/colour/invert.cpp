@@ -1,5 +1,6 @@
 #include "process/colour/invert.hpp"
 
+#include "process/region/layer.hpp"
 #include "quillmark/module/process.h"
 
 namespace qm {
@@ -88,7 +89,12 @@ Status iQM_IP_contrast_invert(image_record& image, const rect* area, int32_t mod
 }
 
 QM_API int32_t QM_CALL QM_IP_contrast_invert(HQUIL image, const QM_rect* area, int32_t mode) {
-    return framed(image, [&](image_record& record) { return iQM_IP_contrast_invert(record, area, mode); });
+    return framed(image, [&](image_record& record) -> Status {
+        QM_TRY(require_pixel_mode_for_region(record, mode));
+        return through_region(record, area, [&](image_record& work, const rect* work_area) {
+            return iQM_IP_contrast_invert(work, work_area, mode);
+        });
+    });
 }
 
 QM_API int32_t QM_CALL iQM_IP_contrast_invert(HQUIL image, const QM_rect* area, int32_t mode) {

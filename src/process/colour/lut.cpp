@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "process/region/layer.hpp"
+
 namespace qm {
 namespace {
 
@@ -100,7 +102,9 @@ Status posterize_LUT_apply(image_record& image, const rect& area, uint16_t level
 QM_API int32_t QM_CALL QM_IP_transform_with_LUT(HQUIL image, const QM_rect* area, const uint8_t* red,
                                                 const uint8_t* green, const uint8_t* blue, uint32_t channels) {
     return framed(image, [&](image_record& record) {
-        return iQM_IP_transform_with_LUT(record, area, red, green, blue, channels);
+        return through_region(record, area, [&](image_record& work, const rect* work_area) {
+            return iQM_IP_transform_with_LUT(work, work_area, red, green, blue, channels);
+        });
     });
 }
 

@@ -1,28 +1,12 @@
 #include "process/region/layer.hpp"
 
-#include "image/bits.hpp"
 #include "image/display_options.hpp"
-#include "process/region/row_edit.hpp"
+#include "process/region/packed_rows.hpp"
+#include "quillmark/color.h"
 #include "quillmark/module/region.h"
 
 namespace qm {
 namespace {
-
-Result<bitmap> packed_copy_of(const bitmap& pixels, const rect& area) {
-    const int32_t width = rect_width(area);
-    const int32_t height = rect_height(area);
-    bitmap_header header = pixels.header_for_size(width, height);
-    if (pixels.has_runs()) header.storage = QM_STORAGE_PLAIN;
-    bitmap copy = QM_TRY(bitmap::create(header, pixels.palette()));
-    std::ranges::copy(pixels.masks(), copy.masks().begin());
-
-    const size_t bits = pixels.bits();
-    auto scratch = QM_TRY(row_scratch_for(pixels));
-    for (int32_t y = 0; y < height; ++y) {
-        bits_copy(copy.row(y), 0, pixels.packed_row(area.top + y, scratch), area.left * bits, width * bits);
-    }
-    return copy;
-}
 
 Result<image_record*> require_handle(HQUIL handle) {
     if (image_record* image = find_image(handle)) return image;
@@ -42,13 +26,20 @@ Result<owned_image> NRA_duplicate_rect(const image_record& image, const rect& ar
 }
 
 Status require_pixel_mode_for_region(const image_record& image, int32_t mode) {
-    constexpr int32_t pixel_mode = 1;
-    return image.is_region_on && mode != pixel_mode ? fail(QM_ERR_REGION_UNSUPPORTED, mode) : Status();
+    return image.is_region_on && mode != QM_CONTRAST_PIXELS ? fail(QM_ERR_REGION_UNSUPPORTED, mode) : Status();
 }
 
 Status require_compatible(const image_record& first, const image_record& second) {
     if (QPb_compatible(first.handle(), second.handle())) return {};
     return fail(QM_ERR_INCOMPATIBLE, first.handle(), second.handle());
+}
+
+rect pixels_that_land(const bitmap_view& source, const bitmap_view& target, int32_t x, int32_t y) {
+    const auto first = [](int64_t shift) { return saturated<int32_t>(std::max<int64_t>(-shift, 0)); };
+    const auto last = [](int64_t source_size, int64_t target_size, int64_t shift) {
+        return saturated<int32_t>(std::min(source_size, target_size - shift) - 1);
+    };
+    return {first(x), first(y), last(source.width(), target.width(), x), last(source.height(), target.height(), y)};
 }
 
 QM_API int32_t QM_CALL _Image_duplicate_NRA_rect(HQUIL image, HQUIL* part) {

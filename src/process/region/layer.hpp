@@ -10,6 +10,7 @@
 
 #include <concepts>
 
+#include "process/colour/histogram.hpp"
 #include "process/region/placed_region.hpp"
 
 namespace qm {
@@ -37,6 +38,10 @@ Status through_region(image_record& image, const rect* area, Operation&& operati
     return on_part_under(*region, image, [&](image_record& part) { return operation(part, nullptr); });
 }
 
+/// Counts a QM_CHANNEL_ within the image's active region, or without one within `area`.
+Status NRA_histogram_tabulate(const image_record& image, histogram_table& histogram, const rect& area,
+                              uint32_t channel);
+
 /// For an operation that measures the pixels before it changes them: the duplicate carries the region too, so that
 /// NRA_histogram_tabulate() counts only the inside.
 template <plain_operation Operation>
@@ -56,17 +61,38 @@ Status require_pixel_mode_for_region(const image_record& image, int32_t mode);
 /// Fails with QM_ERR_INCOMPATIBLE unless both have the same size and depth.
 Status require_compatible(const image_record& first, const image_record& second);
 
-/// For `operation(image, second, area)`, which combines pixels in the same place. The region is the first image's.
-template <std::invocable<image_record&, const image_record&, const rect*> Operation>
-Status through_region(image_record& image, const image_record& second, const rect* area, Operation&& operation) {
-    if (!image.is_region_on) return operation(image, second, area);
+/// For `operation(image, second, area, arguments...)`, which combines pixels in the same place. The region is the first
+/// image's.
+template <class Operation, class... Arguments>
+Status through_shared_region(image_record& image, const image_record& second, const rect* area, Operation&& operation,
+                             const Arguments&... arguments) {
+    if (!image.is_region_on) return operation(image, second, area, arguments...);
     QM_TRY(require_compatible(image, second));
     const auto region = QM_TRY(placed_region::of(image));
     if (!region) return {};
     return on_part_under(*region, image, [&](image_record& part) -> Status {
         const owned_image second_part = QM_TRY(NRA_duplicate_rect(second, region->area()));
-        return operation(part, *second_part, nullptr);
+        return operation(part, *second_part, nullptr, arguments...);
     });
+}
+
+/// The source's pixels that lie within the target when moved by (x, y). Without any, the rectangle is inverted.
+rect pixels_that_land(const bitmap_view& source, const bitmap_view& target, int32_t x, int32_t y);
+
+/// For `operation(target, source_area, x, y)`, which lays a rectangle of the source over the target. The region is the
+/// source's, and moves with its pixels by (x, y).
+template <std::invocable<image_record&, const rect*, int32_t, int32_t> Operation>
+Status through_source_region(image_record& target, const image_record& source, const rect* area, int32_t x, int32_t y,
+                             Operation&& operation) {
+    if (!source.is_region_on) return operation(target, area, x, y);
+    if (target.pixels.bits() != source.pixels.bits())
+        return fail(QM_ERR_INCOMPATIBLE, target.handle(), source.handle());
+
+    auto region = QM_TRY(placed_region::within(pixels_that_land(source.pixels, target.pixels, x, y), source.region));
+    if (!region) return {};
+    const rect source_area = region->area();
+    region->move_to(source_area.left + x, source_area.top + y);
+    return on_part_under(*region, target, [&](image_record& part) { return operation(part, &source_area, 0, 0); });
 }
 
 }  // namespace qm

@@ -1,7 +1,8 @@
 #include "process/region/placed_region.hpp"
 
 #include "image/bits.hpp"
-#include "process/region/row_edit.hpp"
+#include "process/access/segments.hpp"
+#include "process/region/packed_rows.hpp"
 
 namespace qm {
 namespace {
@@ -30,13 +31,11 @@ Result<std::optional<placed_region>> placed_region::within(const rect& bounds, c
 
 void placed_region::move_to(int32_t left, int32_t top) { area_ = moved_to(area_, left, top); }
 
-/// Calls `visit(first, end)` for the spans of image row y, with columns counted from the area's left edge.
+/// Calls `visit(first, end)` for the spans of a row. Rows and columns count from the area's corner.
 template <class Visit>
-void placed_region::for_each_span(region_side side, int32_t y, Visit&& visit) const {
-    mask_.runs(y - area_.top + window_.top).for_each_run([&](int32_t first, int32_t end, bool bit) {
-        first = std::max(first, window_.left);
-        end = std::min(end, window_.right + 1);
-        if (region_side{bit} == side && first < end) visit(first - window_.left, end - window_.left);
+void placed_region::for_each_span(region_side side, int32_t index, Visit&& visit) const {
+    for_each_run_in(mask_, segment_of(window_, index), [&](int32_t first, int32_t end, bool bit) {
+        if (region_side{bit} == side) visit(first, end);
     });
 }
 
@@ -46,22 +45,21 @@ Status placed_region::copy(region_side side, const bitmap& part, bitmap& target)
     }
     if (&part == &target) return {};
 
-    const size_t bits = target.bits();
     auto scratch = QM_TRY(row_scratch_for(part));
     return edit_packed_rows(target, area_, [&](int32_t y, bytes row) {
         const const_bytes source = part.packed_row(y - area_.top, scratch);
-        for_each_span(side, y, [&](size_t first, size_t end) {
-            bits_copy(row, (area_.left + first) * bits, source, first * bits, (end - first) * bits);
+        for_each_span(side, y - area_.top, [&](size_t first, size_t end) {
+            pixels_copy(row, area_.left + first, source, first, end - first, part.bits());
         });
         return Status();
     });
 }
 
-Status placed_region::clear(region_side side, bitmap& target) const {
+Status placed_region::clear(region_side side, bitmap& target, int32_t left, int32_t top) const {
     const size_t bits = target.bits();
-    return edit_packed_rows(target, area_, [&](int32_t y, bytes row) {
-        for_each_span(side, y, [&](size_t first, size_t end) {
-            bits_fill(row, (area_.left + first) * bits, (area_.left + end) * bits, false);
+    return edit_packed_rows(target, moved_to(area_, left, top), [&](int32_t y, bytes row) {
+        for_each_span(side, y - top, [&](size_t first, size_t end) {
+            bits_fill(row, (left + first) * bits, (left + end) * bits, false);
         });
         return Status();
     });

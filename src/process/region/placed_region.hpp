@@ -36,15 +36,15 @@ public:
     /// QM_ERR_SIZES_DIFFER), to their places in the target.
     Status copy(region_side side, const bitmap& part, bitmap& target) const;
 
-    /// Sets one side's pixels within area() to 0.
-    Status clear(region_side side, bitmap& target) const;
+    /// Sets one side's pixels to 0 in a target in which area() begins at this column and row.
+    Status clear(region_side side, bitmap& target, int32_t left, int32_t top) const;
 
 private:
     placed_region(bitmap mask, const rect& area, const rect& window)
         : mask_(std::move(mask)), area_(area), window_(window) {}
 
     template <class Visit>
-    void for_each_span(region_side side, int32_t y, Visit&& visit) const;
+    void for_each_span(region_side side, int32_t index, Visit&& visit) const;
 
     bitmap mask_;
     rect area_;

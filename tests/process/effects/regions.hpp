@@ -32,6 +32,20 @@ inline pixel_grid with_values(pixel_grid grid, const pixel_function& pixel) {
     return grid;
 }
 
+inline image flat_image(int32_t width, int32_t height, form kind, uint32_t value) {
+    return make_image(width, height, kind, [=](int32_t, int32_t) { return value; });
+}
+
+/// One byte of a pixel's value.
+inline int32_t level_of(uint32_t value, int32_t byte) { return static_cast<uint8_t>(value >> (8 * byte)); }
+
+/// A pixel's value from `level(byte)`.
+inline uint32_t value_from(int32_t bits, const std::function<int32_t(int32_t)>& level) {
+    uint32_t value = 0;
+    for (int32_t byte = 0; byte < bits / 8; ++byte) value |= static_cast<uint32_t>(level(byte)) << (8 * byte);
+    return value;
+}
+
 inline bool contains(const QM_rect& area, int32_t x, int32_t y) {
     return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
 }

@@ -1,8 +1,12 @@
+// Working on packed rows whichever way a bitmap is held.
 #pragma once
 
 #include "image/rect.hpp"
 
 namespace qm {
+
+/// A rectangle that lies within the bitmap, as a bitmap of packed rows.
+Result<bitmap> packed_copy_of(const bitmap& pixels, const rect& area);
 
 /// Room for bitmap::packed_row(), which needs none for packed rows.
 inline Result<buffer<uint8_t>> row_scratch_for(const bitmap_view& pixels) {
