@@ -23,9 +23,12 @@
 #include "quillmark/image.h"
 #include "quillmark/io.h"
 #include "quillmark/multipage.h"
+#include "quillmark/palette.h"
 #include "quillmark/pixels.h"
+#include "quillmark/reduce.h"
 #include "quillmark/region.h"
 #include "quillmark/settings.h"
+#include "quillmark/tone.h"
 #include "quillmark/types.h"
 
 #endif

@@ -35,7 +35,19 @@ QM_API int32_t QM_CALL QM_util_MMX_usage_get(int32_t* enabled);
 QM_API int32_t QM_CALL QM_util_CutHeight_set(int32_t height);
 QM_API int32_t QM_CALL QM_util_CutHeight_get(int32_t* height);
 
-enum { QM_COLOR_SPACE_CMYK = 7 };
+/* Colour spaces. Their channels are in the order of the name, unless said otherwise. */
+enum {
+    QM_COLOR_SPACE_RGB = 0,
+    QM_COLOR_SPACE_LUMINANCE = 1,
+    QM_COLOR_SPACE_HSI = 2, /* intensity, hue, saturation */
+    QM_COLOR_SPACE_HLS = 3,
+    QM_COLOR_SPACE_LAB = 4,
+    QM_COLOR_SPACE_YIQ = 5,
+    QM_COLOR_SPACE_CMY = 6,
+    QM_COLOR_SPACE_CMYK = 7,
+    QM_COLOR_SPACE_YCRCB = 8,
+    QM_COLOR_SPACE_YCBCR = 9
+};
 
 enum {
     QM_COLOR_LEVEL_CONVERTED = 1, /* only by conversion to and from RGB */

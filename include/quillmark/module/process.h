@@ -8,6 +8,7 @@
 /* As the QM_ functions of the same names. */
 QM_API int32_t QM_CALL iQM_IP_contrast_invert(HQUIL image, const QM_rect* area, int32_t mode);
 QM_API int32_t QM_CALL iQM_IP_swap_red_blue(HQUIL image);
+QM_API int32_t QM_CALL iQM_palette_entry_get(HQUIL image, QM_color* color, uint32_t index);
 QM_API int32_t QM_CALL iQM_IP_flip(HQUIL image, int32_t direction);
 QM_API int32_t QM_CALL iQM_IP_crop(HQUIL image, const QM_rect* area);
 QM_API int32_t QM_CALL iQM_DIB_area_size_get(HQUIL image, const QM_rect* area, int32_t mode, uint32_t* size);

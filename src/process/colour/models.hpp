@@ -16,6 +16,7 @@ using model_pixel = std::array<uint8_t, 3>;
 using CMYK_pixel = std::array<uint8_t, 4>;
 
 constexpr color color_of(const palette_entry& entry) { return {entry.blue, entry.green, entry.red}; }
+constexpr palette_entry entry_of(color pixel) { return {pixel.blue, pixel.green, pixel.red, 0}; }
 
 /// Between a colour and the value of a 24-bit pixel, 0xRRGGBB.
 constexpr color color_of(uint32_t value) {

@@ -2,8 +2,10 @@
 #include <cmath>
 #include <numeric>
 
+#include "process/effects/regions.hpp"
 #include "support/checks.hpp"
 #include "support/images.hpp"
+#include "support/modules.hpp"
 #include "support/probes.hpp"
 
 namespace qm::test {
@@ -138,6 +140,24 @@ TEST(convolution, leaves_no_seam_in_a_wide_row_and_no_frame_around_a_flat_image)
     const image flat = make_image(4, 4, 8, values(16, 100));
     ASSERT_OK(convolve(flat, nullptr, kernel));
     EXPECT_EQ(pixels_of(flat).values, values(16, 100));
+}
+
+TEST(convolution, rounds_whole_16_bit_values_once_a_module_supports_them) {
+    const loaded_module module({.features{gray16_feature()}});
+    const struct {
+        double normalizer;
+        int32_t mode;
+        values expected;
+    } cases[] = {
+        {0.5, QM_CONVOLVE_CLIP, {0, 2, 30000}},      {-2, QM_CONVOLVE_ABSOLUTE, {0, 5, 65535}},
+        {1, QM_CONVOLVE_SIGNED, {0, 3, 32768}},      {-1, QM_CONVOLVE_SIGNED, {0, 65534, 32769}},
+        {-1, QM_CONVOLVE_OFFSET, {32768, 32766, 0}},
+    };
+    for (const auto& [normalizer, mode, expected] : cases) {
+        const image row = make_image(3, 1, gray16, values{0, 3, 60000});
+        ASSERT_OK(convolve(row, nullptr, {1, 1, {1}, normalizer}, mode));
+        EXPECT_EQ(pixels_of(row).values, expected) << normalizer << " in mode " << mode;
+    }
 }
 
 TEST(convolution, result_modes) {
@@ -309,6 +329,31 @@ TEST(despeckle, is_a_majority_vote_in_either_storage) {
     }
     ASSERT_OK(QM_IP_despeckle(page, nullptr));
     EXPECT_EQ(page.storage(), QM_STORAGE_RUNS);
+}
+
+TEST(filters, change_only_the_inside_of_a_region) {
+    const std::pair<form, filter_call> cases[] = {
+        {24, [](HQUIL h, const QM_rect* area) { return convolve(h, area, narrow_high_pass); }},
+        {8, [](HQUIL h, const QM_rect* area) { return QM_IP_sharpen(h, area, 3); }},
+        {gray16, [](HQUIL h, const QM_rect* area) { return QM_IP_smooth(h, area, 1); }},
+        {24, edge_map(QM_EDGE_SOBEL)},
+        {8, [](HQUIL h, const QM_rect* area) { return QM_IP_median(h, area, 3, 3); }},
+        {run_lists, QM_IP_despeckle},
+    };
+    const QM_rect ignored{0, 0, 0, 0};
+    for (const auto& [kind, filter] : cases) {
+        const image picture = noise_image(20, 12, kind);
+        const pixel_grid before = pixels_of(picture);
+        const image part = make_image(11, 9, kind, [&](int32_t x, int32_t y) { return before.at(x, y + 3); });
+        ASSERT_OK(filter(part, nullptr));
+        const pixel_grid filtered = pixels_of(part);
+
+        const random_region region(picture, {-2, 3, 13, 15});
+        ASSERT_OK(filter(picture, &ignored));
+        EXPECT_EQ(pixels_of(picture), with_values(before, [&](int32_t x, int32_t y) {
+                      return region.contains(x, y) ? filtered.at(x, y - 3) : before.at(x, y);
+                  }));
+    }
 }
 
 TEST(filters, a_stop_keeps_the_rows_done) {
