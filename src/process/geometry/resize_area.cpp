@@ -1,101 +1,8 @@
-// The area average: first along the rows, then along the columns. A direction that shrinks averages what a pixel
-// covers; any other interpolates. The second pass pulls rows from the first as it needs them, so only two are ever
-// held.
-//
-// Bytes, 16-bit samples and bits each have their own arithmetic, as a class with
-//     sample                       the type of a value between the passes
-//     resize_row(y, samples)       the first pass over source row y
-//     interpolate(y, ...)          a row of the result from two rows of the first pass
-//     average(y, cell, rows)       a row of the result from all the rows of its cell
-#include "process/access/segments.hpp"
-#include "process/geometry/resize_kernels.hpp"
+// The area average of bytes and of 16-bit samples.
+#include "process/geometry/area_passes.hpp"
 
-namespace qm {
+namespace qm::area_average {
 namespace {
-
-using neighbours = resize_axis::neighbours;
-
-/// What a pixel covers when shrinking: part of source pixel `first`, all of those between, and part of `last`. That
-/// last part is 0 where the cell ends on an edge, and `last` may then be one past the source.
-struct cell {
-    int32_t first, last;
-    double first_share, last_share;
-};
-
-cell cell_of(const resize_axis& axis, int32_t i) {
-    const double start = i * axis.scale;
-    const double end = std::min<double>((i + 1) * axis.scale, axis.source_length);
-    const int32_t first = axis.pixel_at(start);
-    const auto last = static_cast<int32_t>(end);
-    return {first, last, first + 1 - start, end - last};
-}
-
-/// What the arithmetics share: the two bitmaps, and for each column of the result its cell or its neighbours.
-struct area_plan {
-    const bitmap& source;
-    bitmap& result;
-    resize_axis across = resize_axis::across(source, result);
-    resize_axis down = resize_axis::down(source, result);
-    int32_t allocation_error = source.has_runs() ? QM_ERR_ALLOC_FAILED : QM_ERR_NO_MEMORY;
-    buffer<cell> cells;
-    buffer<neighbours> pairs;
-
-    Status map_columns() {
-        QM_TRY(across.shrinks() ? allocate(cells, across.length) : allocate(pairs, across.length));
-        for (size_t x = 0; x < cells.size(); ++x) cells[x] = cell_of(across, static_cast<int32_t>(x));
-        for (size_t x = 0; x < pairs.size(); ++x) pairs[x] = across.neighbours_of(static_cast<int32_t>(x));
-        return {};
-    }
-
-    template <class T>
-    Status allocate(buffer<T>& room, int64_t count) const {
-        return room.resize(count, allocation_error);
-    }
-};
-
-/// The rows of the first pass, made in order when they are asked for. The last two stay.
-template <class Arithmetic>
-class first_pass {
-public:
-    using sample = Arithmetic::sample;
-
-    first_pass(Arithmetic& arithmetic, std::span<sample> two_rows, const progress_meter& progress)
-        : arithmetic_(arithmetic), two_rows_(two_rows), progress_(progress) {}
-
-    Result<std::span<const sample>> row(int32_t y) {
-        for (; made_ <= y; ++made_) {
-            arithmetic_.resize_row(made_, place_of(made_));
-            QM_TRY(progress_.report(made_));
-        }
-        return place_of(y);
-    }
-
-private:
-    std::span<sample> place_of(int32_t y) const {
-        const size_t size = two_rows_.size() / 2;
-        return two_rows_.subspan(y % 2 * size, size);
-    }
-
-    Arithmetic& arithmetic_;
-    std::span<sample> two_rows_;
-    const progress_meter& progress_;
-    int32_t made_ = 0;
-};
-
-/// Adds up a cell of rows: `add(sum, sample, share)` for the partly covered ones, and the others whole.
-template <class Sum, class Rows, class Part>
-Status sum_rows(Rows& rows, const cell& covered, std::span<Sum> sums, Part part_of) {
-    const auto first = QM_TRY(rows.row(covered.first));
-    for (size_t i = 0; i < sums.size(); ++i) sums[i] = part_of.first(first[i], covered.first_share);
-    for (int32_t y = covered.first + 1; y < covered.last; ++y) {
-        const auto whole = QM_TRY(rows.row(y));
-        for (size_t i = 0; i < sums.size(); ++i) sums[i] += whole[i];
-    }
-    if (covered.last_share == 0) return {};
-    const auto last = QM_TRY(rows.row(covered.last));
-    for (size_t i = 0; i < sums.size(); ++i) sums[i] += part_of.last(last[i], covered.last_share);
-    return {};
-}
 
 /// In integers. A boundary sample is split in 256ths, and what one cell does not take is carried to the next.
 template <size_t Channels, class Sum>
@@ -276,123 +183,6 @@ private:
     buffer<sample> sums_;
 };
 
-/// Decides one cell after another along a row or a column by how much of it is 1-bits.
-class coverage_rule {
-public:
-    /// A thin line across the border of two cells may fill half of neither. If it fills half a cell in all, it is kept
-    /// in the second one.
-    bool decide(double coverage, double cell_size) {
-        constexpr double largest_plain_cell = 1.1;
-        const double half = cell_size / 2;
-        const bool keeps_line = is_open_ && cell_size > largest_plain_cell && coverage + previous_ >= half;
-        const bool bit = coverage > half || keeps_line;
-        is_open_ = !bit && coverage < half;
-        previous_ = coverage;
-        return bit;
-    }
-
-private:
-    double previous_ = 0;
-    bool is_open_ = false;  // the previous cell was a 0-bit, less than half covered
-};
-
-class bit_arithmetic {
-public:
-    using sample = uint8_t;
-    static constexpr size_t channels = 1;
-
-    explicit bit_arithmetic(const area_plan& plan) : plan_(plan) {}
-
-    Status prepare() {
-        QM_TRY(plan_.allocate(source_row_, plan_.across.source_length));
-        QM_TRY(plan_.allocate(coverages_, plan_.across.length));
-        QM_TRY(plan_.allocate(column_rules_, plan_.across.length));
-        QM_TRY(plan_.allocate(decided_, plan_.across.length));
-        return plan_.allocate(packed_, static_cast<int64_t>(plan_.result.stride()));
-    }
-
-    void resize_row(int32_t y, std::span<sample> samples) {
-        const bytes row = source_row_;
-        DIB_row_segment_get(plan_.source, {y, 0, plan_.across.source_length}, row);
-        const std::span<const neighbours> pairs = plan_.pairs;
-        for (size_t x = 0; x < pairs.size(); ++x)
-            samples[x] = between(row[pairs[x].first], row[pairs[x].second], pairs[x].fraction);
-
-        coverage_rule rule;
-        const std::span<const cell> cells = plan_.cells;
-        for (size_t x = 0; x < cells.size(); ++x) {
-            const cell& covered = cells[x];
-            int32_t whole = 0;
-            for (int32_t k = covered.first + 1; k < covered.last; ++k) whole += row[k];
-            const double last = covered.last_share == 0 ? 0 : row[covered.last] * covered.last_share;
-            samples[x] = rule.decide(row[covered.first] * covered.first_share + whole + last, plan_.across.scale);
-        }
-    }
-
-    Status interpolate(int32_t y, std::span<const sample> upper, std::span<const sample> lower, double fraction) {
-        const bytes decided = decided_;
-        for (size_t x = 0; x < decided.size(); ++x) decided[x] = between(upper[x], lower[x], fraction);
-        return store(y);
-    }
-
-    Status average(int32_t y, const cell& covered, auto& rows) {
-        QM_TRY(sum_rows<double>(rows, covered, coverages_, parts{}));
-        for (size_t x = 0; x < decided_.size(); ++x)
-            decided_[x] = column_rules_[x].decide(coverages_[x], plan_.down.scale);
-        return store(y);
-    }
-
-private:
-    struct parts {
-        static double first(sample bit, double share) { return bit * share; }
-        static double last(sample bit, double share) { return bit * share; }
-    };
-
-    /// The nearer bit; exactly halfway both must be 1.
-    static sample between(sample first, sample second, double fraction) {
-        return fraction < 0.5 ? first : fraction > 0.5 ? second : first & second;
-    }
-
-    Status store(int32_t y) {
-        pack_indices<1>(decided_, packed_, 0);
-        set_bits_after_row(packed_, plan_.across.length);
-        return plan_.result.store_row(y, const_bytes(packed_));
-    }
-
-    const area_plan& plan_;
-    buffer<uint8_t> source_row_;
-    buffer<double> coverages_;
-    buffer<coverage_rule> column_rules_;
-    buffer<uint8_t> decided_;
-    buffer<uint8_t> packed_;
-};
-
-template <class Arithmetic>
-Status run_passes(const area_plan& plan, Arithmetic arithmetic) {
-    const resize_axis& down = plan.down;
-    buffer<typename Arithmetic::sample> two_rows;
-    QM_TRY(plan.allocate(two_rows, int64_t{2} * plan.across.length * Arithmetic::channels));
-    QM_TRY(arithmetic.prepare());
-
-    const int32_t step_count = saturated<int32_t>(int64_t{down.source_length} + down.length);
-    const progress_meter progress(step_count);
-    first_pass<Arithmetic> rows(arithmetic, two_rows, progress);
-    for (int32_t y = 0; y < down.length; ++y) {
-        if (down.shrinks()) {
-            QM_TRY(arithmetic.average(y, cell_of(down, y), rows));
-        } else {
-            const neighbours around = down.neighbours_of(y);
-            const auto lower = QM_TRY(rows.row(around.second));
-            QM_TRY(arithmetic.interpolate(y, QM_TRY(rows.row(around.first)), lower, around.fraction));
-        }
-    }
-
-    // Progress counts all the source's rows before those of the result.
-    QM_TRY(rows.row(down.source_length - 1));
-    for (int32_t step = down.source_length; step < step_count; ++step) QM_TRY(progress.report(step));
-    return {};
-}
-
 template <size_t Channels>
 Status run_byte_passes(const area_plan& plan) {
     constexpr double largest_area_in_32_bits = 1 << 23;
@@ -402,12 +192,16 @@ Status run_byte_passes(const area_plan& plan) {
 }
 
 }  // namespace
+}  // namespace qm::area_average
+
+namespace qm {
 
 Status resize_area_average(const bitmap& source, bitmap& result, bool is_signed) {
+    using namespace area_average;
     area_plan plan{source, result};
     QM_TRY(plan.map_columns());
     switch (source.bits()) {
-        case 1: return run_passes(plan, bit_arithmetic(plan));
+        case 1: return resize_bits(plan);
         case 8: return run_byte_passes<1>(plan);
         case 16: return run_passes(plan, word_arithmetic(plan, is_signed));
         case 24: return run_byte_passes<3>(plan);
