@@ -11,7 +11,7 @@ constexpr int32_t width = 41;
 constexpr int32_t height = 30;
 
 /// What an operation sees under a region.
-enum class view { part, part_on_black, whole_image, random };
+enum class view { part, part_on_black, whole_image, unpredicted };
 
 /// The second image has the size of the first.
 struct operation {
@@ -38,6 +38,10 @@ constexpr int32_t matrix[] = {1, 2, 0, 1};
 
 const std::vector<operation> processing{
     {OPERATION(part, QM_IP_contrast_invert, area, QM_CONTRAST_PIXELS)},
+    {OPERATION(part, QM_IP_contrast_adjust, area, QM_CONTRAST_PIXELS, 0.5, 9)},
+    {OPERATION(part, QM_IP_contrast_gamma, area, QM_CONTRAST_PIXELS, 2)},
+    {OPERATION(unpredicted, QM_IP_contrast_stretch, area, QM_CONTRAST_PIXELS)},
+    {OPERATION(unpredicted, QM_IP_contrast_equalize, area, QM_CONTRAST_PIXELS)},
     {OPERATION(part, QM_IP_sharpen, area, 2)},
     {OPERATION(part, QM_IP_smooth, area, 2)},
     {OPERATION(part, QM_IP_edge_map, area, 4)},
@@ -53,12 +57,12 @@ const std::vector<operation> processing{
 
 const std::vector<operation> effects{
     {OPERATION(part_on_black, QM_FX_emboss, area, 1, QM_DIRECTION_FROM_LEFT)},
-    {OPERATION(random, QM_FX_noise, area, QM_NOISE_UNIFORM, 50, 1, 0, QM_NOISE_RED)},
+    {OPERATION(unpredicted, QM_FX_noise, area, QM_NOISE_UNIFORM, 50, 1, 0, QM_NOISE_RED)},
     {OPERATION(part_on_black, QM_FX_spotlight, area, 3, 4, 2, 9, 200)},
     {OPERATION(part_on_black, QM_FX_texture, area, second)},
     {OPERATION(part_on_black, QM_FX_stitch, area, QM_DIRECTION_FROM_ABOVE, 1)},
     {OPERATION(whole_image, QM_FX_blur, area, QM_BLUR_STRONG)},
-    {OPERATION(random, QM_FX_diffuse, area, 4)},
+    {OPERATION(unpredicted, QM_FX_diffuse, area, 4)},
     {OPERATION(whole_image, QM_FX_motion, area, 7, QM_DIRECTION_FROM_RIGHT)},
     {OPERATION(whole_image, QM_FX_posterize, area, 3, QM_CHANNEL_RGB)},
     {OPERATION(whole_image, QM_FX_watermark, area, second)},
@@ -112,7 +116,7 @@ TEST(RegionAware, ChangesOnlyTheInside) {
 
         const pixel_grid after = pixels_of(page);
         const pixel_grid inside =
-            tested.seen == view::random ? after : plain_result(tested, region, {9, 0, width - 1, 18});
+            tested.seen == view::unpredicted ? after : plain_result(tested, region, {9, 0, width - 1, 18});
         EXPECT_NE(after, before);
         EXPECT_EQ(after, with_values(before, [&](int32_t x, int32_t y) {
                       return (region.contains(x, y) ? inside : before).at(x, y);
@@ -176,6 +180,18 @@ TEST(RegionAware, EffectsRefuseOtherDepthsWithTheirRecords) {
         EXPECT_EQ(refusal(noise_image(12, 12, cmyk)),
                   codes{name == "QM_FX_pixelate" ? QM_ERR_BIT_COUNT_UNSUPPORTED : QM_ERR_BIT_COUNT});
     }
+}
+
+TEST(RegionAware, StretchMeasuresOnlyTheInside) {
+    const QM_rect_xywh box{-3, -2, 30, 20};
+    const random_region shape(noise_image(1, 1, 8), box);
+    const image page = make_image(width, height, 8,
+                                  [&](int32_t x, int32_t y) { return shape.contains(x, y) ? 50 + x % 3 * 25 : 240; });
+    const pixel_grid before = pixels_of(page);
+    const random_region region(page, box);
+    ASSERT_OK(QM_IP_contrast_stretch(page, nullptr, QM_CONTRAST_PIXELS));
+    EXPECT_EQ(pixels_of(page),
+              with_values(before, [&](int32_t x, int32_t y) { return region.contains(x, y) ? x % 3 * 255 / 2 : 240; }));
 }
 
 TEST(RegionAware, PaletteCannotBeChangedForARegion) {
