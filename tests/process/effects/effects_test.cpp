@@ -69,6 +69,12 @@ TEST(Effects, BlurPosterizeAndPixelate) {
     const QM_color behind{7, 0, 0};
     ASSERT_OK(QM_FX_pixelate(disc, nullptr, 3, 3, QM_CELL_CENTER, QM_CELL_DISC, 1, &behind));
     EXPECT_EQ(pixels_of(disc).values, (values{7, 5, 7, 5, 5, 5, 7, 5, 7}));
+
+    // A disc that the top edge cuts keeps its lower half.
+    const image cut = make_image(1, 4, 8, values{9, 1, 2, 3});
+    const QM_rect corner{0, 0, 0, 0};
+    ASSERT_OK(QM_FX_pixelate(cut, &corner, 1, 1, QM_CELL_CENTER, QM_CELL_DISC, 2, nullptr));
+    EXPECT_EQ(pixels_of(cut).values, (values{9, 9, 9, 3}));
 }
 
 TEST(Effects, SpotlightFadesWithDistance) {

@@ -34,6 +34,22 @@ TEST(Deskew, FindsTheSameAngleInEveryStorageAndPolarity) {
     }
 }
 
+TEST(Deskew, MeasuresPagesWiderThanSixteenBits) {
+    const image page = tilted_page(-6.5, run_lists);
+    ASSERT_OK(QM_IP_resize(page, 65500, page.height(), QM_RESIZE_BACKGROUND));
+    EXPECT_NEAR(skew_of(page), 6.5, 0.35);
+}
+
+TEST(Deskew, AStopNeverLeavesANegative) {
+    const image page = tilted_page(6.5, 1, true);
+    const pixel_grid before = pixels_of(page);
+    for (const size_t stop : {1, page.height() + 1}) {
+        const progress_log progress(stop);
+        EXPECT_ERROR(QM_IP_deskew_auto(page, 0, QM_ROTATE_KEEP_SIZE), QM_ERR_INTERRUPTED);
+        EXPECT_EQ(pixels_of(page), before);
+    }
+}
+
 TEST(Deskew, RotatesOnPaperWithinItsLimits) {
     const image page = tilted_page(6.5, run_lists, true);
     const pixel_grid before = pixels_of(page);

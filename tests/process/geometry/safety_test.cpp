@@ -79,6 +79,15 @@ TEST(Rebuilding, AFailedShrinkToGrayLeavesTheImage) {
                                 [&] { EXPECT_EQ(page.bits(), 1); });
 }
 
+TEST(Rebuilding, NeedsLittleMemoryBesideTheResult) {
+    for (const operation& tried : reshapings()) {
+        const image picture = noise_image(300, 400, 24);
+        const counting_allocator allocator;
+        ASSERT_OK(tried.run(picture));
+        EXPECT_LT(allocator.peak_bytes(), QPb_DIB_size_get(picture) + 30 * 900) << tried.name;
+    }
+}
+
 TEST(Rebuilding, SurvivesImagesWithoutPixels) {
     for (const operation& tried : rebuildings()) {
         for (const form kind : tried.kinds) {

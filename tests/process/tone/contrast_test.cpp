@@ -140,6 +140,13 @@ TEST(contrast, works_on_16_bits_within_the_range_that_the_hooks_give) {
     EXPECT_EQ(after(stretch, gray16, row), (values{1000, 1000, 1500, 2000}));
     EXPECT_EQ(after(equalize, gray16, row), (values{1000, 1500, 2000, 2000}));
 
+    // A range from 0 is unsigned, so the upper half of the values stays the brighter one.
+    told = {0, 60000, 0, 60000, 0};
+    values halves(60, 100);
+    std::fill_n(halves.begin(), 30, 50000);
+    const values spread = after(equalize, gray16, halves);
+    EXPECT_EQ((values{spread.front(), spread.back()}), (values{60000, 30000}));
+
     told = {-1000, 1000, -10, 10, 1};
     EXPECT_EQ(after(stretch, gray16, {0x8000, 0xFFFF, 5}), (values{0x10000 - 1000, 0x10000 - 100, 500}));
     told = {7, 7, 0, 0, 0};

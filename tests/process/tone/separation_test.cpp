@@ -51,6 +51,10 @@ TEST(separation, gives_the_channels_of_each_space_in_order_and_combines_them_aga
         EXPECT_LE(largest_difference(pixels_of(combined), pixels_of(source)), tolerance) << space;
     }
 
+    channel_set without_hue;
+    ASSERT_OK(without_hue.separate(make_image(1, 1, 24, values{0x646464}), QM_COLOR_SPACE_HSI));
+    EXPECT_EQ(without_hue.first_pixels(), (values{100, 0, 0}));
+
     image gray;
     image copy;
     ASSERT_OK(QM_IP_color_separate(source, gray.out(), nullptr, nullptr, nullptr, QM_COLOR_SPACE_LUMINANCE));
