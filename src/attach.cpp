@@ -10,6 +10,7 @@
 #include "core/memory.hpp"
 #include "core/modules.hpp"
 #include "core/settings.hpp"
+#include "display/scalers/registry.hpp"
 #include "image/image.hpp"
 #include "io/descriptor.hpp"
 #include "pipeline/multipage/record.hpp"
@@ -31,6 +32,7 @@ constexpr start_up_step steps[] = {
     {iQM_image_control_block_create, nullptr},
     {settings_record_create, nullptr},
     {ext_list_create, ext_list_destroy},
+    {FM_registry_create, nullptr},
 };
 // clang-format on
 

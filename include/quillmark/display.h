@@ -4,7 +4,11 @@
  * image can be in several windows, each with its own zoom. A group comes into being with its first use.
  *
  * The QM_dspl_ functions do not clear the error stack, so earlier errors count in their result. An invalid image gives
- * QM_ERR_DISPLAY_IMAGE. Outputs may be null. */
+ * QM_ERR_DISPLAY_IMAGE. Outputs may be null, and so may a window or a device context unless it is what is drawn into.
+ * The library never takes over a palette, pattern or mask image that it is given.
+ *
+ * The Linux library has no windows and no device contexts. It holds the functions up to "Drawing", and ignores those
+ * two arguments. */
 #ifndef QUILLMARK_DISPLAY_H
 #define QUILLMARK_DISPLAY_H
 
@@ -100,5 +104,246 @@ enum { QM_BACKGROUND_NONE = 0, QM_BACKGROUND_UNDER = 1, QM_BACKGROUND_AROUND = 2
  * that is painted. The result is ignored. */
 typedef int32_t(QM_CALL* QM_draw_hook)(HQUIL image, QM_HWND window, uint32_t group, QM_HDC context,
                                        const QM_WINDOWS_RECT* area);
+
+/* ---- Groups ---- */
+
+/* Forgets all that the group holds. Its next use takes the orientation and the transparent colour from the image. */
+QM_API int32_t QM_CALL QM_dspl_grp_reset(HQUIL image, uint32_t group);
+
+/* Reserves the smallest unused group from `first` on, until that group is reset. */
+QM_API int32_t QM_CALL QM_dspl_free_grp_id_get(HQUIL image, uint32_t first, uint32_t* group);
+
+/* ---- Layout ---- */
+
+/* Which arguments of QM_dspl_layout_set are taken. */
+enum {
+    QM_LAYOUT_IMAGE_RECT = 0x01,
+    QM_LAYOUT_DEVICE_RECT = 0x02,
+    QM_LAYOUT_DRAWING_RECT = 0x04,
+    QM_LAYOUT_FIT = 0x08,
+    QM_LAYOUT_ALIGNMENT = 0x10,
+    QM_LAYOUT_STRETCH = 0x20,
+    QM_LAYOUT_ASPECT = 0x80
+};
+
+/* The image rectangle (null or empty: the whole image) is fitted into the device rectangle (null or empty: the drawing
+ * rectangle), and only the drawing rectangle (null or empty: the window or page) is painted. The last two are in the
+ * units of the group's map mode. The image rectangle of group 0 is also what a save writes.
+ *
+ * With `stretch` 1, an axis without zoom fills the device rectangle. `aspect` is a pixel's width over its height, cut
+ * to four decimals. Each refused value gives QM_ERR_OPTION; the others are taken all the same. */
+QM_API int32_t QM_CALL QM_dspl_layout_set(HQUIL image, uint32_t group, uint32_t which, const QM_rect_xywh* image_rect,
+                                          const QM_rect_xywh* device_rect, const QM_rect_xywh* drawing_rect,
+                                          uint32_t fit, uint32_t alignment, uint32_t stretch, double aspect);
+QM_API int32_t QM_CALL QM_dspl_layout_get(HQUIL image, uint32_t group, QM_rect_xywh* image_rect,
+                                          QM_rect_xywh* device_rect, QM_rect_xywh* drawing_rect, uint32_t* fit,
+                                          uint32_t* alignment, uint32_t* stretch, double* aspect);
+
+/* A QM_ORIENTATION_; any other value gives QM_ERR_DISPLAY_ORIENTATION. */
+QM_API int32_t QM_CALL QM_dspl_orientation_set(HQUIL image, uint32_t group, int32_t orientation);
+QM_API int32_t QM_CALL QM_dspl_orientation_get(HQUIL image, uint32_t group, int32_t* orientation);
+
+/* Whether the layout makes up for unequal horizontal and vertical resolutions. */
+QM_API int32_t QM_CALL QM_dspl_PPM_correct_set(HQUIL image, uint32_t group, int32_t is_on);
+QM_API int32_t QM_CALL QM_dspl_PPM_correct_get(HQUIL image, uint32_t group, int32_t* is_on);
+
+/* The Windows map mode of the device and drawing rectangles, MM_TEXT at first. `viewport` and `window` each hold an
+ * origin and an extent; null keeps them. */
+QM_API int32_t QM_CALL QM_dspl_mapmode_set(HQUIL image, uint32_t group, int32_t mode, const QM_rect_xywh* viewport,
+                                           const QM_rect_xywh* window);
+QM_API int32_t QM_CALL QM_dspl_mapmode_get(HQUIL image, uint32_t group, int32_t* mode, QM_rect_xywh* viewport,
+                                           QM_rect_xywh* window);
+
+/* `mode` is a QM_ZOOM_ (else QM_ERR_OPTION). A factor is rounded to six decimals; one that is not above 0 keeps the
+ * present one. Unless the fit is QM_FIT_ACTUAL_SIZE or the layout stretches, the horizontal factor decides both sizes.
+ * The get gives the scales at which the image is really shown. */
+QM_API int32_t QM_CALL QM_dspl_zoom_set(HQUIL image, uint32_t group, uint32_t mode, double horizontal, double vertical);
+QM_API int32_t QM_CALL QM_dspl_zoom_get(HQUIL image, uint32_t group, QM_HWND window, uint32_t* mode, double* horizontal,
+                                        double* vertical);
+
+/* Zooms and scrolls so that what now lies in `area` (device pixels) fills the drawing rectangle, and gives the new
+ * factors. It does not repaint. An empty area or layout changes nothing. */
+QM_API int32_t QM_CALL QM_dspl_zoom_to_rect(HQUIL image, uint32_t group, QM_HWND window, const QM_rect_xywh* area,
+                                            double* horizontal, double* vertical);
+
+/* Gives the place of the whole image rectangle in device pixels and brings the window's scroll bars up to date, without
+ * painting. Where nothing would be shown, `placement` is left alone. */
+QM_API int32_t QM_CALL QM_dspl_image_calc(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
+                                          QM_rect_xywh* placement);
+
+/* Convert `count` points in place. Where nothing would be shown, they are left alone. */
+QM_API int32_t QM_CALL QM_dspl_device_to_image(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
+                                               QM_point* points, int32_t count);
+QM_API int32_t QM_CALL QM_dspl_device_to_image_d(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
+                                                 QM_point_d* points, int32_t count);
+QM_API int32_t QM_CALL QM_dspl_image_to_device(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
+                                               QM_point* points, int32_t count);
+QM_API int32_t QM_CALL QM_dspl_image_to_device_d(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
+                                                 QM_point_d* points, int32_t count);
+
+/* ---- Scrolling ---- */
+
+enum { QM_SCROLL_BAR_HORIZONTAL = 1, QM_SCROLL_BAR_VERTICAL = 2 };
+
+/* Answers WM_HSCROLL or WM_VSCROLL. `code` is the message's SB_ code; a line is one pixel. `position` is ignored, since
+ * the window knows the thumb's place in all 32 bits. */
+QM_API int32_t QM_CALL QM_dspl_scroll_handle(HQUIL image, uint32_t group, QM_HWND window, int32_t bar, int32_t code,
+                                             int32_t position, QM_scroll_state* state);
+
+/* Scrolls to the nearest position that the ranges allow. */
+QM_API int32_t QM_CALL QM_dspl_scroll_to(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y,
+                                         QM_scroll_state* state);
+
+/* `flags` are QM_SCROLL_ flags. The steps become the pages of the state, until the next layout replaces them by the
+ * size of the drawing rectangle. */
+QM_API int32_t QM_CALL QM_dspl_scroll_set(HQUIL image, uint32_t group, QM_HWND window, uint32_t flags,
+                                          int32_t horizontal_step, int32_t vertical_step, QM_scroll_state* state);
+QM_API int32_t QM_CALL QM_dspl_scroll_get(HQUIL image, uint32_t group, QM_HWND window, uint32_t* flags,
+                                          QM_scroll_state* state);
+
+/* Answers WM_SIZE: marks the window for repainting. */
+QM_API int32_t QM_CALL QM_dspl_resize_handle(HQUIL image, uint32_t group, QM_HWND window);
+
+/* ---- Appearance ---- */
+
+/* A null `color` keeps the present one. The mask is `mask_rect` (null or empty: all) of `mask_image`, at `mask_offset`
+ * (null: 0, 0). With an invalid mask image, or a rectangle outside it, QM_TRANSPARENT_MASK is taken out of the flags.
+ */
+QM_API int32_t QM_CALL QM_dspl_transparency_set(HQUIL image, uint32_t group, uint32_t flags, const QM_color* color,
+                                                HQUIL mask_image, const QM_rect_xywh* mask_rect,
+                                                const QM_point* mask_offset);
+QM_API int32_t QM_CALL QM_dspl_transparency_get(HQUIL image, uint32_t group, uint32_t* flags, QM_color* color,
+                                                HQUIL* mask_image, QM_rect_xywh* mask_rect, QM_point* mask_offset);
+
+/* `mode` holds QM_BACKGROUND_ flags. The background is the pattern, or with none the colour (null keeps it). */
+QM_API int32_t QM_CALL QM_dspl_background_set(HQUIL image, uint32_t group, uint32_t mode, const QM_color* color,
+                                              QM_HBITMAP pattern);
+QM_API int32_t QM_CALL QM_dspl_background_get(HQUIL image, uint32_t group, uint32_t* mode, QM_color* color,
+                                              QM_HBITMAP* pattern);
+
+/* The colour of the 0-bits of a monochrome pattern; its 1-bits show the background colour. */
+QM_API int32_t QM_CALL QM_dspl_foreground_set(HQUIL image, uint32_t group, const QM_color* color);
+QM_API int32_t QM_CALL QM_dspl_foreground_get(HQUIL image, uint32_t group, QM_color* color);
+
+enum { QM_DISPLAY_LUT_RED = 1, QM_DISPLAY_LUT_GREEN = 2, QM_DISPLAY_LUT_BLUE = 4, QM_DISPLAY_LUT_ALL = 7 };
+
+/* Tables of 256 bytes that colours pass through on their way to the device. Those named in `which` are copied; null
+ * stands for the table that changes nothing. */
+QM_API int32_t QM_CALL QM_dspl_LUT_set(HQUIL image, uint32_t group, uint32_t which, const uint8_t* red,
+                                       const uint8_t* green, const uint8_t* blue);
+QM_API int32_t QM_CALL QM_dspl_LUT_get(HQUIL image, uint32_t group, uint8_t* red, uint8_t* green, uint8_t* blue);
+
+/* The table 255 * ((i * |slope| + offset) / 255) ^ gamma, reversed unless the slope is above 0. A negative gamma gives
+ * QM_ERR_OUT_OF_LIMITS. The first fills 256 bytes; the second sets the group's tables named in `which`. */
+QM_API int32_t QM_CALL QM_dspl_gamma_correction_LUT_build(double slope, double offset, double gamma, uint8_t* table);
+QM_API int32_t QM_CALL QM_dspl_gamma_correction_set(HQUIL image, uint32_t group, uint32_t which, double slope,
+                                                    double offset, double gamma);
+
+/* A QM_DISPLAY_DEPTH_ (else QM_ERR_DISPLAY_SETTING) plus QM_DISPLAY_DITHER_ flags. */
+QM_API int32_t QM_CALL QM_dspl_dithering_set(HQUIL image, uint32_t group, uint32_t dithering);
+QM_API int32_t QM_CALL QM_dspl_dithering_get(HQUIL image, uint32_t group, uint32_t* dithering);
+
+/* A QM_ANTIALIAS_ value and a threshold of 0 to 100, 50 at first. Either out of range gives QM_ERR_DISPLAY_SETTING and
+ * changes nothing. */
+QM_API int32_t QM_CALL QM_dspl_antialias_set(HQUIL image, uint32_t group, uint32_t antialiasing, int32_t threshold);
+QM_API int32_t QM_CALL QM_dspl_antialias_get(HQUIL image, uint32_t group, uint32_t* antialiasing, int32_t* threshold);
+
+/* A QM_PALETTE_ mode (else QM_ERR_DISPLAY_SETTING), and the palette to draw with; with null each draw makes its own.
+ * The set ignores an invalid image. */
+QM_API int32_t QM_CALL QM_dspl_palette_set(HQUIL image, uint32_t group, uint32_t mode, QM_HPALETTE palette);
+QM_API int32_t QM_CALL QM_dspl_palette_get(HQUIL image, uint32_t group, uint32_t* mode, QM_HPALETTE* palette);
+
+/* The raster operation with which an image without transparency is drawn, SRCCOPY at first. */
+QM_API int32_t QM_CALL QM_dspl_ROP_set(HQUIL image, uint32_t group, uint32_t operation);
+QM_API int32_t QM_CALL QM_dspl_ROP_get(HQUIL image, uint32_t group, uint32_t* operation);
+
+/* ---- Drawing ---- */
+
+/* As QM_dspl_image_calc, and with a device context it paints what the context's clip box shows.
+ * Errors: QM_ERR_DISPLAY_STORAGE (QM_STORAGE_BIT_FIELDS, QM_STORAGE_GRAY16_LUT), QM_ERR_DISPLAY_DEPTH (plain 16 or 32
+ * bits), QM_ERR_NO_MEMORY (also when the system refuses a copy). */
+QM_API int32_t QM_CALL QM_dspl_image_draw(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
+                                          QM_rect_xywh* placement);
+
+/* The palette with which the group shows the image, which the caller deletes; null when it is shown in true colour. */
+QM_API int32_t QM_CALL QM_dspl_palette_create(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
+                                              QM_HPALETTE* palette);
+
+/* Answers WM_QUERYNEWPALETTE (QM_PALETTE_FOREGROUND) or WM_PALETTECHANGED (QM_PALETTE_BACKGROUND): realises the group's
+ * palette, makes `mode` the group's palette mode and marks the window for repainting. An invalid image is ignored. */
+QM_API int32_t QM_CALL QM_dspl_palette_handle(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
+                                              uint32_t mode, uint32_t* colors_changed);
+
+/* Draws the image into a new bitmap for `context` (null: the screen). The caller deletes the bitmap and the palette,
+ * which may be null. With `delete_image`, success deletes the image. Errors: QM_ERR_DDB_CREATE, and those of a draw. */
+QM_API int32_t QM_CALL QM_dspl_DDB_create(HQUIL image, uint32_t group, QM_HDC context, int32_t width, int32_t height,
+                                          int32_t delete_image, QM_HBITMAP* bitmap, QM_HPALETTE* palette);
+
+/* Copies a bitmap to (x, y), or reports QM_ERR_DDB_DRAW. `window` is not used, and `palette` may be null. */
+QM_API int32_t QM_CALL QM_dspl_DDB_draw(QM_HWND window, QM_HDC context, QM_HBITMAP bitmap, QM_HPALETTE palette,
+                                        int32_t x, int32_t y);
+
+/* ---- Printing ----
+ *
+ * The application starts the document and its first page, and ends both. An image is printed in bands of 64 KB, or with
+ * `in_one_piece` as one bitmap that the driver scales. The progress callback is called for every row; stopping gives
+ * QM_ERR_INTERRUPTED. A group's own drawing rectangle takes the place of the page, of its part and of a cell. */
+
+QM_API int32_t QM_CALL QM_dspl_image_print(HQUIL image, uint32_t group, QM_HDC printer, int32_t in_one_piece);
+
+/* `fractions` are the left, top, width and height of a part of the printable page, from 0 to 1; null is the page. */
+QM_API int32_t QM_CALL QM_dspl_page_print(HQUIL image, uint32_t group, QM_HDC printer, const double* fractions,
+                                          int32_t in_one_piece);
+
+/* Called after each image with its number, from 1, and its cell on the page, from 0. Answering 0 stops the printing. */
+typedef int32_t(QM_CALL* QM_print_callback)(void* user, int32_t image_number, int32_t cell);
+
+/* Prints images in a grid, row by row and page after page; an invalid handle leaves its cell empty. The gaps between
+ * cells are fractions of the page. The callback may be null. The first failure ends the printing.
+ * Errors: QM_ERR_DISPLAY_SETTING (no cells), QM_ERR_FAILURE (page break), and those of a draw. */
+QM_API int32_t QM_CALL QM_dspl_document_print(const HQUIL* images, int32_t count, uint32_t group, QM_HDC printer,
+                                              int32_t columns, int32_t rows, double horizontal_gap, double vertical_gap,
+                                              int32_t in_one_piece, QM_print_callback callback, void* user);
+
+/* ---- Transitions ---- */
+
+enum {
+    QM_WIPE_STRIPS_FROM_LEFT = 0,
+    QM_WIPE_STRIPS_FROM_RIGHT = 1,
+    QM_WIPE_RANDOM_BLOCKS = 2,
+    QM_WIPE_DIAGONAL_FROM_TOP_LEFT = 3,
+    QM_WIPE_CLOCK = 4,
+    QM_WIPE_RANDOM_CLOCK = 5,
+    QM_WIPE_DOUBLE_CLOCK = 6,
+    QM_WIPE_SLIDE_FROM_LEFT = 7,
+    QM_WIPE_SLIDE_FROM_RIGHT = 8,
+    QM_WIPE_RANDOM_DRIP = 9,
+    QM_WIPE_RANDOM_CURTAIN = 10,
+    QM_WIPE_PAGE_TURN = 11,
+    QM_WIPE_CURL_FROM_RIGHT = 12,
+    QM_WIPE_CURL_FROM_LEFT = 13,
+    QM_WIPE_ZOOM = 14,
+    QM_WIPE_ZOOM_HORIZONTAL = 15,
+    QM_WIPE_ZOOM_VERTICAL = 16,
+    QM_WIPE_STRETCHED_BLINDS = 17,
+    QM_WIPE_SLIDING_BLINDS = 18,
+    QM_WIPE_GROWING_BOXES = 19,
+    QM_WIPE_BOUNCING_BALLS = 20,
+    QM_WIPE_CRAWLING_BEETLES = 21,
+    QM_WIPE_STRIPS_FROM_TOP = 22,
+    QM_WIPE_STRIPS_FROM_BOTTOM = 23,
+    QM_WIPE_DIAGONAL_FROM_BOTTOM_RIGHT = 24,
+    QM_WIPE_DIAGONAL_FROM_TOP_RIGHT = 25,
+    QM_WIPE_DIAGONAL_FROM_BOTTOM_LEFT = 26,
+    QM_WIPE_SLIDE_FROM_BOTTOM = 27,
+    QM_WIPE_SLIDE_FROM_TOP = 28,
+    QM_WIPE_STYLE_COUNT = 29
+};
+
+/* Replaces the old image, which the window shows, by the new one, in pieces of `step` pixels (1 to 120) and about
+ * `duration` milliseconds. No messages are handled meanwhile. An unknown style does nothing. When either image is
+ * invalid the result is QM_ERR_DISPLAY_IMAGE itself, not the error count. */
+QM_API int32_t QM_CALL QM_dspl_image_wipe(HQUIL old_image, uint32_t old_group, HQUIL new_image, uint32_t new_group,
+                                          QM_HWND window, uint32_t style, int32_t step, uint32_t duration);
 
 #endif

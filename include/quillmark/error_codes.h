@@ -323,6 +323,14 @@ enum {
     QM_ERR_TW_LAYOUT_GET = -4301,
     QM_ERR_TW_CALLBACK_CANCELED = -4302,
 
+    /* Display. Their records have no text. */
+    QM_ERR_DISPLAY_DEPTH = -4835,
+    QM_ERR_DISPLAY_STORAGE = -4840,
+    QM_ERR_DISPLAY_ORIENTATION = -4850,
+    QM_ERR_DISPLAY_IMAGE = -4870,
+    QM_ERR_DISPLAY_SETTING = -4880,
+    QM_ERR_DDB_DRAW = -4910,
+
     /* Multi-page images. */
     QM_ERR_MPI_HANDLE = -5400,
     QM_ERR_MPI_PAGE = -5401,

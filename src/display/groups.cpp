@@ -30,8 +30,7 @@ void dspl_settings_store(image_record& image, uint32_t group, const dspl_setting
 }
 
 rect_xywh dspl_image_rect_get(image_record& image, uint32_t group) {
-    const rect_xywh stored = dspl_settings_load(image, group).image_rect;
-    return rect_is_empty(stored) ? whole_rect(image.pixels) : stored;
+    return dspl_settings_load(image, group).image_rect_or_whole(image.pixels);
 }
 
 dspl_scroll_state dspl_scroll_state_load(const image_record& image, uint32_t group) {

@@ -12,8 +12,19 @@
 
 namespace qm {
 
+inline rect_xywh whole_rect(const bitmap_view& pixels) { return {0, 0, pixels.width(), pixels.height()}; }
+
+/// The rectangle with these two pixels in opposite corners.
+inline rect_xywh rect_between(QM_point a, QM_point b) {
+    const rect edges{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    return {edges.left, edges.top, rect_width(edges), rect_height(edges)};
+}
+
 /// The keys of a group's items in image_record::display_groups.
-enum group_item : uint16_t { settings_item, scroll_item, LUT_item, cache_item };
+enum group_item : uint16_t { settings_item, scroll_item, LUT_item };
+
+/// The dithering and antialiasing settings hold a method in their low byte, and flags above it.
+constexpr uint32_t method_of(uint32_t setting) { return setting & 0xFF; }
 
 struct display_ratio {
     uint32_t numerator = 1;
@@ -74,6 +85,10 @@ struct dspl_settings_record {
 
     transparency_settings transparency;
     background_settings background;
+
+    rect_xywh image_rect_or_whole(const bitmap_view& pixels) const {
+        return rect_is_empty(image_rect) ? whole_rect(pixels) : image_rect;
+    }
 };
 
 using dspl_scroll_state = QM_scroll_state;
@@ -99,7 +114,5 @@ void dspl_scroll_state_store(image_record& image, uint32_t group, const dspl_scr
 
 std::optional<dspl_LUT_record> dspl_LUT_load(const image_record& image, uint32_t group);
 void dspl_LUT_store(image_record& image, uint32_t group, const dspl_LUT_record& tables);
-
-inline rect_xywh whole_rect(const bitmap_view& pixels) { return {0, 0, pixels.width(), pixels.height()}; }
 
 }  // namespace qm
