@@ -14,6 +14,7 @@
 #include "image/image.hpp"
 #include "io/descriptor.hpp"
 #include "pipeline/multipage/record.hpp"
+#include "pipeline/registry.hpp"
 
 namespace qm {
 namespace {
@@ -30,6 +31,7 @@ constexpr start_up_step steps[] = {
     {iQM_err_stack_create, iQM_err_stack_destroy},
     {IO_template_init, nullptr},
     {iQM_image_control_block_create, nullptr},
+    {detect_flags_init, nullptr},
     {settings_record_create, nullptr},
     {ext_list_create, ext_list_destroy},
     {FM_registry_create, nullptr},

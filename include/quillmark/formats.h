@@ -78,7 +78,7 @@ enum {
 };
 
 /* The `format` argument of a save. */
-#define QM_SAVE_FORMAT(format, compression) ((uint32_t)(format) | (uint32_t)(compression) << 16)
+#define QM_SAVE_FORMAT(format, compression) ((format) + 0x10000u * (compression))
 
 /* What a format can do. */
 enum {

@@ -9,6 +9,7 @@
 #include "quillmark/module/coders.h"
 #include "quillmark/module/core.h"
 #include "quillmark/module/entry.h"
+#include "quillmark/module/filters.h"
 #include "quillmark/module/image.h"
 #include "quillmark/module/io.h"
 #include "quillmark/module/process.h"

@@ -40,7 +40,10 @@ public:
     }
 
     /// The next `count` bytes, or as many as there are, without consuming them.
-    const_bytes peek(size_t count) { return {next_, has(count) ? count : buffered()}; }
+    const_bytes peek(size_t count) {
+        const const_bytes at_hand = window(count);
+        return at_hand.first(std::min(count, at_hand.size()));
+    }
 
     /// For decoders with a loop of their own: all that is at hand, which is less than `least` only at the end of the
     /// data. Follow it with skip().

@@ -98,7 +98,26 @@ bool set_attribute(image_record& image, int32_t code, intptr_t value) {
     }
 }
 
+int32_t QM_CALL refuse_plane(void* /*context*/, const uint8_t* /*samples*/, int32_t /*y*/, uint32_t /*count*/,
+                             int32_t /*plane*/) {
+    return callback_result([] { return fail(QM_ERR_NOT_IMPLEMENTED); });
+}
+
+int32_t QM_CALL refuse_post_process(void* /*context*/, int32_t /*y*/, int32_t /*unused*/, int32_t /*mode*/) {
+    return callback_result([] { return fail(QM_ERR_NOT_IMPLEMENTED); });
+}
+
 }  // namespace
+
+load_CB_data plain_load_CB_data(HQUIL* image) {
+    const load_half half{.progress_user = settings.progress_user, .progress = settings.progress_callback};
+    return {.image = image, .alpha_half = half, .main_half = half};
+}
+
+void refuse_planes(IO_descriptor& io) {
+    io.plane_set = refuse_plane;
+    io.post_process = refuse_post_process;
+}
 
 Status create_loaded_image(load_CB_data& block, layer which, const bitmap_header& header,
                            const palette_entry* palette) {

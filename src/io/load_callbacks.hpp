@@ -12,6 +12,9 @@ using load_half = QM_load_half;
 
 static_assert(!has_32_bit_pointers || (sizeof(load_CB_data) == 296 && offsetof(load_half, rect) == 52));
 
+/// A block for loading into `*image`, with the present progress callback.
+load_CB_data plain_load_CB_data(HQUIL* image);
+
 int32_t QM_CALL load_DIB_create_default(void* context, const bitmap_header* header, const palette_entry* palette);
 int32_t QM_CALL load_alpha_create_default(void* context, const bitmap_header* header, const palette_entry* palette);
 int32_t QM_CALL load_raster_set_default(void* context, const uint8_t* row, int32_t y, uint32_t size);
@@ -44,6 +47,9 @@ Result<bitmap*> begin_loaded_row(void* context, layer which, int32_t y);
 
 /// Stores as much of a packed row as there is, whatever the storage.
 Status store_packed_row(bitmap& pixels, int32_t y, const_bytes row);
+
+/// Planes and post-processing need the whole image as the file has it. Callbacks that hold no such image refuse them.
+void refuse_planes(IO_descriptor& io);
 
 /// A run record that a module's reader delivered; QM_ERR_TIFF_UNEXPECTED_DATA unless it is sound.
 Result<runs_row> delivered_record(const_bytes row, int32_t width);

@@ -1,14 +1,31 @@
 // Creating an image: blank, or from a bitmap block, which is a load from memory.
+#include "formats/bmp/layout.hpp"
 #include "image/lifecycle.hpp"
+#include "pipeline/load.hpp"
 
 namespace qm {
 namespace {
 
-int32_t create_from_block(const bitmap_header& block, HQUIL& /*image*/) {
+/// The most that the reader can take from a block: it may have a palette even above 8 bits.
+const_bytes bytes_of(const bitmap_header& block) {
+    const uint64_t rows = row_stride(block.width, block.bits) * std::abs(int64_t{block.height});
+    const uint64_t size = rows_offset(block) + sizeof(palette_table) + rows;
+    return {reinterpret_cast<const uint8_t*>(&block), static_cast<size_t>(std::min(size, max_block_size))};
+}
+
+// It is a copy, so the load options, the BMP options and the other filters have no say.
+Status load_block(const bitmap_header& block, HQUIL& image) {
+    if (block.header_size != sizeof block) return fail(QM_ERR_UNDETECTED, 0, -1);
+    if (!is_supported_depth(block.bits)) return fail(QM_ERR_FORMAT_BIT_COUNT, block.bits);
+    source_stream stream(bytes_of(block), leaving::as_found);
+    return build_image(image, stream.io, load_options::ignored, [&] { return run_filter(stream.io, {}, BMP_read); });
+}
+
+int32_t create_from_block(const bitmap_header& block, HQUIL& image) {
     if (block.storage != QM_STORAGE_PLAIN && block.storage != QM_STORAGE_GRAY16) {
         return fail(QM_ERR_IMAGE_FORMAT, block.storage, 0, "Only uncompressed DIB can be associated").code();
     }
-    return fail(QM_ERR_NOT_IMPLEMENTED).code();
+    return callback_result([&] { return load_block(block, image); });
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ void restore_settings() {
     QM_status_bar_CB_register(nullptr, nullptr);
     QM_mem_CB_register(nullptr, nullptr, nullptr);
     QM_DIB_resolution_units_set(QM_UNIT_METER);
+    QM_file_IO_register(nullptr, nullptr, nullptr);
+    QM_load_rect_set(0, 0, 0, 0);
+    QM_load_size_set(0, 0);
+    QM_load_color_reduction_set(QM_LOAD_COLORS_UNCHANGED);
     QM_util_MMX_usage_set(1);
     QM_util_CutHeight_set(0);
     QM_color_space_level_set(QM_COLOR_SPACE_CMYK, QM_COLOR_LEVEL_STORED);

@@ -1,0 +1,107 @@
+/* Loading images, and asking about files without loading them.
+ *
+ * A file is given by name, as a handle whose position plus `offset` is where the file begins (_FD), or as `size` bytes
+ * of memory (_mem). Its format is detected from its content. Pages and tiles count from 1.
+ *
+ * A load gives an image that the caller deletes with QM_image_delete, or null after any error. 1-bit images are held as
+ * run lists. A file that ends early may load with the warning QM_WARN_END_OF_DATA.
+ * Errors: QM_ERR_FILE_OPEN, QM_ERR_UNDETECTED, QM_ERR_NO_READER, QM_ERR_INTERRUPTED, and those of the format. */
+#ifndef QUILLMARK_LOAD_H
+#define QUILLMARK_LOAD_H
+
+#include "quillmark/io.h"
+
+/* Load page 1, or another. A name that begins with http://, ftp:// or gopher:// is a URL and always gives page 1. */
+QM_API int32_t QM_CALL QM_load_file(const char* name, HQUIL* image);
+QM_API int32_t QM_CALL QM_fltr_load_file(const char* name, int32_t page, HQUIL* image);
+
+/* The handle's position is put back. */
+QM_API int32_t QM_CALL QM_load_FD(QM_file file, int32_t offset, int32_t page, int32_t tile, HQUIL* image);
+QM_API int32_t QM_CALL QM_load_mem(const void* data, uint32_t size, int32_t page, int32_t tile, HQUIL* image);
+
+/* Hand the header and the packed rows to the caller and make no image. A callback that answers non-zero stops the load
+ * without an error. Alpha, attributes and the load options play no part. */
+QM_API int32_t QM_CALL QM_load_FD_CB(QM_file file, int32_t offset, int32_t page, int32_t tile,
+                                     QM_row_set_callback row_callback, QM_header_set_callback header_callback,
+                                     void* user);
+QM_API int32_t QM_CALL QM_load_mem_CB(const void* data, uint32_t size, int32_t page, int32_t tile,
+                                      QM_row_set_callback row_callback, QM_header_set_callback header_callback,
+                                      void* user);
+
+/* Load the thumbnail that a file holds. Errors: QM_ERR_THUMBNAIL_UNSUPPORTED, QM_ERR_NO_THUMBNAIL. */
+QM_API int32_t QM_CALL QM_load_thumbnail(const char* name, HQUIL* image);
+QM_API int32_t QM_CALL QM_load_thumbnail_FD(QM_file file, int32_t offset, HQUIL* image);
+QM_API int32_t QM_CALL QM_load_thumbnail_mem(const void* data, uint32_t size, HQUIL* image);
+
+/* Load headerless fax data: QM_COMPRESSION_G3, QM_COMPRESSION_G3_2D, or for any other value Group 4. `flags` is the
+ * fill order: 1 for the most significant bit first, 2 for the least. A handle is read from its position and left after
+ * what was read; one below 1 gives QM_ERR_FILE_OPEN. */
+QM_API int32_t QM_CALL QM_load_CCITT_FD(QM_file file, int32_t width, int32_t height, int32_t compression,
+                                        uint32_t flags, HQUIL* image);
+QM_API int32_t QM_CALL QM_load_CCITT_mem(const void* data, uint32_t size, int32_t width, int32_t height,
+                                         int32_t compression, uint32_t flags, HQUIL* image);
+
+/* The same, and also QM_COMPRESSION_NONE and, with their add-on modules, the ABIC and JBIG compressions. No memory
+ * gives QM_ERR_OUT_OF_LIMITS. */
+QM_API int32_t QM_CALL QM_load_raw_file(const char* name, int32_t offset, int32_t width, int32_t height, int32_t bits,
+                                        uint32_t flags, int32_t compression, HQUIL* image);
+QM_API int32_t QM_CALL QM_load_raw_FD(QM_file file, int32_t width, int32_t height, int32_t bits, uint32_t flags,
+                                      int32_t compression, HQUIL* image);
+QM_API int32_t QM_CALL QM_load_raw_mem(const void* data, uint32_t size, int32_t width, int32_t height, int32_t bits,
+                                       uint32_t flags, int32_t compression, HQUIL* image);
+
+/* The format, compression and bitmap header of page 1, or of another. Each output may be null, and is 0 after an error.
+ * A handle is left moved by `offset`. */
+QM_API int32_t QM_CALL QM_info_get(const char* name, int32_t* format, int32_t* compression, QM_DIB_header* header);
+QM_API int32_t QM_CALL QM_fltr_pageinfo_get(const char* name, int32_t page, int32_t* format, int32_t* compression,
+                                            QM_DIB_header* header);
+QM_API int32_t QM_CALL QM_info_get_FD(QM_file file, int32_t offset, int32_t page, int32_t* format, int32_t* compression,
+                                      QM_DIB_header* header);
+QM_API int32_t QM_CALL QM_info_get_mem(const void* data, uint32_t size, int32_t page, int32_t* format,
+                                       int32_t* compression, QM_DIB_header* header);
+
+/* The number of pages, and of a page's tiles; 0 for a format that does not count them. A handle's position is put
+ * back. */
+QM_API int32_t QM_CALL QM_page_count_get(const char* name, int32_t* count);
+QM_API int32_t QM_CALL QM_page_count_get_FD(QM_file file, int32_t offset, int32_t* count);
+QM_API int32_t QM_CALL QM_page_count_get_mem(const void* data, uint32_t size, int32_t* count);
+QM_API int32_t QM_CALL QM_tile_count_get(const char* name, int32_t page, int32_t* across, int32_t* down);
+QM_API int32_t QM_CALL QM_tile_count_get_FD(QM_file file, int32_t offset, int32_t page, int32_t* across, int32_t* down);
+QM_API int32_t QM_CALL QM_tile_count_get_mem(const void* data, uint32_t size, int32_t page, int32_t* across,
+                                             int32_t* down);
+
+/* The format of a file, or QM_FORMAT_UNKNOWN, also for a file that cannot be opened. The output may be null. Programs,
+ * archives and help files push an error of their own and QM_ERR_SYSTEM_FILE, but the last two functions always return
+ * 0. A handle is left moved by `offset`. */
+QM_API int32_t QM_CALL QM_fltr_detect_file(const char* name, int32_t* format);
+QM_API int32_t QM_CALL QM_fltr_detect_FD(QM_file file, int32_t offset, int32_t* format);
+QM_API int32_t QM_CALL QM_fltr_detect_mem(const void* data, uint32_t size, int32_t* format);
+
+/* Whether detection tries a format. Setting format 0 means the first that it tries. Error: QM_ERR_IMAGE_FORMAT. */
+QM_API int32_t QM_CALL QM_load_auto_detect_set(int32_t format, int32_t enabled);
+QM_API int32_t QM_CALL QM_load_auto_detect_get(int32_t format, int32_t* enabled);
+
+/* Load options make every later load cut, then scale, then reduce the rows as they arrive; an alpha image is cut and
+ * scaled too. Each output may be null. */
+
+/* The part to load. One that sticks out is moved back inside. Off while the width or the height is below 1. */
+QM_API int32_t QM_CALL QM_load_rect_set(int32_t x, int32_t y, int32_t width, int32_t height);
+QM_API int32_t QM_CALL QM_load_rect_get(int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+
+/* The size to scale to, by picking pixels. Off while the width or the height is below 1. */
+QM_API int32_t QM_CALL QM_load_size_set(int32_t width, int32_t height);
+QM_API int32_t QM_CALL QM_load_size_get(int32_t* width, int32_t* height);
+
+/* The first three dither deeper images, except 16-bit ones, to a fixed palette. */
+enum {
+    QM_LOAD_COLORS_UNCHANGED = 0,
+    QM_LOAD_COLORS_2 = 1,
+    QM_LOAD_COLORS_16 = 2,
+    QM_LOAD_COLORS_256 = 3,
+    QM_LOAD_COLORS_GRAY = 4 /* any image becomes 8-bit grey */
+};
+
+QM_API int32_t QM_CALL QM_load_color_reduction_set(int32_t mode);
+QM_API int32_t QM_CALL QM_load_color_reduction_get(int32_t* mode);
+
+#endif

@@ -1,0 +1,52 @@
+/* Saving images.
+ *
+ * `format` is a QM_FORMAT_, or QM_SAVE_FORMAT(format, compression). `page` is where a multi-page format puts the page,
+ * from 1, or 0 for the end; `tile` is 1. When display group 0 shows only a part of the image, that part is saved.
+ * Errors: QM_ERR_IMAGE_FORMAT, QM_ERR_READ_ONLY (the format has no writer), QM_ERR_DIMENSIONS (no pixels, or more than
+ * the format holds), QM_ERR_FILE_WRITE, QM_ERR_INTERRUPTED, and those of the format. */
+#ifndef QUILLMARK_SAVE_H
+#define QUILLMARK_SAVE_H
+
+#include "quillmark/io.h"
+
+/* Format 0 is chosen by the name's extension. A multi-page format adds a page to an existing file, unless told to
+ * overwrite it. When a save in a built-in format fails, an existing file is left as it was; a new one stays as far as
+ * it was written. Errors: QM_ERR_OPEN_FAILURE, QM_ERR_SAVE_FAILURE. */
+QM_API int32_t QM_CALL QM_save_file(HQUIL image, const char* name, uint32_t format);
+QM_API int32_t QM_CALL QM_fltr_save_file(HQUIL image, const char* name, uint32_t format, int32_t page,
+                                         int32_t overwrite);
+
+/* Writes from the handle's position on, and leaves it after the data. */
+QM_API int32_t QM_CALL QM_save_FD(HQUIL image, QM_file file, int32_t page, int32_t tile, uint32_t format);
+
+/* Writes from the start of `size` bytes of memory. The first `used` of them hold a file that a multi-page format adds
+ * to. `used_after` is the size of the file, or as much of it as fitted. */
+QM_API int32_t QM_CALL QM_save_mem(HQUIL image, void* memory, uint32_t used, uint32_t size, int32_t page, int32_t tile,
+                                   uint32_t format, uint32_t* used_after);
+
+/* The size that a new file would have. It costs as much time as saving. */
+QM_API int32_t QM_CALL QM_save_file_size_calc(HQUIL image, uint32_t format, uint32_t* size);
+
+/* Save what the callbacks deliver. A format without a writer gives QM_ERR_IMAGE_FORMAT. A callback's error code is
+ * pushed unless the callback pushed an error itself. */
+QM_API int32_t QM_CALL QM_save_FD_CB(QM_file file, int32_t page, int32_t tile, uint32_t format,
+                                     QM_row_get_callback row_callback, QM_header_get_callback header_callback,
+                                     void* user);
+QM_API int32_t QM_CALL QM_save_FD_CB_direct(QM_file file, int32_t page, int32_t tile, uint32_t format,
+                                            QM_row_get_callback row_callback, QM_header_get_callback header_callback,
+                                            void* user) QM_ALIAS_OF(QM_save_FD_CB);
+QM_API int32_t QM_CALL QM_save_mem_CB(void* memory, uint32_t used, uint32_t size, int32_t page, int32_t tile,
+                                      uint32_t format, QM_row_get_callback row_callback,
+                                      QM_header_get_callback header_callback, void* user, uint32_t* used_after);
+QM_API int32_t QM_CALL QM_save_mem_CB_direct(void* memory, uint32_t used, uint32_t size, int32_t page, int32_t tile,
+                                             uint32_t format, QM_row_address_callback row_callback,
+                                             QM_header_get_callback header_callback, void* user, uint32_t* used_after);
+
+/* Whether JPEG and TGA files get a thumbnail, and its size: the image controls of both formats at once. */
+QM_API int32_t QM_CALL QM_save_thumbnail_set(int32_t enabled, int32_t width, int32_t height);
+
+/* The image control for the JPEG quality. */
+QM_API int32_t QM_CALL QM_save_JPEG_quality_set(int32_t quality);
+QM_API int32_t QM_CALL QM_save_JPEG_quality_get(int32_t* quality);
+
+#endif

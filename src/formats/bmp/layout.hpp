@@ -1,0 +1,72 @@
+// What a BMP file has around its packed bitmap, and the info headers of OS/2.
+#pragma once
+
+#include "formats/bmp/packed.hpp"
+#include "formats/filter.hpp"
+
+namespace qm {
+
+inline constexpr uint16_t BMP_file_type = 0x4D42;   // "BM"
+inline constexpr uint16_t BMP_array_type = 0x4142;  // "BA"
+
+struct BMP_file_header {
+    uint16_t type = BMP_file_type;
+    uint32_t file_size = 0;
+    uint32_t data_offset = 0;
+};
+
+inline constexpr field_table BMP_file_fields{
+    field{&BMP_file_header::type},
+    field{&BMP_file_header::file_size},
+    filler{4},
+    field{&BMP_file_header::data_offset},
+};
+
+/// The 12-byte header.
+struct BMP_core_info {
+    uint32_t size = 0;
+    int16_t width = 0;
+    int16_t height = 0;
+    uint16_t planes = 1;
+    uint16_t bits = 0;
+};
+
+inline constexpr field_table BMP_core_fields{
+    field{&BMP_core_info::size, 100},   field{&BMP_core_info::width, 101}, field{&BMP_core_info::height, 102},
+    field{&BMP_core_info::planes, 103}, field{&BMP_core_info::bits, 104},
+};
+
+/// The 64-byte header.
+struct BMP_OS2_info : DIB_info {
+    uint16_t units = 0;
+    uint16_t recording = 0;
+    uint16_t rendering = 0;
+    uint32_t size1 = 0;
+    uint32_t size2 = 0;
+    uint32_t color_encoding = 0;
+    uint32_t identifier = 0;
+};
+
+inline constexpr auto BMP_OS2_fields = DIB_info_fields.followed_by(
+    field{&BMP_OS2_info::units, 110, settable}, filler{2}, field{&BMP_OS2_info::recording, 111, settable},
+    field{&BMP_OS2_info::rendering, 112, settable}, field{&BMP_OS2_info::size1, 113, settable},
+    field{&BMP_OS2_info::size2, 114, settable}, field{&BMP_OS2_info::color_encoding, 115, settable},
+    field{&BMP_OS2_info::identifier, 116, settable});
+
+enum BMP_header_size : uint32_t { core_header = 12, windows_header = 40, OS2_header = 64, windows5_header = 124 };
+
+struct BMP_options {
+    int32_t top_down;
+    uint32_t header_kind;
+    int32_t reserved;
+    int32_t gray16;
+    int32_t gray16_mode;
+};
+
+bool BMP_detect(const_bytes start);
+Result<page_info> BMP_info_get(filter_frame& frame);
+Result<int32_t> BMP_page_count_get(filter_frame& frame);
+Status BMP_read(filter_frame& frame);
+Status BMP_write(filter_frame& frame);
+
+}  // namespace qm

@@ -1,0 +1,146 @@
+#include "formats/bmp/packed.hpp"
+#include "formats/bmp/run_length.hpp"
+#include "image/pixel_row.hpp"
+
+namespace qm {
+namespace {
+
+/// Decodes one row after another. A row counts as long as its padding, which some writers code too.
+template <int Bits>
+class run_length_decoder {
+public:
+    run_length_decoder(IO_descriptor& io, const bitmap_header& header)
+        : in_(io), width_(header.width), rows_left_(header.height), length_(row_size(header) * (8 / Bits)) {}
+
+    /// `row` holds zeros.
+    Status decode(bytes row) {
+        --rows_left_;
+        if (blank_rows_ > 0) {
+            --blank_rows_;
+            return {};
+        }
+        row_ = row;
+        x_ = std::exchange(next_column_, 0);
+
+        bool goes_on = carried_.count == 0 || resume_carried_run();
+        while (goes_on) goes_on = QM_TRY(decode_pair());
+        return {};
+    }
+
+private:
+    struct run {
+        size_t count = 0;
+        uint8_t value = 0;
+    };
+
+    /// False at the end of the row.
+    Result<bool> decode_pair() {
+        const const_bytes pair = in_.take(2);
+        if (pair.empty()) return run_out();
+        const uint8_t count = pair[0];
+        const uint8_t value = pair[1];
+        if (count > 0) return decode_run({count, value});
+
+        switch (value) {
+            case end_of_line: return false;
+            case end_of_bitmap: blank_rows_ = rows_left_; return false;
+            case delta: return decode_delta();
+            default: return decode_literal(value);
+        }
+    }
+
+    Result<bool> run_out() {
+        if (Bits == 4) return fail(QM_ERR_PIXELS_READ);
+        const int32_t missing = rows_left_ + (x_ < width_);
+        if (missing > 0) warn_end_of_data(missing);
+        blank_rows_ = rows_left_;
+        return false;
+    }
+
+    // A run that passes the end of the row is dropped at 4 bits. At 8 bits it fills the row, and then starts the next
+    // one with its whole count.
+    bool decode_run(run next) {
+        const bool fits = next.count <= room();
+        if (Bits == 4 && !fits) return false;
+        fill({std::min(next.count, room()), next.value});
+        if (!fits) carried_ = next;
+        return fits;
+    }
+
+    bool resume_carried_run() {
+        const size_t count = std::min(carried_.count, room());
+        fill({count, carried_.value});
+        carried_.count -= count;
+        return carried_.count == 0;
+    }
+
+    void fill(run pixels) {
+        if constexpr (Bits == 8) {
+            std::fill_n(row_.data() + x_, pixels.count, pixels.value);
+        } else {
+            const const_pixel_row<4> pair(const_bytes(&pixels.value, 1));
+            for (size_t i = 0; i < pixels.count; ++i) pixel_row<4>(row_).set(x_ + i, pair.get(i % 2));
+        }
+        x_ += pixels.count;
+    }
+
+    Result<bool> decode_delta() {
+        const const_bytes distance = in_.take(2);
+        if (distance.empty()) return fail(QM_ERR_PIXELS_READ);
+        const uint8_t right = distance[0];
+        const uint8_t down = distance[1];
+        if (right > room()) return fail(QM_ERR_COMPRESSION);
+
+        x_ += right;
+        if (down == 0) return true;
+        blank_rows_ = down - 1;
+        next_column_ = x_;
+        return false;
+    }
+
+    Result<bool> decode_literal(size_t count) {
+        if (count > room()) return fail(QM_ERR_COMPRESSION);
+        const size_t size = (count * Bits + 15) / 16 * 2;
+        const const_bytes literal = in_.take(size);
+        if (literal.empty()) return fail(QM_ERR_PIXELS_READ);
+
+        if constexpr (Bits == 8) {
+            std::copy_n(literal.data(), count, row_.data() + x_);
+        } else {
+            for (size_t i = 0; i < count; ++i) pixel_row<4>(row_).set(x_ + i, const_pixel_row<4>(literal).get(i));
+        }
+        x_ += count;
+        return true;
+    }
+
+    size_t room() const { return length_ - x_; }
+
+    buffered_reader in_;
+    size_t width_;
+    int32_t rows_left_;
+    size_t length_;
+    bytes row_;
+    size_t x_ = 0;
+
+    int32_t blank_rows_ = 0;
+    size_t next_column_ = 0;
+    run carried_;
+};
+
+template <int Bits>
+Status read_coded_rows(IO_descriptor& io, const bitmap_header& header, row_order order) {
+    run_length_decoder<Bits> decoder(io, header);
+    return read_rows(io, header, order, [&](bytes row) -> Result<bool> {
+        QM_TRY(decoder.decode(row));
+        return true;
+    });
+}
+
+}  // namespace
+
+Status BMP_raster_read_rle(IO_descriptor& io, const bitmap_header& header, row_order order) {
+    if (header.bits == 4) return read_coded_rows<4>(io, header, order);
+    return header.bits == 8 ? read_coded_rows<8>(io, header, order) : fail(QM_ERR_COMPRESSION, header.bits);
+}
+
+}  // namespace qm

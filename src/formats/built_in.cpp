@@ -1,0 +1,120 @@
+#include "formats/built_in.hpp"
+
+#include "core/controls.hpp"
+
+namespace qm {
+namespace {
+
+using enum saving;
+
+constexpr format_description no_description{.capabilities = 0};
+constexpr filter_functions no_functions{.query = query_slot<no_description>};
+
+}  // namespace
+
+// clang-format off
+constinit const std::array<filter_descriptor, built_in_filter_count> filter_table{{
+    {QM_FORMAT_TIFF, "TIF|TIFF|", {388, 352}, appends_page,  // 0
+     no_functions},
+    {QM_FORMAT_JPEG, "JPG|", {156, 104}, replaces_file,  // 1
+     no_functions},
+    {QM_FORMAT_BMP, "BMP|DIB|", {4, 20}, replaces_file,  // 2
+     BMP_filter},
+    {QM_FORMAT_AFX, "AFX|", {872, 4}, replaces_file,  // 3
+     no_functions},
+    {QM_FORMAT_GIF, "GIF|", {128, 12}, appends_page,  // 4
+     no_functions},
+    {QM_FORMAT_PNG, "PNG|", {312, 16}, replaces_file,  // 5
+     no_functions},
+    {QM_FORMAT_GEM, "GEM|", {124, 4}, replaces_file,  // 6
+     no_functions},
+    {QM_FORMAT_PCX, "PCX|", {292, 4}, replaces_file,  // 7
+     no_functions},
+    {QM_FORMAT_DCX, "DCX|", {44, 8}, appends_page,  // 8
+     no_functions},
+    {QM_FORMAT_IOCA, "ICA|", {140, 4}, replaces_file,  // 9
+     no_functions},
+    {QM_FORMAT_MODCA, "ICA|", {140, 4}, appends_page,  // 10
+     no_functions},
+    {QM_FORMAT_WPG, "WPG|", {848, 4}, replaces_file,  // 11
+     no_functions},
+    {QM_FORMAT_PSD, "PSD|", {300, 12}, replaces_file,  // 12
+     no_functions},
+    {QM_FORMAT_PCD, "PCD|", {296, 4}, replaces_file,  // 13
+     no_functions},
+    {QM_FORMAT_EPS, "EPS|EPI|EPSF|", {52, 52}, replaces_file,  // 14
+     no_functions},
+    {QM_FORMAT_CALS, "CAL|RAS|CALS|", {32, 4}, replaces_file,  // 15
+     no_functions},
+    {QM_FORMAT_IFF, "IFF|", {148, 4}, replaces_file,  // 16
+     no_functions},
+    {QM_FORMAT_AVI, "AVI|", {876, 268}, appends_page,  // 17
+     no_functions},
+    {QM_FORMAT_XPM, "XPM|", {856, 4}, replaces_file,  // 18
+     no_functions},
+    {QM_FORMAT_XBM, "XBM|", {852, 4}, replaces_file,  // 19
+     no_functions},
+    {QM_FORMAT_PBM, "PBM|", {280, 4}, replaces_file,  // 20
+     no_functions},
+    {QM_FORMAT_RAS, "RAS|", {328, 4}, replaces_file,  // 21
+     no_functions},
+    {QM_FORMAT_SGI, "SGI|BW|RGB|RGBA|", {332, 4}, replaces_file,  // 22
+     no_functions},
+    {QM_FORMAT_MSP, "MSP|", {276, 4}, replaces_file,  // 23
+     no_functions},
+    {QM_FORMAT_KFX, "KFX|", {260, 8}, replaces_file,  // 24
+     no_functions},
+    {QM_FORMAT_IMT, "IMT|", {152, 4}, replaces_file,  // 25
+     no_functions},
+    {QM_FORMAT_BTR, "301|BRK|", {24, 8}, replaces_file,  // 26
+     no_functions},
+    {QM_FORMAT_LV, "LV|", {268, 4}, replaces_file,  // 27
+     no_functions},
+    {QM_FORMAT_WMF, "WMF|", {832, 16}, replaces_file,  // 28
+     no_functions},
+    {QM_FORMAT_XWD, "WD|XWD|", {860, 4}, replaces_file,  // 29
+     no_functions},
+    {QM_FORMAT_NCR, "NCR|", {864, 8}, replaces_file,  // 30
+     no_functions},
+    {QM_FORMAT_CLP, "CLP|", {36, 4}, replaces_file,  // 31
+     no_functions},
+    {QM_FORMAT_ICO, "ICO|", {144, 4}, replaces_file,  // 32
+     no_functions},
+    {QM_FORMAT_TGA, "TGA|TPIC|", {340, 48}, replaces_file,  // 33
+     no_functions},
+    {QM_FORMAT_PICT, "PCT|PICT|", {284, 8}, replaces_file,  // 34
+     no_functions},
+    {QM_FORMAT_CUT, "CUT|PAL|", {144, 4}, replaces_file,  // 35
+     no_functions},
+    {QM_FORMAT_MAC, "MAC|", {144, 4}, replaces_file,  // 36
+     no_functions},
+    {QM_FORMAT_TXT, "TXT|", {740, 92}, replaces_file,  // 37
+     no_functions},
+    {QM_FORMAT_G3, "", {104, 20}, replaces_file,  // 38
+     no_functions},
+    {QM_FORMAT_G3_2D, "", {104, 20}, replaces_file,  // 39
+     no_functions},
+    {QM_FORMAT_G4, "", {104, 20}, replaces_file,  // 40
+     no_functions},
+    {QM_FORMAT_ABIC_BITONAL, "", {1144, 44}, replaces_file,  // 41
+     no_functions},
+    {QM_FORMAT_ABIC_GRAY, "", {1144, 44}, replaces_file,  // 42
+     no_functions},
+    {QM_FORMAT_JBIG, "", {1144, 44}, replaces_file,  // 43
+     no_functions},
+    {QM_FORMAT_IMG, "IMG|", {0, 0}, replaces_file,  // 44
+     no_functions},
+    {QM_FORMAT_RAW, "", {1144, 44}, replaces_file,  // 45
+     no_functions},
+    {QM_FORMAT_IMR, "IMA|", {1188, 4}, replaces_file,  // 46
+     no_functions},
+}};
+// clang-format on
+
+std::vector<uint8_t> built_in_options(int32_t format) {
+    const auto& place = std::ranges::find(filter_table, format, &filter_descriptor::format)->options;
+    const const_bytes options = option_block(place.offset, place.size);
+    return {options.begin(), options.end()};
+}
+
+}  // namespace qm

@@ -1,0 +1,64 @@
+// What all formats do alike: refusing, warning, converting resolutions and going through the rows.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "core/bytes.hpp"
+#include "io/rows.hpp"
+
+namespace qm {
+
+/// Whether `data` begins with these bytes. Write a signature that holds zeros as "\0\1"sv.
+bool starts_with(const_bytes data, std::string_view signature);
+
+/// For data that end early: the rows delivered stay, and the load succeeds.
+void warn_end_of_data(error_value first, error_value second = 0,
+                      std::source_location where = std::source_location::current());
+
+/// Fails with `error` and the depth unless it is one of these.
+Status require_depth(int32_t bits, std::initializer_list<int32_t> depths, int32_t error = QM_ERR_FORMAT_BIT_COUNT,
+                     std::source_location where = std::source_location::current());
+
+/// Fails with QM_ERR_DIMENSIONS when the width or the height is more than the file's fields hold.
+Status require_size(const bitmap_header& header, int32_t largest,
+                    std::source_location where = std::source_location::current());
+
+/// A resolution field of a header that is being saved. Its unit depends on the settings.
+int32_t field_as_pixels_per_meter(int32_t field);
+int32_t field_as_dots_per_inch(int32_t field);
+
+enum class row_order { top_down, bottom_up };
+
+/// The number from the top of the row that comes at `index` in the file.
+constexpr int32_t row_at(int32_t index, int32_t height, row_order order) {
+    return order == row_order::top_down ? index : height - 1 - index;
+}
+
+/// Delivers all rows, after IO_DIB_create(). `decode(bytes row)` fills a padded row of zeros and returns a bool or a
+/// Result<bool>: false when the data have ended, which drops that row and warns with the number of rows missing.
+template <class Decode>
+Status read_rows(IO_descriptor& io, const bitmap_header& header, row_order order, Decode&& decode) {
+    auto row = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_size(header))));
+    for (int32_t index = 0; index < header.height; ++index) {
+        std::ranges::fill(row, 0);
+        if (!QM_TRY(Result<bool>(decode(row.span())))) {
+            warn_end_of_data(header.height - index);
+            break;
+        }
+        QM_TRY(IO_raster_set(io, row_at(index, header.height, order), row));
+    }
+    return {};
+}
+
+/// Fetches all rows, with their padding, for `Status encode(const_bytes row)`.
+template <class Encode>
+Status write_rows(IO_descriptor& io, const bitmap_header& header, row_order order, Encode&& encode) {
+    row_fetch rows = QM_TRY(row_fetch::create(io, header));
+    for (int32_t index = 0; index < header.height; ++index) {
+        QM_TRY(encode(QM_TRY(rows.get(row_at(index, header.height, order)))));
+    }
+    return {};
+}
+
+}  // namespace qm

@@ -1,0 +1,122 @@
+#include "pipeline/detect.hpp"
+
+#include "formats/conventions.hpp"
+#include "quillmark/load.h"
+
+namespace qm {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr size_t probe_size = 256;
+constexpr size_t least_refused_size = 5;
+
+struct refusal {
+    std::string_view signature;
+    int32_t error;
+};
+
+constexpr refusal refusals[] = {
+    {"MZ", QM_ERR_EXECUTABLE_FILE},
+    {"PK", QM_ERR_ZIP_FILE},
+    {"\x3F\x5F\x03\x00"sv, QM_ERR_HELP_FILE},
+};
+
+Status refuse_system_files(const_bytes start) {
+    for (const auto& [signature, error] : refusals) {
+        if (start.size() < least_refused_size || !starts_with(start, signature)) continue;
+        fail(error).ignore();
+        return fail(QM_ERR_SYSTEM_FILE);
+    }
+    return {};
+}
+
+std::optional<filter> first_accepting(IO_descriptor& io, const_bytes start) {
+    const int32_t after_start = IO_tell(io);
+    for (const filter& candidate : filters_in_order()) {
+        if (!candidate.detect || !candidate.detection_flag()) continue;
+        if (candidate.detect(&io, start.data(), static_cast<int32_t>(start.size()))) return candidate;
+
+        // The position is all that tells the next filter where the file begins.
+        if (!candidate.is_built_in()) IO_seek(io, after_start);
+    }
+    return std::nullopt;
+}
+
+Result<int32_t*> detection_flag_of(int32_t format) {
+    const std::vector<filter> filters = filters_in_order();
+    const auto found = std::ranges::find(filters, format, &filter::format);
+    if (found == filters.end()) return fail(QM_ERR_IMAGE_FORMAT);
+    return &found->detection_flag();
+}
+
+int32_t detect_export(const load_source& source, int32_t* format) {
+    write_optional(format, QM_FORMAT_UNKNOWN);
+    return framed([&] { write_optional(format, iQM_fltr_detect_format(source)); });
+}
+
+}  // namespace
+
+std::optional<filter> iQM_fltr_detect(IO_descriptor& io) {
+    const int32_t position = IO_tell(io);
+    std::array<uint8_t, probe_size> probe{};
+    const const_bytes start(probe.data(), IO_read(io, probe));
+
+    const bool is_offered = !start.empty() && refuse_system_files(start).ok();
+    const std::optional<filter> found = is_offered ? first_accepting(io, start) : std::nullopt;
+    IO_seek(io, int64_t{position} - IO_tell(io), QM_SEEK_CURRENT);
+    return found;
+}
+
+Result<filter> require_detected(source_stream& stream) {
+    QM_TRY(stream.require_open());
+    if (const auto found = iQM_fltr_detect(stream.io)) return *found;
+    return fail(QM_ERR_UNDETECTED, 0, -1);
+}
+
+int32_t iQM_fltr_detect_format(const load_source& source) {
+    source_stream stream(source, leaving::at_file_start);
+    const auto found = stream.is_open() ? iQM_fltr_detect(stream.io) : std::nullopt;
+    return found ? found->format : QM_FORMAT_UNKNOWN;
+}
+
+Status iQM_load_auto_detect_set(int32_t format, int32_t enabled) {
+    *QM_TRY(detection_flag_of(format == QM_FORMAT_UNKNOWN ? filters_in_order().front().format : format)) = enabled;
+    return {};
+}
+
+Result<int32_t> iQM_load_auto_detect_get(int32_t format) { return *QM_TRY(detection_flag_of(format)); }
+
+QM_API int32_t QM_CALL QM_fltr_detect_file(const char* name, int32_t* format) {
+    return detect_export(named_file{name}, format);
+}
+
+QM_API int32_t QM_CALL QM_fltr_detect_FD(QM_file file, int32_t offset, int32_t* format) {
+    detect_export(file_at{file, offset}, format);
+    return QM_SUCCESS;
+}
+
+QM_API int32_t QM_CALL QM_fltr_detect_mem(const void* data, uint32_t size, int32_t* format) {
+    detect_export(memory_source(data, size), format);
+    return QM_SUCCESS;
+}
+
+QM_API int32_t QM_CALL QPb_QPr_filter_detect(QM_IO_descriptor* io, int32_t* index) {
+    const auto detect = [&]() -> Status {
+        QM_TRY(write_required(index, -1));
+        QM_TRY(require(io));
+        if (const auto found = iQM_fltr_detect(*io)) *index = found->index;
+        return {};
+    };
+    return guarded(detect).code();
+}
+
+QM_API int32_t QM_CALL QM_load_auto_detect_set(int32_t format, int32_t enabled) {
+    return framed([&] { return iQM_load_auto_detect_set(format, enabled); });
+}
+
+QM_API int32_t QM_CALL QM_load_auto_detect_get(int32_t format, int32_t* enabled) {
+    return framed([&]() -> Status { return write_required(enabled, QM_TRY(iQM_load_auto_detect_get(format))); });
+}
+
+}  // namespace qm

@@ -1,0 +1,42 @@
+// Loading an image. Every form is a source, a reader, and callbacks that take what the reader delivers.
+#pragma once
+
+#include <functional>
+
+#include "io/load_callbacks.hpp"
+#include "pipeline/registry.hpp"
+#include "pipeline/source.hpp"
+
+namespace qm {
+
+struct page_selection {
+    int32_t page = 1;
+    int32_t tile = 1;
+    void* context = nullptr;  ///< what the page count made for a file that stays open
+};
+
+/// A name may be a URL.
+Result<owned_image> iQM_load(const load_source& source, const page_selection& selection = {});
+
+Result<owned_image> iQM_load_thumbnail(const load_source& source);
+
+/// @name What other forms of load are made of
+/// @{
+/// Its failure shows on the error stack: a reader that a caller's callback stopped has not failed.
+Status run_reader(const filter& reader, IO_descriptor& io, option_copy& options, const page_selection& selection);
+
+/// Detects the format and runs its reader with the descriptor's callbacks.
+Status read_detected(source_stream& stream, const page_selection& selection);
+
+enum class load_options { applied, ignored };
+
+/// Points the descriptor's callbacks at `image` and runs `read`, which may first put others in front of them; their
+/// context is the load_CB_data. `image` is set as soon as the header arrives. After any error it is deleted and null.
+Status build_image(HQUIL& image, IO_descriptor& io, load_options options, const std::function<Status()>& read);
+
+/// The frame of an export that loads: `load(image)` runs with the caller's output, which ends up null unless the error
+/// count that is returned is 0.
+int32_t framed_load(HQUIL* image, const std::function<Status(HQUIL&)>& load);
+/// @}
+
+}  // namespace qm

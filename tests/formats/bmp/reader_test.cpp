@@ -1,0 +1,191 @@
+#include "support/formats.hpp"
+#include "support/modules.hpp"
+#include "support/options.hpp"
+
+namespace qm::test {
+namespace {
+
+using values = std::vector<uint32_t>;
+
+struct layout {
+    int32_t width, height, bits;
+    uint32_t compression = 0;
+    uint32_t header_size = 40;
+    byte_vector extra = {};  ///< from offset 40 of the info header on
+};
+
+byte_vector bare(const layout& shape, const byte_vector& rows) {
+    file_builder file;
+    file.u32({shape.header_size, shape.width, shape.height}).u16({1, shape.bits});
+    file.u32({shape.compression, 0, 2835, 1000, 0, 0}).append(shape.extra);
+    file.contents.resize(std::max<size_t>(file.contents.size(), shape.header_size));
+    for (int64_t i = 0; shape.bits <= 8 && i < 1 << shape.bits; ++i) file.u32({i * 0x010101});
+    return file.append(rows);
+}
+
+byte_vector bmp(const layout& shape, const byte_vector& rows, int64_t place = 0) {
+    const int64_t offset = place + 14 + std::ssize(bare(shape, {}));
+    return file_builder().text("BM").u32({0, 0, offset}).append(bare(shape, rows));
+}
+
+byte_vector words(file_builder::numbers list) { return file_builder().u16(list); }
+byte_vector dwords(file_builder::numbers list) { return file_builder().u32(list); }
+
+values loaded(const byte_vector& file, int32_t page = 1) { return pixels_of(load_bytes(file, page)).values; }
+
+TEST(bmp_reader, decodes_every_coding) {
+    struct example {
+        const char* name;
+        layout shape;
+        byte_vector rows;
+        values expected;
+    };
+    const example examples[] = {
+        {"top-down", {1, -2, 8}, dwords({1, 2}), {1, 2}},
+        {"coding at the wrong depth", {2, 1, 4, 1}, dwords({0x12}), {1, 2}},
+        {"5-5-5", {2, 1, 16}, words({0x7FFF, 0x0443}), {0xF8F8F8, 0x081018}},
+        {"5-5-5 of OS/2", {1, 1, 16, 0, 64}, words({0x7C00, 0}), {0xF80000}},
+        {"4-4-4", {1, 1, 16, 3, 40, dwords({0xF, 0xF0, 0xF00})}, words({0x123, 0}), {0x302010}},
+        {"masks in a long header", {1, 1, 16, 3, 124, dwords({0xF, 0xF0, 0xF00})}, words({0x123, 0}), {0x302010}},
+        {"overlapping masks", {1, 1, 16, 3, 40, dwords({3, 6, 8})}, words({0x07E0, 0}), {0x00FC00}},
+        {"32 bits", {2, 1, 32}, dwords({0xFF010203, 0x040506}), {0x010203, 0x040506}},
+        {"swapped channels", {1, 1, 32, 3, 40, dwords({0xFF, 0xFF00, 0xFF0000})}, dwords({0x010203}), {0x030201}},
+        {"wide masks", {1, 1, 32, 3, 40, dwords({0x3FF00000, 0xFFC00, 0x3FF})}, dwords({0x3FF80004}), {0xFF8001}},
+        {"16-bit grey", {1, 1, 16, 503, 40, dwords({0xFFF, 0xFFF, 0xFFF})}, words({0x123, 0}), {0x123}},
+        {"run lists", {3, 2, 1, 500}, words({10, 1, 3, 3, 3, 8, 3, 3, 3}), {1, 0, 0, 1, 1, 1}},
+        {"early end of bitmap", {2, 2, 8, 1}, {2, 7, 0, 1}, {0, 0, 7, 7}},
+        {"coded padding", {3, 1, 8, 1}, {0, 3, 1, 2, 3, 0, 1, 9, 0, 1}, {1, 2, 3}},
+        {"deltas",
+         {4, 3, 8, 1},
+         {1, 5, 0, 2, 1, 0, 1, 6, 0, 2, 0, 2, 1, 7, 0, 1},
+         {0, 0, 0, 7, 0, 0, 0, 0, 5, 0, 6, 0}},
+        {"carried run", {4, -3, 8, 1}, {3, 1, 6, 2, 0, 1}, {1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 0, 0}},
+        {"nibbles", {8, 1, 4, 2}, {1, 0x10, 3, 0x23, 0, 2, 1, 0, 0, 3, 0x45, 0x60, 0, 1}, {1, 2, 3, 2, 0, 4, 5, 6}},
+        {"dropped run", {2, -2, 4, 2}, {1, 0x10, 9, 0x22, 2, 0x34, 0, 1}, {1, 0, 3, 4}},
+        {"either coding of OS/2", {2, 1, 4, 1, 64}, {2, 0x12, 0, 1}, {1, 2}},
+    };
+    for (const auto& [name, shape, rows, expected] : examples) {
+        SCOPED_TRACE(name);
+        const byte_vector file = bmp(shape, rows);
+        EXPECT_EQ(loaded(file), expected);
+        EXPECT_EQ(warnings(), codes{});
+        if (shape.header_size == 40) {
+            EXPECT_EQ(loaded(bare(shape, rows)), expected);
+        }
+        expect_every_load_form_agrees(file);
+        expect_truncation_is_noticed(file);
+        if (shape.bits != 8) expect_damage_is_survived(file);
+    }
+}
+
+TEST(bmp_reader, refuses_what_it_cannot_read) {
+    struct example {
+        layout shape;
+        byte_vector rows;
+        int32_t error;
+    };
+    const byte_vector some(16);
+    const example examples[] = {
+        {{1, 1, 24, 0, 56}, some, QM_ERR_HEADER_INVALID},
+        {{1, 1, 24, 0, 108}, some, QM_ERR_HEADER_INVALID},
+        {{0, 1, 24}, some, QM_ERR_HEADER_INVALID},
+        {{-1, 1, 24}, some, QM_ERR_HEADER_INVALID},
+        {{1, INT32_MIN, 24}, some, QM_ERR_HEADER_INVALID},
+        {{70000, 70000, 24}, some, QM_ERR_NO_MEMORY},
+        {{1, 1, 2}, some, QM_ERR_FORMAT_BIT_COUNT},
+        {{1, 1, 32, 0, 64}, some, QM_ERR_FORMAT_BIT_COUNT},
+        {{1, 1, 1, 3, 64}, some, QM_ERR_COMPRESSION},
+        {{1, 1, 24, 4, 64}, some, QM_ERR_COMPRESSION},
+        {{1, 1, 32, 6}, some, QM_ERR_COMPRESSION},
+        {{1, 1, 16, 501}, some, QM_ERR_COMPRESSION},
+        {{1, -5, 24}, some, QM_ERR_PIXELS_READ},
+        {{4, 1, 8, 1}, {0, 5, 1, 2, 3, 4, 5, 0}, QM_ERR_COMPRESSION},
+        {{4, 1, 8, 1}, {0, 2, 5, 0}, QM_ERR_COMPRESSION},
+        {{4, 1, 8, 1}, {0, 4, 1}, QM_ERR_PIXELS_READ},
+        {{4, 2, 4, 2}, {4, 1, 0, 0}, QM_ERR_PIXELS_READ},
+        {{9, 1, 1, 500}, words({6, 9, 9}), QM_ERR_TIFF_UNEXPECTED_DATA},
+        {{9, 1, 1, 500}, words({12, 5, 4, 9, 9, 9}), QM_ERR_TIFF_UNEXPECTED_DATA},
+        {{9, 1, 1, 500}, words({10, 10, 9, 9, 9}), QM_ERR_TIFF_UNEXPECTED_DATA},
+        {{9, 1, 1, 500}, words({10, 1, 2, 9, 9}), QM_ERR_TIFF_UNEXPECTED_DATA},
+        {{9, 1, 1, 500}, words({400, 9}), QM_ERR_TIFF_UNEXPECTED_DATA},
+    };
+    for (const example& each : examples) {
+        EXPECT_EQ(load_errors(bmp(each.shape, each.rows)), codes{each.error}) << &each - examples;
+    }
+
+    const byte_vector odd = bmp({1, 1, 2}, some);
+    QM_info_get_mem(odd.data(), static_cast<uint32_t>(odd.size()), 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(errors(), (codes{QM_ERR_FORMAT_BIT_COUNT, QM_ERR_HEADER_READ}));
+}
+
+TEST(bmp_reader, keeps_the_rows_before_an_early_end) {
+    const std::pair<layout, byte_vector> examples[] = {{{1, 3, 24}, {8, 0, 0, 0, 9}},
+                                                       {{1, 3, 32}, {8, 0, 0, 0, 9}},
+                                                       {{1, 3, 16}, {1, 0, 0, 0, 9}},
+                                                       {{1, 3, 8, 1}, {1, 8, 0, 0}}};
+    for (const auto& [shape, rows] : examples) {
+        EXPECT_EQ(loaded(bmp(shape, rows)), (values{0, 0, 8}));
+        ASSERT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
+        EXPECT_EQ(stack_records()[0].first, 2);
+    }
+}
+
+TEST(bmp_reader, reads_a_bare_big_endian_header_and_repairs_its_palette) {
+    const byte_vector file =
+        file_builder(QM_BIG_ENDIAN).u32({40, 2, 1}).u16({1, 1}).zeros(24).u32({0x777700, 0x777700}).u8({0x40, 0, 0, 0});
+    EXPECT_EQ(colors_of(load_bytes(file)).values, (values{0, 0xFFFFFF}));
+}
+
+TEST(bmp_reader, takes_the_pages_of_an_array) {
+    const int64_t second = 14 + 58;
+    const byte_vector file = file_builder()
+                                 .text("BA")
+                                 .u32({0, second, 0})
+                                 .append(bmp({1, 1, 24}, dwords({5}), 14))
+                                 .text("BA")
+                                 .u32({0, 0, 0})
+                                 .append(bmp({2, 1, 32}, dwords({6, 7}), second + 14));
+    EXPECT_EQ(loaded(file, 1), values{5});
+    EXPECT_EQ(loaded(file, 2), (values{6, 7}));
+    EXPECT_EQ(info_of(file, 2).page_count, 2);
+    EXPECT_EQ(load_errors(file, 3), codes{QM_ERR_PAGE_MISSING});
+    EXPECT_EQ(load_errors(file, 0), codes{QM_ERR_HEADER_INVALID});
+    expect_every_load_form_agrees(file, 2);
+    expect_damage_is_survived(file);
+
+    const byte_vector endless = with_number(file, second + 6, second);
+    EXPECT_EQ(info_of(endless).page_count, 2);
+    EXPECT_EQ(load_errors(endless, INT32_MAX), codes{QM_ERR_PAGE_MISSING});
+}
+
+TEST(bmp_reader, reports_the_header) {
+    const tag_log log;
+    const byte_vector file = bmp({4, -1, 8, 1, 64}, {4, 1, 0, 1});
+    const QM_resolution resolution = resolution_of(load_bytes(file));
+    EXPECT_EQ((values{resolution.x_numerator, resolution.y_numerator}), (values{2835, 1000}));
+    EXPECT_EQ(log.ids(), (values{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116}));
+    EXPECT_EQ(log.number(102), UINT32_MAX);
+    EXPECT_EQ(log.at(104).type, uint32_t{QM_TAG_SHORT});
+
+    const file_info info = info_of(file);
+    EXPECT_EQ((codes{info.format, info.compression, info.header.height, info.header.bits}), (codes{2, 7, 1, 8}));
+    EXPECT_EQ(info_of(bmp({1, 1, 32}, {})).header.bits, 24);
+}
+
+TEST(bmp_reader, reads_grey_when_a_module_and_the_options_say_so) {
+    const byte_vector file = bmp({1, 1, 16}, words({0x0800, 0}));
+    const scoped_control grey(QM_CONTROL_BMP_GRAY16, 1);
+    EXPECT_EQ(load_bytes(file).bits(), 24);
+
+    const loaded_module module({.features = {gray16_feature()}});
+    const image picture = load_bytes(file);
+    uint8_t* table = nullptr;
+    QM_display_LUT16_get(picture, &table);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table[pixels_of(picture).at(0, 0)], 127);
+    EXPECT_EQ(QPb_DIB_blue_mask_get(QPb_DIB_pointer_get(picture)), 0xFFFU);
+    EXPECT_EQ(load_bytes(bmp({1, 1, 32}, dwords({1}))).bits(), 24);
+}
+
+}  // namespace
+}  // namespace qm::test

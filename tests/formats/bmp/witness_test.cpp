@@ -1,0 +1,59 @@
+// BMP files made and read by netpbm and ImageMagick.
+#include "support/formats.hpp"
+#include "support/options.hpp"
+#include "support/tools.hpp"
+
+namespace qm::test {
+namespace {
+
+image colorful(int32_t bits) {
+    image made = noise_image(37, 11, bits);
+    std::vector<uint32_t> colors;
+    for (uint32_t i = 0; bits <= 8 && i < 1U << bits; ++i) colors.push_back((i + 1) * 0x3B71C5 & 0xFFFFFF);
+    set_palette(made, colors);
+    return made;
+}
+
+// ImageMagick expects 3-byte palette entries under the 64-byte header, so that is tried without a palette.
+TEST(bmp_witness, others_read_what_is_written) {
+    struct variant {
+        int32_t bits, header, top_down, compression;
+    };
+    const variant variants[] = {{1, 1, 0, 0}, {4, 1, 0, 0}, {8, 1, 1, 0}, {24, 1, 0, 0}, {24, 1, 1, 0}, {4, 1, 0, 7},
+                                {8, 1, 1, 7}, {1, 0, 0, 0}, {8, 0, 1, 0}, {24, 0, 0, 0}, {24, 2, 0, 0}};
+    for (const auto& [bits, header, top_down, compression] : variants) {
+        SCOPED_TRACE(testing::Message() << bits << " bits, header " << header << ", compression " << compression);
+        const scoped_control kind(QM_CONTROL_BMP_HEADER, header), order(QM_CONTROL_BMP_TOP_DOWN, top_down);
+        const image source = colorful(bits);
+        const byte_vector file = save_bytes(source, QM_SAVE_FORMAT(QM_FORMAT_BMP, compression));
+        if (header != 2) {  // netpbm takes the sizes of the 64-byte header for 16-bit numbers
+            EXPECT_EQ(colors_of_pnm(run_tool("bmptopnm -quiet", file)), colors_of(source));
+        }
+        EXPECT_EQ(colors_of_pnm(run_tool("convert bmp:- -depth 8 ppm:-", file)), colors_of(source));
+    }
+}
+
+TEST(bmp_witness, what_others_write_is_read) {
+    const char* writers[] = {"ppmtobmp -quiet",  "ppmtobmp -quiet -os2",          "convert - bmp2:-",
+                             "convert - bmp3:-", "convert - -compress RLE bmp:-", "convert - -alpha on bmp:-"};
+    for (const int32_t bits : {1, 4, 8, 24}) {
+        const image source = colorful(bits);
+        for (const char* writer : writers) {
+            SCOPED_TRACE(testing::Message() << bits << " bits by " << writer);
+            const byte_vector file = run_tool(writer, to_pnm(source));
+            EXPECT_EQ(colors_of(load_bytes(file)), colors_of_pnm(run_tool("convert bmp:- -depth 8 ppm:-", file)));
+        }
+    }
+}
+
+TEST(bmp_witness, sixteen_bits_lose_only_their_low_bits) {
+    const image source = colorful(24);
+    for (const std::string subtype : {"RGB565", "RGB555"}) {
+        const byte_vector file = run_tool("convert - -define bmp:subtype=" + subtype + " bmp:-", to_pnm(source));
+        const pixel_grid theirs = colors_of_pnm(run_tool("convert bmp:- -depth 8 ppm:-", file));
+        EXPECT_LE(largest_difference(colors_of(load_bytes(file)), theirs), 7) << subtype;
+    }
+}
+
+}  // namespace
+}  // namespace qm::test
