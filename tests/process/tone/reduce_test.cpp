@@ -344,6 +344,17 @@ TEST(median_cut, splits_the_shallowest_box_at_its_median) {
     EXPECT_EQ(first_entries(weighted, 3), (values{0x100000, 0x008000, 0x20F800}));
 }
 
+TEST(median_cut, keeps_the_order_in_which_its_sort_leaves_equal_colors) {
+    // The medians of this lattice fall among equal values, so another sort gives other means.
+    values lattice;
+    for (uint32_t i = 0; i < 75; ++i) lattice.push_back((i % 5 * 48) << 16 | (i / 5 % 5 * 40) << 8 | (i / 25 * 56));
+    const image picture = row_of(lattice);
+    ASSERT_OK(QM_IP_color_reduce_median_cut(picture, 1, 16));
+    EXPECT_EQ(first_entries(picture, 16),
+              (values{0x181400, 0x6C1E0E, 0x0C8C0E, 0x6C7800, 0x0C0A54, 0x7C2043, 0x007059, 0xA3604E, 0x1C4021,
+                      0xB6280B, 0x43902C, 0xAC880B, 0x432070, 0xB61059, 0x4C8070, 0xA39064}));
+}
+
 void expect_nearest_entries(const pixel_grid& source, HQUIL reduced, size_t count) {
     const values palette = first_entries(reduced, count);
     values expected;
