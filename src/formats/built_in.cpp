@@ -25,7 +25,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_GIF, "GIF|", {128, 12}, appends_page,  // 4
      no_functions},
     {QM_FORMAT_PNG, "PNG|", {312, 16}, replaces_file,  // 5
-     no_functions},
+     PNG_filter},
     {QM_FORMAT_GEM, "GEM|", {124, 4}, replaces_file,  // 6
      no_functions},
     {QM_FORMAT_PCX, "PCX|", {292, 4}, replaces_file,  // 7

@@ -1,0 +1,36 @@
+// From the IDAT chunks of a PNG file to rows of pixels.
+#pragma once
+
+#include "codecs/deflate/inflater.hpp"
+#include "formats/png/chunks.hpp"
+#include "formats/png/unfilter.hpp"
+
+namespace qm::png {
+
+/// Hands out the rows of one pass after the other; a plain image is a single pass.
+class row_decoder {
+public:
+    /// Checks the zlib header. The input must outlive the decoder.
+    static Result<row_decoder> open(buffered_reader& input, const PNG_header& header);
+
+    /// `width` is at most that of the image.
+    void begin_pass(uint32_t width);
+
+    /// Decodes the next row of the pass into the beginning of a bitmap row.
+    Status read(bytes pixels);
+
+private:
+    row_decoder(deflate::inflater stream, pixel_format format) : stream_(std::move(stream)), format_(format) {}
+
+    deflate::inflater stream_;
+    pixel_format format_;
+    decltype(&unfilter) unfilter_ = unfilter;
+    size_t row_size_ = 0;
+
+    // Each has a margin on both sides.
+    buffer<uint8_t> filtered_;
+    buffer<uint8_t> above_;
+    buffer<uint8_t> current_;
+};
+
+}  // namespace qm::png

@@ -1,0 +1,38 @@
+#include "formats/png/unfilter.hpp"
+
+namespace qm::png {
+namespace {
+
+int paeth_predict(int left, int above, int corner) {
+    const int estimate = left + above - corner;
+    const int from_left = std::abs(estimate - left);
+    const int from_above = std::abs(estimate - above);
+    const int from_corner = std::abs(estimate - corner);
+    const int other = from_above <= from_corner ? above : corner;
+    return from_left <= std::min(from_above, from_corner) ? left : other;
+}
+
+template <class Predictor>
+void add_predictions(filtered_row work, Predictor predict) {
+    const uint8_t* const left = work.row - work.pixel_size;
+    const uint8_t* const corner = work.above - work.pixel_size;
+    for (size_t i = 0; i < work.size; ++i) {
+        work.row[i] = static_cast<uint8_t>(work.differences[i] + predict(left[i], work.above[i], corner[i]));
+    }
+}
+
+}  // namespace
+
+void unfilter(row_filter filter, filtered_row work) {
+    switch (filter) {
+        case row_filter::sub: return add_predictions(work, [](int left, int, int) { return left; });
+        case row_filter::up: return add_predictions(work, [](int, int above, int) { return above; });
+        case row_filter::average:
+            return add_predictions(work, [](int left, int above, int) { return (left + above) / 2; });
+        case row_filter::paeth:
+            return add_predictions(work, [](int a, int b, int c) { return paeth_predict(a, b, c); });
+        default: std::memcpy(work.row, work.differences, work.size);
+    }
+}
+
+}  // namespace qm::png

@@ -1,0 +1,26 @@
+// Undoes the filter of a PNG row.
+#pragma once
+
+#include "formats/png/layout.hpp"
+
+namespace qm::png {
+
+/// The bytes that each row below must have before and behind it. Those before `above` and `row` are zero; those behind
+/// `row` may be overwritten.
+inline constexpr size_t row_margin = 16;
+
+struct filtered_row {
+    const uint8_t* differences;
+    const uint8_t* above;  ///< already reconstructed; zeros for the first row
+    uint8_t* row;          ///< receives the result
+    size_t size;
+    size_t pixel_size;  ///< in bytes, from 1 to 8
+};
+
+/// An unknown filter counts as none.
+void unfilter(row_filter filter, filtered_row work);
+
+/// The same bytes, sooner.
+void unfilter_sse2(row_filter filter, filtered_row work);
+
+}  // namespace qm::png
