@@ -125,11 +125,11 @@ typedef struct QM_JPG_option_block {
     int32_t write_thumbnail;
     int32_t thumbnail_width;
     int32_t thumbnail_height;
-    int32_t read_thumbnail;
+    int32_t reserved3;
     int32_t read_alpha;
     uint32_t quality;
     uint32_t sampling; /* only its low 16 bits count */
-    int32_t reserved7;
+    int32_t read_thumbnail;
     int32_t optimize;
     int32_t predictor;
     int32_t mode;
@@ -139,8 +139,8 @@ typedef struct QM_JPG_option_block {
     uint32_t scan_script; /* the script's address in the 32-bit DLL; the other builds use the process's script */
     int32_t write_lab;
     double lab_l_offset, lab_a_offset, lab_b_offset;
-    int32_t format;
-    int32_t reserved23[3];
+    int32_t format; /* QM_FORMAT_IOCA: a stream without a frame header has the frame below */
+    int32_t frame_bits, frame_width, frame_height; /* 8 or 24 bits */
 } QM_JPG_option_block;
 
 #endif

@@ -12,6 +12,7 @@
 #include "quillmark/module/filters.h"
 #include "quillmark/module/image.h"
 #include "quillmark/module/io.h"
+#include "quillmark/module/jpeg.h"
 #include "quillmark/module/process.h"
 #include "quillmark/module/region.h"
 #include "quillmark/quillmark.h"

@@ -23,6 +23,7 @@
 #include "quillmark/geometry.h"
 #include "quillmark/image.h"
 #include "quillmark/io.h"
+#include "quillmark/jpeg.h"
 #include "quillmark/load.h"
 #include "quillmark/multipage.h"
 #include "quillmark/palette.h"

@@ -17,7 +17,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_TIFF, "TIF|TIFF|", {388, 352}, appends_page,  // 0
      no_functions},
     {QM_FORMAT_JPEG, "JPG|", {156, 104}, replaces_file,  // 1
-     no_functions},
+     JPEG_filter},
     {QM_FORMAT_BMP, "BMP|DIB|", {4, 20}, replaces_file,  // 2
      BMP_filter},
     {QM_FORMAT_AFX, "AFX|", {872, 4}, replaces_file,  // 3

@@ -1,0 +1,127 @@
+// YCbCr rows, 32 pixels at a time. Each half of a vector works on its own 16 pixels, which are three 16-byte pieces.
+#include <immintrin.h>
+
+#include "codecs/jpeg/color.hpp"
+
+namespace qm::jpeg {
+namespace {
+
+constexpr size_t step = 32;
+constexpr size_t piece_size = 16;
+
+using words = int16_t __attribute__((vector_size(32)));
+using unsigned_words = uint16_t __attribute__((vector_size(32)));
+
+/// Three channels, or three pieces.
+using word_triple = std::array<words, 3>;
+
+__m256i raw(words value) { return reinterpret_cast<__m256i>(value); }
+words as_words(__m256i value) { return reinterpret_cast<words>(value); }
+
+/// Byte shuffles by result and source; -1 where that source gives nothing.
+using shuffle_set = std::array<std::array<std::array<int8_t, piece_size>, 3>, 3>;
+
+constexpr shuffle_set make_shuffles(bool is_interleaving) {
+    shuffle_set set{};
+    for (auto& result : set) {
+        for (auto& control : result) control.fill(-1);
+    }
+    for (size_t byte = 0; byte < 3 * piece_size; ++byte) {
+        const size_t piece = byte / piece_size;
+        const size_t channel = byte % 3;
+        if (is_interleaving) {
+            set[piece][channel][byte % piece_size] = static_cast<int8_t>(byte / 3);
+        } else {
+            set[channel][piece][byte / 3] = static_cast<int8_t>(byte % piece_size);
+        }
+    }
+    return set;
+}
+
+constexpr shuffle_set pieces_from_channels = make_shuffles(true);
+constexpr shuffle_set channels_from_pieces = make_shuffles(false);
+
+[[gnu::always_inline]] inline word_triple shuffled(const word_triple& sources, const shuffle_set& set) {
+    word_triple results{};
+    for (size_t result = 0; result < 3; ++result) {
+        for (size_t source = 0; source < 3; ++source) {
+            const __m128i control = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set[result][source].data()));
+            results[result] |=
+                as_words(_mm256_shuffle_epi8(raw(sources[source]), _mm256_broadcastsi128_si256(control)));
+        }
+    }
+    return results;
+}
+
+/// Widens three vectors of bytes, converts them and clamps the results to bytes again.
+template <word_triple (*convert)(const word_triple&)>
+[[gnu::always_inline]] inline word_triple converted(const word_triple& bytes) {
+    word_triple low;
+    word_triple high;
+    for (size_t i = 0; i < 3; ++i) {
+        low[i] = as_words(_mm256_unpacklo_epi8(raw(bytes[i]), _mm256_setzero_si256()));
+        high[i] = as_words(_mm256_unpackhi_epi8(raw(bytes[i]), _mm256_setzero_si256()));
+    }
+    low = convert(low);
+    high = convert(high);
+    for (size_t i = 0; i < 3; ++i) low[i] = as_words(_mm256_packus_epi16(raw(low[i]), raw(high[i])));
+    return low;
+}
+
+/// The value times a fraction of 32,768, rounded.
+words times(words value, int16_t fraction) {
+    return as_words(_mm256_mulhrs_epi16(raw(value), _mm256_set1_epi16(fraction)));
+}
+
+/// Factors above 1 are split into 1 and a fraction, which rounds as the tables do for every sample.
+[[gnu::always_inline]] inline word_triple bgr_from_ycc(const word_triple& ycc) {
+    const words cb = ycc[1] - 128;
+    const words cr = ycc[2] - 128;
+    const auto green_part = [](__m256i chroma_pairs) {
+        const __m256i factors = _mm256_unpacklo_epi16(_mm256_set1_epi16(-22553), _mm256_set1_epi16(65536 - 46801));
+        return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(chroma_pairs, factors), _mm256_set1_epi32(32768)),
+                                 16);
+    };
+    const words green = as_words(_mm256_packs_epi32(green_part(_mm256_unpacklo_epi16(raw(cb), raw(cr))),
+                                                    green_part(_mm256_unpackhi_epi16(raw(cb), raw(cr)))));
+    return {ycc[0] + cb + times(cb, 25297), ycc[0] - cr + green, ycc[0] + cr + times(cr, 13173)};
+}
+
+[[gnu::always_inline]] inline word_triple ycc_from_bgr(const word_triple& bgr) {
+    const auto weighted = [](words value, uint16_t weight) { return reinterpret_cast<unsigned_words>(value) * weight; };
+    const auto y =
+        reinterpret_cast<words>((weighted(bgr[2], 77) + weighted(bgr[1], 150) + weighted(bgr[0], 29) + 128) >> 8);
+    return {y, (((bgr[0] - y) * 144 + 128) >> 8) + 128, (((bgr[2] - y) * 183 + 128) >> 8) + 128};
+}
+
+}  // namespace
+
+void JPG_ycc_to_rgb_avx2(const_sample_rows samples, size_t width, uint8_t* pixels) {
+    for (; width >= step; width -= step, pixels += 3 * step) {
+        word_triple ycc;
+        for (size_t i = 0; i < 3; ++i) {
+            ycc[i] = as_words(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples[i])));
+            samples[i] += step;
+        }
+        const word_triple pieces = shuffled(converted<bgr_from_ycc>(ycc), pieces_from_channels);
+        auto* target = reinterpret_cast<__m128i*>(pixels);
+        for (size_t i = 0; i < 3; ++i) _mm256_storeu2_m128i(target + 3 + i, target + i, raw(pieces[i]));
+    }
+    JPG_ycc_to_rgb(samples, width, pixels);
+}
+
+void JPG_rgb_to_ycc_mmx_avx2(const uint8_t* pixels, size_t width, sample_rows samples) {
+    for (; width >= step; width -= step, pixels += 3 * step) {
+        const auto* source = reinterpret_cast<const __m128i*>(pixels);
+        word_triple pieces;
+        for (size_t i = 0; i < 3; ++i) pieces[i] = as_words(_mm256_loadu2_m128i(source + 3 + i, source + i));
+        const word_triple ycc = converted<ycc_from_bgr>(shuffled(pieces, channels_from_pieces));
+        for (size_t i = 0; i < 3; ++i) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples[i]), raw(ycc[i]));
+            samples[i] += step;
+        }
+    }
+    JPG_rgb_to_ycc_mmx(pixels, width, samples);
+}
+
+}  // namespace qm::jpeg

@@ -1,0 +1,213 @@
+// The 8-bit transforms with one line of a block in each vector.
+#include <immintrin.h>
+
+#include <utility>
+
+#include "codecs/jpeg/dct.hpp"
+#include "codecs/jpeg/dct_kernel.hpp"
+
+namespace qm::jpeg {
+namespace {
+
+using lanes = uint32_t __attribute__((vector_size(32)));
+using square = line<lanes>;
+
+constexpr size_t words_per_vector = 16;
+constexpr size_t vectors_per_block = block_size / words_per_vector;
+
+__m256i raw(lanes value) { return reinterpret_cast<__m256i>(value); }
+lanes as_lanes(__m256i value) { return reinterpret_cast<lanes>(value); }
+__m256i load_vector(const void* source) { return _mm256_loadu_si256(static_cast<const __m256i*>(source)); }
+
+/// Calls `body` with each index below `count` as a constant.
+template <size_t count>
+[[gnu::always_inline]] inline void unrolled(auto body) {
+    [&]<size_t... index>(std::index_sequence<index...>) __attribute__((always_inline)) {
+        (body(std::integral_constant<size_t, index>()), ...);
+    }(std::make_index_sequence<count>());
+}
+
+[[gnu::always_inline]] inline square transposed(const square& in) {
+    square pairs;
+    square quads;
+    square out;
+    for (size_t i = 0; i < block_side; i += 2) {
+        pairs[i] = as_lanes(_mm256_unpacklo_epi32(raw(in[i]), raw(in[i + 1])));
+        pairs[i + 1] = as_lanes(_mm256_unpackhi_epi32(raw(in[i]), raw(in[i + 1])));
+    }
+    for (size_t i = 0; i < block_side; i += 4) {
+        for (size_t j = 0; j < 2; ++j) {
+            quads[i + 2 * j] = as_lanes(_mm256_unpacklo_epi64(raw(pairs[i + j]), raw(pairs[i + j + 2])));
+            quads[i + 2 * j + 1] = as_lanes(_mm256_unpackhi_epi64(raw(pairs[i + j]), raw(pairs[i + j + 2])));
+        }
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        out[i] = as_lanes(_mm256_permute2x128_si256(raw(quads[i]), raw(quads[i + 4]), 0x20));
+        out[i + 4] = as_lanes(_mm256_permute2x128_si256(raw(quads[i]), raw(quads[i + 4]), 0x31));
+    }
+    return out;
+}
+
+/// For each word of a rearranged block, where it comes from.
+using word_order = std::array<uint8_t, block_size>;
+
+/// A "paired" block has two rows in each vector, the even one in the low halves of the lanes.
+constexpr size_t paired_index(size_t row_major) {
+    const size_t row = row_major / block_side;
+    return row / 2 * words_per_vector + row_major % block_side * 2 + row % 2;
+}
+
+constexpr word_order zigzag_from_paired = [] {
+    word_order order{};
+    for (size_t k = 0; k < block_size; ++k) order[k] = static_cast<uint8_t>(paired_index(zigzag[k]));
+    return order;
+}();
+
+constexpr word_order paired_from_zigzag = [] {
+    word_order order{};
+    for (uint8_t k = 0; k < block_size; ++k) order[zigzag_from_paired[k]] = k;
+    return order;
+}();
+
+/// The byte shuffle that moves what one group of eight words gives to one vector of the result.
+struct word_shuffle {
+    std::array<int8_t, 2 * words_per_vector> control{};
+    bool is_needed = false;
+
+    constexpr word_shuffle(const word_order& order, size_t vector, size_t group) {
+        for (size_t i = 0; i < control.size(); ++i) {
+            const size_t source = order[vector * words_per_vector + i / 2];
+            const bool is_here = source / block_side == group;
+            control[i] = is_here ? static_cast<int8_t>(source % block_side * 2 + i % 2) : int8_t{-1};
+            is_needed |= is_here;
+        }
+    }
+};
+
+template <const word_order& order, size_t vector, size_t group>
+constexpr word_shuffle shuffle_for(order, vector, group);
+
+/// One vector of the rearranged block.
+template <const word_order& order, size_t vector>
+[[gnu::always_inline]] inline __m256i gathered(const block& words) {
+    __m256i result = _mm256_setzero_si256();
+    unrolled<block_side>([&](auto group) {
+        if constexpr (shuffle_for<order, vector, group>.is_needed) {
+            const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words.data()) + group);
+            const __m256i control = load_vector(shuffle_for<order, vector, group>.control.data());
+            result = _mm256_or_si256(result, _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(source), control));
+        }
+    });
+    return result;
+}
+
+[[gnu::always_inline]] inline square dequantized(const block& coefficients, const dequant_table& table) {
+    square rows;
+    unrolled<vectors_per_block>([&](auto vector) {
+        const lanes pair = as_lanes(gathered<paired_from_zigzag, vector>(coefficients));
+        const uint32_t* factors = table.factors.data() + vector * words_per_vector;
+        rows[2 * vector] = shifted_right(pair << 16, 16) * as_lanes(load_vector(factors));
+        rows[2 * vector + 1] = shifted_right(pair, 16) * as_lanes(load_vector(factors + block_side));
+    });
+    return rows;
+}
+
+/// Clamps columns of centred samples and stores them as rows.
+[[gnu::always_inline]] inline void store_columns(const square& columns, uint8_t* samples, size_t stride) {
+    const auto four_columns = [&](size_t first) {
+        const __m256i by_rows =
+            _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+        const __m256i packed = _mm256_packs_epi16(_mm256_packs_epi32(raw(columns[first]), raw(columns[first + 1])),
+                                                  _mm256_packs_epi32(raw(columns[first + 2]), raw(columns[first + 3])));
+        return _mm256_shuffle_epi8(_mm256_xor_si256(packed, _mm256_set1_epi8(-128)), by_rows);
+    };
+    const auto store_two_rows = [&](__m128i rows, size_t y) {
+        _mm_storeu_si64(samples + y * stride, rows);
+        _mm_storeu_si64(samples + (y + 1) * stride, _mm_unpackhi_epi64(rows, rows));
+    };
+    const __m256i left = four_columns(0);
+    const __m256i right = four_columns(4);
+    const __m256i rows_0145 = _mm256_unpacklo_epi32(left, right);
+    const __m256i rows_2367 = _mm256_unpackhi_epi32(left, right);
+    store_two_rows(_mm256_castsi256_si128(rows_0145), 0);
+    store_two_rows(_mm256_castsi256_si128(rows_2367), 2);
+    store_two_rows(_mm256_extracti128_si256(rows_0145, 1), 4);
+    store_two_rows(_mm256_extracti128_si256(rows_2367, 1), 6);
+}
+
+template <dct_constants K, lanes (*descaled)(lanes)>
+void inverse(std::span<const block> blocks, const dequant_table& table, uint8_t* samples, size_t stride) {
+    for (const block& coefficients : blocks) {
+        square columns = inverse_kernel<K>(transposed(inverse_kernel<K>(dequantized(coefficients, table))));
+        for (lanes& column : columns) column = descaled(column);
+        store_columns(columns, samples, stride);
+        samples += block_side;
+    }
+}
+
+/// Divides by multiplying. The extra half in the bias keeps every quotient clear of the whole numbers by far more than
+/// a float's error, so the result is that of the integer division.
+class quantizer {
+public:
+    explicit quantizer(const quant_table& steps) {
+        for (size_t k = 0; k < block_size; ++k) {
+            const int half_step = steps[k] / 2;
+            biases_[zigzag[k]] = static_cast<float>(half_step) + 0.5F;
+            reciprocals_[zigzag[k]] = 1.0F / static_cast<float>(steps[k]);
+        }
+    }
+
+    lanes quantized(lanes values, size_t row) const {
+        const __m256 magnitudes = _mm256_cvtepi32_ps(_mm256_abs_epi32(raw(values)));
+        const __m256 quotients = (magnitudes + _mm256_loadu_ps(&biases_[row * block_side])) *
+                                 _mm256_loadu_ps(&reciprocals_[row * block_side]);
+        return as_lanes(_mm256_sign_epi32(_mm256_cvttps_epi32(quotients), raw(values)));
+    }
+
+private:
+    std::array<float, block_size> biases_;
+    std::array<float, block_size> reciprocals_;
+};
+
+[[gnu::always_inline]] inline square load_rows(const uint8_t* samples, size_t stride) {
+    square rows;
+    for (size_t y = 0; y < block_side; ++y) {
+        rows[y] = (as_lanes(_mm256_cvtepu8_epi32(_mm_loadu_si64(samples + y * stride))) - 128) << forward_8_fraction;
+    }
+    return rows;
+}
+
+}  // namespace
+
+void DCT_inverse_8_avx2(std::span<const block> blocks, const dequant_table& table, uint8_t* samples, size_t stride) {
+    inverse<inverse_8_constants, inverse_8_descaled<lanes>>(blocks, table, samples, stride);
+}
+
+void DCT_inverse_8_mmx_avx2(std::span<const block> blocks, const dequant_table& table, uint8_t* samples,
+                            size_t stride) {
+    inverse<inverse_8_mmx_constants, inverse_8_mmx_descaled<lanes>>(blocks, table, samples, stride);
+}
+
+void DCT_forward_8_avx2(const uint8_t* samples, size_t stride, const quant_table& steps, std::span<block> blocks) {
+    const quantizer divider(steps);
+    for (block& coefficients : blocks) {
+        const square columns = forward_kernel<forward_8_constants>(transposed(load_rows(samples, stride)));
+        const square rows = forward_kernel<forward_8_constants>(transposed(columns));
+        const auto quantized_row = [&](size_t y) {
+            const lanes factors = as_lanes(load_vector(forward_8_descale.data() + y * block_side));
+            return divider.quantized(forward_8_descaled(rows[y], factors), y);
+        };
+        block paired;
+        unrolled<vectors_per_block>([&](auto vector) {
+            const lanes pair = (quantized_row(2 * vector) & 0xFFFF) | quantized_row(2 * vector + 1) << 16;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(paired.data()) + vector, raw(pair));
+        });
+        unrolled<vectors_per_block>([&](auto vector) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(coefficients.data()) + vector,
+                                gathered<zigzag_from_paired, vector>(paired));
+        });
+        samples += block_side;
+    }
+}
+
+}  // namespace qm::jpeg

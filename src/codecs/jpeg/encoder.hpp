@@ -1,0 +1,101 @@
+// The three encoders. Each writes all that follows the frame header, up to the end of the last scan.
+#pragma once
+
+#include "codecs/jpeg/row_input.hpp"
+#include "codecs/jpeg/symbol_sink.hpp"
+#include "core/scan_script.hpp"
+
+namespace qm {
+
+/// Where the parts of a written stream lie, for a format that points into it. Positions are those of the descriptor's
+/// stream, and tables are listed by component.
+struct JPG_stream_layout {
+    uint32_t stream_start = 0;
+    uint32_t stream_size = 0;
+    std::array<uint32_t, jpeg::max_components> quant_tables{};  ///< their 64 values
+    std::array<uint32_t, jpeg::max_components> dc_tables{};     ///< their 16 counts; no use in a progressive stream
+    std::array<uint32_t, jpeg::max_components> ac_tables{};
+
+    /// The first component's, chosen by the caller. Grey and lossless streams change them to 1.
+    uint16_t horizontal_sampling = 1;
+    uint16_t vertical_sampling = 1;
+
+    uint32_t scan_start = 0;  ///< after the last scan header
+    uint32_t scan_size = 0;   ///< from there to the end, with the EOI marker
+    uint16_t samples_per_pixel = 0;
+    uint16_t precision = 0;
+};
+
+}  // namespace qm
+
+namespace qm::jpeg {
+
+/// A frame whose header has been written and checked.
+struct encoder_job {
+    IO_descriptor& io;
+    const bitmap_info& image;
+    const frame_header& frame;
+    const JPG_option_block& options;
+    JPG_stream_layout& layout;
+};
+
+Status JPG_baseline_encode(const encoder_job& job);
+Status JPG_progressive_encode(const encoder_job& job, std::span<const JPG_scan_spec> script);
+Status JPG_lossless_encode(const encoder_job& job);
+
+/// @name What the encoders share
+/// @{
+/// Writes the DQT segment and notes where its tables are.
+Result<written_quant_tables> write_quant_tables(const encoder_job& job);
+
+/// The Huffman tables of one scan, and the writing of it.
+class scan_writer {
+public:
+    scan_writer(const encoder_job& job, const scan_header& scan) : job_(job), scan_(scan) {}
+
+    Status define_table(table_class kind, int number, const huffman_spec& spec);
+
+    /// Runs `pass(sink)` to count its symbols, and defines the best tables of these classes for each component.
+    Status define_optimal_tables(std::initializer_list<table_class> kinds, auto pass) {
+        symbol_counter counter;
+        QM_TRY(pass(counter));
+        return define_tables(kinds, counter);
+    }
+
+    /// Writes the scan header, and the data that `pass(sink)` gives.
+    Status write(auto pass) {
+        QM_TRY(write_header());
+        JPG_bit_writer writer(job_.io, codes_);
+        QM_TRY(pass(writer));
+        return writer.finish();
+    }
+
+private:
+    Status define_tables(std::initializer_list<table_class> kinds, symbol_counter& counter);
+    Status write_header();
+
+    const encoder_job& job_;
+    const scan_header& scan_;
+    by_table<huffman_codes> codes_;
+};
+
+/// Codes a DC value as its difference from the one before.
+[[gnu::always_inline]] inline void code_dc(auto& out, auto& table, int16_t value, int16_t& predictor) {
+    const sized_value difference = sized(static_cast<int16_t>(value - std::exchange(predictor, value)));
+    out.symbol(table, difference.size, difference);
+}
+
+/// Codes the coefficients at `present`, each with the run of zeros before it, from position `first` on.
+[[gnu::always_inline]] inline void code_ac(auto& out, auto& table, const block& coefficients, position_set present,
+                                           int first, int shift) {
+    for (; present != 0; present = without_first(present)) {
+        const int k = first_of(present);
+        unsigned run = k - std::exchange(first, k + 1);
+        for (; run > longest_run; run -= longest_run + 1) out.symbol(table, sixteen_zeros);
+        const sized_value value = sized_magnitude(std::abs(coefficients[k]) >> shift, coefficients[k] < 0);
+        out.symbol(table, run << 4 | value.size, value);
+    }
+}
+/// @}
+
+}  // namespace qm::jpeg

@@ -1,0 +1,131 @@
+#include "codecs/jpeg/row_output.hpp"
+
+#include "codecs/jpeg/kernels.hpp"
+#include "core/arithmetic.hpp"
+#include "io/rows.hpp"
+
+namespace qm::jpeg {
+namespace {
+
+constexpr int fourth = 3;
+
+bool suits(int32_t bits, const frame_header& frame) {
+    if (frame.component_count > 1) return bits == 24;
+    return bits == 8 || (bits == 16 && frame.precision > baseline_precision);
+}
+
+/// Samples are repeated, not interpolated. It may write one more than `width`.
+template <class Sample>
+void expand(const Sample* __restrict source, size_t factor, size_t max_factor, int shift, size_t width,
+            uint8_t* __restrict target) {
+    const auto narrowed = [&](size_t x) {
+        return static_cast<uint8_t>(sizeof(Sample) == 1 ? source[x] : source[x] >> shift);
+    };
+    if (factor == max_factor) {
+        for (size_t x = 0; x < width; ++x) target[x] = narrowed(x);
+    } else if (2 * factor == max_factor) {
+        for (size_t x = 0; x < (width + 1) / 2; ++x) target[2 * x] = target[2 * x + 1] = narrowed(x);
+    } else {
+        for (size_t x = 0; x < width; ++x) target[x] = narrowed(x * factor / max_factor);
+    }
+}
+
+void add_black(fourth_component meaning, const uint8_t* black, size_t width, uint8_t* pixels) {
+    const int black_inversion = meaning == fourth_component::black ? 0 : 0xFF;
+    const int color_inversion = meaning == fourth_component::inverted_black_and_inks ? 0xFF : 0;
+    for (size_t x = 0; x < width; ++x) {
+        for (uint8_t& channel : std::span(pixels + color_components * x, color_components)) {
+            const int ink = (channel ^ color_inversion) + (black[x] ^ black_inversion);
+            channel = static_cast<uint8_t>(255 - std::min(255, ink));
+        }
+    }
+}
+
+}  // namespace
+
+row_output::row_output(IO_descriptor& io, const frame_header& frame, const color_model& model, const row_target& target)
+    : io_(&io),
+      frame_(frame),
+      model_(model),
+      target_(target),
+      width_(std::min(frame.samples_per_line, target.width)),
+      height_(std::min(frame.lines, target.row_count)),
+      band_height_(frame.max_factors().down * frame.unit_side()),
+      max_factors_(frame.max_factors()) {
+    if (frame.component_count <= fourth) model_.fourth = fourth_component::ignored;
+}
+
+Result<row_output> row_output::create(IO_descriptor& io, const frame_header& frame, const color_model& model,
+                                      const row_target& target) {
+    if (!suits(target.bits, frame)) return fail(QM_ERR_FORMAT_BIT_COUNT, target.bits, frame.component_count);
+    row_output output(io, frame, model, target);
+    for (int c = 0; c < frame.component_count; ++c) QM_TRY(output.expanded_[c].samples.resize(output.width_ + 1));
+    QM_TRY(output.pixels_.resize(row_stride(target.width, target.bits)));
+    if (output.model_.fourth == fourth_component::alpha) QM_TRY(output.alpha_.resize(row_stride(target.width, 8)));
+    return output;
+}
+
+int32_t row_output::mcu_rows() const { return divide_rounding_up(height_, band_height_); }
+
+template <class Sample>
+const uint8_t* row_output::full_row(const plane<Sample>& samples, int component, int32_t y) {
+    const grid factors = frame_.factors(component);
+    const auto source_row = static_cast<int32_t>(int64_t{y} * factors.down / max_factors_.down);
+    const Sample* source = samples.row(source_row).data();
+    if constexpr (sizeof(Sample) == 1) {
+        if (factors.across == max_factors_.across) return source;
+    }
+    expanded_row& expanded = expanded_[component];
+    if (std::exchange(expanded.source_row, source_row) != source_row) {
+        const int shift = std::max(frame_.precision - baseline_precision, 0);
+        expand(source, factors.across, max_factors_.across, shift, width_, expanded.samples.data());
+    }
+    return expanded.samples.data();
+}
+
+void row_output::convert(const_sample_rows samples) {
+    switch (model_.space) {
+        case color_space::ycbcr: return fastest_kernels().ycc_to_rgb(samples, width_, pixels_.data());
+        case color_space::cielab: return JPG_lab_to_rgb(samples, width_, model_.offsets, pixels_.data());
+        case color_space::rgb: return interleave_rgb(samples, width_, pixels_.data());
+    }
+}
+
+template <class Sample>
+Status row_output::deliver_row(const planes<Sample>& samples, int32_t y) {
+    const auto row_of = [&](int component) { return full_row(samples[component], component, y); };
+    if (frame_.component_count > 1) {
+        convert({row_of(0), row_of(1), row_of(2)});
+    } else if (target_.bits == 8 * sizeof(Sample)) {
+        std::memcpy(pixels_.data(), samples[0].row(y).data(), width_ * sizeof(Sample));
+    } else {
+        std::copy_n(row_of(0), width_, pixels_.data());
+    }
+
+    Status alpha_status;
+    if (model_.fourth == fourth_component::alpha) {
+        std::copy_n(row_of(fourth), width_, alpha_.data());
+        alpha_status = IO_alpha_raster_set(*io_, target_.first_row + y, alpha_);
+    } else if (model_.fourth != fourth_component::ignored) {
+        add_black(model_.fourth, row_of(fourth), width_, pixels_.data());
+    }
+    QM_TRY(IO_raster_set(*io_, target_.first_row + y, pixels_));
+    return alpha_status;
+}
+
+template <class Sample>
+Status row_output::deliver(const planes<Sample>& samples, int32_t mcu_row) {
+    const int32_t top = mcu_row * band_height_;
+    const int32_t end = top + std::min(band_height_, height_ - top);
+    Status outcome;
+    for (int32_t y = top; y < end; ++y) {
+        const Status status = deliver_row(samples, y);
+        if (outcome.ok()) outcome = status;
+    }
+    return outcome;
+}
+
+template Status row_output::deliver(const planes<uint8_t>&, int32_t);
+template Status row_output::deliver(const planes<uint16_t>&, int32_t);
+
+}  // namespace qm::jpeg

@@ -1,0 +1,215 @@
+#include "codecs/jpeg/scan_decoder.hpp"
+
+#include "codecs/jpeg/prediction.hpp"
+
+namespace qm::jpeg {
+namespace {
+
+const JPG_huff_table* defined_table(std::span<const JPG_huff_table, table_count> tables, int number) {
+    return number < table_count && tables[number].is_defined() ? &tables[number] : nullptr;
+}
+
+/// The length of an end-of-band run whose symbol has been read (ITU-T T.81 Table G.1).
+uint32_t read_run_length(bit_cursor& bits, int exponent) { return (1U << exponent) + bits.read(exponent); }
+
+/// The correction bits of one block. They are collected first, so that one loop without branches applies them.
+class correction_bits {
+public:
+    void read(bit_cursor& bits, int count) {
+        for (; count > bit_cursor::max_step; count -= bit_cursor::max_step) append(bits, bit_cursor::max_step);
+        append(bits, count);
+    }
+
+    int count() const { return count_; }
+
+    /// A 1 moves its coefficient away from zero.
+    void apply(block& coefficients, position_set targets, int shift) const {
+        uint64_t rest = bits_ << 1 << (last_position - count_);
+        for (; targets != 0; targets = without_first(targets), rest <<= 1) {
+            int16_t& coefficient = coefficients[first_of(targets)];
+            const int sign = coefficient >> 15;
+            const int step = static_cast<int>(rest >> last_position) << shift;
+            coefficient = static_cast<int16_t>(coefficient + ((step ^ sign) - sign));
+        }
+    }
+
+private:
+    void append(bit_cursor& bits, int count) {
+        bits_ = bits_ << count | bits.read(count);
+        count_ += count;
+    }
+
+    uint64_t bits_ = 0;
+    int count_ = 0;
+};
+
+[[gnu::always_inline]] inline void decode_sequential_ac(bit_cursor& bits, const JPG_huff_table& table,
+                                                        block& coefficients) {
+    for (size_t k = 1; k < block_size; ++k) {
+        const coded_value symbol = bits.decode(table);
+        k += symbol.run;
+        if ((symbol.run | symbol.size) == end_of_block || k >= block_size) break;
+        coefficients[k] = static_cast<int16_t>(symbol.value);
+    }
+}
+
+}  // namespace
+
+Status check_scan(const JPG_state& state, const scan_header& scan) {
+    const coding_mode mode = state.frame.mode;
+    if (mode == coding_mode::lossless && scan.first > last_predictor) return fail(QM_ERR_INTERNAL, 1, 45);
+
+    const bool is_progressive = mode == coding_mode::progressive;
+    const bool needs_dc = !is_progressive || (scan.first == 0 && !scan.is_refinement());
+    const bool needs_ac = is_progressive ? scan.last >= std::max<int>(scan.first, 1) : mode == coding_mode::sequential;
+    for (const scan_component& member : scan.components()) {
+        if ((needs_dc && !defined_table(state.dc_tables, member.table(dc_class))) ||
+            (needs_ac && !defined_table(state.ac_tables, member.table(ac_class)))) {
+            return fail(QM_ERR_JPEG_HUFFMAN_TABLE, member.tables);
+        }
+    }
+    return {};
+}
+
+scan_decoder::scan_decoder(buffered_reader& input, const JPG_state& state, const scan_header& scan, bool finds_restarts)
+    : frame_(state.frame),
+      scan_(scan),
+      order_(state.frame, scan),
+      bits_(input),
+      restart_interval_(state.restart_interval),
+      finds_restarts_(finds_restarts),
+      band_first_(std::max<int>(scan.first, 1)),
+      band_last_(std::min<int>(scan.last, last_position)) {
+    for (const scan_component& member : scan.components()) {
+        components_[member.component] = {defined_table(state.dc_tables, member.table(dc_class)),
+                                         defined_table(state.ac_tables, member.table(ac_class))};
+    }
+}
+
+/// When the marker is missing, the count runs on, and no other is looked for until it wraps.
+void scan_decoder::restart_if_due() {
+    const bool is_due = restart_interval_ != 0 ? mcus_since_restart_ == restart_interval_ : bits_.is_at_marker();
+    if (is_due && bits_.restart()) {
+        for (component_state& component : components_) component = {component.dc_table, component.ac_table};
+        end_of_band_run_ = 0;
+        mcus_since_restart_ = 0;
+    }
+    ++mcus_since_restart_;
+}
+
+void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block) {
+    order_.walk_row(
+        blocks, mcu_row, [&] { begin_mcu(); },
+        [&](const mcu_place& place, block* row, int32_t x) {
+            bits_.decode_unit([&](bit_cursor& bits) { decode_block(bits, components_[place.component], row[x]); });
+        });
+}
+
+[[gnu::always_inline]] inline void scan_decoder::decode_dc(bit_cursor& bits, component_state& component,
+                                                           block& coefficients) const {
+    const int shift = scan_.point_transform();
+    if (scan_.is_refinement()) {
+        coefficients[0] = static_cast<int16_t>(coefficients[0] + (bits.read(1) << shift));
+    } else {
+        const int32_t difference = bits.decode(*component.dc_table).value << shift;
+        coefficients[0] = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + difference);
+    }
+}
+
+/// The first scan of a band (G.1.2.2).
+[[gnu::always_inline]] inline void scan_decoder::decode_band(bit_cursor& bits, const JPG_huff_table& table,
+                                                             block& coefficients) {
+    if (end_of_band_run_ > 0) {
+        --end_of_band_run_;
+        return;
+    }
+    const int shift = scan_.point_transform();
+    for (int k = band_first_; k <= band_last_; ++k) {
+        const coded_value symbol = bits.decode(table);
+        k += symbol.run;
+        if (symbol.size != 0) {
+            if (k < block_size) coefficients[k] = static_cast<int16_t>(symbol.value << shift);
+        } else if (symbol.run != longest_run) {
+            end_of_band_run_ = read_run_length(bits, symbol.run) - 1;
+            return;
+        }
+    }
+}
+
+/// A later scan of a band (G.1.2.3). Runs count only the coefficients that are still zero; each of the others gets a
+/// correction bit as it is passed.
+[[gnu::always_inline]] inline void scan_decoder::refine_band(bit_cursor& bits, const JPG_huff_table& table,
+                                                             block& coefficients) {
+    const int shift = scan_.point_transform();
+    const position_set band = positions(band_first_, band_last_);
+    const position_set known = nonzero_positions(coefficients) & band;
+    position_set zeros = band & ~known;
+    correction_bits corrections;
+
+    for (int k = band_first_; end_of_band_run_ == 0 && k <= band_last_;) {
+        const coded_value symbol = bits.decode(table);
+        if (symbol.size == 0 && symbol.run != longest_run) {
+            end_of_band_run_ = read_run_length(bits, symbol.run);
+            break;
+        }
+        for (int i = 0; i < symbol.run; ++i) zeros = without_first(zeros);
+        if (zeros == 0) break;
+        const int target = first_of(zeros);
+        corrections.read(bits, target - k - symbol.run);
+        coefficients[target] = static_cast<int16_t>(symbol.value << shift);
+        zeros = without_first(zeros);
+        k = target + 1;
+    }
+    if (end_of_band_run_ > 0) --end_of_band_run_;
+    if (known == 0) return;
+    corrections.read(bits, std::popcount(known) - corrections.count());
+    corrections.apply(coefficients, known, shift);
+}
+
+void scan_decoder::decode_row(planes<block>& blocks, int32_t mcu_row) {
+    if (frame_.mode == coding_mode::sequential) {
+        walk_blocks(blocks, mcu_row, [](bit_cursor& bits, component_state& component, block& coefficients) {
+            const int32_t difference = bits.decode(*component.dc_table).value;
+            coefficients[0] = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + difference);
+            decode_sequential_ac(bits, *component.ac_table, coefficients);
+        });
+        return;
+    }
+    walk_blocks(blocks, mcu_row, [&](bit_cursor& bits, component_state& component, block& coefficients) {
+        if (scan_.first == 0) decode_dc(bits, component, coefficients);
+        if (band_first_ > band_last_) return;
+        if (scan_.is_refinement()) {
+            refine_band(bits, *component.ac_table, coefficients);
+        } else {
+            decode_band(bits, *component.ac_table, coefficients);
+        }
+    });
+}
+
+/// H.1.2.1, on the samples as they were before the point transform. Predictor 0 repeats the last prediction.
+int32_t scan_decoder::predict(component_state& component, const mcu_place& place, const uint16_t* row,
+                              const uint16_t* above, int32_t x) {
+    const int shift = scan_.point_transform();
+    if (std::exchange(component.is_before_first_sample, false)) return first_prediction(frame_.precision - shift);
+    if (x == 0) return above[x] >> shift;
+    if (component.is_in_first_line && place.y == 0) return row[x - 1] >> shift;
+    if (scan_.first == 0) return last_prediction_;
+    return predicted(scan_.first, row[x - 1] >> shift, above[x] >> shift, above[x - 1] >> shift);
+}
+
+void scan_decoder::decode_row(planes<uint16_t>& samples, int32_t mcu_row) {
+    const auto decode_sample = [&](const mcu_place& place, uint16_t* row, int32_t x) {
+        component_state& component = components_[place.component];
+        last_prediction_ = predict(component, place, row, row - samples[place.component].stride(), x);
+        bits_.decode_unit([&](bit_cursor& bits) {
+            const coded_value symbol = bits.decode(*component.dc_table);
+            const bool is_largest = halves(symbol.run, symbol.size) == largest_difference_category;
+            const int32_t sample = last_prediction_ + (is_largest ? largest_difference : symbol.value);
+            row[x] = static_cast<uint16_t>(sample << scan_.point_transform());
+        });
+    };
+    order_.walk_row(samples, mcu_row, [&] { begin_mcu(); }, decode_sample);
+    for (component_state& component : components_) component.is_in_first_line = false;
+}
+
+}  // namespace qm::jpeg

@@ -1,0 +1,68 @@
+// Decodes one scan, an MCU row at a time, into the planes of its components.
+#pragma once
+
+#include "codecs/jpeg/bit_reader.hpp"
+#include "codecs/jpeg/state.hpp"
+
+namespace qm::jpeg {
+
+/// Fails when the scan needs a Huffman table or a predictor that does not exist.
+Status check_scan(const JPG_state& state, const scan_header& scan);
+
+class scan_decoder {
+public:
+    /// The scan must have passed check_scan(). Without a restart interval, `finds_restarts` still obeys the restart
+    /// markers that stand between two MCUs.
+    scan_decoder(buffered_reader& input, const JPG_state& state, const scan_header& scan, bool finds_restarts);
+
+    int32_t mcu_rows() const { return order_.mcu_rows(); }
+
+    /// Adds to blocks that began as zeros.
+    void decode_row(planes<block>& blocks, int32_t mcu_row);
+
+    /// Lossless samples, shifted by the point transform. Each plane has the row before in its margin.
+    void decode_row(planes<uint16_t>& samples, int32_t mcu_row);
+
+    /// Whether the data ended before the scan did.
+    bool is_cut_short() const { return bits_.has_overrun(); }
+
+private:
+    struct component_state {
+        const JPG_huff_table* dc_table = nullptr;
+        const JPG_huff_table* ac_table = nullptr;
+        int16_t dc_predictor = 0;
+
+        // Lossless: whether the scan's or the restart interval's first sample, and its first line, are still to come.
+        bool is_before_first_sample = true;
+        bool is_in_first_line = true;
+    };
+
+    void begin_mcu() {
+        if (restart_interval_ != 0 || finds_restarts_) restart_if_due();
+    }
+    void restart_if_due();
+
+    void walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block);
+    void decode_dc(bit_cursor& bits, component_state& component, block& coefficients) const;
+    void decode_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients);
+    void refine_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients);
+    int32_t predict(component_state& component, const mcu_place& place, const uint16_t* row, const uint16_t* above,
+                    int32_t x);
+
+    const frame_header& frame_;
+    scan_header scan_;
+    scan_order order_;
+    bit_reader bits_;
+    std::array<component_state, max_components> components_;  ///< in the frame's order
+
+    uint16_t restart_interval_;
+    uint16_t mcus_since_restart_ = 0;
+    bool finds_restarts_;
+
+    int band_first_;
+    int band_last_;
+    uint32_t end_of_band_run_ = 0;
+    int32_t last_prediction_ = 0;
+};
+
+}  // namespace qm::jpeg

@@ -1,0 +1,34 @@
+// Reads marker segments into the state, and reports their fields as tags.
+#pragma once
+
+#include "codecs/jpeg/markers.hpp"
+#include "codecs/jpeg/state.hpp"
+#include "io/buffered.hpp"
+
+namespace qm::jpeg {
+
+/// A stream being read, from the descriptor's position on. The descriptor ends up after the last byte used.
+struct stream_input {
+    explicit stream_input(IO_descriptor& descriptor) : io(descriptor), data(descriptor, buffer_size) {
+        IO_byte_order_set(io, std::endian::big);
+    }
+
+    static constexpr size_t buffer_size = 30720;
+
+    IO_descriptor& io;
+    buffered_reader data;
+};
+
+/// Takes the SOI marker that a stream must begin with.
+Status read_start_of_image(stream_input& input);
+
+/// Applies table, application and comment segments, and returns the first marker of any other kind. Bytes between
+/// segments are passed over.
+Result<uint16_t> JPG_markers_read(stream_input& input, JPG_state& state);
+
+// Each of these begins after its marker.
+Status read_frame_header(stream_input& input, frame_header& frame);
+Result<scan_header> read_scan_header(stream_input& input, const frame_header& frame);
+void skip_segment(stream_input& input);
+
+}  // namespace qm::jpeg

@@ -1,0 +1,69 @@
+#include "codecs/jpeg/encoder.hpp"
+#include "core/settings.hpp"
+
+namespace qm::jpeg {
+namespace {
+
+color_conversion conversion_for(const encoder_job& job) {
+    if (job.options.write_lab != 0) return color_conversion::cielab;
+    const bool may_be_coarse = job.image.header.bits == 24 && processor_extensions_enabled();
+    return may_be_coarse ? color_conversion::ycc_mmx : color_conversion::ycc;
+}
+
+uint8_t standard_tables(int component) { return own_tables(std::min(component, written_table_count - 1)); }
+
+/// Fetches and codes the whole image. `blocks` holds one MCU row.
+template <class Sink>
+Status code_scan(Sink& sink, const frame_header& frame, const scan_header& scan, block_input& input,
+                 planes<block>& blocks) {
+    std::array<int16_t, max_components> predictors{};
+    const auto code_block = [&](const mcu_place& place, const block* row, int32_t x) {
+        const scan_component& member = scan.members[place.component];
+        auto& dc_table = sink.table(dc_class, member.table(dc_class));
+        auto& ac_table = sink.table(ac_class, member.table(ac_class));
+        const position_set present = nonzero_positions(row[x]) & positions(1, last_position);
+        sink.code_unit([&](auto& out) {
+            code_dc(out, dc_table, row[x][0], predictors[place.component]);
+            code_ac(out, ac_table, row[x], present, 1, 0);
+            if (present >> last_position == 0) out.symbol(ac_table, end_of_block);
+        });
+    };
+    const scan_order order(frame, scan);
+    for (int32_t mcu_row = 0; mcu_row < order.mcu_rows(); ++mcu_row) {
+        QM_TRY(input.fetch(mcu_row, blocks));
+        order.walk_row(blocks, mcu_row, [] {}, code_block);
+        QM_TRY(sink.status());
+    }
+    return {};
+}
+
+Status define_standard_tables(scan_writer& writer, int component_count) {
+    for (int number = 0; number < std::min(component_count, written_table_count); ++number) {
+        for (const table_class kind : {dc_class, ac_class}) {
+            QM_TRY(writer.define_table(kind, number, standard_huffman_spec(kind, number)));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Status JPG_baseline_encode(const encoder_job& job) {
+    const written_quant_tables tables = QM_TRY(write_quant_tables(job));
+    row_input rows = QM_TRY(row_input::create(job.io, job.image, job.frame));
+    block_input input(rows, job.frame, tables, conversion_for(job), lab_offsets_of(job.options));
+    planes<block> blocks;
+    QM_TRY(input.allocate());
+    QM_TRY(allocate_planes(blocks, job.frame, 1));
+
+    // The standard tables lack the symbols that 12-bit samples need.
+    const bool optimizes = job.options.optimize != 0 || job.frame.precision == extended_precision;
+    const scan_header scan = full_scan(job.frame, optimizes ? own_tables : standard_tables);
+    const auto pass = [&](auto& sink) { return code_scan(sink, job.frame, scan, input, blocks); };
+    scan_writer writer(job, scan);
+    QM_TRY(optimizes ? writer.define_optimal_tables({dc_class, ac_class}, pass)
+                     : define_standard_tables(writer, scan.count));
+    return writer.write(pass);
+}
+
+}  // namespace qm::jpeg

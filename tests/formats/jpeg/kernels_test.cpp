@@ -1,0 +1,163 @@
+#include "codecs/jpeg/kernels.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "codecs/jpeg/dct_kernel.hpp"
+#include "codecs/jpeg/huffman.hpp"
+
+namespace qm::jpeg {
+namespace {
+
+using square = std::array<uint8_t, block_size>;
+
+quant_table flat_steps(uint16_t step) {
+    quant_table steps;
+    steps.fill(step);
+    return steps;
+}
+
+square inverse(decltype(&DCT_inverse_8) transform, const block& coefficients, const quant_table& steps) {
+    square samples;
+    transform({&coefficients, 1}, DCT_dequant_table_scale_8(steps), samples.data(), block_side);
+    return samples;
+}
+
+block forward(decltype(&DCT_forward_8) transform, const square& samples, const quant_table& steps) {
+    block coefficients;
+    transform(samples.data(), block_side, steps, {&coefficients, 1});
+    return coefficients;
+}
+
+TEST(JpegDct, ScaleTablesKeepTheirValues) {
+    const auto edges = [](uint32_t unit) {
+        const scale_table table = make_scale_table(unit);
+        std::vector<uint32_t> values(table.begin(), table.begin() + 8);
+        values.insert(values.end(), table.end() - 8, table.end());
+        values.push_back(table[36]);
+        return values;
+    };
+    using values = std::vector<uint32_t>;
+    EXPECT_EQ(edges(64), (values{64, 46, 48, 54, 64, 81, 118, 231, 231, 167, 177, 197, 231, 295, 428, 840, 63}));
+    EXPECT_EQ(edges(512),
+              (values{512, 369, 391, 435, 512, 651, 946, 1855, 1855, 1337, 1420, 1578, 1855, 2361, 3428, 6726, 511}));
+    EXPECT_EQ(edges(8), (values{8, 5, 6, 6, 8, 10, 14, 28, 28, 20, 22, 24, 28, 36, 53, 105, 7}));
+    EXPECT_EQ(edges(32), (values{32, 23, 24, 27, 32, 40, 59, 115, 115, 83, 88, 98, 115, 147, 214, 420, 31}));
+}
+
+TEST(JpegDct, InverseRoundsTowardsZeroAndItsVariantDown) {
+    for (const auto [dc, portable, variant] : std::vector<std::array<int16_t, 3>>{
+             {80, 10, 10}, {84, 11, 10}, {-80, -9, -10}, {-84, -10, -11}, {-1024, -127, -128}, {9000, 127, 127}}) {
+        EXPECT_EQ(inverse(DCT_inverse_8, {dc}, flat_steps(1))[27], portable + 128) << dc;
+        EXPECT_EQ(inverse(DCT_inverse_8_mmx, {dc}, flat_steps(1))[27], variant + 128) << dc;
+    }
+}
+
+TEST(JpegDct, QuantisingRoundsHalvesAwayFromZero) {
+    for (const auto [level, step, expected] :
+         std::vector<std::array<int16_t, 3>>{{127, 1, 1016}, {3, 16, 2}, {-3, 16, -2}, {3, 17, 1}, {-3, 17, -1}}) {
+        square samples;
+        samples.fill(static_cast<uint8_t>(level + 128));
+        EXPECT_EQ(forward(DCT_forward_8, samples, flat_steps(step)), block{expected});
+    }
+}
+
+TEST(JpegDct, TheSharpestPatternsDoNotOverflow) {
+    for (size_t pattern = 0; pattern < 256; ++pattern) {
+        square samples;
+        for (size_t i = 0; i < block_size; ++i) samples[i] = ((pattern >> i / 8) ^ (pattern >> i % 8)) & 1 ? 255 : 0;
+        const block coefficients = forward(DCT_forward_8, samples, flat_steps(1));
+        for (const auto transform : {DCT_inverse_8, DCT_inverse_8_mmx}) {
+            const square result = inverse(transform, coefficients, flat_steps(1));
+            for (size_t i = 0; i < block_size; ++i) ASSERT_NEAR(result[i], samples[i], 6) << pattern;
+        }
+    }
+}
+
+TEST(JpegKernels, VectorTransformsGiveTheScalarResults) {
+    std::mt19937 random(1);
+    for (int round = 0; round < 2000; ++round) {
+        const bool is_wild = round % 4 == 0;
+        quant_table steps;
+        square samples;
+        for (uint16_t& step : steps) step = static_cast<uint16_t>(1 + random() % (1 + round % 255));
+        for (uint8_t& sample : samples) sample = static_cast<uint8_t>(is_wild ? random() % 2 * 255 : random());
+        block coefficients = forward(DCT_forward_8, samples, steps);
+        ASSERT_EQ(forward(fastest_kernels().forward_8, samples, steps), coefficients);
+
+        if (is_wild) std::ranges::generate(coefficients, [&] { return static_cast<int16_t>(random()); });
+        ASSERT_EQ(inverse(fastest_kernels().inverse_8, coefficients, steps),
+                  inverse(DCT_inverse_8, coefficients, steps));
+        ASSERT_EQ(inverse(fastest_kernels().inverse_8_mmx, coefficients, steps),
+                  inverse(DCT_inverse_8_mmx, coefficients, steps));
+    }
+}
+
+TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
+    // Every pair of two channels, with a width that leaves a tail.
+    constexpr size_t width = 256 * 256 + 7;
+    const auto rows_of = [](std::vector<uint8_t>& data) {
+        return sample_rows{&data[0], &data[width], &data[2 * width]};
+    };
+    for (const uint8_t third : {0, 128, 255}) {
+        std::vector<uint8_t> planes(3 * width, third);
+        for (size_t x = 0; x < width; ++x) {
+            planes[width + x] = static_cast<uint8_t>(x);
+            planes[2 * width + x] = static_cast<uint8_t>(x >> 8);
+        }
+        const const_sample_rows samples{&planes[0], &planes[width], &planes[2 * width]};
+        std::vector<uint8_t> scalar(planes.size());
+        std::vector<uint8_t> vector(planes.size());
+        JPG_ycc_to_rgb(samples, width, scalar.data());
+        fastest_kernels().ycc_to_rgb(samples, width, vector.data());
+        EXPECT_TRUE(scalar == vector);
+
+        std::vector<uint8_t> pixels(planes.size());
+        interleave_rgb({samples[1], samples[0], samples[2]}, width, pixels.data());
+        JPG_rgb_to_ycc_mmx(pixels.data(), width, rows_of(scalar));
+        fastest_kernels().rgb_to_ycc_mmx(pixels.data(), width, rows_of(vector));
+        EXPECT_TRUE(scalar == vector);
+
+        JPG_rgb_to_ycc(pixels.data(), width, rows_of(vector));
+        EXPECT_TRUE(std::ranges::equal(scalar, vector, [](int a, int b) { return std::abs(a - b) <= 1; }));
+    }
+}
+
+TEST(JpegKernels, CielabKeepsItsCalibration) {
+    using triple = std::array<uint8_t, 3>;
+    const auto to_lab = [](triple pixel, lab_offsets offsets) {
+        triple lab;
+        JPG_rgb_to_lab(pixel.data(), 1, offsets, {&lab[0], &lab[1], &lab[2]});
+        return lab;
+    };
+    const lab_offsets usual{-14, 5, 4};
+    EXPECT_EQ(to_lab({255, 255, 255}, usual), (triple{241, 136, 100}));
+    EXPECT_EQ(to_lab({0, 0, 0}, usual), (triple{0, 133, 100}));
+    EXPECT_EQ(to_lab({255, 255, 255}, {}), (triple{255, 131, 96}));
+
+    const triple lab{241, 133, 100};
+    triple pixel;
+    JPG_lab_to_rgb({&lab[0], &lab[1], &lab[2]}, 1, usual, pixel.data());
+    EXPECT_EQ(pixel, (triple{255, 255, 247}));
+}
+
+TEST(JpegHuffman, TiesGoToTheLowerSymbol) {
+    const huffman_spec spec = JPG_huff_table_optimize({5, 5});
+    EXPECT_EQ(spec.counts, (decltype(spec.counts){1, 1}));
+    EXPECT_EQ(spec.values, (decltype(spec.values){1, 0}));
+    EXPECT_EQ(JPG_huff_table_optimize({}).symbol_count(), 0);
+}
+
+TEST(JpegHuffman, TheDeepestTreeIsCutToSixteenBitsAndLeavesOneCodeFree) {
+    symbol_counts fibonacci{2, 3};
+    for (size_t i = 2; i < 44; ++i) fibonacci[i] = fibonacci[i - 1] + fibonacci[i - 2];
+    const huffman_spec spec = JPG_huff_table_optimize(fibonacci);
+    int room_taken = 0;
+    for (int length = 1; length <= 16; ++length) room_taken += spec.counts[length - 1] << (16 - length);
+    EXPECT_EQ(spec.symbol_count(), 44);
+    EXPECT_EQ(room_taken, 65535);
+}
+
+}  // namespace
+}  // namespace qm::jpeg
