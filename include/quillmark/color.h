@@ -41,7 +41,7 @@ enum { QM_LUT_SIZE = 256 };
 
 /* Replaces each value in the area by its entry in a table of QM_LUT_SIZE bytes. A 24-bit image uses the tables that are
  * not null and whose QM_CHANNEL_ is set in `channels`; an 8-bit image always uses the red one, on its indices.
- * Errors: QM_ERR_BIT_COUNT_UNSUPPORTED. */
+ * Region-aware (see region.h). Errors: QM_ERR_BIT_COUNT_UNSUPPORTED. */
 QM_API int32_t QM_CALL QM_IP_transform_with_LUT(HQUIL image, const QM_rect* area, const uint8_t* red,
                                                 const uint8_t* green, const uint8_t* blue, uint32_t channels);
 
@@ -52,7 +52,7 @@ enum {
 };
 
 /* Turns every palette entry, or every pixel of the area, into its opposite. 16-bit pixels are mirrored within the range
- * that QM_HOOK_GRAY16_VALUE_RANGE gives.
+ * that QM_HOOK_GRAY16_VALUE_RANGE gives. Region-aware; the palette mode then gives QM_ERR_REGION_UNSUPPORTED.
  * Errors: QM_ERR_BIT_COUNT_UNSUPPORTED (no palette, or 4-bit pixels), QM_ERR_NOT_GRAY (8-bit pixels of a colour image),
  * QM_ERR_MODULE_MISSING (no hook), QM_ERR_OUT_OF_LIMITS (mode). */
 QM_API int32_t QM_CALL QM_IP_contrast_invert(HQUIL image, const QM_rect* area, int32_t mode);

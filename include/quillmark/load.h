@@ -19,6 +19,20 @@ QM_API int32_t QM_CALL QM_fltr_load_file(const char* name, int32_t page, HQUIL* 
 QM_API int32_t QM_CALL QM_load_FD(QM_file file, int32_t offset, int32_t page, int32_t tile, HQUIL* image);
 QM_API int32_t QM_CALL QM_load_mem(const void* data, uint32_t size, int32_t page, int32_t tile, HQUIL* image);
 
+/* A block of a page's tiles, which are numbered row by row from the top left. */
+typedef struct QM_tile_rect {
+    uint32_t first, across, down;
+} QM_tile_rect;
+
+/* Load a block of tiles, or for null all, as one image. Each takes the room of the first; what a smaller one leaves is
+ * 0. After an error past the first tile the caller still gets, and owns, the image as far as it got. Errors:
+ * QM_ERR_OUT_OF_LIMITS for a block that is empty or passes the page's tiles, or a format without tiles. */
+QM_API int32_t QM_CALL QM_load_tiles_stitch(const char* name, int32_t page, const QM_tile_rect* tiles, HQUIL* image);
+QM_API int32_t QM_CALL QM_load_tiles_stitch_FD(QM_file file, int32_t offset, int32_t page, const QM_tile_rect* tiles,
+                                               HQUIL* image);
+QM_API int32_t QM_CALL QM_load_tiles_stitch_mem(const void* data, uint32_t size, int32_t page,
+                                                const QM_tile_rect* tiles, HQUIL* image);
+
 /* Hand the header and the packed rows to the caller and make no image. A callback that answers non-zero stops the load
  * without an error. Alpha, attributes and the load options play no part. */
 QM_API int32_t QM_CALL QM_load_FD_CB(QM_file file, int32_t offset, int32_t page, int32_t tile,

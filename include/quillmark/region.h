@@ -6,7 +6,7 @@
  * While an image's region is on, a function described as region-aware ignores its rectangle and changes only pixels
  * inside the region. It then does nothing, without an error, when the region is not valid or misses the image. Filters
  * see the part of the image under the mask's rectangle as a whole image. A 32-bit image gives QM_ERR_BIT_COUNT, except
- * in the effects of effects.h. */
+ * in the effects of effects.h. A stop by the progress callback may lose the rows already done. */
 #ifndef QUILLMARK_REGION_H
 #define QUILLMARK_REGION_H
 
