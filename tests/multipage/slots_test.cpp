@@ -151,6 +151,7 @@ TEST_F(MultiPage, ACallbackMayDeleteTheImage) {
 
 // The callback makes images while the other threads wait for the lock, and they all push and clear errors.
 TEST_F(MultiPage, ThreadsTakeTurns) {
+    if (sizeof(void*) == 4) GTEST_SKIP() << "the emulator that runs 32-bit tests crashes in any program with threads";
     constexpr int32_t thread_count = 4, rounds = 200;
     reaction = [] { noise_image(2, 2, 1); };
     std::atomic<int32_t> surprises = 0;
