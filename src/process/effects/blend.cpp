@@ -1,4 +1,6 @@
 // Blends by a percentage, which is fixed or looked up for each pixel.
+#include <cmath>
+
 #include "process/access/segments.hpp"
 #include "process/colour/models.hpp"
 #include "process/effects/depths.hpp"
@@ -41,7 +43,7 @@ Status iQM_IP_blend_percent(image_record& image, const image_record& second, con
                             int32_t channel) {
     const bitmap& pixels = image.pixels;
     QM_TRY(require_compatible(image, second));
-    if (!(percent >= 0 && percent <= whole)) return fail(QM_ERR_OUT_OF_LIMITS, truncated(percent));
+    if (std::isnan(percent) || percent < 0 || percent > whole) return fail(QM_ERR_OUT_OF_LIMITS, truncated(percent));
     QM_TRY(require_8_or_24_bits(pixels));
     const auto passes = QM_TRY(blended_bytes(pixels.bits(), channel));
 
