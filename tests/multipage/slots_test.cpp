@@ -149,9 +149,10 @@ TEST_F(MultiPage, ACallbackMayDeleteTheImage) {
     EXPECT_EQ(QM_mpi_is_valid(pages), 0);
 }
 
+// The emulator that runs the 32-bit tests crashes in any program with threads.
+#if UINTPTR_MAX > UINT32_MAX
 // The callback makes images while the other threads wait for the lock, and they all push and clear errors.
 TEST_F(MultiPage, ThreadsTakeTurns) {
-    if (sizeof(void*) == 4) GTEST_SKIP() << "the emulator that runs 32-bit tests crashes in any program with threads";
     constexpr int32_t thread_count = 4, rounds = 200;
     reaction = [] { noise_image(2, 2, 1); };
     std::atomic<int32_t> surprises = 0;
@@ -175,6 +176,7 @@ TEST_F(MultiPage, ThreadsTakeTurns) {
     EXPECT_EQ(std::ranges::count(log, QM_MPI_SLOTS_SET, [](const event& e) { return e[0]; }),
               2 * thread_count * rounds);
 }
+#endif
 
 }  // namespace
 }  // namespace qm::test
