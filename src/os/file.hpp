@@ -75,7 +75,9 @@ public:
     /// On failure the existing file is as it was.
     bool commit() {
         if (file_.close() && take_place()) return true;
-        OS_file_remove(name_.c_str());
+
+        // Windows can fail halfway, with the old file gone. The new one is then the only copy.
+        if (OS_file_exists(target_.c_str())) OS_file_remove(name_.c_str());
         return false;
     }
 

@@ -33,6 +33,12 @@ module_feature coder_feature(int32_t compression_id, QM_function encoder, QM_fun
             .functions = {{QM_ITEM_ENCODER, encoder}, {QM_ITEM_DECODER, decoder}}};
 }
 
+module_feature sample_feature() {
+    module_feature feature = filter_feature(sample_format, "SMP|");
+    feature.is_sample_filter = true;
+    return feature;
+}
+
 module_feature gray16_feature() { return filter_feature(48); }
 
 }  // namespace qm::test

@@ -25,6 +25,9 @@ public:
 module_feature filter_feature(int32_t format_id, const std::string& extensions = "");
 module_feature coder_feature(int32_t compression_id, QM_function encoder, QM_function decoder);
 
+/// A working multi-page format with the extension SMP.
+module_feature sample_feature();
+
 /// Its presence tells the library that 16-bit grey images are supported.
 module_feature gray16_feature();
 

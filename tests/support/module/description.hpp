@@ -13,6 +13,10 @@ namespace qm::test {
 
 inline constexpr uint32_t module_description_slot = 5000;
 
+/// The module's own file format, which holds pages with alpha, and the tag that it reports.
+inline constexpr int32_t sample_format = 60;
+inline constexpr uint32_t sample_width_tag = 6000;
+
 /// For the function items of a feature. `function` must be QM_CALL.
 template <class Function>
 QM_function as_function(Function* function) {
@@ -28,6 +32,8 @@ struct module_feature {
 
     /// The option block is one word per control, with these codes and defaults. Negative values are refused.
     std::map<int32_t, int32_t> controls;
+
+    bool is_sample_filter = false;  ///< the module adds the functions of its own file format
 
     const void* coder_parameters = nullptr;  ///< the last that the library handed over
 };

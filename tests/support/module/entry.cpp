@@ -1,7 +1,7 @@
 // The test add-on module: it answers the library's questions from a module_description.
 #include <cstring>
 
-#include "support/module/description.hpp"
+#include "support/module/sample_filter.hpp"
 
 #ifdef _WIN32
 #define MODULE_API extern "C" __declspec(dllexport)
@@ -65,6 +65,9 @@ MODULE_API int32_t QM_CALL QuilExtEntryProc(void* /*library_instance*/, int32_t 
         void* found = nullptr;
         if (QPb_VF_inst_data_lookup(module_description_slot, &found) != 0) return 0;
         description = static_cast<module_description*>(found);
+        for (module_feature& each : description->features) {
+            if (each.is_sample_filter) add_sample_filter(each);
+        }
     }
     description->reasons.push_back(reason);
     return !description->refuses_attach;

@@ -1,0 +1,100 @@
+#include "io/buffered.hpp"
+
+#include <random>
+
+#include "support/formats.hpp"
+
+namespace qm::test {
+namespace {
+
+byte_vector copy_of(const_bytes data) { return {data.begin(), data.end()}; }
+
+/// Makes random moves with the reader and with a plain index into the data.
+void follow_a_model(IO_descriptor& io, byte_vector data, uint32_t seed) {
+    std::mt19937 random(seed);
+    size_t position = 3;
+    IO_seek(io, 3);
+    {
+        buffered_reader in(io, 8);
+        for (int32_t step = 0; step < 300; ++step) {
+            const size_t count = random() % 20;
+            const byte_vector ahead = slice(data, position, count);
+            byte_vector room(count);
+            switch (step == 250 ? 7 : random() % 7) {
+                case 0: ASSERT_EQ(copy_of(in.peek(count)), ahead); break;
+                case 1:
+                    ASSERT_EQ(copy_of(in.take(count)), ahead.size() == count ? ahead : byte_vector());
+                    if (ahead.size() == count) position += count;
+                    break;
+                case 2:
+                    ASSERT_EQ(slice(room, 0, in.read(room)), ahead);
+                    position += ahead.size();
+                    break;
+                case 3:
+                    ASSERT_EQ(in.byte(), position < data.size() ? std::optional(data[position++]) : std::nullopt);
+                    break;
+                case 4:
+                    in.skip(static_cast<int64_t>(count));
+                    position += ahead.size();
+                    break;
+                case 5:
+                    position = random() % (data.size() + 5);
+                    in.seek(static_cast<int64_t>(position));
+                    position = std::min(position, data.size());
+                    break;
+                case 6: {
+                    const byte_vector pattern = slice(data, random() % data.size(), 3);
+                    const auto found = std::ranges::search(std::span(data).subspan(position), pattern);
+                    ASSERT_EQ(in.search(pattern), !found.empty());
+                    if (!found.empty()) position = found.data() - data.data();
+                    break;
+                }
+                default:
+                    in.limit(static_cast<int64_t>(count));
+                    data.resize(position + ahead.size());
+                    if (data.empty()) return;
+            }
+            ASSERT_EQ(in.tell(), static_cast<int64_t>(position));
+        }
+    }
+    EXPECT_EQ(IO_tell(io), static_cast<int32_t>(position));
+}
+
+TEST(buffered_reader, reads_files_and_memory_alike) {
+    byte_vector data(100);
+    std::ranges::generate(data, [random = std::mt19937()]() mutable { return static_cast<uint8_t>(random() % 4); });
+    const open_file file(data);
+    for (uint32_t seed = 0; seed < 10; ++seed) {
+        IO_descriptor io = IO_template_copy();
+        IO_use_file(io, file);
+        follow_a_model(io, data, seed);
+        IO_read_from_memory(io, data);
+        follow_a_model(io, data, seed);
+    }
+}
+
+TEST(buffered_writer, keeps_the_order_and_reports_one_failure) {
+    const byte_vector expected = file_builder().u8({1}).u16({0x302}).text("longer than it").zeros(9).u8({7});
+    for (size_t size = 1; size <= expected.size(); ++size) {
+        QM_error_clear();
+        byte_vector memory(size, 0xFF);
+        IO_descriptor io = IO_template_copy();
+        IO_write_to_memory(io, memory);
+
+        buffered_writer out(io, QM_ERR_PIXELS_WRITE, 4);
+        out.byte(1);
+        out.number<uint16_t>(0x302);
+        out.text("longer than it");
+        out.fill(9);
+        if (auto room = out.room(30); room.ok()) {
+            room.value()[0] = 7;
+            out.advance(1);
+        }
+        EXPECT_EQ(out.flush().ok(), size == expected.size());
+        EXPECT_EQ(errors(), size == expected.size() ? codes{} : codes{QM_ERR_PIXELS_WRITE});
+        EXPECT_EQ(memory, slice(expected, 0, size));
+    }
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,178 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "support/formats.hpp"
+#include "support/modules.hpp"
+#include "support/probes.hpp"
+
+namespace qm::test {
+namespace {
+
+class save : public testing::Test {
+protected:
+    int32_t page_count(const std::string& name) {
+        int32_t count = 0;
+        QM_page_count_get(name.c_str(), &count);
+        return count;
+    }
+
+    loaded_module module_{{.features = {sample_feature()}}};
+    temporary_folder folder_;
+    std::string bitmap_ = folder_ / "a.b.bmp";
+    std::string pages_ = folder_ / "pages.smp";
+    image source_ = noise_image(9, 6, 24);
+};
+
+/// Gives a callback save the rows of an image, until `failing_row`.
+struct image_rows {
+    HQUIL source;
+    int32_t failing_row = -1;
+
+    static int32_t QM_CALL header(void* user, QM_DIB_header* header, QM_palette_entry*) {
+        *header = *QPb_DIB_pointer_get(static_cast<image_rows*>(user)->source);
+        return 0;
+    }
+    static const uint8_t* QM_CALL address(void* user, int32_t y, uint32_t size, int32_t* status) {
+        const auto& self = *static_cast<image_rows*>(user);
+        *status = y == self.failing_row ? QM_ERR_FILE_READ : 0;
+        return *status ? nullptr : QPb_image_pointer_get(self.source) + size * (QPb_height_get(self.source) - 1 - y);
+    }
+    static int32_t QM_CALL copy(void* user, uint8_t* row, int32_t y, uint32_t size) {
+        int32_t status = 0;
+        if (const uint8_t* found = address(user, y, size, &status)) std::copy_n(found, size, row);
+        return status;
+    }
+};
+
+TEST_F(save, a_modules_filter_serves_every_form) {
+    expect_every_save_form_agrees(source_, sample_format);
+    const tag_log log;
+    const byte_vector file = save_bytes(source_, sample_format);
+    EXPECT_EQ(pixels_of(load_bytes(file)), pixels_of(source_));
+    EXPECT_EQ(log.number(sample_width_tag), 9U);
+    EXPECT_EQ(info_of(file).format, sample_format);
+    expect_every_load_form_agrees(file);
+
+    expect_short_buffers_fail(source_, sample_format);
+    EXPECT_EQ(errors(), codes{QM_ERR_FILE_WRITE});
+}
+
+TEST_F(save, callbacks_give_the_same_file_and_their_failure_is_reported) {
+    const byte_vector expected = save_bytes(source_, QM_FORMAT_BMP);
+    const auto size = static_cast<uint32_t>(expected.size());
+    for (const int32_t failing_row : {-1, 2}) {
+        image_rows rows{source_, failing_row};
+        const auto check = [&](int32_t result, const byte_vector& file) {
+            EXPECT_TRUE(failing_row < 0 ? succeeded(result) : failed_with(result, QM_ERR_FILE_READ));
+            EXPECT_EQ(file == expected, failing_row < 0);
+        };
+        for (const auto to_handle : {QM_save_FD_CB, QM_save_FD_CB_direct}) {
+            open_file file;
+            const int32_t result = to_handle(file, 0, 1, QM_FORMAT_BMP, rows.copy, rows.header, &rows);
+            check(result, file.contents());
+        }
+        byte_vector copied(size), direct(size);
+        uint32_t used = 0;
+        check(QM_save_mem_CB(copied.data(), 0, size, 0, 1, QM_FORMAT_BMP, rows.copy, rows.header, &rows, &used),
+              copied);
+        check(
+            QM_save_mem_CB_direct(direct.data(), 0, size, 0, 1, QM_FORMAT_BMP, rows.address, rows.header, &rows, &used),
+            direct);
+    }
+}
+
+TEST_F(save, appends_pages_unless_told_to_overwrite) {
+    for (int32_t i = 0; i < 2; ++i) {
+        ASSERT_OK(QM_save_file(source_, pages_.c_str(), QM_FORMAT_UNKNOWN));
+        ASSERT_OK(QM_save_file(i == 0 ? noise_image(40, 40, 8) : HQUIL{source_}, bitmap_.c_str(), QM_FORMAT_UNKNOWN));
+    }
+    EXPECT_EQ(page_count(pages_), 2);
+    EXPECT_EQ(read_file(bitmap_), save_bytes(source_, QM_FORMAT_BMP));
+
+    byte_vector memory = read_file(pages_);
+    const auto two_pages = static_cast<uint32_t>(memory.size());
+    memory.resize(memory.size() * 2);
+    for (const uint32_t before : {two_pages, 0U}) {
+        uint32_t used = 0;
+        ASSERT_OK(QM_save_mem(source_, memory.data(), before, two_pages * 2, 0, 1, sample_format, &used));
+        EXPECT_EQ(info_of(slice(memory, 0, used)).page_count, before ? 3 : 1);
+    }
+
+    ASSERT_OK(QM_fltr_save_file(source_, pages_.c_str(), QM_FORMAT_UNKNOWN, 0, 1));
+    EXPECT_EQ(page_count(pages_), 1);
+}
+
+TEST_F(save, a_failure_leaves_an_existing_file_as_it_was) {
+    for (const std::string& name : {bitmap_, pages_}) {
+        ASSERT_OK(QM_save_file(noise_image(4, 4, 8), name.c_str(), QM_FORMAT_UNKNOWN));
+        const byte_vector before = read_file(name);
+        EXPECT_ERROR(QM_save_file(source_, name.c_str(), QM_FORMAT_GEM), QM_ERR_READ_ONLY);
+        EXPECT_ERROR(QM_save_file(source_, name.c_str(), 200), QM_ERR_IMAGE_FORMAT);
+        EXPECT_ERROR(QM_save_file(source_, name.c_str(), QM_SAVE_FORMAT(QM_FORMAT_BMP, 7)), QM_ERR_COMPRESSION);
+        {
+            const progress_log stopping(4);
+            EXPECT_ERROR(QM_save_file(source_, name.c_str(), QM_FORMAT_UNKNOWN), QM_ERR_INTERRUPTED);
+        }
+        EXPECT_EQ(read_file(name), before);
+
+        struct full_disk {
+            static int32_t QM_CALL write(QM_file, const void*, int32_t) { return -1; }
+        };
+        QM_file_IO_register(nullptr, full_disk::write, nullptr);
+        EXPECT_ERROR(QM_save_file(source_, name.c_str(), QM_FORMAT_UNKNOWN), QM_ERR_FILE_WRITE);
+        QM_file_IO_register(nullptr, nullptr, nullptr);
+        EXPECT_EQ(read_file(name), before);
+    }
+    EXPECT_EQ(folder_.names(), (std::vector<std::string>{"a.b.bmp", "pages.smp"}));
+}
+
+TEST_F(save, says_what_it_cannot_open_or_present) {
+    EXPECT_ERROR(QM_save_file(source_, (folder_ / "no extension").c_str(), 0), QM_ERR_IMAGE_FORMAT);
+    std::filesystem::create_directory(pages_);
+    EXPECT_ERROR(QM_save_file(source_, pages_.c_str(), 0), QM_ERR_OPEN_FAILURE);
+    EXPECT_ERROR(QM_save_file(source_, pages_.c_str(), QM_FORMAT_BMP), QM_ERR_OPEN_FAILURE);
+
+    QPb_image_lock(source_);
+    EXPECT_EQ(save_errors(source_, QM_FORMAT_BMP), codes{QM_ERR_LOCK_FAILED});
+}
+
+TEST_F(save, takes_the_part_that_display_group_0_shows) {
+    const auto part_of = [](HQUIL whole, const form& kind) {
+        const pixel_grid all = pixels_of(whole);
+        return pixels_of(make_image(6, 2, kind, [&](int32_t x, int32_t y) { return all.at(x + 3, y + 4); }));
+    };
+    for (const form& stored : every_form) {
+        const image whole = noise_image(9, 6, stored);
+        HQUIL alpha = noise_image(9, 6, 1, 2).release();
+        QM_image_alpha_set(whole, alpha);
+        const QM_rect_xywh shown{3, 4, 100, 100};
+        ASSERT_OK(QM_dspl_layout_set(whole, 0, QM_LAYOUT_IMAGE_RECT, &shown, nullptr, nullptr, 0, 0, 0, 0));
+
+        const image part = load_bytes(save_bytes(whole, sample_format));
+        HQUIL part_alpha = nullptr;
+        QM_image_alpha_get(part, &part_alpha);
+        EXPECT_EQ(pixels_of(part), part_of(whole, stored)) << stored;
+        EXPECT_EQ(pixels_of(part_alpha), part_of(alpha, 1));
+
+        // A crop leaves the rectangle sticking out, and another leaves it outside.
+        for (const auto& [kept, saved_width] : {std::pair{QM_rect{0, 0, 4, 4}, 2}, {{0, 0, 2, 2}, 3}}) {
+            ASSERT_OK(QM_IP_crop(whole, &kept));
+            EXPECT_EQ(load_bytes(save_bytes(whole, QM_FORMAT_BMP)).width(), saved_width);
+        }
+    }
+}
+
+TEST_F(save, counts_progress_down_but_a_part_up_and_a_size_not_at_all) {
+    const image three_rows = noise_image(2, 3, 8);
+    const progress_log log;
+    uint32_t size = 0;
+    ASSERT_OK(QM_save_file_size_calc(three_rows, sample_format, &size));
+    save_bytes(three_rows, sample_format);
+    const QM_rect_xywh shown{0, 1, 2, 2};
+    QM_dspl_layout_set(three_rows, 0, QM_LAYOUT_IMAGE_RECT, &shown, nullptr, nullptr, 0, 0, 0, 0);
+    save_bytes(three_rows, sample_format);
+    EXPECT_EQ(log.calls, (std::vector<progress_log::call>{{2, 3}, {1, 3}, {0, 3}, {1, 3}, {2, 3}}));
+}
+
+}  // namespace
+}  // namespace qm::test
