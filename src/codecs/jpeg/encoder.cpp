@@ -4,7 +4,8 @@ namespace qm::jpeg {
 
 Result<written_quant_tables> write_quant_tables(const encoder_job& job) {
     const written_quant_tables tables = QM_TRY(write_quant_tables(job.io, job.options.quality));
-    for (size_t c = 0; c < color_components; ++c) {
+    job.layout.quant_tables = {tables[0].position, tables[1].position, tables[1].position};
+    for (int c = 0; c < job.frame.component_count; ++c) {
         job.layout.quant_tables[c] = tables[job.frame.components[c].quant_table].position;
     }
     return tables;

@@ -76,7 +76,6 @@ Result<frame_header> plan_frame(IO_descriptor& io, const JPG_option_block& optio
     if (bits == 16 || is_gray_scale(image.colors())) {
         frame.component_count = 1;
         frame.components[0].id = 1;
-        frame.components[1].quant_table = frame.components[2].quant_table = 1;  // for the layout record
         return frame;
     }
     const sampling_layout sampling = sampling_for(options, layout);

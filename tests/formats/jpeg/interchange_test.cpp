@@ -37,13 +37,13 @@ TEST(JpegInterchange, ReadsWhatCjpegWrites) {
             const pixel_grid expected = witnessed(file);
             for (const int32_t variant : {0, 1}) {
                 QM_util_MMX_usage_set(variant);
-                EXPECT_LE(largest_difference(colors_of(loaded(file)), expected), is_gray ? 5 : 10);
+                EXPECT_LE(largest_difference(colors_of(load_bytes(file)), expected), is_gray ? 5 : 10);
             }
-            const pixel_grid pixels = pixels_of(loaded(file));
-            EXPECT_EQ(pixels_of(loaded(run_tool("jpegtran -progressive", file))), pixels);
-            EXPECT_EQ(pixels_of(loaded(run_tool("jpegtran -progressive -restart 5B", file))), pixels);
+            const pixel_grid pixels = pixels_of(load_bytes(file));
+            EXPECT_EQ(pixels_of(load_bytes(run_tool("jpegtran -progressive", file))), pixels);
+            EXPECT_EQ(pixels_of(load_bytes(run_tool("jpegtran -progressive -restart 5B", file))), pixels);
             if (!is_gray) {
-                EXPECT_EQ(pixels_of(loaded(run_tool("jpegtran -scans " + folder / "scans", file))), pixels);
+                EXPECT_EQ(pixels_of(load_bytes(run_tool("jpegtran -scans " + folder / "scans", file))), pixels);
             }
         }
     }
@@ -80,7 +80,7 @@ TEST(JpegInterchange, FilesLoadAsMemoryDoes) {
     write_file(folder / "noise.jpg", file);
     image result;
     ASSERT_OK(QM_load_file((folder / "noise.jpg").c_str(), result.out()));
-    EXPECT_EQ(pixels_of(result), pixels_of(loaded(file)));
+    EXPECT_EQ(pixels_of(result), pixels_of(load_bytes(file)));
 }
 
 }  // namespace

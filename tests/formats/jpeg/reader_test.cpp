@@ -8,11 +8,11 @@ namespace {
 
 using values = std::vector<uint32_t>;
 
-values values_of(const byte_vector& file) { return pixels_of(loaded(file)).values; }
+values values_of(const byte_vector& file) { return pixels_of(load_bytes(file)).values; }
 
 /// The top left pixel of each block in the first row.
 values block_levels(const byte_vector& file) {
-    const pixel_grid pixels = pixels_of(loaded(file));
+    const pixel_grid pixels = pixels_of(load_bytes(file));
     values levels;
     for (int32_t x = 0; x < pixels.width; x += 8) levels.push_back(pixels.at(x, 0));
     return levels;
@@ -64,7 +64,6 @@ TEST(JpegReader, RefusesDamagedHeaders) {
         {marker(soi) + frame(sof3, 8, 8, 8) + scan({1}, 1), QM_ERR_JPEG_HUFFMAN_TABLE, 0, 0},
     };
     for (const auto& [file, code, first, second] : cases) {
-        SCOPED_TRACE(&file - &cases[0].file);
         image result;
         EXPECT_ERROR(load(file, result), code);
         EXPECT_EQ(std::pair(stack_records().at(0).first, stack_records().at(0).second), std::pair(first, second))
@@ -128,7 +127,7 @@ TEST(JpegReader, ChoosesTheColorModel) {
 TEST(JpegReader, RepeatsSamplesInAnyRatio) {
     const byte_vector file = plain_start() + adobe(0) + frame(sof0, 8, 24, 1, {0x31, 0x21, 0x11}) + scan({1, 2, 3}) +
                              coded().flat(0).flat(1).flat(1).flat(0).flat(1).flat(0);
-    const pixel_grid pixels = pixels_of(loaded(file));
+    const pixel_grid pixels = pixels_of(load_bytes(file));
     EXPECT_EQ((values{pixels.at(7, 0), pixels.at(11, 0), pixels.at(12, 0), pixels.at(16, 0)}),
               (values{0x808080, 0x818080, 0x818180, 0x828180}));
 }
@@ -137,10 +136,10 @@ TEST(JpegReader, AFourthComponentIsAlphaUnlessItIsInk) {
     const scoped_control alpha(QM_CONTROL_JPEG_ALPHA, 1);
     const byte_vector rest = frame(sof0, 8, 32, 1, {0x21, 0x11, 0x11, 0x11}) + scan({1, 2, 3, 4}) +
                              coded().flat(0).flat(0).flat(0).flat(0).flat(10).flat(0).flat(0).flat(0).flat(0).flat(10);
-    const image with_alpha = loaded(plain_start() + rest);
+    const image with_alpha = load_bytes(plain_start() + rest);
     const pixel_grid opacity = pixels_of(alpha_of(with_alpha));
     EXPECT_EQ((values{opacity.at(15, 0), opacity.at(16, 0), opacity.at(31, 0)}), (values{138, 148, 148}));
-    EXPECT_EQ(alpha_of(loaded(plain_start() + adobe(2) + rest)), nullptr);
+    EXPECT_EQ(alpha_of(load_bytes(plain_start() + adobe(2) + rest)), nullptr);
 }
 
 TEST(JpegReader, WideGrayNeedsItsModule) {
@@ -151,7 +150,7 @@ TEST(JpegReader, WideGrayNeedsItsModule) {
     const loaded_module module({.features = {gray16_feature()}});
     EXPECT_EQ(values_of(dct), values{0xB45});
     EXPECT_EQ(values_of(lossless), values{0x245});
-    EXPECT_EQ(saved(loaded(dct)).empty(), false) << "the mask of 12 bits allows a DCT frame";
+    EXPECT_EQ(segments_of(saved(load_bytes(dct)), sof0).at(0).data.at(0), 12) << "the image got its mask";
 }
 
 TEST(JpegReader, LosslessFollowsTheStandard) {
@@ -195,16 +194,16 @@ TEST(JpegReader, ReportsTagsAndResolution) {
     const byte_vector jfif = segment(app0, bytes_of("JFIF") + byte_vector{0, 1, 2, 2, 0, 0, 0, 72, 0, 0});
     const byte_vector file = plain_start() + jfif + segment(com, byte_vector(100, 'x')) + segment(com, {'a'}) +
                              segment(app1 + 2, {7, 8}) + gray_block;
-    tag_exchange tags;
-    const image result = loaded(file);
-    EXPECT_EQ(tags.ids, (values{208, 200, 201, 202, 203, 204, 205, 206, 207, 207, 240, 212,
-                                213, 214, 215, 216, 219, 225, 228, 229, 232, 235, 236, 237}));
-    EXPECT_EQ(tags.reported[QM_JPEG_TAG_X_DENSITY], (byte_vector{44, 1}));
-    EXPECT_EQ(tags.reported[QM_JPEG_TAG_COMMENT], bytes_of("a") + byte_vector(79, 'x'));
-    EXPECT_EQ(tags.reported[QM_JPEG_TAG_APP1 + 2], (byte_vector{7, 8}));
+    tag_log tags;
+    const image result = load_bytes(file);
+    EXPECT_EQ(tags.ids(), (values{208, 200, 201, 202, 203, 204, 205, 206, 207, 207, 240, 212,
+                                  213, 214, 215, 216, 219, 225, 228, 229, 232, 235, 236, 237}));
+    EXPECT_EQ(tags.number(QM_JPEG_TAG_X_DENSITY), 300U);
+    EXPECT_EQ(tags.tags.at(9).value, bytes_of("a") + byte_vector(79, 'x'));
+    EXPECT_EQ(tags.at(QM_JPEG_TAG_APP1 + 2).value, (byte_vector{7, 8}));
     EXPECT_EQ(QPb_DIB_pointer_get(result)->x_resolution, 0);
     EXPECT_EQ(QPb_DIB_pointer_get(result)->y_resolution, 7200);
-    EXPECT_EQ(QPb_DIB_pointer_get(loaded(plain_start() + gray_block))->x_resolution, 11811);
+    EXPECT_EQ(QPb_DIB_pointer_get(load_bytes(plain_start() + gray_block))->x_resolution, 11811);
 }
 
 TEST(JpegReader, ACancelledLoadFinishesItsMcuRow) {
@@ -215,18 +214,33 @@ TEST(JpegReader, ACancelledLoadFinishesItsMcuRow) {
     EXPECT_EQ(progress.calls.size(), 16U);
 }
 
-TEST(JpegReader, SurvivesEveryCutAndEveryFailedAllocation) {
+TEST(JpegFilter, DescribesItselfAndItsFiles) {
+    EXPECT_EQ(answers_of(QM_FORMAT_JPEG), (format_answers{"JFIF", "JPEG File Interchange Format", "*.jpg;*.jpeg", 19}));
+    EXPECT_EQ(compressions_of(QM_FORMAT_JPEG, 8), codes{QM_COMPRESSION_JPEG});
+    EXPECT_EQ(compressions_of(QM_FORMAT_JPEG, 4), codes{});
+
+    const file_info info = info_of(plain_start() + frame(sof2, 12, 7, 5));
+    EXPECT_EQ((codes{info.format, info.compression, info.page_count}), (codes{QM_FORMAT_JPEG, QM_COMPRESSION_JPEG, 1}));
+    EXPECT_EQ((codes{info.header.width, info.header.height, info.header.bits}), (codes{7, 5, 8}));
+}
+
+TEST(JpegFilter, EveryModePassesTheCommonChecks) {
     for (const int32_t mode : {QM_JPEG_MODE_SEQUENTIAL, QM_JPEG_MODE_LOSSLESS, QM_JPEG_MODE_PROGRESSIVE}) {
+        SCOPED_TRACE(mode);
         const scoped_control coding(QM_CONTROL_JPEG_MODE, mode);
-        const image wide = photo_image(600, 9);
+        const scoped_control optimize(QM_CONTROL_JPEG_OPTIMIZE, 1);
+        const image wide = noise_image(1500, 17, 24);  // more than one buffer of input
         byte_vector file;
         image result;
         for_each_allocation_failure([&] { return save(wide, file); });
         for_each_allocation_failure([&] { return load(file, result); });
-        for (file = saved(photo_image(9, 9)); !file.empty(); file.pop_back()) {
-            const bool has_failed = load(file, result) != 0;
-            EXPECT_EQ(result == nullptr, has_failed);
-        }
+        expect_every_load_form_agrees(file);
+
+        const image small = photo_image(9, 5);
+        expect_every_save_form_agrees(small, QM_FORMAT_JPEG);
+        expect_short_buffers_fail(small, QM_FORMAT_JPEG);
+        expect_truncation_is_noticed(saved(small), false);
+        expect_damage_is_survived(saved(small));
     }
 }
 

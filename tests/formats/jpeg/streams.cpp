@@ -19,31 +19,6 @@ byte_vector plain_table(uint8_t name, size_t length, uint8_t symbol_count) {
 
 int size_of(int value) { return static_cast<int>(std::bit_width(static_cast<unsigned>(std::abs(value)))); }
 
-int32_t QM_CALL record_tag(void* user, uint32_t id, uint32_t /*type*/, const void* value, uint32_t size) {
-    auto& exchange = *static_cast<tag_exchange*>(user);
-    exchange.ids.push_back(id);
-    exchange.reported[id].assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
-    return 0;
-}
-
-int32_t QM_CALL replace_tag(void* user, uint32_t id, uint32_t* /*type*/, void* value, uint32_t size) {
-    auto& exchange = *static_cast<tag_exchange*>(user);
-    exchange.ids.push_back(id);
-    const auto found = exchange.replacements.find(id);
-    if (found == exchange.replacements.end()) return 0;
-    std::copy_n(found->second.begin(), std::min<size_t>(size, found->second.size()), static_cast<uint8_t*>(value));
-    return 1;
-}
-
-int32_t QM_CALL give_segment(void* user, uint32_t* id, uint32_t* /*type*/, const void** value, uint32_t* size) {
-    auto& exchange = *static_cast<tag_exchange*>(user);
-    const auto found = exchange.replacements.find(*id);
-    if (found == exchange.replacements.end()) return 0;
-    *value = found->second.data();
-    *size = static_cast<uint32_t>(found->second.size());
-    return 1;
-}
-
 }  // namespace
 
 byte_vector operator+(byte_vector first, const byte_vector& second) {
@@ -109,18 +84,6 @@ int32_t save(HQUIL source, byte_vector& file, int32_t compression, uint32_t room
     return result;
 }
 
-image loaded(const byte_vector& file) {
-    image result;
-    EXPECT_OK(load(file, result));
-    return result;
-}
-
-byte_vector saved(HQUIL source, int32_t compression) {
-    byte_vector file;
-    EXPECT_OK(save(source, file, compression));
-    return file;
-}
-
 std::vector<found_segment> segments_of(const byte_vector& file, uint8_t code) {
     std::vector<found_segment> found;
     for (size_t i = 2; i + 4 <= file.size(); ++i) {
@@ -131,16 +94,6 @@ std::vector<found_segment> segments_of(const byte_vector& file, uint8_t code) {
         i = end - 1;
     }
     return found;
-}
-
-tag_exchange::tag_exchange() {
-    QM_load_tag_CB_register(record_tag, this);
-    QM_save_tag_CB_register(replace_tag, give_segment, this);
-}
-
-tag_exchange::~tag_exchange() {
-    QM_load_tag_CB_register(nullptr, nullptr);
-    QM_save_tag_CB_register(nullptr, nullptr, nullptr);
 }
 
 }  // namespace qm::test::jpeg

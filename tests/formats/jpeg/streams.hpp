@@ -1,10 +1,7 @@
 // Making JPEG streams by hand, and taking them apart.
 #pragma once
 
-#include <map>
-
-#include "support/checks.hpp"
-#include "support/images.hpp"
+#include "support/formats.hpp"
 
 namespace qm::test::jpeg {
 
@@ -44,12 +41,13 @@ private:
     std::vector<bool> bits_;
 };
 
+/// For calls that may fail. `file` keeps what a failed save wrote.
 int32_t load(const byte_vector& file, image& result);
 int32_t save(HQUIL source, byte_vector& file, int32_t compression = 0, uint32_t room = 1 << 18);
 
-/// These two fail the test when the call fails.
-image loaded(const byte_vector& file);
-byte_vector saved(HQUIL source, int32_t compression = 0);
+inline byte_vector saved(HQUIL source, int32_t compression = 0) {
+    return save_bytes(source, QM_SAVE_FORMAT(QM_FORMAT_JPEG, compression));
+}
 
 struct found_segment {
     uint8_t code;
@@ -59,18 +57,5 @@ struct found_segment {
 
 /// All segments, or those of one kind.
 std::vector<found_segment> segments_of(const byte_vector& file, uint8_t code = 0);
-
-/// Records the tags of loads, and replaces those of saves, for as long as it lives.
-class tag_exchange {
-public:
-    tag_exchange();
-    ~tag_exchange();
-    tag_exchange(const tag_exchange&) = delete;
-    tag_exchange& operator=(const tag_exchange&) = delete;
-
-    std::vector<uint32_t> ids;                     ///< as they were reported or offered
-    std::map<uint32_t, byte_vector> reported;      ///< the last value of each
-    std::map<uint32_t, byte_vector> replacements;  ///< the leading bytes of a value, or an application segment
-};
 
 }  // namespace qm::test::jpeg

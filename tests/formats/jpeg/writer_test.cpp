@@ -104,12 +104,12 @@ TEST(JpegWriter, AllDctFormsOfALayoutHoldTheSameCoefficients) {
     for (int32_t layout = 0; layout < 12; ++layout) {
         SCOPED_TRACE(layout);
         const scoped_control sampling(QM_CONTROL_JPEG_SAMPLING, layout);
-        const pixel_grid sequential = pixels_of(loaded(saved(source)));
+        const pixel_grid sequential = pixels_of(load_bytes(saved(source)));
         EXPECT_LE(largest_difference(sequential, pixels_of(source)), 48);
-        EXPECT_EQ(pixels_of(loaded(saved(source, progressive))), sequential);
+        EXPECT_EQ(pixels_of(load_bytes(saved(source, progressive))), sequential);
 
         const scoped_control optimize(QM_CONTROL_JPEG_OPTIMIZE, 1);
-        EXPECT_EQ(pixels_of(loaded(saved(source))), sequential);
+        EXPECT_EQ(pixels_of(load_bytes(saved(source))), sequential);
     }
 }
 
@@ -125,7 +125,7 @@ TEST(JpegWriter, FollowsTheCallersScript) {
                                 {1, 63, 0, 0, 0}});
     const byte_vector file = saved(source, progressive);
     EXPECT_EQ(first_bytes(file, sos), byte_vector(15, 1)) << "AC scans are never interleaved";
-    EXPECT_EQ(pixels_of(loaded(file)), pixels_of(loaded(saved(source))));
+    EXPECT_EQ(pixels_of(load_bytes(file)), pixels_of(load_bytes(saved(source))));
 
     byte_vector unused;
     const scoped_control no_scans(QM_CONTROL_JPEG_SCAN_COUNT, 0);
@@ -135,9 +135,9 @@ TEST(JpegWriter, FollowsTheCallersScript) {
 TEST(JpegWriter, SplitsTheLongestEndOfBandRuns) {
     // Every block has the same even coefficients, so the last scan is one run that carries correction bits.
     const image source = make_image(1600, 1320, 8, [](int32_t x, int32_t) { return x % 8 < 4 ? 120U : 140U; });
-    tag_exchange tags;
-    tags.replacements[QM_JPEG_TAG_QUANT_TABLE] = byte_vector{8, 8} + byte_vector(62, 255);
-    EXPECT_TRUE(pixels_of(loaded(saved(source, progressive))) == pixels_of(loaded(saved(source))));
+    tag_answers tags;
+    tags.values[QM_JPEG_TAG_QUANT_TABLE] = byte_vector{8, 8} + byte_vector(62, 255);
+    EXPECT_TRUE(pixels_of(load_bytes(saved(source, progressive))) == pixels_of(load_bytes(saved(source))));
 }
 
 TEST(JpegWriter, TakesTheLeftmostChromaAndAveragesItDown) {
@@ -145,7 +145,7 @@ TEST(JpegWriter, TakesTheLeftmostChromaAndAveragesItDown) {
     const image stripes = make_image(16, 16, 24, [](int32_t x, int32_t) { return x % 2 == 0 ? 0x808080U : 0xFF0000U; });
     const image bars = make_image(16, 16, 24, [](int32_t, int32_t y) { return y % 2 == 0 ? 0x808080U : 0xFF0000U; });
     const auto redness = [](const image& source) {
-        const uint32_t pixel = pixels_of(loaded(saved(source))).at(4, 4);
+        const uint32_t pixel = pixels_of(load_bytes(saved(source))).at(4, 4);
         return static_cast<int>(pixel >> 16) - static_cast<int>(pixel & 0xFF);
     };
     EXPECT_EQ(redness(stripes), 0);
@@ -160,7 +160,7 @@ TEST(JpegWriter, CielabIsMarkedByItsIds) {
         file = saved(source);
     }
     EXPECT_EQ(data_of(file, sos), (byte_vector{3, 0, 0x00, 1, 0x11, 2, 0x11, 0, 63, 0}));
-    EXPECT_LE(largest_difference(pixels_of(loaded(file)), pixels_of(source)), 10);
+    EXPECT_LE(largest_difference(pixels_of(load_bytes(file)), pixels_of(source)), 10);
 }
 
 TEST(JpegWriter, LosslessKeepsEverySample) {
@@ -174,9 +174,9 @@ TEST(JpegWriter, LosslessKeepsEverySample) {
     for (int32_t number = 1; number <= 7; ++number) {
         const scoped_control predictor(QM_CONTROL_JPEG_PREDICTOR, number);
         for (const image& source : {noise_image(13, 7, 24), noise_image(13, 7, 8), wide_gray(13, 7, 0, extremes)}) {
-            EXPECT_EQ(pixels_of(loaded(saved(source))), pixels_of(source)) << number;
+            EXPECT_EQ(pixels_of(load_bytes(saved(source))), pixels_of(source)) << number;
         }
-        EXPECT_EQ(pixels_of(loaded(saved(indexed))), colors_of(indexed));
+        EXPECT_EQ(pixels_of(load_bytes(saved(indexed))), colors_of(indexed));
     }
 }
 
@@ -184,12 +184,12 @@ TEST(JpegWriter, KeepsWideSamplesWithinThePrecision) {
     const loaded_module module({.features = {gray16_feature()}});
     const image source = wide_gray(24, 8, 0x0FFF, [](int32_t x, int32_t) { return x < 8 ? 0xF123U : 100U * x; });
     for (const int32_t compression : {0, progressive}) {
-        const pixel_grid result = pixels_of(loaded(saved(source, compression)));
+        const pixel_grid result = pixels_of(load_bytes(saved(source, compression)));
         EXPECT_EQ(result.at(0, 0), 4095U);
         for (int32_t x = 8; x < 24; ++x) EXPECT_NEAR(result.at(x, 3), 100 * x, 50);
     }
     const scoped_control lossless(QM_CONTROL_JPEG_MODE, QM_JPEG_MODE_LOSSLESS);
-    EXPECT_EQ(pixels_of(loaded(saved(source))).at(0, 0), 0x123U);
+    EXPECT_EQ(pixels_of(load_bytes(saved(source))).at(0, 0), 0x123U);
 }
 
 TEST(JpegWriter, RefusesWhatItCannotHold) {
@@ -207,24 +207,24 @@ TEST(JpegWriter, RefusesWhatItCannotHold) {
 
 TEST(JpegWriter, TagsReplaceHeaderValues) {
     const image source = photo_image(20, 20);
-    tag_exchange tags;
-    tags.replacements = {{QM_JPEG_TAG_COMMENT, {'a', 'b', 'c', 0}},
-                         {QM_JPEG_TAG_QUANT_TABLE, {0}},
-                         {QM_JPEG_TAG_LINES, {50, 0}},
-                         {QM_JPEG_TAG_SAMPLES_PER_LINE, {3, 0}},
-                         {QM_JPEG_TAG_COMPONENT_SAMPLING, {0x12}},
-                         {QM_JPEG_TAG_COMPONENT_ID, {9}},
-                         {QM_JPEG_TAG_APP1 + 2, {7, 8}}};
+    tag_answers tags;
+    tags.values = {{QM_JPEG_TAG_COMMENT, {'a', 'b', 'c', 0}},
+                   {QM_JPEG_TAG_QUANT_TABLE, {0}},
+                   {QM_JPEG_TAG_LINES, {50, 0}},
+                   {QM_JPEG_TAG_SAMPLES_PER_LINE, {3, 0}},
+                   {QM_JPEG_TAG_COMPONENT_SAMPLING, {0x12}},
+                   {QM_JPEG_TAG_COMPONENT_ID, {9}}};
+    tags.user_tags = {{}, {}, {.value = {7, 8}}};
     const byte_vector file = saved(source);
-    EXPECT_EQ(tags.ids, (std::vector<uint32_t>{200, 201, 202, 203, 204, 205, 206, 207, 212, 213, 214,
-                                               215, 216, 219, 225, 217, 220, 226, 218, 221, 227, 208,
-                                               209, 228, 229, 232, 230, 233, 231, 234, 235, 236, 237}));
+    EXPECT_EQ(tags.asked, (std::vector<uint32_t>{200, 201, 202, 203, 204, 205, 206, 207, 212, 213, 214,
+                                                 215, 216, 219, 225, 217, 220, 226, 218, 221, 227, 208,
+                                                 209, 228, 229, 232, 230, 233, 231, 234, 235, 236, 237}));
     EXPECT_EQ(data_of(file, com), (byte_vector{'a', 'b', 'c', 0}));
     EXPECT_EQ(data_of(file, app1 + 2), (byte_vector{7, 8}));
     EXPECT_EQ(data_of(file, dqt).at(1), 1);
     const pixel_grid original = pixels_of(source);
     const image expected = make_image(3, 50, 24, [&](int32_t x, int32_t y) { return original.at(x, std::min(y, 19)); });
-    EXPECT_LE(largest_difference(pixels_of(loaded(file)), pixels_of(expected)), 24);
+    EXPECT_LE(largest_difference(pixels_of(load_bytes(file)), pixels_of(expected)), 24);
 }
 
 TEST(JpegWriter, TagsCannotCorruptTheFile) {
@@ -236,8 +236,6 @@ TEST(JpegWriter, TagsCannotCorruptTheFile) {
     } cases[] = {
         {QM_JPEG_TAG_THUMBNAIL_WIDTH, {1}, QM_SUCCESS},
         {QM_JPEG_TAG_COMMENT, byte_vector(26, 'x'), QM_SUCCESS},
-        {QM_JPEG_TAG_APP1, byte_vector(65533), QM_SUCCESS},
-        {QM_JPEG_TAG_APP1, byte_vector(65534), QM_ERR_HEADER_WRITE},
         {QM_JPEG_TAG_PRECISION, {12}, QM_ERR_FORMAT_BIT_COUNT},
         {QM_JPEG_TAG_LINES, {0, 0}, QM_ERR_OUT_OF_LIMITS},
         {QM_JPEG_TAG_COMPONENT_COUNT, {200}, QM_ERR_HEADER_WRITE},
@@ -249,15 +247,28 @@ TEST(JpegWriter, TagsCannotCorruptTheFile) {
     };
     for (const auto& [tag, value, code] : cases) {
         SCOPED_TRACE(tag);
-        tag_exchange tags;
-        tags.replacements[tag] = value;
+        tag_answers tags;
+        tags.values[tag] = value;
         if (code == QM_SUCCESS) {
-            EXPECT_EQ(loaded(saved(source)).width(), 20);
+            EXPECT_EQ(load_bytes(saved(source)).width(), 20);
         } else {
             byte_vector file;
             EXPECT_ERROR(save(source, file), code);
         }
     }
+}
+
+TEST(JpegWriter, ApplicationDataMustFitTheirSegment) {
+    const auto save_with = [](size_t size, byte_vector& file) {
+        tag_answers tags;
+        tags.user_tags = {{.value = byte_vector(size)}};
+        return save(photo_image(8, 8), file);
+    };
+    byte_vector file;
+    EXPECT_OK(save_with(65533, file));
+    EXPECT_EQ(data_of(file, app1).size(), 65533U);
+    EXPECT_ERROR(save_with(65534, file), QM_ERR_HEADER_WRITE);
+    EXPECT_EQ(codes_of(file), (byte_vector{app0, com, sof0}));
 }
 
 TEST(JpegWriter, EmbedsAThumbnailThatTheReaderFinds) {
@@ -328,7 +339,7 @@ TEST(JpegWriter, EveryBuildGivesTheSameBytesAndPixels) {
         for (const int32_t mode : {QM_JPEG_MODE_SEQUENTIAL, QM_JPEG_MODE_LOSSLESS, QM_JPEG_MODE_PROGRESSIVE}) {
             const scoped_control coding(QM_CONTROL_JPEG_MODE, mode);
             add(saved(source));
-            add(pixels_of(loaded(saved(source))).values);
+            add(pixels_of(load_bytes(saved(source))).values);
         }
     }
     EXPECT_EQ(hash, 2178912142U);
@@ -347,7 +358,7 @@ TEST(JpegMemory, SequentialCodingHoldsAFewRowsAndProgressiveTheCoefficients) {
             EXPECT_LE(allocator.peak_bytes(), coefficients + working_size);
         }
         const counting_allocator allocator;
-        loaded(file);
+        load_bytes(file);
         EXPECT_LE(allocator.peak_bytes(), image_size + coefficients + working_size);
     }
 }
