@@ -32,6 +32,7 @@
 #include "quillmark/region.h"
 #include "quillmark/save.h"
 #include "quillmark/settings.h"
+#include "quillmark/tags.h"
 #include "quillmark/tone.h"
 #include "quillmark/types.h"
 

@@ -32,8 +32,9 @@ struct BMP_core_info {
 };
 
 inline constexpr field_table BMP_core_fields{
-    field{&BMP_core_info::size, 100},   field{&BMP_core_info::width, 101}, field{&BMP_core_info::height, 102},
-    field{&BMP_core_info::planes, 103}, field{&BMP_core_info::bits, 104},
+    field{&BMP_core_info::size, QM_TAG_BMP_HEADER_SIZE}, field{&BMP_core_info::width, QM_TAG_BMP_WIDTH},
+    field{&BMP_core_info::height, QM_TAG_BMP_HEIGHT},    field{&BMP_core_info::planes, QM_TAG_BMP_PLANES},
+    field{&BMP_core_info::bits, QM_TAG_BMP_BITS},
 };
 
 /// The 64-byte header.
@@ -48,10 +49,12 @@ struct BMP_OS2_info : DIB_info {
 };
 
 inline constexpr auto BMP_OS2_fields = DIB_info_fields.followed_by(
-    field{&BMP_OS2_info::units, 110, settable}, filler{2}, field{&BMP_OS2_info::recording, 111, settable},
-    field{&BMP_OS2_info::rendering, 112, settable}, field{&BMP_OS2_info::size1, 113, settable},
-    field{&BMP_OS2_info::size2, 114, settable}, field{&BMP_OS2_info::color_encoding, 115, settable},
-    field{&BMP_OS2_info::identifier, 116, settable});
+    field{&BMP_OS2_info::units, QM_TAG_BMP_UNITS, settable}, filler{2},
+    field{&BMP_OS2_info::recording, QM_TAG_BMP_RECORDING, settable},
+    field{&BMP_OS2_info::rendering, QM_TAG_BMP_RENDERING, settable},
+    field{&BMP_OS2_info::size1, QM_TAG_BMP_SIZE_1, settable}, field{&BMP_OS2_info::size2, QM_TAG_BMP_SIZE_2, settable},
+    field{&BMP_OS2_info::color_encoding, QM_TAG_BMP_COLOR_ENCODING, settable},
+    field{&BMP_OS2_info::identifier, QM_TAG_BMP_IDENTIFIER, settable});
 
 enum BMP_header_size : uint32_t { core_header = 12, windows_header = 40, OS2_header = 64, windows5_header = 124 };
 

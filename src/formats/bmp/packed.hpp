@@ -4,6 +4,7 @@
 #include "formats/conventions.hpp"
 #include "formats/fields.hpp"
 #include "formats/query.hpp"
+#include "quillmark/tags.h"
 
 namespace qm {
 
@@ -36,17 +37,17 @@ struct DIB_info {
 };
 
 inline constexpr field_table DIB_info_fields{
-    field{&DIB_info::size, 100},
-    field{&DIB_info::width, 101},
-    field{&DIB_info::height, 102},
-    field{&DIB_info::planes, 103},
-    field{&DIB_info::bits, 104},
-    field{&DIB_info::compression, 105},
+    field{&DIB_info::size, QM_TAG_BMP_HEADER_SIZE},
+    field{&DIB_info::width, QM_TAG_BMP_WIDTH},
+    field{&DIB_info::height, QM_TAG_BMP_HEIGHT},
+    field{&DIB_info::planes, QM_TAG_BMP_PLANES},
+    field{&DIB_info::bits, QM_TAG_BMP_BITS},
+    field{&DIB_info::compression, QM_TAG_BMP_COMPRESSION},
     field{&DIB_info::image_size},
-    field{&DIB_info::x_pixels_per_meter, 106, settable},
-    field{&DIB_info::y_pixels_per_meter, 107, settable},
-    field{&DIB_info::colors_used, 108, settable},
-    field{&DIB_info::colors_important, 109, settable},
+    field{&DIB_info::x_pixels_per_meter, QM_TAG_BMP_X_PIXELS_PER_METER, settable},
+    field{&DIB_info::y_pixels_per_meter, QM_TAG_BMP_Y_PIXELS_PER_METER, settable},
+    field{&DIB_info::colors_used, QM_TAG_BMP_COLORS_USED, settable},
+    field{&DIB_info::colors_important, QM_TAG_BMP_COLORS_IMPORTANT, settable},
 };
 
 struct color_masks {

@@ -1,0 +1,93 @@
+/* The ids under which the fields of files reach the tag callbacks of io.h. A reader reports them all, unless it says
+ * "asked"; a writer asks for those marked with a star, and takes what the callback leaves in them. The numbers in the
+ * comments are sizes in bits. */
+#ifndef QUILLMARK_TAGS_H
+#define QUILLMARK_TAGS_H
+
+/* AFX. What the fields mean is not known, so they are named for their offsets. */
+enum {
+    QM_TAG_AFX_SIGNATURE = 3000, /* text of 8 bytes */
+    QM_TAG_AFX_BYTE_8 = 3001,
+    QM_TAG_AFX_BYTE_9 = 3002,
+    QM_TAG_AFX_BYTE_10 = 3003,
+    QM_TAG_AFX_BYTE_11 = 3004,
+    QM_TAG_AFX_LONG_12 = 3005,
+    QM_TAG_AFX_LONG_16 = 3006,
+    QM_TAG_AFX_SHORT_20 = 3007,
+    QM_TAG_AFX_SHORT_22 = 3008,
+    QM_TAG_AFX_SHORT_24 = 3009,
+    QM_TAG_AFX_TEXT_26 = 3010, /* 256 bytes */
+    QM_TAG_AFX_LONG_282 = 3011,
+    QM_TAG_AFX_LONG_286 = 3012,
+    QM_TAG_AFX_TEXT_290 = 3013 /* 730 bytes */
+};
+
+/* BMP, and up to 109 also the bitmaps in CLP, ICO and WMF files. */
+enum {
+    QM_TAG_BMP_HEADER_SIZE = 100,        /* 32 */
+    QM_TAG_BMP_WIDTH = 101,              /* 32, or 16 in the 12-byte header */
+    QM_TAG_BMP_HEIGHT = 102,             /* likewise */
+    QM_TAG_BMP_PLANES = 103,             /* 16 */
+    QM_TAG_BMP_BITS = 104,               /* 16 */
+    QM_TAG_BMP_COMPRESSION = 105,        /* 32 */
+    QM_TAG_BMP_X_PIXELS_PER_METER = 106, /* 32 * */
+    QM_TAG_BMP_Y_PIXELS_PER_METER = 107, /* 32 * */
+    QM_TAG_BMP_COLORS_USED = 108,        /* 32 * */
+    QM_TAG_BMP_COLORS_IMPORTANT = 109,   /* 32 * */
+    QM_TAG_BMP_UNITS = 110,              /* 16 * and from here on only in the 64-byte header */
+    QM_TAG_BMP_RECORDING = 111,          /* 16 * */
+    QM_TAG_BMP_RENDERING = 112,          /* 16 * */
+    QM_TAG_BMP_SIZE_1 = 113,             /* 32 * */
+    QM_TAG_BMP_SIZE_2 = 114,             /* 32 * */
+    QM_TAG_BMP_COLOR_ENCODING = 115,     /* 32 * */
+    QM_TAG_BMP_IDENTIFIER = 116          /* 32 * */
+};
+
+/* CLP */
+enum {
+    QM_TAG_CLP_IDENTIFIER = 1701, /* 16 * and must stay 50000 */
+    QM_TAG_CLP_ENTRY_COUNT = 1702 /* 16 * */
+};
+
+/* CUT: 16 bits each. */
+enum { QM_TAG_CUT_WIDTH = 1, QM_TAG_CUT_HEIGHT = 2, QM_TAG_CUT_RESERVED = 3 };
+
+/* EPS: only asked. Each is a text in a buffer of 256 bytes. */
+enum {
+    QM_TAG_EPS_TITLE = 703,        /* * */
+    QM_TAG_EPS_CREATOR = 704,      /* * */
+    QM_TAG_EPS_BOUNDING_BOX = 705, /* * four numbers */
+    QM_TAG_EPS_TRANSLATE = 706,    /* * the PostScript that positions the image */
+    QM_TAG_EPS_SCALE = 707         /* * the PostScript that sizes it */
+};
+
+/* GEM: 16 bits each. */
+enum {
+    QM_TAG_GEM_VERSION = 600,
+    QM_TAG_GEM_HEADER_WORDS = 601,
+    QM_TAG_GEM_PLANES = 602,
+    QM_TAG_GEM_PATTERN_LENGTH = 603,
+    QM_TAG_GEM_WIDTH = 604,
+    QM_TAG_GEM_HEIGHT = 605
+};
+
+/* WMF: the placeable header, and from 1620 on the standard one. */
+enum {
+    QM_TAG_WMF_KEY = 1601,            /* 32 * */
+    QM_TAG_WMF_HANDLE = 1602,         /* 16 * */
+    QM_TAG_WMF_LEFT = 1603,           /* 16 * */
+    QM_TAG_WMF_TOP = 1604,            /* 16 * */
+    QM_TAG_WMF_RIGHT = 1605,          /* 16 * */
+    QM_TAG_WMF_BOTTOM = 1606,         /* 16 * */
+    QM_TAG_WMF_UNITS_PER_INCH = 1607, /* 16 * */
+    QM_TAG_WMF_RESERVED = 1608,       /* 32 * */
+    QM_TAG_WMF_TYPE = 1620,           /* 16 */
+    QM_TAG_WMF_HEADER_WORDS = 1621,   /* 16 */
+    QM_TAG_WMF_VERSION = 1622,        /* 16 */
+    QM_TAG_WMF_FILE_WORDS = 1623,     /* 32 */
+    QM_TAG_WMF_OBJECTS = 1624,        /* 16 */
+    QM_TAG_WMF_LARGEST_RECORD = 1625, /* 32 */
+    QM_TAG_WMF_MEMBERS = 1626         /* 16 */
+};
+
+#endif
