@@ -1,4 +1,5 @@
 // Asks about any bytes and loads them. A format takes part by being registered.
+#include <algorithm>
 #include <cstdlib>
 
 #include "attach.hpp"
@@ -40,15 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t length) {
     const auto size = static_cast<uint32_t>(length);
     int32_t pages = 0, across = 0, down = 0;
     QM_page_count_get_mem(data, size, &pages);
-    QM_info_get_mem(data, size, 1, nullptr, nullptr, nullptr);
+    QM_DIB_header header;
+    const int32_t last_page = std::max(pages, 1);
+    QM_info_get_mem(data, size, last_page, nullptr, nullptr, &header);
     QM_tile_count_get_mem(data, size, 1, &across, &down);
 
     load(QM_load_mem, data, size, 1, 1);
     load(QM_load_thumbnail_mem, data, size);
 
+    // With load options no block grows with the file's image, so nothing else would refuse a huge one.
+    if (std::abs(int64_t{header.width} * header.height) > largest_block) return 0;
+
     // The size picks the options, so that a sample stays a file that other programs can open.
     set_load_options(static_cast<int32_t>(size % (QM_LOAD_COLORS_GRAY + 1)), static_cast<int32_t>(size % 11));
-    load(QM_load_mem, data, size, pages > 1 ? pages : 1, across > 1 ? 2 : 1);
+    load(QM_load_mem, data, size, last_page, across > 1 ? 2 : 1);
     set_load_options(QM_LOAD_COLORS_UNCHANGED, 0);
     return 0;
 }

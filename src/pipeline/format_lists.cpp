@@ -69,7 +69,8 @@ compression_list compressions_of_any_format(const bitmap_header* header) {
     if (has_ABIC && is_bitonal) list.add({QM_COMPRESSION_ABIC_BITONAL});
     if (has_ABIC && (!header || header->bits == 8)) list.add({QM_COMPRESSION_ABIC_GRAY});
     if (is_bitonal && QPr_ext_coder_search(QM_COMPRESSION_JBIG)) list.add({QM_COMPRESSION_JBIG});
-    if (ext_module_find("QMFPX")) list.add({QM_COMPRESSION_FPX_1, QM_COMPRESSION_FPX_2});
+    if (ext_module_find("QMFPX") || ext_module_find("QMFPX.DLL"))
+        list.add({QM_COMPRESSION_FPX_1, QM_COMPRESSION_FPX_2});
     list.add({QM_COMPRESSION_DEFLATE, QM_COMPRESSION_IBM_MMR, QM_COMPRESSION_PROGRESSIVE_JPEG});
     return list;
 }

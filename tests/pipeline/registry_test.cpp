@@ -60,7 +60,7 @@ TEST(registry, lists_compressions) {
     const auto coder = [](int32_t compression) {
         return coder_feature(compression, as_function(QM_error_check), as_function(QM_error_check));
     };
-    const loaded_module module({.features = {coder(8), coder(16), coder(11)}}, "QMFPX");
+    const loaded_module module({.features = {coder(8), coder(16), coder(11)}}, "qmfpx.dll");
     EXPECT_EQ(compressions_of(0, 1), (codes{0, 1, 2, 3, 4, 5, 7, 8, 16, 9, 11, 12, 13, 14, 15, 17}));
 }
 
