@@ -21,9 +21,10 @@ struct subtree {
 
 /// The depth of each symbol in the unlimited tree (Figure K.1).
 small_numbers leaf_depths(std::span<const uint32_t> frequencies) {
+    const auto count = static_cast<uint16_t>(frequencies.size());
     std::array<subtree, max_symbols> heap;
     auto end = heap.begin();
-    for (uint16_t symbol = 0; symbol < frequencies.size(); ++symbol) {
+    for (uint16_t symbol = 0; symbol < count; ++symbol) {
         if (frequencies[symbol] != 0) *end++ = {frequencies[symbol], symbol, symbol};
     }
     small_numbers depths{};
@@ -75,10 +76,11 @@ void code_lengths::by_symbol(std::span<uint8_t> lengths) const {
 }
 
 code_lengths code_lengths_build(std::span<const uint32_t> frequencies, int length_limit) {
+    const auto count = static_cast<uint16_t>(frequencies.size());
     const small_numbers depths = leaf_depths(frequencies);
     code_lengths result;
     small_numbers counts{};
-    for (uint16_t symbol = 0; symbol < frequencies.size(); ++symbol) {
+    for (uint16_t symbol = 0; symbol < count; ++symbol) {
         if (depths[symbol] == 0) continue;
         ++counts[depths[symbol]];
         result.symbols[result.symbol_count++] = symbol;

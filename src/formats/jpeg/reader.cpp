@@ -26,7 +26,7 @@ Result<frame_header> abbreviated_frame(const JPG_option_block& options) {
     frame_header frame{.lines = static_cast<uint16_t>(options.frame_height),
                        .samples_per_line = static_cast<uint16_t>(options.frame_width),
                        .component_count = options.frame_bits / 8};
-    for (uint8_t c = 0; c < frame.component_count; ++c) frame.components[c] = {.id = c, .quant_table = c};
+    for (uint8_t c = 0; c < max_components; ++c) frame.components[c] = {.id = c, .quant_table = c};
     return frame;
 }
 
