@@ -111,6 +111,13 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
 }};
 // clang-format on
 
+constinit std::array<int32_t, built_in_filter_count> detection_flags{};
+
+bool is_detection_on(int32_t format) {
+    const auto row = std::ranges::find(filter_table, format, &filter_descriptor::format) - filter_table.begin();
+    return detection_flags[static_cast<size_t>(row)] != 0;
+}
+
 std::vector<uint8_t> built_in_options(int32_t format) {
     const auto& place = std::ranges::find(filter_table, format, &filter_descriptor::format)->options;
     const const_bytes options = option_block(place.offset, place.size);

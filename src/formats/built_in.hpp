@@ -33,6 +33,11 @@ inline constexpr int32_t built_in_filter_count = 47;
 /// In the order of detection, and of the search for an extension.
 extern const std::array<filter_descriptor, built_in_filter_count> filter_table;
 
+/// By row of the table: 0 keeps the filter out of detection.
+extern std::array<int32_t, built_in_filter_count> detection_flags;
+
+bool is_detection_on(int32_t format);
+
 /// A copy of a built-in format's present options, for a format that embeds it.
 std::vector<uint8_t> built_in_options(int32_t format);
 

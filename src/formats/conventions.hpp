@@ -9,6 +9,9 @@
 
 namespace qm {
 
+/// A resolution in whole dots per inch.
+constexpr QM_resolution per_inch(uint32_t x, uint32_t y) { return {x, 1, y, 1, QM_UNIT_INCH}; }
+
 /// Whether `data` begins with these bytes. Write a signature that holds zeros as "\0\1"sv.
 bool starts_with(const_bytes data, std::string_view signature);
 
@@ -33,6 +36,11 @@ enum class row_order { top_down, bottom_up };
 /// The number from the top of the row that comes at `index` in the file.
 constexpr int32_t row_at(int32_t index, int32_t height, row_order order) {
     return order == row_order::top_down ? index : height - 1 - index;
+}
+
+/// Whether the components of a palette's entry 0 add up to less than those of entry 1.
+constexpr bool is_zero_darker(const_palette_span palette) {
+    return palette[0].blue + palette[0].green + palette[0].red < palette[1].blue + palette[1].green + palette[1].red;
 }
 
 /// Delivers all rows, after IO_DIB_create(). `decode(bytes row)` fills a padded row of zeros and returns a bool or a

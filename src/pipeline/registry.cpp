@@ -13,8 +13,6 @@ constexpr int32_t leading_filter_count = 2;
 /// The raw loads write this many words into an option block, whichever filter a module put in their format's place.
 constexpr size_t least_option_words = 16;
 
-constinit std::array<int32_t, built_in_filter_count> detection_flags{};
-
 template <class Function>
 Function real_type(QM_function function) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(function));
