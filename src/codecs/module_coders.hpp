@@ -8,6 +8,9 @@
 
 namespace qm {
 
+/// The first integer of most error records about a coder that is missing.
+inline constexpr int32_t missing_coder_mark = 90;
+
 /// By QM_COMPRESSION_; null when no module has one.
 QM_decoder QPr_ext_compression_decoder_get(int32_t compression);
 QM_encoder QPr_ext_compression_encoder_get(int32_t compression);

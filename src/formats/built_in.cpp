@@ -33,9 +33,9 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_DCX, "DCX|", {44, 8}, appends_page,  // 8
      no_functions},
     {QM_FORMAT_IOCA, "ICA|", {140, 4}, replaces_file,  // 9
-     no_functions},
+     IOCA_filter},
     {QM_FORMAT_MODCA, "ICA|", {140, 4}, appends_page,  // 10
-     no_functions},
+     MODCA_filter},
     {QM_FORMAT_WPG, "WPG|", {848, 4}, replaces_file,  // 11
      no_functions},
     {QM_FORMAT_PSD, "PSD|", {300, 12}, replaces_file,  // 12
@@ -45,7 +45,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_EPS, "EPS|EPI|EPSF|", {52, 52}, replaces_file,  // 14
      no_functions},
     {QM_FORMAT_CALS, "CAL|RAS|CALS|", {32, 4}, replaces_file,  // 15
-     no_functions},
+     CALS_filter},
     {QM_FORMAT_IFF, "IFF|", {148, 4}, replaces_file,  // 16
      no_functions},
     {QM_FORMAT_AVI, "AVI|", {876, 268}, appends_page,  // 17
@@ -63,19 +63,19 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_MSP, "MSP|", {276, 4}, replaces_file,  // 23
      no_functions},
     {QM_FORMAT_KFX, "KFX|", {260, 8}, replaces_file,  // 24
-     no_functions},
+     KFX_filter},
     {QM_FORMAT_IMT, "IMT|", {152, 4}, replaces_file,  // 25
-     no_functions},
+     IMT_filter},
     {QM_FORMAT_BTR, "301|BRK|", {24, 8}, replaces_file,  // 26
-     no_functions},
+     BTR_filter},
     {QM_FORMAT_LV, "LV|", {268, 4}, replaces_file,  // 27
-     no_functions},
+     LV_filter},
     {QM_FORMAT_WMF, "WMF|", {832, 16}, replaces_file,  // 28
      no_functions},
     {QM_FORMAT_XWD, "WD|XWD|", {860, 4}, replaces_file,  // 29
      no_functions},
     {QM_FORMAT_NCR, "NCR|", {864, 8}, replaces_file,  // 30
-     no_functions},
+     NCR_filter},
     {QM_FORMAT_CLP, "CLP|", {36, 4}, replaces_file,  // 31
      no_functions},
     {QM_FORMAT_ICO, "ICO|", {144, 4}, replaces_file,  // 32
@@ -91,23 +91,23 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_TXT, "TXT|", {740, 92}, replaces_file,  // 37
      no_functions},
     {QM_FORMAT_G3, "", {104, 20}, replaces_file,  // 38
-     no_functions},
+     G3_filter},
     {QM_FORMAT_G3_2D, "", {104, 20}, replaces_file,  // 39
-     no_functions},
+     G3_2D_filter},
     {QM_FORMAT_G4, "", {104, 20}, replaces_file,  // 40
-     no_functions},
+     G4_filter},
     {QM_FORMAT_ABIC_BITONAL, "", {1144, 44}, replaces_file,  // 41
-     no_functions},
+     ABIC_BITONAL_filter},
     {QM_FORMAT_ABIC_GRAY, "", {1144, 44}, replaces_file,  // 42
-     no_functions},
+     ABIC_GRAY_filter},
     {QM_FORMAT_JBIG, "", {1144, 44}, replaces_file,  // 43
-     no_functions},
+     JBIG_filter},
     {QM_FORMAT_IMG, "IMG|", {0, 0}, replaces_file,  // 44
      no_functions},
     {QM_FORMAT_RAW, "", {1144, 44}, replaces_file,  // 45
      no_functions},
     {QM_FORMAT_IMR, "IMA|", {1188, 4}, replaces_file,  // 46
-     no_functions},
+     IMR_filter},
 }};
 // clang-format on
 

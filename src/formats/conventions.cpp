@@ -3,15 +3,12 @@
 #include "core/settings.hpp"
 #include "image/resolution.hpp"
 #include "io/stream.hpp"
+#include "process/colour/models.hpp"
 
 namespace qm {
 
 bool starts_with(const_bytes data, std::string_view signature) {
     return data.size() >= signature.size() && std::ranges::equal(data.first(signature.size()), text_bytes(signature));
-}
-
-void warn_end_of_data(error_value first, error_value second, std::source_location where) {
-    warn(QM_WARN_END_OF_DATA, first, second, "Unexpected end of data", where);
 }
 
 Status require_depth(int32_t bits, std::initializer_list<int32_t> depths, int32_t error, std::source_location where) {
@@ -29,6 +26,13 @@ int32_t field_as_pixels_per_meter(int32_t field) {
 
 int32_t field_as_dots_per_inch(int32_t field) {
     return settings.resolution_unit == QM_UNIT_INCH ? field : to_dots_per_inch(field);
+}
+
+bool is_zero_lighter(const_palette_span palette) {
+    const auto luminance = [](const palette_entry& entry) {
+        return color_luminance_get({entry.blue, entry.green, entry.red});
+    };
+    return luminance(palette[0]) > luminance(palette[1]);
 }
 
 }  // namespace qm

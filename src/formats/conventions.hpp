@@ -15,10 +15,6 @@ constexpr QM_resolution per_inch(uint32_t x, uint32_t y) { return {x, 1, y, 1, Q
 /// Whether `data` begins with these bytes. Write a signature that holds zeros as "\0\1"sv.
 bool starts_with(const_bytes data, std::string_view signature);
 
-/// For data that end early: the rows delivered stay, and the load succeeds.
-void warn_end_of_data(error_value first, error_value second = 0,
-                      std::source_location where = std::source_location::current());
-
 /// Fails with `error` and the depth unless it is one of these.
 Status require_depth(int32_t bits, std::initializer_list<int32_t> depths, int32_t error = QM_ERR_FORMAT_BIT_COUNT,
                      std::source_location where = std::source_location::current());
@@ -30,6 +26,9 @@ Status require_size(const bitmap_header& header, int32_t largest,
 /// A resolution field of a header that is being saved. Its unit depends on the settings.
 int32_t field_as_pixels_per_meter(int32_t field);
 int32_t field_as_dots_per_inch(int32_t field);
+
+/// Whether a bitonal image shows its 0-bits lighter than its 1-bits.
+bool is_zero_lighter(const_palette_span palette);
 
 enum class row_order { top_down, bottom_up };
 

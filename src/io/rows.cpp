@@ -49,6 +49,10 @@ Status IO_alpha_create(IO_descriptor& io, const bitmap_header& header, const_pal
     return announce(io.alpha_create, io.alpha_create_context, header, palette);
 }
 
+void warn_end_of_data(error_value first, error_value second, std::source_location where) {
+    warn(QM_WARN_END_OF_DATA, first, second, "Unexpected end of data", where);
+}
+
 Result<run_row_store> run_row_store::create(IO_descriptor& io, int32_t width) {
     run_row_store store(io, width);
     QM_TRY(store.packed_.resize(static_cast<int64_t>(row_stride(width, 1))));

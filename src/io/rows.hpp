@@ -56,6 +56,10 @@ inline Status IO_raster_post_process(IO_descriptor& io, int32_t y, int32_t mode)
     return Status::from_code(io.post_process(io.row_set_context, y, 0, mode));
 }
 
+/// For data that end early: the rows delivered stay, and the load succeeds.
+void warn_end_of_data(error_value first, error_value second = 0,
+                      std::source_location where = std::source_location::current());
+
 /// Delivers 1-bit rows as run lists: straight into the image where one is being built, else unpacked.
 class run_row_store {
 public:

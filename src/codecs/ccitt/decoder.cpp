@@ -32,7 +32,7 @@ public:
     /// Makes up for the rows that decoding, which ended with `outcome`, has not delivered.
     Status finish(Status outcome) {
         if (is_complete()) return outcome;
-        warn(QM_WARN_END_OF_DATA, done_, options_.rows, "Unexpected end of data");
+        warn_end_of_data(done_, options_.rows);
         Status filling;
         while (filling.ok() && !is_complete()) {
             rows.current.clear();

@@ -1,58 +1,19 @@
 #include "process/geometry/flip.hpp"
 
-#include <bit>
 #include <ranges>
 
 #include "image/bits.hpp"
 #include "process/access/segments.hpp"
+#include "process/geometry/mirrored_row.hpp"
 #include "quillmark/module/process.h"
 
 namespace qm {
 namespace {
 
-/// Holds one packed row from right to left.
-class mirrored_row {
-public:
-    static Result<mirrored_row> create(const bitmap_view& pixels, int32_t error = QM_ERR_NO_MEMORY) {
-        const auto size = static_cast<int64_t>(pixel_bytes(pixels.width(), pixels.bits()));
-        return mirrored_row(QM_TRY(buffer<uint8_t>::create(size, error)), pixels);
-    }
-
-    void load(const_bytes row) {
-        row = row.first(reversed_.size());
-        const auto backwards = row | std::views::reverse;
-        if (bits_ == 1) {
-            std::ranges::transform(backwards, reversed_.begin(), [](uint8_t eight) { return reversed_bits[eight]; });
-        } else if (bits_ == 4) {
-            std::ranges::transform(backwards, reversed_.begin(), [](uint8_t two) { return std::rotl(two, 4); });
-        } else {
-            with_depth(bits_, [&, width = width_]<int Bits>() {
-                const const_pixel_row<Bits> source(row);
-                const pixel_row<Bits> target(reversed_.span());
-                for (size_t x = 0; x < width; ++x) target.set(x, source.get(width - 1 - x));
-            });
-        }
-    }
-
-    /// The padding of the row stays as it is.
-    void store(bytes row) const {
-        // What padded the last byte now stands in front.
-        const size_t padding = bits_ < 8 ? reversed_.size() * (8 / bits_) - width_ : 0;
-        pixels_copy(row, 0, reversed_, padding, width_, bits_);
-    }
-
-private:
-    mirrored_row(buffer<uint8_t> room, const bitmap_view& pixels)
-        : reversed_(std::move(room)), width_(pixels.width()), bits_(pixels.bits()) {}
-
-    buffer<uint8_t> reversed_;
-    size_t width_;
-    int32_t bits_;
-};
-
 Status mirror_packed(const bitmap_view& pixels) {
     const bool is_bitonal = pixels.bits() == 1;
-    mirrored_row mirrored = QM_TRY(mirrored_row::create(pixels, is_bitonal ? QM_ERR_ALLOC_FAILED : QM_ERR_NO_MEMORY));
+    mirrored_row mirrored = QM_TRY(
+        mirrored_row::create(pixels.width(), pixels.bits(), is_bitonal ? QM_ERR_ALLOC_FAILED : QM_ERR_NO_MEMORY));
     const size_t width = pixels.width();
     return for_each_row(pixels.height(), [&](int32_t i) {
         // The order shows after a stop.
@@ -69,8 +30,8 @@ Status exchange_packed_rows(const bitmap_view& pixels) {
 }
 
 Status turn_packed_half(const bitmap_view& pixels) {
-    mirrored_row upper = QM_TRY(mirrored_row::create(pixels));
-    mirrored_row lower = QM_TRY(mirrored_row::create(pixels));
+    mirrored_row upper = QM_TRY(mirrored_row::create(pixels.width(), pixels.bits()));
+    mirrored_row lower = QM_TRY(mirrored_row::create(pixels.width(), pixels.bits()));
     const auto exchange = [&](int32_t i) {
         upper.load(pixels.row(i));
         lower.load(pixels.stored_row(i));

@@ -1,0 +1,85 @@
+// A page of text from and to a file with one strip. libtiff works on packed rows, which it is given ready.
+#include <tiffio.h>
+
+#include "bench.hpp"
+#include "support/files.hpp"
+
+namespace qm::bench {
+namespace {
+
+struct coding {
+    uint32_t our_format;
+    uint16_t tiff_compression;
+    uint32_t tiff_options = 0;
+};
+
+constexpr coding group_4{QM_FORMAT_CALS, COMPRESSION_CCITTFAX4};
+constexpr coding group_3{QM_SAVE_FORMAT(QM_FORMAT_BTR, QM_COMPRESSION_G3), COMPRESSION_CCITTFAX3};
+constexpr coding group_3_2d{QM_SAVE_FORMAT(QM_FORMAT_BTR, QM_COMPRESSION_G3_2D), COMPRESSION_CCITTFAX3,
+                            GROUP3OPT_2DENCODING};
+
+test::byte_vector packed_page() {
+    const test::pixel_grid page = test::colors_of(text_page());
+    const size_t row_size = (page.width + 7) / 8;
+    test::byte_vector rows(row_size * page.height);
+    for (int32_t y = 0; y < page.height; ++y) {
+        for (int32_t x = 0; x < page.width; ++x) rows[y * row_size + x / 8] |= (page.at(x, y) == 0) << (7 - x % 8);
+    }
+    return rows;
+}
+
+void write_tiff(const std::string& name, const coding& used, test::byte_vector& rows) {
+    TIFF* file = TIFFOpen(name.c_str(), "w");
+    TIFFSetField(file, TIFFTAG_IMAGEWIDTH, text_page().width());
+    TIFFSetField(file, TIFFTAG_IMAGELENGTH, text_page().height());
+    TIFFSetField(file, TIFFTAG_ROWSPERSTRIP, text_page().height());
+    TIFFSetField(file, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(file, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(file, TIFFTAG_COMPRESSION, used.tiff_compression);
+    if (used.tiff_options != 0) TIFFSetField(file, TIFFTAG_GROUP3OPTIONS, used.tiff_options);
+    check(TIFFWriteEncodedStrip(file, 0, rows.data(), std::ssize(rows)) < 0);
+    TIFFClose(file);
+}
+
+job loading(const std::string& name, double target_ratio, coding used) {
+    const auto ours = [used](benchmark::State& state) {
+        const test::temporary_folder folder;
+        check(QM_save_file(text_page(), (folder / "page").c_str(), used.our_format));
+        test::image page;
+        for (auto _ : state) check(QM_load_file((folder / "page").c_str(), page.out()));
+    };
+    const auto theirs = [used](benchmark::State& state) {
+        const test::temporary_folder folder;
+        test::byte_vector rows = packed_page();
+        write_tiff(folder / "page", used, rows);
+        for (auto _ : state) {
+            TIFF* file = TIFFOpen((folder / "page").c_str(), "r");
+            check(TIFFReadEncodedStrip(file, 0, rows.data(), std::ssize(rows)) < 0);
+            TIFFClose(file);
+        }
+    };
+    return {name, target_ratio, ours, "libtiff", theirs};
+}
+
+job saving(const std::string& name, double target_ratio, coding used) {
+    const auto ours = [used](benchmark::State& state) {
+        const test::temporary_folder folder;
+        const test::image& page = text_page();
+        for (auto _ : state) check(QM_save_file(page, (folder / "page").c_str(), used.our_format));
+    };
+    const auto theirs = [used](benchmark::State& state) {
+        const test::temporary_folder folder;
+        test::byte_vector rows = packed_page();
+        for (auto _ : state) write_tiff(folder / "page", used, rows);
+    };
+    return {name, target_ratio, ours, "libtiff", theirs};
+}
+
+const job jobs[] = {
+    loading("Group 4 load", 0.6, group_4),        saving("Group 4 save", 0.4, group_4),
+    loading("Group 3 load", 1.0, group_3),        saving("Group 3 save", 1.0, group_3),
+    loading("Group 3 2-D load", 1.0, group_3_2d), saving("Group 3 2-D save", 1.0, group_3_2d),
+};
+
+}  // namespace
+}  // namespace qm::bench

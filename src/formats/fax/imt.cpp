@@ -1,0 +1,91 @@
+// IMT: a header of 22 bytes and one-dimensional or Group 4 data.
+#include "core/arithmetic.hpp"
+#include "formats/fax/opaque_field.hpp"
+#include "formats/fax/page.hpp"
+#include "image/resolution.hpp"
+
+namespace qm {
+namespace {
+
+constexpr uint32_t magic = 0x00314327;
+constexpr uint8_t low_bit_first = 1;
+
+enum coding_number : uint8_t { group_3 = 1, group_4 = 3 };
+
+struct imt_header : opaque_values {
+    uint8_t coding = group_4;
+    uint32_t height = 0;
+    uint32_t width = 0;  // in bytes, but reported in pixels
+    uint16_t resolution = 0;
+    uint8_t bit_order = 0;
+    uint8_t white_is_one = 1;
+};
+
+constexpr field_table header_fields{
+    opaque32{no_tag, magic},
+    opaque16{1000, 1},
+    field{&imt_header::coding, 1001},
+    filler{1},
+    field{&imt_header::height, 1002},
+    field{&imt_header::width, 1003},
+    field{&imt_header::resolution, 1004},
+    field{&imt_header::bit_order, 1005},
+    opaque8{1006},
+    field{&imt_header::white_is_one, 1007},
+    filler{1},
+};
+static_assert(header_fields.size() == 22);
+
+bool IMT_detect(const_bytes start) { return byte_reader(start, std::endian::little).read<uint32_t>() == magic; }
+
+Result<fax_page> IMT_parse(filter_frame& frame) {
+    imt_header header;
+    QM_TRY(header_fields.read(frame.io, header));
+    header.width = static_cast<uint16_t>(header.width) * 8;
+    header_fields.report(frame.io, header);
+
+    fax_page page{.width = static_cast<int32_t>(header.width),
+                  .height = static_cast<int32_t>(header.height),
+                  .compression = header.coding == group_3 ? QM_COMPRESSION_G3 : QM_COMPRESSION_G4,
+                  .fill_order = header.bit_order == low_bit_first ? QM_FILL_LOW_BIT_FIRST : QM_FILL_HIGH_BIT_FIRST,
+                  .white_is_one = header.white_is_one != 0,
+                  .resolution = whole_resolution(header.resolution, header.resolution, QM_UNIT_INCH)};
+    if (header.coding != group_3 && header.coding != group_4) {
+        page.refused = {QM_ERR_COMPRESSION_UNSUPPORTED, header.coding};
+    }
+    return page;
+}
+
+int32_t rounded_dots_per_inch(double density, int32_t unit) {
+    switch (unit) {
+        case QM_UNIT_METER: return to_dots_per_inch(truncated(density + 0.5));
+        case QM_UNIT_CENTIMETER: return to_dots_per_inch(truncated(density * 100 + 0.5));
+        case QM_UNIT_10_CENTIMETERS: return to_dots_per_inch(truncated(density * 10 + 0.5));
+        case QM_UNIT_10_INCHES: return truncated(density * 0.1 + 0.5);
+        default: return truncated(density + 0.5);
+    }
+}
+
+Status IMT_write(filter_frame& frame) {
+    IO_descriptor& io = frame.io;
+    const bitmap_info image = QM_TRY(IO_DIB_get(io));
+    if (image.header.width % 8 != 0) return fail(QM_ERR_IMT_WIDTH, image.header.width);
+
+    const dot_density density = density_for_saving(io, image.header);
+    imt_header header;
+    header.height = image.header.height;
+    header.width = image.header.width / 8;
+    header.resolution = saturated<uint16_t>(rounded_dots_per_inch(density.x, density.unit));
+
+    IO_byte_order_set(io, std::endian::little);
+    QM_TRY(header_fields.write(io, header, count_order::asked_first));
+    return write_fax_data(io, image);
+}
+
+constexpr format_description description = group_4_description("IMT", "*.imt");
+
+}  // namespace
+
+constinit const filter_functions IMT_filter = fax_filter<IMT_detect, IMT_parse, description>(write_slot<IMT_write>);
+
+}  // namespace qm

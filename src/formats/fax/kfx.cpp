@@ -1,0 +1,90 @@
+// KFX: a header of 128 bytes and Group 4 data with the low bit first. It is only read.
+#include "formats/fax/opaque_field.hpp"
+#include "formats/fax/page.hpp"
+
+namespace qm {
+namespace {
+
+struct kfx_header : opaque_values {
+    uint16_t width = 0;  // in bytes, but reported in pixels
+    uint16_t height = 0;
+    uint8_t pixel_order = 0;
+    uint16_t x_resolution = 0;
+    uint16_t y_resolution = 0;
+    uint8_t bits = 0;
+    uint32_t data_offset = 0;  // 0 when the data follows the header
+};
+
+constexpr uint8_t leftmost_pixel_in_low_bit = 1;
+
+constexpr field_table header_fields{
+    opaque32{1901},
+    opaque16{1902},
+    opaque16{1903},
+    opaque32{1904},
+    field{&kfx_header::width, 1905},
+    field{&kfx_header::height, 1906},
+    opaque16{1907},
+    field{&kfx_header::pixel_order, 1908},
+    opaque8{1909},
+    field{&kfx_header::x_resolution, 1910},
+    field{&kfx_header::y_resolution, 1911},
+    opaque8{1912},
+    field{&kfx_header::bits, 1913},
+    opaque16{1914},
+    filler{20},
+    opaque32{1915},
+    opaque32{1916},
+    opaque32{1917},
+    filler{4},
+    opaque32{1918},
+    opaque32{1919},
+    opaque32{1920},
+    opaque32{1921},
+    opaque32{1922},
+    opaque32{1923},
+    field{&kfx_header::data_offset, 1924},
+    opaque32{1925},
+    filler{32},
+};
+static_assert(header_fields.size() == 128);
+
+bool KFX_detect(const_bytes start) { return starts_with(start, ".KF"); }
+
+Result<fax_page> KFX_parse(filter_frame& frame) {
+    if (std::cmp_less(frame.size(), header_fields.size())) return fail(QM_ERR_HEADER_READ, frame.size());
+    kfx_header header;
+    QM_TRY(header_fields.read(frame.io, header));
+    const int32_t width = header.width * 8;
+    header.width = static_cast<uint16_t>(width);
+    header_fields.report(frame.io, header);
+    QM_TRY(require_depth(header.bits, {1}, QM_ERR_TIFF_BITS_PER_SAMPLE));
+
+    if (header.data_offset != 0) frame.seek(header.data_offset);
+    return fax_page{.width = width,
+                    .height = header.height,
+                    .fill_order = QM_FILL_LOW_BIT_FIRST,
+                    .x_resolution_field = header.x_resolution,
+                    .y_resolution_field = header.y_resolution,
+                    .edits = {.reverses_bits_of_each_byte = header.pixel_order == leftmost_pixel_in_low_bit}};
+}
+
+Result<page_info> KFX_info_get(filter_frame& frame) {
+    Result<page_info> info = describe_fax_file(frame, KFX_parse);
+    if (info.failed()) return fail(QM_ERR_HEADER_READ);
+    return info;
+}
+
+constexpr format_description description{"KFX", "KFX", "*.kfx"};
+
+}  // namespace
+
+constinit const filter_functions KFX_filter{
+    .detect = detect_slot<KFX_detect>,
+    .info = info_slot<KFX_info_get>,
+    .read = read_slot<fax_read<KFX_parse>>,
+    .page_count = filter_page_count_one,
+    .query = query_slot<description>,
+};
+
+}  // namespace qm

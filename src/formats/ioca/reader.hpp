@@ -1,0 +1,12 @@
+// Reading IOCA, bare or inside MO:DCA; the first byte tells which.
+#pragma once
+
+#include "formats/filter.hpp"
+
+namespace qm::ioca {
+
+Result<page_info> IOCA_info_get(filter_frame& frame);
+Status IOCA_read(filter_frame& frame);
+Result<tile_counts> IOCA_tile_count_get(filter_frame& frame);
+
+}  // namespace qm::ioca

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "formats/filter.hpp"
+
+namespace qm::ioca {
+
+/// One bare segment, at the stream's position.
+Status IOCA_write(filter_frame& frame);
+
+/// One more page for the document that starts the stream, or a new document. A failure leaves the earlier pages as
+/// they were.
+Status MODCA_write(filter_frame& frame);
+
+}  // namespace qm::ioca

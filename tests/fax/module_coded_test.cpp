@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "pages.hpp"
+#include "segments.hpp"
+#include "support/modules.hpp"
+
+namespace qm::test {
+namespace {
+
+constexpr size_t jbig_header_size = 20;
+std::pair<intptr_t, intptr_t> decoder_was_given;
+const module_feature* jbig_feature = nullptr;
+
+/// The "code" of these coders is one byte for each row.
+int32_t QM_CALL decode(QM_IO_descriptor* io, intptr_t subject, uint32_t tag, const QM_DIB_header* header,
+                       intptr_t extra, uint32_t, int32_t, int32_t, int32_t, int32_t, const uint16_t*, int32_t, int32_t,
+                       uint32_t, uint32_t, uint32_t, const uint32_t*, const uint32_t*, uint32_t) {
+    decoder_was_given = {subject, extra};
+    if (subject == QM_COMPRESSION_JBIG) QPb_IO_seek(io, jbig_header_size, QM_SEEK_CURRENT);
+    auto* row = static_cast<uint8_t*>(QPb_VF_mem_alloc(tag, 1));
+    for (int32_t y = 0; y < header->height && QPb_IO_read(io, row, 1) == 1; ++y) QPb_IO_raster_set(io, row, y, 1);
+    return QM_error_check();
+}
+
+int32_t QM_CALL encode(QM_IO_descriptor* io, uint32_t /*tag*/, uint8_t* /*data*/, uint32_t* /*size*/) {
+    const auto& given = *static_cast<const QM_JBIG_parameters*>(jbig_feature->coder_parameters);
+    file_builder file(QM_BIG_ENDIAN);
+    file.u32({given.options[0], given.width, given.height, given.stripe_height, given.bits});
+    for (int32_t y = 0; y < given.height; ++y) {
+        uint8_t row[4] = {};
+        QPb_IO_raster_get(io, row, y, sizeof row);
+        file.u8({row[0]});
+    }
+    QPb_IO_write(io, file.contents.data(), file.contents.size());
+    return QM_error_check();
+}
+
+int32_t load_raw(const byte_vector& data, int32_t width, int32_t compression, image& loaded) {
+    return QM_load_raw_mem(data.data(), data.size(), width, 1, 1, 0, compression, loaded.out());
+}
+
+const byte_vector abic_segment = segment(segment_start(8, 1, {8, 1}), {0x3F});
+
+TEST(ModuleCoded, NamesTheMissingModule) {
+    image loaded;
+    EXPECT_ERROR(load_raw({1}, 2, QM_COMPRESSION_ABIC_GRAY, loaded), QM_ERR_ABIC_MISSING);
+    EXPECT_ERROR(load_raw(byte_vector(20, 0), 2, QM_COMPRESSION_JBIG, loaded), QM_ERR_HEADER_INVALID);
+    EXPECT_ERROR(load_raw(file_builder(QM_BIG_ENDIAN).u32({0, 8, 1}), 0, QM_COMPRESSION_JBIG, loaded),
+                 QM_ERR_JBIG_MISSING);
+    EXPECT_EQ(load_errors(abic_segment), codes{QM_ERR_ABIC_MISSING});
+    EXPECT_EQ(save_errors(image_of({"#."}), QM_FORMAT_JBIG), codes{QM_ERR_TIFF_COMPRESSION});
+    EXPECT_EQ(compressions_of(QM_FORMAT_JBIG), codes{});
+}
+
+TEST(ModuleCoded, HandsTheDataToTheModule) {
+    const loaded_module module(
+        {.features = {coder_feature(QM_COMPRESSION_ABIC, nullptr, as_function(QM_decoder{decode})),
+                      coder_feature(QM_COMPRESSION_JBIG, as_function(QM_encoder{encode}), as_function(decode))}});
+    jbig_feature = &module.description.features[1];
+
+    image loaded;
+    ASSERT_OK(load_raw({0x1F}, 2, QM_COMPRESSION_ABIC_GRAY, loaded));
+    EXPECT_EQ(colors_of(loaded).values, (std::vector<uint32_t>{0x111111, 0xFFFFFF}));
+
+    EXPECT_EQ(page_of(load_bytes(document({abic_segment}, 100))), page{"##......"});
+    EXPECT_EQ(decoder_was_given, (std::pair<intptr_t, intptr_t>{8, 5 << 16 | 1}));
+
+    const page rows{"#.#.....", "...#####"};
+    const byte_vector jbig = save_bytes(image_of(rows), QM_FORMAT_JBIG);
+    EXPECT_EQ(slice(jbig, 0, jbig_header_size), file_builder(QM_BIG_ENDIAN).u32({1, 8, 2, 2, 1}).contents);
+    ASSERT_OK(load_raw(jbig, 0, QM_COMPRESSION_JBIG, loaded));
+    EXPECT_EQ(page_of(loaded), rows);
+    EXPECT_EQ(compressions_of(QM_FORMAT_JBIG, 1), codes{QM_COMPRESSION_JBIG});
+}
+
+}  // namespace
+}  // namespace qm::test

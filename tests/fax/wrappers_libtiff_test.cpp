@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "libtiff.hpp"
+#include "support/tools.hpp"
+#include "wrappers.hpp"
+
+namespace qm::test {
+namespace {
+
+constexpr int32_t width = 1728;
+constexpr int32_t height = 50;
+const page rows = sample_page(width, height);
+
+TEST(FaxWrappersWithLibtiff, ReadItsData) {
+    const byte_vector g4 = coded_by_libtiff(rows, "-c g4");
+    const byte_vector g3 = coded_by_libtiff(rows, "-c g3:1d:fill");
+    for (const byte_vector& file : {
+             btr_file(width, height, 1, g3),
+             btr_file(width, height, 2, coded_by_libtiff(rows, "-c g3:2d")),
+             imt_file(width, height, 1, g3),
+             kfx_file(width, height, coded_by_libtiff(rows, "-c g4 -f lsb2msb")),
+             lv_file(width, height, 2, 2, coded_by_libtiff(rows, "-c g3:1d -f lsb2msb")),
+             imr_file(width, height, g4),
+             ncr_file(width, height, 4, 1, g4),
+         }) {
+        EXPECT_TRUE(page_of(load_bytes(file)) == rows) << info_of(file).format;
+    }
+}
+
+TEST(FaxWrappersWithLibtiff, WriteDataThatItReads) {
+    const std::tuple<uint32_t, size_t, const char*> cases[] = {
+        {raw_g3, 0, "-1 -M"},
+        {raw_g3_2d, 0, "-2 -M"},
+        {raw_g4, 0, "-4 -M"},
+        {QM_SAVE_FORMAT(QM_FORMAT_BTR, QM_COMPRESSION_G3), 128, "-1 -M"},
+        {QM_SAVE_FORMAT(QM_FORMAT_BTR, QM_COMPRESSION_G3_2D), 128, "-2 -M"},
+        {QM_FORMAT_IMT, 22, "-4 -M"},
+        {QM_SAVE_FORMAT(QM_FORMAT_NCR, QM_COMPRESSION_G4), 94, "-4 -M"},
+        {QM_SAVE_FORMAT(QM_FORMAT_IOCA, QM_COMPRESSION_G3), 27, "-1 -M"},
+    };
+    const image source = image_of(rows);
+    for (const auto& [format, header_size, options] : cases) {
+        const byte_vector data = slice(save_bytes(source, format), header_size);
+        EXPECT_TRUE(decoded_by_libtiff(data, width, height, options) == rows) << format;
+    }
+}
+
+TEST(CalsWithImageMagick, AgreesBothWays) {
+    const image source = image_of(rows);
+    EXPECT_TRUE(page_of(load_bytes(run_tool("convert pbm:- cals:-", to_pnm(source)))) == rows);
+
+    // It insists on the shorter of the two spellings.
+    tag_answers answers;
+    answers.values[308] = bytes_of("rdensty: 0200");
+    EXPECT_TRUE(page_of(image_of_pnm(run_tool("convert cals:- pbm:-", save_bytes(source, QM_FORMAT_CALS)))) == rows);
+}
+
+}  // namespace
+}  // namespace qm::test
