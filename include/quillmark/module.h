@@ -15,6 +15,7 @@
 #include "quillmark/module/jpeg.h"
 #include "quillmark/module/process.h"
 #include "quillmark/module/region.h"
+#include "quillmark/module/tiff.h"
 #include "quillmark/quillmark.h"
 
 #endif

@@ -69,4 +69,58 @@ QM_API int32_t QM_CALL QM_mpi_CB_get(HQUIL_MPI pages, uint32_t id, void** user, 
 QM_API int32_t QM_CALL QM_mpi_CB_reset(HQUIL_MPI pages, uint32_t id);
 QM_API int32_t QM_CALL QM_mpi_CB_reset_all(HQUIL_MPI pages);
 
+/* A multi-page image may have a file attached, whose pages also count from 0. The file is neither held open nor locked
+ * between calls. Without a file, the functions that only ask and QM_mpf_page_delete give QM_ERR_MPI_NOT_OPEN, and the
+ * others QM_ERR_MPI_OPEN. */
+
+enum { QM_MPI_CLOSED = 0, QM_MPI_READ = 1, QM_MPI_READ_WRITE = 2 };
+
+/* Attaches a file, or with QM_MPI_CLOSED detaches the present one. QM_MPI_READ makes a slot for each page and needs an
+ * image file (else QM_ERR_UNDETECTED). QM_MPI_READ_WRITE leaves the slots alone; a file that is missing or no image has
+ * no pages and will be written as `format`. With a file attached already the error is QM_ERR_MPI_OPEN. */
+QM_API int32_t QM_CALL QM_mpi_file_open(const char* name, HQUIL_MPI pages, int32_t format, int32_t mode);
+
+/* Detaches the file. The slots keep their images. */
+QM_API int32_t QM_CALL QM_mpi_close(HQUIL_MPI pages);
+
+enum {
+    QM_MPI_INFO_IS_OPEN = 0,      /* int32_t */
+    QM_MPI_INFO_MODE = 1,         /* int32_t */
+    QM_MPI_INFO_NAME = 2,         /* a text, cut to size - 1 characters */
+    QM_MPI_INFO_NAME_ADDRESS = 3, /* const char*, good while the file is attached */
+    QM_MPI_INFO_RESERVED = 4      /* int32_t, always 0 */
+};
+
+/* Tells about the attached file, or that there is none. Any other item writes nothing. */
+QM_API int32_t QM_CALL QM_mpi_info_get(HQUIL_MPI pages, int32_t item, void* value, int32_t size);
+
+/* The file's number of pages (the output may be null) and its QM_FORMAT_. */
+QM_API int32_t QM_CALL QM_mpf_page_count_get(HQUIL_MPI pages, int32_t* page_count);
+QM_API int32_t QM_CALL QM_mpf_info_get(HQUIL_MPI pages, int32_t* format);
+
+/* A page's QM_COMPRESSION_ and header (both may be null), its tiles, or its image, which is the caller's to delete. A
+ * page that the file does not have gives QM_ERR_MPI_PAGE. */
+QM_API int32_t QM_CALL QM_mpf_page_info_get(HQUIL_MPI pages, int32_t page, int32_t* compression, QM_DIB_header* header);
+QM_API int32_t QM_CALL QM_mpf_tile_count_get(HQUIL_MPI pages, int32_t page, int32_t* across, int32_t* down);
+QM_API int32_t QM_CALL QM_mpf_page_get(HQUIL_MPI pages, int32_t page, HQUIL* image);
+
+/* Loads pages into the slots of the same numbers, which are added as needed. Images that were in those slots are the
+ * caller's again. A page that fails leaves its slot empty, and the result is the first failure. */
+QM_API int32_t QM_CALL QM_mpf_page_load(HQUIL_MPI pages, int32_t first, int32_t count);
+
+/* Deletes the images of slots and keeps the slots. It needs no file. */
+QM_API int32_t QM_CALL QM_mpf_page_unload(HQUIL_MPI pages, int32_t first, int32_t count);
+
+/* Saves the images of slots as the pages of the same numbers: before the pages that are there, or with `replace` 1 in
+ * their place. Empty slots are passed over, an old page goes only once its replacement is written, and a failure stops
+ * the rest. Errors: QM_ERR_READ_ONLY (QM_MPI_READ, or a format that cannot replace), QM_ERR_NOT_ALLOWED (a second page
+ * for a format of one), and QM_WARN_PAGE_NUMBER as an error when `first` is more than one past the end. */
+QM_API int32_t QM_CALL QM_mpf_page_save(HQUIL_MPI pages, int32_t first, int32_t count, int32_t compression,
+                                        int32_t replace);
+
+/* Delete and exchange pages of the file; the slots stay as they are. With QM_MPI_READ they do nothing. Deleting pages
+ * that do not exist gives the warning QM_WARN_PAGE_NUMBER, and in a format of one page QM_ERR_NOT_ALLOWED. */
+QM_API int32_t QM_CALL QM_mpf_page_delete(HQUIL_MPI pages, int32_t first, int32_t count);
+QM_API int32_t QM_CALL QM_mpf_page_swap(HQUIL_MPI pages, int32_t a, int32_t b);
+
 #endif

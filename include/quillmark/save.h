@@ -49,4 +49,8 @@ QM_API int32_t QM_CALL QM_save_thumbnail_set(int32_t enabled, int32_t width, int
 QM_API int32_t QM_CALL QM_save_JPEG_quality_set(int32_t quality);
 QM_API int32_t QM_CALL QM_save_JPEG_quality_get(int32_t* quality);
 
+/* With this answer, or with null and status 0, a row callback tells the TIFF writer that no more rows come.
+ * Uncompressed and PackBits strips then end without an error; see also QM_util_CutHeight_set. */
+enum { QM_NO_MORE_ROWS = -2610 };
+
 #endif

@@ -31,7 +31,7 @@ QM_API int32_t QM_CALL QM_DIB_resolution_units_get(int32_t* unit);
 QM_API int32_t QM_CALL QM_util_MMX_usage_set(int32_t enabled);
 QM_API int32_t QM_CALL QM_util_MMX_usage_get(int32_t* enabled);
 
-/* The cut height of the TIFF writer (default 0: none). Results as above. */
+/* While it is not 0 (the default), a one-strip TIFF page ends where the caller's rows do. Results as above. */
 QM_API int32_t QM_CALL QM_util_CutHeight_set(int32_t height);
 QM_API int32_t QM_CALL QM_util_CutHeight_get(int32_t* height);
 

@@ -15,7 +15,7 @@ constexpr filter_functions no_functions{.query = query_slot<no_description>};
 // clang-format off
 constinit const std::array<filter_descriptor, built_in_filter_count> filter_table{{
     {QM_FORMAT_TIFF, "TIF|TIFF|", {388, 352}, appends_page,  // 0
-     no_functions},
+     TIFF_filter},
     {QM_FORMAT_JPEG, "JPG|", {156, 104}, replaces_file,  // 1
      JPEG_filter},
     {QM_FORMAT_BMP, "BMP|DIB|", {4, 20}, replaces_file,  // 2

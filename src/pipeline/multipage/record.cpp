@@ -74,6 +74,7 @@ Status mpi_record::resize(int32_t slot_count) {
 
 Status mpi_record::close_file() {
     callbacks.notify(QM_MPI_FILE_CLOSING);
+    file.reset();
     return {};
 }
 

@@ -10,6 +10,8 @@
 
 namespace qm {
 
+class attached_file;
+
 /// A callback or an image hook may call back into the multi-page image, and even delete it. The record outlives the
 /// operation all the same, but nothing read from it before a notification can be relied on afterwards.
 struct mpi_record {
@@ -25,6 +27,7 @@ struct mpi_record {
     life state = life::in_use;
     mpi_slots slots;
     mpi_callbacks callbacks;
+    std::shared_ptr<attached_file> file;  ///< may be null
 };
 
 /// Keeps a record alive and to one thread.

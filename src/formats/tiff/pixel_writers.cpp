@@ -1,0 +1,146 @@
+#include "formats/tiff/pixel_writers.hpp"
+
+#include "codecs/ccitt/encoder.hpp"
+#include "codecs/module_coders.hpp"
+#include "core/settings.hpp"
+#include "formats/tiff/row_encoder.hpp"
+#include "io/tiles.hpp"
+
+namespace qm::tiff {
+namespace {
+
+QM_encoder lzw_encoder() { return QPr_ext_compression_encoder_get(QM_COMPRESSION_LZW); }
+
+/// Hands each row of a strip to `use` and returns their number, which is short when the caller has no more.
+Result<int32_t> for_each_row(row_encoder& encoder, row_range rows, size_t plane, auto use) {
+    for (int32_t y = rows.first; y < rows.end(); ++y) {
+        const const_bytes samples = QM_TRY(encoder.row(y, plane));
+        if (samples.empty()) return y - rows.first;
+        QM_TRY(use(samples));
+    }
+    return rows.count;
+}
+
+Status for_each_strip(const TIF_info& page, auto write) {
+    for (size_t plane = 0; plane < page.plane_count(); ++plane) {
+        for (uint32_t strip = 0; strip < page.strips_per_image; ++strip) QM_TRY(write(plane, strip));
+    }
+    return {};
+}
+
+/// With the cut height set, a page of one strip ends where the caller's rows do.
+Status cut_page(TIF_info& page, int32_t rows_written) {
+    const bool may_be_cut = settings.cut_height != 0 && !page.is_tiled && page.all_offsets.size() == 1;
+    return may_be_cut && rows_written > 0 ? page.tags.put_long(tag::image_length, rows_written) : Status();
+}
+
+Status TIF_strips_write(const write_job& job) {
+    auto encoder = QM_TRY(row_encoder::create(job.data.io(), job.page, job.image.header));
+    buffered_writer out(job.data.io());
+    const auto write_row = [&](const_bytes samples) {
+        job.page.compression == coding::packbits ? TIF_packbits_encode(samples, out) : out.write(samples);
+        return out.status();
+    };
+
+    QM_TRY(for_each_strip(job.page, [&](size_t plane, uint32_t strip) -> Status {
+        const int64_t start = out.tell();
+        QM_TRY(cut_page(job.page, QM_TRY(for_each_row(encoder, job.page.rows_of(strip), plane, write_row))));
+        return job.record_strip(plane, strip, start, out.tell());
+    }));
+    return out.flush();
+}
+
+Status TIF_lzw_write(const write_job& job) {
+    IO_descriptor& io = job.data.io();
+    auto encoder = QM_TRY(row_encoder::create(io, job.page, job.image.header));
+    const uint64_t row_size = std::min(job.page.stored_row_size(0), max_block_size);
+    auto samples = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_size * job.page.rows_per_strip)));
+
+    return for_each_strip(job.page, [&](size_t plane, uint32_t strip) -> Status {
+        uint32_t size = 0;
+        QM_TRY(for_each_row(encoder, job.page.rows_of(strip), plane, [&](const_bytes row) {
+            std::ranges::copy(row, samples.begin() + size);
+            size += static_cast<uint32_t>(row.size());
+            return Status();
+        }));
+
+        const int64_t start = IO_tell(io);
+        QM_TRY(run_encoder(lzw_encoder(), io, samples.data(), &size));
+        if (IO_has_overflowed(io)) return fail(QM_ERR_PIXELS_WRITE, strip);
+        return job.record_strip(plane, strip, start, start + size);
+    });
+}
+
+ccitt_write_options fax_options(const write_job& job, uint32_t strip) {
+    const row_range rows = job.page.rows_of(strip);
+    const bool is_class_f = job.request.options.class_f != 0;
+    ccitt_write_options options{.rows = rows.count,
+                                .first_row = rows.first,
+                                .fill_order = job.page.fill_order,
+                                .white_is_one = job.page.inverts_data != 0};
+    if (job.page.compression == coding::huffman) options.variant = QM_CCITT_1D_PLAIN;
+    if (job.page.compression != coding::group3) return options;
+
+    options.end_marks = !is_class_f && strip + 1 == job.page.strips_per_image;
+    if (job.request.compression == QM_COMPRESSION_G3_2D) {
+        options.variant = QM_CCITT_2D_ALIGNED;
+    } else {
+        options.variant = is_class_f ? QM_CCITT_1D_ALIGNED : QM_CCITT_1D;
+        options.eol_at_start = true;
+        options.no_last_eol = is_class_f;
+    }
+    return options;
+}
+
+Status TIF_ccitt_write(const write_job& job) {
+    IO_descriptor& io = job.data.io();
+    return for_each_strip(job.page, [&](size_t plane, uint32_t strip) -> Status {
+        const int64_t start = IO_tell(io);
+        QM_TRY(CCITT_write(io, job.image.header, fax_options(job, strip)));
+        return job.record_strip(plane, strip, start, IO_tell(io));
+    });
+}
+
+Status write_strips(const write_job& job) {
+    if (coding::is_jpeg(job.page.compression)) return TIF_jpeg_write(job);
+    if (coding::is_fax(job.page.compression)) return TIF_ccitt_write(job);
+    return job.page.compression == coding::lzw ? TIF_lzw_write(job) : TIF_strips_write(job);
+}
+
+Status write_tiles(const stream& data, const page_request& request, TIF_info& page) {
+    IO_descriptor& io = data.io();
+    IO_tile_position_set(io, 0, 0, 0);
+    const bitmap_info tile = QM_TRY(IO_DIB_get(io));
+    do {
+        QM_TRY(write_strips({data, request, page, tile}));
+    } while (++page.first_tile < page.strips_per_plane && QM_TRY(IO_tile_next(io)));
+    return {};
+}
+
+}  // namespace
+
+Status write_job::record_strip(size_t plane, uint32_t strip, int64_t start, int64_t end) const {
+    const auto index = static_cast<size_t>(page.strip_index(plane, strip));
+    page.all_offsets[index] = QM_TRY(data.offset_of(start));
+    page.all_byte_counts[index] = QM_TRY(data.offset_of(end)) - page.all_offsets[index];
+    return {};
+}
+
+Status require_encoder(const TIF_info& page) {
+    return page.compression != coding::lzw || lzw_encoder()
+               ? Status()
+               : fail(QM_ERR_TIFF_COMPRESSION, missing_coding_id, QM_COMPRESSION_LZW);
+}
+
+Status TIF_pixels_write(const stream& data, const page_request& request, TIF_info& page) {
+    IO_descriptor& io = data.io();
+    if (page.is_tiled) QM_TRY(IO_tile_mode_set(io, QM_TILES_BY_SIZE, page.width, page.length));
+    const Status written =
+        page.is_tiled ? write_tiles(data, request, page) : write_strips({data, request, page, request.image});
+    IO_tile_mode_set(io, QM_TILES_OFF).ignore();
+    IO_byte_order_set(io, data.order());
+    QM_TRY(written);
+    return put_strip_tags(page);
+}
+
+}  // namespace qm::tiff

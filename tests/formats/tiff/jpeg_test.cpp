@@ -1,0 +1,100 @@
+#include "formats/tiff/fixtures.hpp"
+#include "support/modules.hpp"
+#include "support/options.hpp"
+
+namespace qm::test {
+namespace {
+
+constexpr uint32_t as_jpeg = tiff_with(QM_COMPRESSION_JPEG);
+
+/// Rewrites the first value of a tag that is stored in its entry.
+byte_vector with_tag_value(const byte_vector& file, uint16_t tag, uint32_t value) {
+    const tiff_page page = pages_of(file).at(0);
+    return with_number(file, page.directory + 2 + 12 * std::distance(page.fields.begin(), page.fields.find(tag)) + 8,
+                       value);
+}
+
+TEST(tiff_jpeg, all_forms_hold_the_same_picture) {
+    const image photo = photo_image(45, 37);
+    const pixel_grid expected = pixels_of(load_bytes(save_bytes(photo, QM_FORMAT_JPEG)));
+    EXPECT_EQ(pixels_of(load_bytes(save_bytes(photo, as_jpeg))), expected);
+
+    const scoped_control old_style(QM_CONTROL_TIFF_NEW_JPEG, 0);
+    const byte_vector file = save_bytes(photo, as_jpeg);
+    const tiff_page page = pages_of(file).at(0);
+    EXPECT_EQ(page[tags::compression], values{6});
+    for (const int32_t miss : {0, -3, 5}) {
+        EXPECT_EQ(pixels_of(load_bytes(with_tag_value(file, tags::jpeg_stream, page[tags::jpeg_stream][0] + miss))),
+                  expected);
+    }
+
+    // Without the stream only the bare strip and the tables are left. They are decoded with the portable transform.
+    QM_util_MMX_usage_set(0);
+    const byte_vector bare = with_tag_value(file, tags::jpeg_stream, 0);
+    EXPECT_EQ(pixels_of(load_bytes(bare)), pixels_of(load_bytes(file)));
+    EXPECT_EQ(load_errors(with_tag_value(bare, tags::planar, 2)), codes{QM_ERR_TIFF_PLANAR});
+
+    const scoped_control layout(QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_SIZE),
+        width(QM_CONTROL_TIFF_TILE_WIDTH, 16), height(QM_CONTROL_TIFF_TILE_HEIGHT, 16);
+    const image aligned = photo_image(48, 32);
+    EXPECT_EQ(pixels_of(load_whole_page(save_bytes(aligned, as_jpeg))),
+              pixels_of(load_bytes(save_bytes(aligned, QM_FORMAT_JPEG))));
+}
+
+/// Flat components, coded with tables in which the only codes are "DC category 7" and "end of block".
+byte_vector flat_bare_page(uint32_t photometric, uint32_t components, const byte_vector& preamble) {
+    const byte_vector wide_steps = file_builder(QM_BIG_ENDIAN).u16({8}).append(byte_vector(126, 1));
+    const byte_vector tables = file_builder().append(wide_steps).u8({1}).zeros(15).u8({7}).u8({1}).zeros(15).u8({0});
+
+    // Each block is the bits 0, 1000000, 0: a DC value of 64, which makes the level 192.
+    const byte_vector blocks = components == 1 ? byte_vector{0x40, 0x7F} : byte_vector{0x40, 0x20, 0x10, 0x08, 0x0F};
+    tiff_fields fields{{tags::width, {8}},           {tags::length, {16}},
+                       {tags::rows_per_strip, {8}},  {tags::bits, {8}},
+                       {tags::compression, {6}},     {tags::photometric, {photometric}},
+                       {tags::samples, {components}}};
+    const auto with_tables_at = [&](uint32_t offset) {
+        for (const auto& [tag, place] : {std::pair{519, 0}, {520, 128}, {521, 145}})
+            fields[tag] = {QM_TAG_LONG, values(components, offset + place)};
+        return make_tiff(fields, {file_builder().append(preamble).append(blocks), blocks});
+    };
+    return file_builder().append(with_tables_at(static_cast<uint32_t>(with_tables_at(0).size()))).append(tables);
+}
+
+TEST(tiff_jpeg, bare_strips_are_decoded_from_the_tags) {
+    for (const byte_vector& preamble :
+         {byte_vector(), byte_vector{0xFF, 0xDA, 0, 3, 1}, byte_vector{0xE4, 0x9D, 7, 0, 0xE4, 0x9D, 7, 0}}) {
+        EXPECT_EQ(pixels_of(load_bytes(flat_bare_page(1, 1, preamble))).values, values(128, 192));
+    }
+
+    const image translucent = load_bytes(flat_bare_page(2, 4, {}));
+    EXPECT_EQ(pixels_of(translucent).values, values(128, 0xFF7CFF));
+    EXPECT_EQ(alpha_of(translucent).values, values(128, 192));
+    EXPECT_EQ(pixels_of(load_bytes(flat_bare_page(5, 4, {}))), (pixel_grid{8, 16, 24, values(128, 0xC03DC0), {}}));
+    EXPECT_EQ(load_errors(flat_bare_page(1, 2, {})), codes{5});
+    expect_damage_is_survived(flat_bare_page(2, 4, {}));
+}
+
+TEST(tiff_jpeg, the_tags_say_what_the_stream_holds) {
+    const image indexed = noise_image(8, 8, 8);
+    EXPECT_EQ(pages_of(save_bytes(indexed, as_jpeg)).at(0)[tags::photometric], values{1});
+    set_palette(indexed, {0xFF0000});
+    EXPECT_EQ(pages_of(save_bytes(indexed, as_jpeg)).at(0)[tags::photometric], values{6});
+
+    const loaded_module module({.features = {gray16_feature()}});
+    const image deep = make_image(8, 8, gray16, [](int32_t x, int32_t y) { return x * 500 + y; });
+    QPb_DIB_blue_mask_set(QPb_DIB_pointer_get(deep), 0x0FFF);
+    EXPECT_EQ(pages_of(save_bytes(deep, as_jpeg)).at(0)[tags::bits], values{12});
+    EXPECT_EQ(QPb_DIB_red_mask_get(QPb_DIB_pointer_get(load_bytes(save_bytes(deep, as_jpeg)))), 0x0FFFU);
+
+    const scoped_control lossless(QM_CONTROL_JPEG_MODE, QM_JPEG_MODE_LOSSLESS);
+    const image colorful = noise_image(9, 9, 24);
+    EXPECT_EQ(pixels_of(load_bytes(save_bytes(deep, as_jpeg))), pixels_of(deep));
+    EXPECT_EQ(pixels_of(load_bytes(save_bytes(colorful, as_jpeg))), pixels_of(colorful));
+    EXPECT_EQ(pages_of(save_bytes(colorful, as_jpeg)).at(0)[tags::subsampling], (values{1, 1}));
+
+    const scoped_control old_style(QM_CONTROL_TIFF_NEW_JPEG, 0);
+    EXPECT_EQ(save_errors(colorful, as_jpeg), codes{QM_ERR_COMPRESSION});
+}
+
+}  // namespace
+}  // namespace qm::test

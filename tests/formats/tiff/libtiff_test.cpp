@@ -1,0 +1,121 @@
+// Exchanging files with libtiff's programs.
+#include "formats/tiff/fixtures.hpp"
+#include "support/options.hpp"
+#include "support/tools.hpp"
+
+namespace qm::test {
+namespace {
+
+/// Runs a command on the file "in" and returns its file "out".
+byte_vector through(const std::string& command, const byte_vector& file) {
+    const temporary_folder folder;
+    write_file(folder / "in", file);
+    return run_tool("cd " + folder.path() + " && " + command + " && cat out");
+}
+
+byte_vector copied_by_libtiff(HQUIL source, const std::string& options) {
+    return through("pamtotiff -truecolor in >plain && tiffcp " + options + " plain out", to_pnm(source));
+}
+
+pixel_grid read_by_libtiff(const byte_vector& file, int32_t page = 0) {
+    return colors_of_pnm(
+        through("tiffcp -c none -s in," + std::to_string(page) + " plain && tifftopnm plain >out", file));
+}
+
+TEST(tiff_and_libtiff, we_read_what_it_writes) {
+    const image page = noise_image(211, 40, 1), gray = noise_image(33, 40, 8), photo = photo_image(33, 40);
+    const std::pair<HQUIL, const char*> cases[] = {
+        {page, "-c none -f lsb2msb"},
+        {page, "-c g3:1d -r 7"},
+        {page, "-c g3:1d:fill -f lsb2msb"},
+        {page, "-c g3:2d -B -r 9"},
+        {page, "-c g3:2d:fill -f lsb2msb"},
+        {page, "-c g4 -r 16"},
+        {page, "-c g4 -t -w 64 -l 16 -f lsb2msb"},
+        {gray, "-c packbits -B -r 3"},
+        {photo, "-c none -p separate -r 6"},
+        {photo, "-c packbits -p separate -B"},
+        {photo, "-c packbits -t -w 16 -l 16"},
+        {photo, "-c none -t -w 16 -l 32 -p separate"},
+    };
+    for (const auto& [source, options] : cases)
+        EXPECT_EQ(colors_of(load_whole_page(copied_by_libtiff(source, options))), colors_of(source)) << options;
+}
+
+TEST(tiff_and_libtiff, we_read_its_jpeg_strips_and_shared_tables) {
+    const image photo = photo_image(50, 70), gray = make_image(50, 70, 8, [](int32_t x, int32_t y) { return x + y; });
+    const std::pair<HQUIL, const char*> cases[] = {{photo, "-c jpeg:95 -r 16"},
+                                                   {photo, "-c jpeg:95:r -r 8"},
+                                                   {photo, "-c jpeg:95 -t -w 32 -l 32"},
+                                                   {gray, "-c jpeg -r 24"}};
+    for (const auto& [source, options] : cases) {
+        EXPECT_LE(largest_difference(colors_of(load_whole_page(copied_by_libtiff(source, options))), colors_of(source)),
+                  16)
+            << options;
+    }
+}
+
+TEST(tiff_and_libtiff, it_reads_what_we_write) {
+    const scoped_control strips(QM_CONTROL_TIFF_STRIP_COUNT, 3), width(QM_CONTROL_TIFF_TILE_WIDTH, 32),
+        height(QM_CONTROL_TIFF_TILE_HEIGHT, 16);
+    const std::pair<int32_t, int32_t> options[] = {{QM_CONTROL_TIFF_BIG_ENDIAN, 1},
+                                                   {QM_CONTROL_TIFF_PLANAR, 1},
+                                                   {QM_CONTROL_TIFF_FILL_ORDER, 2},
+                                                   {QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_SIZE}};
+    for (const form kind : {run_lists, form(4), form(8), form(24)}) {
+        const image source = noise_image(75, 20, kind);
+        for (const int32_t compression : compressions_of(QM_FORMAT_TIFF, kind.bits)) {
+            for (const auto& [code, value] : options) {
+                // With PackBits, libtiff reverses the coded bytes and we the pixels.
+                if (compression == QM_COMPRESSION_JPEG ||
+                    (compression == QM_COMPRESSION_PACKBITS && code == QM_CONTROL_TIFF_FILL_ORDER))
+                    continue;
+                const scoped_control option(code, value);
+                const pixel_grid theirs = read_by_libtiff(save_bytes(source, tiff_with(compression)));
+
+                // Our colour maps hold each level times 256, which it scales as if it were 257.
+                EXPECT_LE(largest_difference(theirs, colors_of(source)), kind.bits == 4)
+                    << kind << ", compression " << compression << ", control " << code;
+            }
+        }
+    }
+}
+
+TEST(tiff_and_libtiff, it_reads_our_jpeg_and_fax_pages) {
+    const image photo = photo_image(48, 32);
+    const scoped_control quality(QM_CONTROL_JPEG_QUALITY, 95);
+    for (const int32_t new_style : {1, 0}) {
+        const scoped_control style(QM_CONTROL_TIFF_NEW_JPEG, new_style);
+        const byte_vector colors = through("tiff2rgba -n -c none in plain && tifftopnm plain >out",
+                                           save_bytes(photo, tiff_with(QM_COMPRESSION_JPEG)));
+        EXPECT_LE(largest_difference(colors_of_pnm(colors), colors_of(photo)), 14) << new_style;
+    }
+
+    const image fax = noise_image(1728, 5, 1);
+    QM_image_resolution_set(fax, 204, 1, 196, 1, QM_UNIT_INCH);
+    const scoped_control class_f(QM_CONTROL_TIFF_CLASS_F, 1);
+    for (const int32_t compression : {QM_COMPRESSION_G3, QM_COMPRESSION_G3_2D})
+        EXPECT_EQ(read_by_libtiff(save_bytes(fax, tiff_with(compression))), colors_of(fax));
+}
+
+TEST(tiff_and_libtiff, group_4_strips_are_the_same_bytes) {
+    const image page =
+        make_image(700, 90, run_lists, [](int32_t x, int32_t y) { return (x * x / 97 + y * 3) / 41 % 2; });
+    const byte_vector ours = save_bytes(page, tiff_with(QM_COMPRESSION_G4));
+    EXPECT_EQ(strip_of(ours), strip_of(through("tiffcp -c none in plain && tiffcp -c g4 plain out", ours)));
+}
+
+TEST(tiff_and_libtiff, it_follows_our_edits_of_its_files) {
+    const temporary_folder folder;
+    const std::string name = folder / "pages.tif";
+    write_file(name, through("tiffcp -B in in in out", copied_by_libtiff(noise_image(1, 1, 1), "-c g4")));
+    const image added = noise_image(9, 9, 8);
+    ASSERT_OK(QM_fltr_save_file(added, name.c_str(), tiff_with(QM_COMPRESSION_PACKBITS), 2, 0));
+    ASSERT_OK(QM_fltr_pageswap_file(name.c_str(), 0, 2, 4));
+    ASSERT_OK(QM_fltr_pagedelete_file(name.c_str(), 0, 1, 1));
+    EXPECT_EQ(read_by_libtiff(read_file(name), 2), colors_of(added));
+    EXPECT_EQ(pages_of(through("tiffcp in out", read_file(name))).size(), 3U);
+}
+
+}  // namespace
+}  // namespace qm::test
