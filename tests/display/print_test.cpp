@@ -1,0 +1,159 @@
+// Printing on a PostScript printer context, and into memory where the pixels are to be compared.
+#include "display/devices.hpp"
+#include "support/files.hpp"
+#include "support/probes.hpp"
+
+// clang-format off
+#include <winspool.h>
+// clang-format on
+
+namespace qm::test {
+namespace {
+
+constexpr std::string_view printer_description = R"(*PPD-Adobe: "4.3"
+*NickName: "Quillmark test"
+*LanguageLevel: "2"
+*ColorDevice: True
+*DefaultResolution: 72dpi
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*ImageableArea Letter/Letter: "0 0 612 792"
+*PaperDimension Letter/Letter: "612 792"
+)";
+
+void install_printer(char* name) {
+    const temporary_folder folder;
+    std::string description = folder / "quillmark.ppd";
+    std::ranges::replace(description, '/', '\\');
+    write_file(description, bytes_of(printer_description));
+    char driver[] = "wineps.drv", port[] = "FILE:", processor[] = "WinPrint", raw[] = "RAW";
+    DRIVER_INFO_3A files{.cVersion = 3, .pName = name, .pDriverPath = driver, .pDataFile = description.data(),
+                         .pConfigFile = driver, .pDefaultDataType = raw};
+    AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&files), APD_COPY_NEW_FILES | APD_COPY_FROM_DIRECTORY);
+    PRINTER_INFO_2A printer{.pPrinterName = name, .pPortName = port, .pDriverName = name, .pPrintProcessor = processor,
+                            .pDatatype = raw};
+    if (const HANDLE added = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&printer))) ClosePrinter(added);
+}
+
+std::vector<box> painted_areas;
+
+int32_t QM_CALL note_area(HQUIL, HWND, uint32_t, HDC, const RECT* area) {
+    painted_areas.push_back({area->left, area->top, area->right - area->left, area->bottom - area->top});
+    return 0;
+}
+
+class Print : public display_test {
+protected:
+    void SetUp() override {
+        char name[] = "Quillmark test";
+        install_printer(name);
+        printer = CreateDCA("WINSPOOL", name, nullptr, nullptr);
+        if (!printer) GTEST_SKIP() << "Wine's PostScript driver is not available";
+        const DOCINFOA document{sizeof document, "test", output.c_str()};
+        ASSERT_GT(StartDocA(printer, &document), 0);
+        ASSERT_GT(StartPage(printer), 0);
+        QM_error_clear();
+        painted_areas.clear();
+        set_hook(QM_HOOK_AFTER_DRAW, note_area);
+    }
+
+    void TearDown() override {
+        AbortDoc(printer);
+        DeleteDC(printer);
+    }
+
+    /// Ends the document and counts a PostScript comment or operator in it.
+    size_t finish_and_count(std::string_view word) {
+        EndPage(printer);
+        EndDoc(printer);
+        const byte_vector bytes = read_file(output);
+        const std::string text(bytes.begin(), bytes.end());
+        size_t count = 0;
+        for (size_t at = 0; (at = text.find(word, at)) != text.npos; at += word.size()) ++count;
+        return count;
+    }
+
+    const temporary_folder folder;
+    const std::string output = folder / "document.ps";
+    HDC printer = nullptr;
+    const image photo = photo_image(61, 40);
+};
+
+TEST_F(Print, InBandsOf64KilobytesOrInOnePiece) {
+    const double part[] = {0.25, 0.5, 0.5, 0.5};
+    const progress_log log;
+    EXPECT_OK(QM_dspl_page_print(photo, 0, printer, part, 0));
+    EXPECT_EQ(log.calls.size(), 201U);
+    EXPECT_OK(QM_dspl_image_print(photo, 0, printer, 1));
+    EXPECT_EQ(log.calls.size(), 201U + 40U);
+    EXPECT_EQ(painted_areas, (std::vector<box>{{153, 396, 306, 396}, {0, 0, 612, 792}}));
+    EXPECT_EQ(finish_and_count("/ImageType 1"), 3U + 1U);
+}
+
+TEST_F(Print, DocumentFillsItsGridPageAfterPage) {
+    const HQUIL images[] = {photo, photo, nullptr, photo, photo, photo};
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    const auto note = [](void* user, int32_t number, int32_t cell) QM_CALL -> int32_t {
+        static_cast<decltype(calls)*>(user)->emplace_back(number, cell);
+        return number < 5;
+    };
+    QM_dspl_grp_reset(nullptr, 0);
+    EXPECT_EQ(QM_dspl_document_print(images, 6, 0, printer, 2, 2, 0.1, 0.05, 1, note, &calls), 1) << "the earlier error";
+    EXPECT_EQ(calls, (decltype(calls){{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 0}}));
+    EXPECT_EQ(painted_areas, (std::vector<box>{{0, 0, 275, 376}, {336, 0, 275, 376}, {336, 416, 275, 376}, {0, 0, 275, 376}}));
+    EXPECT_EQ(finish_and_count("%%Page: "), 2U);
+}
+
+TEST_F(Print, StoppingEndsTheDocumentAndReleasesEverything) {
+    const HQUIL images[] = {photo, photo};
+    set_key(photo, white);
+    expect_no_gdi_leak([&] {
+        for (const int32_t in_one_piece : {0, 1}) {
+            const progress_log log(5);
+            painted_areas.clear();
+            EXPECT_DISPLAY_ERROR(QM_dspl_document_print(images, 2, 0, printer, 2, 1, 0, 0, in_one_piece, nullptr, nullptr), QM_ERR_INTERRUPTED);
+            EXPECT_EQ(log.calls.size(), 5U);
+            EXPECT_EQ(painted_areas.size(), 1U);
+        }
+    });
+    EXPECT_EQ(finish_and_count("/ImageType 1"), 0U);
+}
+
+using PrintToMemory = display_test;
+
+TEST_F(PrintToMemory, OnePieceEqualsBands) {
+    const image shown = noise_image(30, 26, 4);
+    const image mask = noise_image(12, 30, 1);
+    const QM_point offset{-2, 5};
+    // Twice the size, and larger than the drawing rectangle.
+    set_rects(shown, {6, 2, 20, 20}, {0, 0, 40, 40}, {4, 6, 30, 40});
+    QM_dspl_background_set(shown, 0, QM_BACKGROUND_AROUND, nullptr, nullptr);
+    for (const uint32_t flags : {0x000, 0x001, 0x031, 0x210, 0x311}) {
+        QM_dspl_transparency_set(shown, 0, flags, nullptr, mask, nullptr, &offset);
+        for (const int32_t orientation : {1, 2, 6}) {
+            QM_dspl_orientation_set(shown, 0, orientation);
+            const canvas target(50, 50);
+            EXPECT_OK(QM_dspl_image_print(shown, 0, target, 1));
+            EXPECT_PICTURE(target.shown(), canvas(50, 50).draw(shown)) << std::hex << flags << ' ' << orientation;
+        }
+    }
+}
+
+TEST_F(PrintToMemory, Failures) {
+    const image shown = noise_image(4, 4, 8);
+    const HQUIL images[] = {shown, shown};
+    const canvas target(8, 8);
+    EXPECT_DISPLAY_ERROR(QM_dspl_document_print(images, 2, 0, target, 0, 1, 0, 0, 0, nullptr, nullptr), QM_ERR_DISPLAY_SETTING);
+
+    // Without a context, EndPage fails with 0 or less.
+    EXPECT_DISPLAY_ERROR(QM_dspl_document_print(images, 2, 0, nullptr, 1, 1, 0, 0, 0, nullptr, nullptr), QM_ERR_FAILURE);
+
+    // The system refuses to stretch to such a size.
+    set_rects(shown, {}, {0, 0, INT32_MAX, INT32_MAX}, {0, 0, 8, 8});
+    EXPECT_DISPLAY_ERROR(QM_dspl_image_print(shown, 0, target, 1), QM_ERR_NO_MEMORY);
+}
+
+}  // namespace
+}  // namespace qm::test
