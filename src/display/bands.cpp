@@ -1,26 +1,35 @@
 #include "display/bands.hpp"
 
-#include "display/scalers/packing.hpp"
 #include "image/bits.hpp"
+#include "process/geometry/mirrored_row.hpp"
+#include "process/geometry/transpose.hpp"
 
 namespace qm {
 namespace {
 
-template <int Bits>
-void copy_turned(const bitmap_view& source, frame_turn turn, const bitmap_view& target) {
-    const size_t width = target.width();
-    const auto along = [width, mirrors = turn.mirrors_x](size_t x) { return mirrors ? width - 1 - x : x; };
-    for (int32_t y = 0; y < target.height(); ++y) {
-        const int32_t line = turn.mirrors_y ? target.height() - 1 - y : y;
-        if (turn.exchanges_axes) {
-            pack_row<Bits>(target.row(y), width, [=](size_t x) {
-                return const_pixel_row<Bits>(source.row(static_cast<int32_t>(along(x)))).get(line);
-            });
+void copy_transposed(const bitmap_view& source, frame_turn turn, const bitmap_view& target) {
+    std::array<const uint8_t*, transposed_band_size> rows{};
+    for (int32_t first = 0, count = 0; first < source.height(); first += count) {
+        count = std::min(transposed_band_size, source.height() - first);
+        for (int32_t i = 0; i < count; ++i) {
+            rows[i] = (turn.mirrors_x ? source.stored_row(first + i) : source.row(first + i)).data();
+        }
+        transpose_rows(std::span(rows).first(count), target, first, turn.mirrors_y);
+    }
+}
+
+Status copy_mirrored(const bitmap_view& source, frame_turn turn, const bitmap_view& target) {
+    mirrored_row mirrored = QM_TRY(mirrored_row::create(source.width(), source.bits()));
+    for (int32_t y = 0; y < source.height(); ++y) {
+        const bytes row = turn.mirrors_y ? target.stored_row(y) : target.row(y);
+        if (turn.mirrors_x) {
+            mirrored.load(source.row(y));
+            mirrored.store(row);
         } else {
-            const const_pixel_row<Bits> row(source.row(line));
-            pack_row<Bits>(target.row(y), width, [=](size_t x) { return row.get(along(x)); });
+            std::ranges::copy(source.row(y), row.begin());
         }
     }
+    return {};
 }
 
 }  // namespace
@@ -31,7 +40,11 @@ Result<bitmap_view> band_turner::turned(const bitmap_view& band) {
     if (whole_rect(turned_) != size) {
         turned_ = QM_TRY(bitmap::create(band.header_for_size(size.width, size.height), band.palette()));
     }
-    with_depth(band.bits(), [&]<int Bits>() { copy_turned<Bits>(band, turn_, turned_); });
+    if (turn_.exchanges_axes) {
+        copy_transposed(band, turn_, turned_);
+    } else {
+        QM_TRY(copy_mirrored(band, turn_, turned_));
+    }
     return bitmap_view(turned_);
 }
 

@@ -65,8 +65,9 @@ public:
     window(int32_t width, int32_t height) {
         const WNDCLASSA kind{.lpfnWndProc = DefWindowProcA, .lpszClassName = "display test"};
         RegisterClassA(&kind);
-        handle_ = CreateWindowExA(WS_EX_TOPMOST, kind.lpszClassName, "", WS_POPUP | WS_VISIBLE, 20, 20, width, height,
+        handle_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kind.lpszClassName, "", WS_POPUP, 20, 20, width, height,
                                   nullptr, nullptr, nullptr, nullptr);
+        ShowWindow(handle_, SW_SHOWNOACTIVATE);
         for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&message);
         context_ = GetDC(handle_);
         clear(context_);

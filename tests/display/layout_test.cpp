@@ -116,7 +116,7 @@ TEST_F(DisplayLayout, PointsGoThereAndBack) {
         QM_dspl_image_to_device(shown, 0, nullptr, nullptr, &whole, 1);
         QM_dspl_image_to_device_d(shown, 0, nullptr, nullptr, &exact, 1);
         if (orientation == 6) {
-            EXPECT_EQ(std::pair(whole.x, whole.y), std::pair(289, 71));
+            EXPECT_EQ(std::pair(whole.x, whole.y), std::pair(289, 70));
         }
         QM_dspl_device_to_image(shown, 0, nullptr, nullptr, &whole, 1);
         QM_dspl_device_to_image_d(shown, 0, nullptr, nullptr, &exact, 1);

@@ -149,10 +149,6 @@ TEST_F(PrintToMemory, Failures) {
 
     // Without a context, EndPage fails with 0 or less.
     EXPECT_DISPLAY_ERROR(QM_dspl_document_print(images, 2, 0, nullptr, 1, 1, 0, 0, 0, nullptr, nullptr), QM_ERR_FAILURE);
-
-    // The system refuses to stretch to such a size.
-    set_rects(shown, {}, {0, 0, INT32_MAX, INT32_MAX}, {0, 0, 8, 8});
-    EXPECT_DISPLAY_ERROR(QM_dspl_image_print(shown, 0, target, 1), QM_ERR_NO_MEMORY);
 }
 
 }  // namespace

@@ -70,12 +70,13 @@ TEST_F(Strips, EveryFormScalesAndTurnsLikeTheModel) {
     for (const form kind : every_form) {
         const image shown = noise_image(45, 23, kind);
         set_rects(shown, source, {}, {});
-        for (const auto& [width, height] : {std::pair(37, 19), std::pair(37, 30), std::pair(11, 7), std::pair(83, 41)}) {
+        for (const auto& [width, height] : {std::pair(37, 19), std::pair(37, 30), std::pair(11, 7), std::pair(83, 75)}) {
             const pixel_grid upright = scaled(shown_colors(shown), source, width, height);
             for (int32_t orientation = 1; orientation <= 8; ++orientation) {
                 QM_dspl_orientation_set(shown, 0, orientation);
                 const pixel_grid expected = oriented(upright, orientation);
-                EXPECT_PICTURE(device{expected.width, expected.height}.draw(shown), expected)
+                const uint64_t budget = orientation % 3 == 0 ? 1 << 20 : 100;
+                EXPECT_PICTURE(device{expected.width, expected.height, 32, budget}.draw(shown), expected)
                     << kind << ", width " << width << ", orientation " << orientation;
             }
         }

@@ -98,7 +98,6 @@ TEST_F(Wipe, StylesUncoverTheirOwnPartFirst) {
         {QM_WIPE_PAGE_TURN, right, left},
         {QM_WIPE_CURL_FROM_LEFT, {0, 0, 25, 60}, right},
         {QM_WIPE_CURL_FROM_RIGHT, right, {0, 0, 20, 60}},
-        {QM_WIPE_BOUNCING_BALLS, {14, 0, 72, 8}, {0, 56, 100, 4}},
     };
     for (const auto& c : cases) {
         const pixel_grid midway = wipe(c.style, 2);
@@ -116,6 +115,13 @@ TEST_F(Wipe, SlidesPushTheNewImageIn) {
     for (const auto& [style, corner] : styles_and_corners) {
         EXPECT_PICTURE(wipe(style, 10), pasted(plain_picture(width, height, old_color), fresh, corner.x, corner.y)) << style;
     }
+}
+
+TEST_F(Wipe, BallsSweepDownwards) {
+    const pixel_grid early = wipe(QM_WIPE_BOUNCING_BALLS, 1, 0.25);
+    EXPECT_GT(std::ranges::count(early.values, black), 50);
+    EXPECT_GT(percent_new(early, {0, 0, width, 20}), 50);
+    EXPECT_EQ(percent_new(early, {0, 50, width, 10}), 0);
 }
 
 TEST_F(Wipe, BeetlesCrawlInRows) {

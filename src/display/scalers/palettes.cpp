@@ -4,6 +4,7 @@
 
 #include "display/scalers/packing.hpp"
 #include "process/colour/models.hpp"
+#include "process/reduce/screen.hpp"
 
 namespace qm {
 namespace {
@@ -12,27 +13,12 @@ constexpr int32_t full_intensity = 255;
 constexpr uint32_t whole_level = 256;
 constexpr size_t pattern_size = 16;
 
-using threshold_row = std::array<uint16_t, pattern_size>;
-
-// Row 11 starts with 64 where the regular pattern has 164. Printed pages have always shown it so.
-constexpr std::array<threshold_row, pattern_size> thresholds{{
-    {2, 236, 60, 220, 16, 232, 56, 216, 3, 233, 57, 217, 13, 229, 53, 213},
-    {130, 66, 188, 124, 144, 80, 184, 120, 131, 67, 185, 121, 141, 77, 181, 117},
-    {34, 194, 18, 252, 48, 208, 32, 248, 35, 195, 19, 249, 45, 205, 29, 245},
-    {162, 98, 146, 82, 176, 112, 160, 96, 163, 99, 147, 83, 173, 109, 157, 93},
-    {10, 226, 50, 210, 6, 240, 64, 224, 11, 227, 51, 211, 7, 237, 61, 221},
-    {138, 74, 178, 114, 134, 70, 192, 128, 139, 75, 179, 115, 135, 71, 189, 125},
-    {42, 202, 26, 242, 38, 198, 22, 256, 43, 203, 27, 243, 39, 199, 23, 253},
-    {170, 106, 154, 90, 166, 102, 150, 86, 171, 107, 155, 91, 167, 103, 151, 87},
-    {4, 234, 58, 218, 14, 230, 54, 214, 1, 235, 59, 219, 15, 231, 55, 215},
-    {132, 68, 186, 122, 142, 78, 182, 118, 129, 65, 187, 123, 143, 79, 183, 119},
-    {36, 196, 20, 250, 46, 206, 30, 246, 33, 193, 17, 251, 47, 207, 31, 247},
-    {64, 100, 148, 84, 174, 110, 158, 94, 161, 97, 145, 81, 175, 111, 159, 95},
-    {12, 228, 52, 212, 8, 238, 62, 222, 9, 225, 49, 209, 5, 239, 63, 223},
-    {140, 76, 180, 116, 136, 72, 190, 126, 137, 73, 177, 113, 133, 69, 191, 127},
-    {44, 204, 28, 244, 40, 200, 24, 254, 41, 201, 25, 241, 37, 197, 21, 255},
-    {172, 108, 156, 92, 168, 104, 152, 88, 169, 105, 153, 89, 165, 101, 149, 85},
-}};
+// The screen of the ordered reductions, but for one cell. Displayed and printed patterns have always had it so.
+constexpr screen<pattern_size> thresholds = [] {
+    screen<pattern_size> pattern = dispersed_screen<pattern_size>();
+    pattern[11][0] = 64;
+    return pattern;
+}();
 
 /// One channel of a palette, with evenly spaced levels.
 struct channel {
@@ -127,7 +113,7 @@ const_palette_span display_palette_entries(display_palette palette) {
 }
 
 void dither_row(const sample_row& source, display_palette palette, uint32_t x, uint32_t y, bytes target) {
-    const threshold_row& pattern = thresholds[y % pattern_size];
+    const auto& pattern = thresholds[y % pattern_size];
     with_palette(palette, [&]<class Palette>(Palette) {
         with_colors(source, [&](auto color_at) {
             pack_row<Palette::bits>(target, source.count, [&pattern, color_at, x](size_t i) {
