@@ -257,6 +257,17 @@ QM_API int32_t QM_CALL QM_dspl_palette_get(HQUIL image, uint32_t group, uint32_t
 QM_API int32_t QM_CALL QM_dspl_ROP_set(HQUIL image, uint32_t group, uint32_t operation);
 QM_API int32_t QM_CALL QM_dspl_ROP_get(HQUIL image, uint32_t group, uint32_t* operation);
 
+/* ---- Loading into a window ---- */
+
+/* Told of the new image as soon as its size is known, before any row has arrived. */
+typedef void(QM_CALL* QM_load_display_callback)(void* user, HQUIL image);
+
+/* Loads the first page of a file as QM_load_file does, clearing the error stack, but without the load options and not
+ * from a URL. Whenever another hundredth of the image has arrived, the window is made to paint the place where `group`
+ * shows it, and the rest is marked for painting at the end. `repaint` is ignored; `on_created` may be null. */
+QM_API int32_t QM_CALL QM_load_file_display(const char* name, uint32_t group, QM_HWND window, int32_t repaint,
+                                            QM_load_display_callback on_created, void* user, HQUIL* image);
+
 /* ---- Drawing ---- */
 
 /* As QM_dspl_image_calc, and with a device context it paints what the context's clip box shows.
@@ -282,6 +293,11 @@ QM_API int32_t QM_CALL QM_dspl_DDB_create(HQUIL image, uint32_t group, QM_HDC co
 /* Copies a bitmap to (x, y), or reports QM_ERR_DDB_DRAW. `window` is not used, and `palette` may be null. */
 QM_API int32_t QM_CALL QM_dspl_DDB_draw(QM_HWND window, QM_HDC context, QM_HBITMAP bitmap, QM_HPALETTE palette,
                                         int32_t x, int32_t y);
+
+/* Makes an image of 1, 4, 8 or 24 bits from a bitmap, which stays the caller's. `context` and `palette` may be null;
+ * without `bitmap` or `image` nothing happens. Errors, after which the image is null: QM_ERR_DDB_DIMENSIONS (not a
+ * bitmap), QM_ERR_DDB_DATA, QM_ERR_NO_MEMORY. */
+QM_API int32_t QM_CALL QM_dspl_DDB_import(QM_HDC context, QM_HBITMAP bitmap, QM_HPALETTE palette, HQUIL* image);
 
 /* ---- Printing ----
  *

@@ -16,7 +16,8 @@ inline pixel_grid capture(HDC source, int32_t width, int32_t height) {
     SelectObject(copy, pixels);
     BitBlt(copy, 0, 0, width, height, source, 0, 0, SRCCOPY);
     GdiFlush();
-    pixel_grid result = picture(width, height, [&](int32_t x, int32_t y) { return static_cast<uint32_t*>(bits)[y * width + x] & white; });
+    pixel_grid result = picture(
+        width, height, [&](int32_t x, int32_t y) { return static_cast<uint32_t*>(bits)[y * width + x] & white; });
     DeleteDC(copy);
     DeleteObject(pixels);
     return result;
@@ -65,8 +66,8 @@ public:
     window(int32_t width, int32_t height) {
         const WNDCLASSA kind{.lpfnWndProc = DefWindowProcA, .lpszClassName = "display test"};
         RegisterClassA(&kind);
-        handle_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kind.lpszClassName, "", WS_POPUP, 20, 20, width, height,
-                                  nullptr, nullptr, nullptr, nullptr);
+        handle_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kind.lpszClassName, "", WS_POPUP, 20, 20, width,
+                                  height, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(handle_, SW_SHOWNOACTIVATE);
         for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&message);
         context_ = GetDC(handle_);

@@ -8,7 +8,9 @@ class Draw : public display_test {
     void TearDown() override { set_off_screen(0); }
 
 protected:
-    static void set_off_screen(int32_t is_on) { QM_display_option_set(nullptr, QM_DISPLAY_OPTION_OFF_SCREEN, is_on, 0); }
+    static void set_off_screen(int32_t is_on) {
+        QM_display_option_set(nullptr, QM_DISPLAY_OPTION_OFF_SCREEN, is_on, 0);
+    }
 
     static SCROLLINFO bar_of(HWND target, int bar) {
         SCROLLINFO info{sizeof info, SIF_ALL};
@@ -29,14 +31,16 @@ TEST_F(Draw, EveryFormInAWindowWithTheBackgroundAround) {
         QM_rect_xywh place{};
         EXPECT_OK(QM_dspl_image_draw(shown, 0, target, target.context(), &place));
         const pixel_grid turned = oriented(scaled(shown_colors(shown), {0, 0, 20, 10}, 50, 25), orientation);
-        EXPECT_PICTURE(target.shown(), pasted(plain_picture(90, 70, background_gray), turned, place.x, place.y)) << kind;
+        EXPECT_PICTURE(target.shown(), pasted(plain_picture(90, 70, background_gray), turned, place.x, place.y))
+            << kind;
     }
 }
 
 TEST_F(Draw, ManyStripsAndOnlyTheDrawingRectangle) {
     const image shown = noise_image(400, 300, 24);
     set_rects(shown, {}, {5, 5, 400, 300}, {10, 10, 390, 280});
-    const pixel_grid expected = pasted(plain_picture(420, 320, unpainted), cut_out(shown_colors(shown), {5, 5, 390, 280}), 10, 10);
+    const pixel_grid expected =
+        pasted(plain_picture(420, 320, unpainted), cut_out(shown_colors(shown), {5, 5, 390, 280}), 10, 10);
     EXPECT_PICTURE(canvas(420, 320).draw(shown), expected);
 
     set_rects(shown, {}, {-900, 0, 400, 300}, {0, 0, 8, 8});
@@ -62,8 +66,11 @@ TEST_F(Draw, TransparencyAndRasterOperationsOnScreenAndOff) {
     const uint16_t stripe_rows[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
     const HBITMAP stripes = CreateBitmap(8, 8, 1, 1, stripe_rows);
     const auto striped = [](int32_t x, int32_t) { return x % 2 ? 0xFF0000U : 0x0000FFU; };
-    const pixel_grid over_stripes = pasted(picture(24, 24, striped), picture(16, 16, [&](int32_t x, int32_t y) {
-        return colors.at(x, y) == white ? striped(x + 3, y) : colors.at(x, y); }), 3, 4);
+    const pixel_grid over_stripes = pasted(
+        picture(24, 24, striped),
+        picture(16, 16,
+                [&](int32_t x, int32_t y) { return colors.at(x, y) == white ? striped(x + 3, y) : colors.at(x, y); }),
+        3, 4);
     const QM_color blue = color_from(0x0000FF), red = color_from(0xFF0000);
 
     for (const int32_t off_screen : {0, 1}) {

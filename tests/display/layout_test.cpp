@@ -75,8 +75,8 @@ TEST_F(DisplayLayout, ScrollingMovesTheImageAlongTheDevicesAxes) {
 
 TEST_F(DisplayLayout, ScrollCodes) {
     QM_dspl_zoom_set(shown, 0, QM_ZOOM_BOTH, 10, 10);
-    const std::pair<int32_t, int32_t> codes_and_positions[] = {{0, -1},  {1, 0},    {3, 300},  {3, 350}, {2, 50},
-                                                               {8, 50},  {6, -350}, {0, -350}, {7, 350}};
+    const std::pair<int32_t, int32_t> codes_and_positions[] = {{0, -1}, {1, 0},    {3, 300},  {3, 350}, {2, 50},
+                                                               {8, 50}, {6, -350}, {0, -350}, {7, 350}};
     for (const auto& [code, position] : codes_and_positions) {
         EXPECT_OK(QM_dspl_scroll_handle(shown, 0, nullptr, QM_SCROLL_BAR_HORIZONTAL, code, 123, &state));
         EXPECT_EQ(state.horizontal.position, position) << code;

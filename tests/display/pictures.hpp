@@ -50,7 +50,8 @@ inline pixel_grid shown_colors(const image& source) {
 /// Rows are sampled from the bottom.
 inline pixel_grid scaled(const pixel_grid& source, const QM_rect_xywh& part, int32_t width, int32_t height) {
     return picture(width, height, [&](int32_t x, int32_t y) {
-        return source.at(part.x + x * part.width / width, part.y + part.height - 1 - (height - 1 - y) * part.height / height);
+        return source.at(part.x + x * part.width / width,
+                         part.y + part.height - 1 - (height - 1 - y) * part.height / height);
     });
 }
 
@@ -94,17 +95,20 @@ inline testing::AssertionResult same_picture(const pixel_grid& actual, const pix
     const auto [is, should_be] = std::ranges::mismatch(actual.values, expected.values);
     if (is == actual.values.end()) return testing::AssertionSuccess();
     const auto index = is - actual.values.begin();
-    return testing::AssertionFailure() << (testing::Message() << "pixel " << index % actual.width << ", " << index / actual.width
-                                       << " is " << std::hex << *is << ", not " << *should_be);
+    return testing::AssertionFailure() << (testing::Message()
+                                           << "pixel " << index % actual.width << ", " << index / actual.width << " is "
+                                           << std::hex << *is << ", not " << *should_be);
 }
 
 /// All of these set group 0.
-inline void set_rects(HQUIL shown, const QM_rect_xywh& source, const QM_rect_xywh& device, const QM_rect_xywh& drawing) {
+inline void set_rects(HQUIL shown, const QM_rect_xywh& source, const QM_rect_xywh& device,
+                      const QM_rect_xywh& drawing) {
     EXPECT_OK(QM_dspl_layout_set(shown, 0, QM_LAYOUT_IMAGE_RECT | QM_LAYOUT_DEVICE_RECT | QM_LAYOUT_DRAWING_RECT,
                                  &source, &device, &drawing, 0, 0, 0, 0));
 }
 
-inline void set_fit(HQUIL shown, uint32_t fit, uint32_t alignment = QM_ALIGN_CENTER | QM_ALIGN_MIDDLE, uint32_t stretch = 0) {
+inline void set_fit(HQUIL shown, uint32_t fit, uint32_t alignment = QM_ALIGN_CENTER | QM_ALIGN_MIDDLE,
+                    uint32_t stretch = 0) {
     EXPECT_OK(QM_dspl_layout_set(shown, 0, QM_LAYOUT_FIT | QM_LAYOUT_ALIGNMENT | QM_LAYOUT_STRETCH, nullptr, nullptr,
                                  nullptr, fit, alignment, stretch, 0));
 }
@@ -117,7 +121,9 @@ inline void set_key(HQUIL shown, uint32_t key) {
     EXPECT_OK(QM_dspl_transparency_set(shown, 0, QM_TRANSPARENT_COLOR, &color, nullptr, nullptr, nullptr));
 }
 
-inline void set_negative(HQUIL shown) { EXPECT_OK(QM_dspl_gamma_correction_set(shown, 0, QM_DISPLAY_LUT_ALL, -1, 0, 1)); }
+inline void set_negative(HQUIL shown) {
+    EXPECT_OK(QM_dspl_gamma_correction_set(shown, 0, QM_DISPLAY_LUT_ALL, -1, 0, 1));
+}
 
 /// The display functions leave the stack alone, so each test starts with an empty one.
 class display_test : public testing::Test {
@@ -129,9 +135,9 @@ class display_test : public testing::Test {
 #define EXPECT_PICTURE(...) EXPECT_TRUE(::qm::test::same_picture(__VA_ARGS__))
 
 /// As EXPECT_ERROR, and empties the stack afterwards.
-#define EXPECT_DISPLAY_ERROR(call, code)      \
-    do {                                      \
-        EXPECT_ERROR(call, code);             \
-        EXPECT_EQ(QM_error_check(), 1);       \
-        QM_error_clear();                     \
+#define EXPECT_DISPLAY_ERROR(call, code) \
+    do {                                 \
+        EXPECT_ERROR(call, code);        \
+        EXPECT_EQ(QM_error_check(), 1);  \
+        QM_error_clear();                \
     } while (false)

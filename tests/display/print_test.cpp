@@ -29,11 +29,15 @@ void install_printer(char* name) {
     std::ranges::replace(description, '/', '\\');
     write_file(description, bytes_of(printer_description));
     char driver[] = "wineps.drv", port[] = "FILE:", processor[] = "WinPrint", raw[] = "RAW";
-    DRIVER_INFO_3A files{.cVersion = 3, .pName = name, .pDriverPath = driver, .pDataFile = description.data(),
-                         .pConfigFile = driver, .pDefaultDataType = raw};
+    DRIVER_INFO_3A files{.cVersion = 3,
+                         .pName = name,
+                         .pDriverPath = driver,
+                         .pDataFile = description.data(),
+                         .pConfigFile = driver,
+                         .pDefaultDataType = raw};
     AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&files), APD_COPY_NEW_FILES | APD_COPY_FROM_DIRECTORY);
-    PRINTER_INFO_2A printer{.pPrinterName = name, .pPortName = port, .pDriverName = name, .pPrintProcessor = processor,
-                            .pDatatype = raw};
+    PRINTER_INFO_2A printer{
+        .pPrinterName = name, .pPortName = port, .pDriverName = name, .pPrintProcessor = processor, .pDatatype = raw};
     if (const HANDLE added = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&printer))) ClosePrinter(added);
 }
 
@@ -100,9 +104,11 @@ TEST_F(Print, DocumentFillsItsGridPageAfterPage) {
         return number < 5;
     };
     QM_dspl_grp_reset(nullptr, 0);
-    EXPECT_EQ(QM_dspl_document_print(images, 6, 0, printer, 2, 2, 0.1, 0.05, 1, note, &calls), 1) << "the earlier error";
+    EXPECT_EQ(QM_dspl_document_print(images, 6, 0, printer, 2, 2, 0.1, 0.05, 1, note, &calls), 1)
+        << "the earlier error";
     EXPECT_EQ(calls, (decltype(calls){{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 0}}));
-    EXPECT_EQ(painted_areas, (std::vector<box>{{0, 0, 275, 376}, {336, 0, 275, 376}, {336, 416, 275, 376}, {0, 0, 275, 376}}));
+    EXPECT_EQ(painted_areas,
+              (std::vector<box>{{0, 0, 275, 376}, {336, 0, 275, 376}, {336, 416, 275, 376}, {0, 0, 275, 376}}));
     EXPECT_EQ(finish_and_count("%%Page: "), 2U);
 }
 
@@ -113,7 +119,9 @@ TEST_F(Print, StoppingEndsTheDocumentAndReleasesEverything) {
         for (const int32_t in_one_piece : {0, 1}) {
             const progress_log log(5);
             painted_areas.clear();
-            EXPECT_DISPLAY_ERROR(QM_dspl_document_print(images, 2, 0, printer, 2, 1, 0, 0, in_one_piece, nullptr, nullptr), QM_ERR_INTERRUPTED);
+            EXPECT_DISPLAY_ERROR(
+                QM_dspl_document_print(images, 2, 0, printer, 2, 1, 0, 0, in_one_piece, nullptr, nullptr),
+                QM_ERR_INTERRUPTED);
             EXPECT_EQ(log.calls.size(), 5U);
             EXPECT_EQ(painted_areas.size(), 1U);
         }
@@ -145,10 +153,12 @@ TEST_F(PrintToMemory, Failures) {
     const image shown = noise_image(4, 4, 8);
     const HQUIL images[] = {shown, shown};
     const canvas target(8, 8);
-    EXPECT_DISPLAY_ERROR(QM_dspl_document_print(images, 2, 0, target, 0, 1, 0, 0, 0, nullptr, nullptr), QM_ERR_DISPLAY_SETTING);
+    EXPECT_DISPLAY_ERROR(QM_dspl_document_print(images, 2, 0, target, 0, 1, 0, 0, 0, nullptr, nullptr),
+                         QM_ERR_DISPLAY_SETTING);
 
     // Without a context, EndPage fails with 0 or less.
-    EXPECT_DISPLAY_ERROR(QM_dspl_document_print(images, 2, 0, nullptr, 1, 1, 0, 0, 0, nullptr, nullptr), QM_ERR_FAILURE);
+    EXPECT_DISPLAY_ERROR(QM_dspl_document_print(images, 2, 0, nullptr, 1, 1, 0, 0, 0, nullptr, nullptr),
+                         QM_ERR_FAILURE);
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST_F(DisplaySettings, LayoutTakesEachValidPart) {
     QM_rect_xywh source{};
     uint32_t fit = 9, alignment = 0;
     double aspect = 0;
-    EXPECT_DISPLAY_ERROR(QM_dspl_layout_set(shown, 0, 0x99, &overhanging, nullptr, nullptr, 5, 0x22, 0, 0.66666), QM_ERR_OPTION);
+    EXPECT_DISPLAY_ERROR(QM_dspl_layout_set(shown, 0, 0x99, &overhanging, nullptr, nullptr, 5, 0x22, 0, 0.66666),
+                         QM_ERR_OPTION);
     EXPECT_EQ(QM_dspl_layout_set(shown, 0, 0xB1, &outside, nullptr, nullptr, 0, 0x13, 2, NAN), 4);
     QM_dspl_layout_get(shown, 0, &source, nullptr, nullptr, &fit, &alignment, nullptr, &aspect);
     EXPECT_EQ(box_of(source), (box{90, 0, 10, 15}));
@@ -116,7 +117,7 @@ TEST_F(DisplaySettings, GammaTables) {
     const struct {
         double slope, offset, gamma;
         int32_t index, value;
-    } cases[] = {{1, 0, 1, 77, 77},  {-1, 0, 1, 77, 178},   {1, 0, 0.5, 64, 127},
+    } cases[] = {{1, 0, 1, 77, 77},   {-1, 0, 1, 77, 178},   {1, 0, 0.5, 64, 127},
                  {2, 0, 1, 200, 255}, {1, -100, 0.5, 10, 0}, {1, -100, 2, 0, 39}};
     uint8_t red[256], green[256];
     for (const auto& c : cases) {

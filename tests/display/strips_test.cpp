@@ -43,12 +43,14 @@ struct device {
         strips.clear();
         const FM_display_prep prep = QM_TRY(dspl_display_prepare(view, geometry, bits));
         band_bits = prep.out_bits;
-        return dspl_strips_scale({view.image, geometry, prep, reports_progress}, budget, [&](const display_strip& strip) {
-            const pixel_grid colors = colors_in(strip.pixels);
-            shown = pasted(shown, strip.mask ? hidden(colors, colors_in(strip.mask), white) : colors, strip.area.x, strip.area.y);
-            strips.push_back(box_of(strip.area));
-            return Status();
-        });
+        return dspl_strips_scale(
+            {view.image, geometry, prep, reports_progress}, budget, [&](const display_strip& strip) {
+                const pixel_grid colors = colors_in(strip.pixels);
+                shown = pasted(shown, strip.mask ? hidden(colors, colors_in(strip.mask), white) : colors, strip.area.x,
+                               strip.area.y);
+                strips.push_back(box_of(strip.area));
+                return Status();
+            });
     }
 
     pixel_grid draw(HQUIL handle) {
@@ -70,7 +72,8 @@ TEST_F(Strips, EveryFormScalesAndTurnsLikeTheModel) {
     for (const form kind : every_form) {
         const image shown = noise_image(45, 23, kind);
         set_rects(shown, source, {}, {});
-        for (const auto& [width, height] : {std::pair(37, 19), std::pair(37, 30), std::pair(11, 7), std::pair(83, 75)}) {
+        for (const auto& [width, height] :
+             {std::pair(37, 19), std::pair(37, 30), std::pair(11, 7), std::pair(83, 75)}) {
             const pixel_grid upright = scaled(shown_colors(shown), source, width, height);
             for (int32_t orientation = 1; orientation <= 8; ++orientation) {
                 QM_dspl_orientation_set(shown, 0, orientation);
@@ -126,7 +129,8 @@ TEST_F(Strips, RunListsPackedRowsPartsAndWholesAllAgree) {
             const pixel_grid whole = device{.width = 41, .height = 14, .budget = 1 << 20}.draw(packed);
             EXPECT_PICTURE(device{41, 14}.draw(runs), whole);
             for (HQUIL shown : {HQUIL{packed}, HQUIL{runs}}) {
-                EXPECT_PICTURE(cut_out(device{.width = 41, .height = 14, .clip = clip}.draw(shown), clip), cut_out(whole, clip));
+                EXPECT_PICTURE(cut_out(device{.width = 41, .height = 14, .clip = clip}.draw(shown), clip),
+                               cut_out(whole, clip));
             }
         }
     }
@@ -139,12 +143,13 @@ TEST_F(Strips, AntialiasingCountsTheOnesOfEachCell) {
         uint32_t antialiasing;
         int32_t threshold;
         std::array<uint32_t, 5> levels;
-    } cases[] = {{1, 50, {0, 5, 10, 15, 15}},  {1, 20, {0, 2, 4, 6, 15}},    {1, 80, {0, 10, 12, 14, 15}},
-                 {2, 50, {0, 0, 15, 15, 15}},  {3, 50, {0, 0, 0, 15, 15}},   {2, 100, {0, 0, 0, 0, 15}},
+    } cases[] = {{1, 50, {0, 5, 10, 15, 15}},  {1, 20, {0, 2, 4, 6, 15}},     {1, 80, {0, 10, 12, 14, 15}},
+                 {2, 50, {0, 0, 15, 15, 15}},  {3, 50, {0, 0, 0, 15, 15}},    {2, 100, {0, 0, 0, 0, 15}},
                  {2, 0, {15, 15, 15, 15, 15}}, {3, 100, {0, 15, 15, 15, 15}}, {0x103, 50, {0, 0, 15, 15, 15}}};
     for (const auto& c : cases) {
         QM_dspl_antialias_set(shown, 0, c.antialiasing, c.threshold);
-        EXPECT_PICTURE(device{5, 1}.draw(shown), picture(5, 1, [&](int32_t x, int32_t) { return c.levels[x] * 0x111111; }))
+        EXPECT_PICTURE(device{5, 1}.draw(shown),
+                       picture(5, 1, [&](int32_t x, int32_t) { return c.levels[x] * 0x111111; }))
             << "case " << &c - cases;
     }
 
@@ -162,9 +167,9 @@ TEST_F(Strips, DepthFollowsTheDeviceTheImageAndTheSetting) {
         int32_t device_bits;
         uint32_t dithering, antialiasing;
         int32_t expected;
-    } cases[] = {{1, 32, 0, 0, 1},     {1, 32, 0, 1, 4},        {1, 8, 0x100, 0, 8},   {4, 32, 0x100, 0, 4},
-                 {8, 4, 0, 0, 4},      {24, 8, 0, 0, 8},        {24, 8, 0x104, 0, 24}, {24, 16, 0, 0, 24},
-                 {cmyk, 8, 4, 0, 24},  {gray16, 32, 0, 0, 8},   {gray16, 32, 2, 0, 4}, {gray16, 1, 0, 0, 1}};
+    } cases[] = {{1, 32, 0, 0, 1},    {1, 32, 0, 1, 4},      {1, 8, 0x100, 0, 8},   {4, 32, 0x100, 0, 4},
+                 {8, 4, 0, 0, 4},     {24, 8, 0, 0, 8},      {24, 8, 0x104, 0, 24}, {24, 16, 0, 0, 24},
+                 {cmyk, 8, 4, 0, 24}, {gray16, 32, 0, 0, 8}, {gray16, 32, 2, 0, 4}, {gray16, 1, 0, 0, 1}};
     for (const auto& c : cases) {
         const image shown = noise_image(8, 8, c.kind);
         QM_dspl_dithering_set(shown, 0, c.dithering);
@@ -197,7 +202,8 @@ TEST_F(Strips, DitheringMixesTheNeighbouringLevels) {
 
     // The lowest threshold is in row 8 from the bottom.
     const image darkest = make_image(1, 1, 8, std::vector{1U});
-    EXPECT_PICTURE(device{16, 16, 1}.draw(darkest), picture(16, 16, [](int32_t x, int32_t y) { return x == 8 && y == 7 ? white : black; }));
+    EXPECT_PICTURE(device{16, 16, 1}.draw(darkest),
+                   picture(16, 16, [](int32_t x, int32_t y) { return x == 8 && y == 7 ? white : black; }));
 }
 
 TEST_F(Strips, BlackAndWhiteOutputFollowsTheColours) {
@@ -236,7 +242,8 @@ TEST_F(Strips, Gray16GoesThroughItsTableAndShift) {
 
 TEST_F(Strips, TransparentColourIsMatchedBeforeTheTables) {
     for (const form kind : every_form) {
-        const image shown = make_image(21, 9, kind, [&](int32_t x, int32_t y) { return ((x + y) % 3 * 0x7050301) & ~0U >> (32 - kind.bits); });
+        const image shown = make_image(
+            21, 9, kind, [&](int32_t x, int32_t y) { return ((x + y) % 3 * 0x7050301) & ~0U >> (32 - kind.bits); });
         const pixel_grid colors = oriented(scaled(shown_colors(shown), {2, 1, 17, 7}, 30, 20), 8);
         set_rects(shown, {2, 1, 17, 7}, {}, {});
         QM_dspl_orientation_set(shown, 0, 8);
@@ -281,14 +288,16 @@ TEST_F(Strips, MaskImagesInEveryPlacementAndOrientation) {
     for (int32_t orientation = 1; orientation <= 8; ++orientation) {
         const std::pair<uint32_t, pixel_grid> flags_and_masks[] = {
             {0, oriented(pasted(no_mask, mask_colors, -3, 7), orientation)},
-            {QM_MASK_ZOOMED, oriented(pasted(no_mask, scaled(mask_colors, {0, 0, 16, 10}, 48, 40), -9, 28), orientation)},
+            {QM_MASK_ZOOMED,
+             oriented(pasted(no_mask, scaled(mask_colors, {0, 0, 16, 10}, 48, 40), -9, 28), orientation)},
             {QM_MASK_ON_DRAWING | QM_MASK_ZOOMED, pasted(no_mask, mask_colors, -3, 7)},
             {QM_MASK_ON_DEVICE, pasted(no_mask, mask_colors, -7, 1)},
         };
         QM_dspl_orientation_set(shown, 0, orientation);
         for (const auto& [flags, hiding] : flags_and_masks) {
             QM_dspl_transparency_set(shown, 0, QM_TRANSPARENT_MASK | flags, nullptr, mask, &mask_rect, &offset);
-            EXPECT_PICTURE(cut_out(device{70, 70, 32, 7 * 180}.draw(shown), drawing), hidden(oriented(enlarged, orientation), hiding, black))
+            EXPECT_PICTURE(cut_out(device{70, 70, 32, 7 * 180}.draw(shown), drawing),
+                           hidden(oriented(enlarged, orientation), hiding, black))
                 << orientation << ' ' << flags;
         }
     }
@@ -312,7 +321,8 @@ TEST_F(Strips, StoppingEndsTheImageWithoutTheUnfinishedBand) {
         QM_dspl_antialias_set(shown, 0, antialiasing, 50);
         const progress_log log(3);
         EXPECT_DISPLAY_ERROR(printer.try_draw(shown, true).code(), QM_ERR_INTERRUPTED);
-        EXPECT_EQ(log.calls, (std::vector<progress_log::call>{{4 + antialiasing, 6}, {5 + antialiasing, 6}, {2 + antialiasing, 6}}));
+        EXPECT_EQ(log.calls, (std::vector<progress_log::call>{
+                                 {4 + antialiasing, 6}, {5 + antialiasing, 6}, {2 + antialiasing, 6}}));
         EXPECT_EQ(printer.strips.size(), 1U);
     }
 }
@@ -326,7 +336,8 @@ TEST_F(Strips, FormsThatCannotBeShownAreReported) {
                  {8, 2, QM_ERR_DISPLAY_DEPTH, 2},
                  {{16, QM_STORAGE_BIT_FIELDS}, 32, QM_ERR_DISPLAY_STORAGE, 6}};
     for (const auto& c : cases) {
-        const owned_image shown = make_image(bitmap::create(DIB_init(4, 4, c.kind.bits, c.kind.storage)).value()).value();
+        const owned_image shown =
+            make_image(bitmap::create(DIB_init(4, 4, c.kind.bits, c.kind.storage)).value()).value();
         device screen{4, 4, c.device_bits};
         EXPECT_ERROR(screen.try_draw(shown->handle()).code(), c.code);
         EXPECT_EQ(stack_records().at(0).first, c.first);

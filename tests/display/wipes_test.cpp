@@ -30,7 +30,8 @@ protected:
             if (ticks == duration * share) midway = target.shown();
         };
         EXPECT_OK(dspl_image_wipe({*find_image(old_image), 0, target}, {*find_image(new_image), 0, target},
-                                  {style, step, duration}, test_clock).code());
+                                  {style, step, duration}, test_clock)
+                      .code());
         on_tick = nullptr;
         return midway;
     }
@@ -77,7 +78,8 @@ TEST_F(Wipe, EveryStyleTakesAboutItsTime) {
 
 TEST_F(Wipe, StylesUncoverTheirOwnPartFirst) {
     const QM_rect_xywh left{0, 0, 30, 60}, right{70, 0, 30, 60}, top{0, 0, 100, 18}, bottom{0, 42, 100, 18};
-    const QM_rect_xywh top_left{0, 0, 25, 20}, top_right{75, 0, 25, 20}, bottom_left{0, 40, 25, 20}, bottom_right{75, 40, 25, 20};
+    const QM_rect_xywh top_left{0, 0, 25, 20}, top_right{75, 0, 25, 20}, bottom_left{0, 40, 25, 20},
+        bottom_right{75, 40, 25, 20};
     const struct {
         uint32_t style;
         QM_rect_xywh done, waiting;
@@ -113,7 +115,8 @@ TEST_F(Wipe, SlidesPushTheNewImageIn) {
                                                                 {QM_WIPE_SLIDE_FROM_TOP, {0, -19}},
                                                                 {QM_WIPE_SLIDE_FROM_BOTTOM, {0, 20}}};
     for (const auto& [style, corner] : styles_and_corners) {
-        EXPECT_PICTURE(wipe(style, 10), pasted(plain_picture(width, height, old_color), fresh, corner.x, corner.y)) << style;
+        EXPECT_PICTURE(wipe(style, 10), pasted(plain_picture(width, height, old_color), fresh, corner.x, corner.y))
+            << style;
     }
 }
 

@@ -239,7 +239,8 @@ typedef struct QM_load_half {
     int32_t width, height;
     int32_t has_size;
     int32_t rows_are_records;
-    intptr_t reserved2[14];
+    void* display;
+    intptr_t reserved2[13];
 } QM_load_half;
 
 /* The context of the default load callbacks; see QPb_QPr_load_CB_data_init. */

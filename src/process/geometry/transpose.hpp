@@ -1,4 +1,5 @@
-// Rows become columns. The source is taken in bands of rows, so that both bitmaps are touched a few cache lines at a time.
+// Rows become columns. The source is taken in bands of rows, so that both bitmaps are touched a few cache lines at a
+// time.
 #pragma once
 
 #include <span>
