@@ -69,14 +69,16 @@ protected:
     }
 
     /// Ends the document and counts a PostScript comment or operator in it.
-    size_t finish_and_count(std::string_view word) {
+    void expect_in_output(std::string_view word, size_t expected) {
+        // Wine delivers the output of 64-bit programs only.
+        if constexpr (sizeof(void*) < 8) return;
         EndPage(printer);
         EndDoc(printer);
         const byte_vector bytes = read_file(output);
         const std::string text(bytes.begin(), bytes.end());
         size_t count = 0;
         for (size_t at = 0; (at = text.find(word, at)) != text.npos; at += word.size()) ++count;
-        return count;
+        EXPECT_EQ(count, expected) << word;
     }
 
     const temporary_folder folder;
@@ -93,7 +95,7 @@ TEST_F(Print, InBandsOf64KilobytesOrInOnePiece) {
     EXPECT_OK(QM_dspl_image_print(photo, 0, printer, 1));
     EXPECT_EQ(log.calls.size(), 201U + 40U);
     EXPECT_EQ(painted_areas, (std::vector<box>{{153, 396, 306, 396}, {0, 0, 612, 792}}));
-    EXPECT_EQ(finish_and_count("/ImageType 1"), 3U + 1U);
+    expect_in_output("/ImageType 1", 3 + 1);
 }
 
 TEST_F(Print, DocumentFillsItsGridPageAfterPage) {
@@ -109,7 +111,7 @@ TEST_F(Print, DocumentFillsItsGridPageAfterPage) {
     EXPECT_EQ(calls, (decltype(calls){{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 0}}));
     EXPECT_EQ(painted_areas,
               (std::vector<box>{{0, 0, 275, 376}, {336, 0, 275, 376}, {336, 416, 275, 376}, {0, 0, 275, 376}}));
-    EXPECT_EQ(finish_and_count("%%Page: "), 2U);
+    expect_in_output("%%Page: ", 2);
 }
 
 TEST_F(Print, StoppingEndsTheDocumentAndReleasesEverything) {
@@ -126,7 +128,7 @@ TEST_F(Print, StoppingEndsTheDocumentAndReleasesEverything) {
             EXPECT_EQ(painted_areas.size(), 1U);
         }
     });
-    EXPECT_EQ(finish_and_count("/ImageType 1"), 0U);
+    expect_in_output("/ImageType 1", 0);
 }
 
 using PrintToMemory = display_test;
