@@ -1,6 +1,7 @@
 #include "image/display_options.hpp"
 
 #include "core/settings.hpp"
+#include "os/pointer.hpp"
 
 namespace qm {
 namespace {
@@ -50,7 +51,7 @@ Result<bytes> gray16_table_get(image_record& image) {
 }
 
 Status gray16_table_set(image_record& image, const uint8_t* table) {
-    if (!table) {
+    if (!OS_pointer_is_readable(table, QM_LUT16_SIZE)) {
         image.gray16_table = {};
         return {};
     }

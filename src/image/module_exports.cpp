@@ -19,9 +19,13 @@ auto from_pixels(HQUIL handle, auto get) {
 }
 
 /// A new block that waits in the image's tag until the module binds or frees it.
-bitmap_header* allocate_block(HQUIL handle, const bitmap_header& header, const palette_entry* palette) {
+bitmap_header* allocate_block(HQUIL handle, bitmap_header header, const palette_entry* palette) {
     const image_record* image = find_record(handle);
     if (!image) return nullptr;
+
+    // A module may count on room for the packed rows, also in a block for run lists.
+    const bool is_for_runs = header.bits == 1 && header.storage == QM_STORAGE_RUNS;
+    if (is_for_runs) header.storage = QM_STORAGE_PLAIN;
 
     const size_t entries = palette ? palette_entries(header.bits, header.storage) : 0;
     Result<bitmap> created = image->new_bitmap(header, {palette, entries});
@@ -29,6 +33,7 @@ bitmap_header* allocate_block(HQUIL handle, const bitmap_header& header, const p
 
     bitmap_header* block = created.value().release_to(image->tag);
     if (!block) fail(QM_ERR_NO_MEMORY).ignore();
+    if (block && is_for_runs && block->width <= runs_row::max_width) block->storage = QM_STORAGE_RUNS;
     return block;
 }
 

@@ -119,9 +119,12 @@ TEST(attributes, the_16_bit_table_is_made_on_demand_copied_and_removed) {
     EXPECT_OK(QM_display_LUT16_get(subject, &table));
     EXPECT_EQ(table[0xFFFF], 9);
 
-    EXPECT_OK(QM_display_LUT16_set(subject, nullptr));
-    EXPECT_OK(QM_display_LUT16_get(subject, &table));
-    EXPECT_EQ(table, nullptr);
+    for (const intptr_t no_table : {0, 1, -1}) {
+        EXPECT_OK(QM_display_option_get(subject, QM_DISPLAY_OPTION_GRAY16_LUT, &table, 0));
+        EXPECT_OK(QM_display_option_set(subject, QM_DISPLAY_OPTION_GRAY16_LUT, no_table, 0));
+        EXPECT_OK(QM_display_LUT16_get(subject, &table));
+        EXPECT_EQ(table, nullptr) << no_table;
+    }
 }
 
 }  // namespace

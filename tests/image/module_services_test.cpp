@@ -57,6 +57,19 @@ TEST(module_services, a_module_builds_an_image_step_by_step) {
     QPb_image_info_mem_tag_set(built, info_tag);
 }
 
+TEST(module_services, a_block_for_run_lists_has_room_for_packed_rows) {
+    const image subject = noise_image(1, 1, form(24));
+    for (const auto& [width, storage] : {std::pair(1000, QM_STORAGE_RUNS), std::pair(70000, QM_STORAGE_PLAIN)}) {
+        QM_DIB_header header;
+        const uint32_t packed_size = QPb_DIB_init(&header, width, 3, 1, QM_STORAGE_PLAIN, 0, 0);
+        QM_DIB_header* block = QPb_DIB_alloc(subject, &header, nullptr);
+        EXPECT_EQ(block->storage, storage);
+        ASSERT_EQ(block->image_size, packed_size);
+        std::fill_n(QPb_DIB_image_pointer_get(block), packed_size, 0xFF);
+        EXPECT_OK(QPb_DIB_free(block, subject));
+    }
+}
+
 TEST(module_services, a_replaced_bitmap_stays_signed_only_while_it_is_16_bit) {
     const image subject = noise_image(4, 4, gray16);
     QM_image_is_signed_set(subject, 1);
