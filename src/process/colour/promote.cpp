@@ -48,7 +48,8 @@ template <int Bits, class Convert>
 Status promote(image_record& image, const_palette_span palette, Convert convert) {
     const int32_t bits = image.pixels.bits();
     if (bits == 32) return fail(QM_ERR_BIT_COUNT, bits);
-    if (bits == 16 || bits >= Bits) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, bits);
+    const bool can_read_colors = bits != 16;
+    if (!can_read_colors || bits >= Bits) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, bits);
 
     const uint32_t storage = Bits == 32 ? QM_STORAGE_CMYK : QM_STORAGE_PLAIN;
     bitmap result = QM_TRY(image.new_bitmap(image.pixels.header_for_depth(Bits, storage), palette));
