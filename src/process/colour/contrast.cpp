@@ -41,8 +41,8 @@ Status iQM_IP_contrast_gamma(image_record& image, const rect* area, int32_t mode
 Status map_by_histogram(image_record& image, const rect& area, int32_t mode,
                         byte_table (*table_for)(const histogram_table&)) {
     const int32_t bits = image.pixels.bits();
-    if (bits != 8 && bits != 24) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, bits);
-    if (bits == 8 && !is_gray_scale(image.pixels.palette())) return fail(QM_ERR_NOT_GRAY, 0, bits);
+    QM_TRY(require_depth(image.pixels, {8, 24}));
+    QM_TRY(require_gray_if_8_bits(image.pixels));
 
     histogram_table histogram{};
     QM_TRY(NRA_histogram_tabulate(image, histogram, area, QM_CHANNEL_INTENSITY));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "image/image.hpp"
+#include "process/access/depths.hpp"
 #include "process/access/segments.hpp"
 #include "process/colour/histogram.hpp"
 
@@ -40,7 +41,7 @@ Status CONTRAST_map(const bitmap_view& pixels, const rect* area, int32_t mode, M
 
     if (mode != QM_CONTRAST_PIXELS) return fail(QM_ERR_OUT_OF_LIMITS, mode);
     if (bits < 8) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, bits);
-    if (bits == 8 && !is_gray_scale(pixels.palette())) return fail(QM_ERR_NOT_GRAY, 0, bits);
+    QM_TRY(require_gray_if_8_bits(pixels));
     if (bits == 16) return map_gray16(working_rect(pixels, area));
     return for_each_segment(working_rect(pixels, area), [&](const row_segment& segment) {
         for (uint8_t& level : segment_bytes(pixels, segment)) level = map(level);

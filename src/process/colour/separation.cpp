@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "image/lifecycle.hpp"
+#include "process/access/depths.hpp"
 #include "process/access/segments.hpp"
 #include "process/colour/models.hpp"
 #include "quillmark/tone.h"
@@ -101,7 +102,7 @@ Status iQM_IP_color_separate(HQUIL handle, const std::array<HQUIL*, most_channel
     const color_model space = QM_TRY(find_color_model(space_id));
     const image_record* image = find_image(handle);
     if (!image) return fail(QM_ERR_HEADER_INVALID, handle);
-    if (image->pixels.bits() < 24) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, image->pixels.bits());
+    QM_TRY(require_depth(image->pixels, {24, 32}));
 
     const auto outputs = std::span(all_outputs).first(space.channel_count);
     for (HQUIL* output : outputs) QM_TRY(require(output));
@@ -195,7 +196,10 @@ QM_API int32_t QM_CALL QM_IP_color_separate(HQUIL image, HQUIL* channel1, HQUIL*
 
 QM_API int32_t QM_CALL QM_IP_color_combine(HQUIL* result, HQUIL channel1, HQUIL channel2, HQUIL channel3,
                                            HQUIL channel4, uint32_t color_space) {
-    return QM_IP_color_combine_ex(result, channel1, channel2, channel3, channel4, color_space, QM_COLOR_SPACE_RGB);
+    return framed([&] {
+        return iQM_IP_color_combine(result, {channel1, channel2, channel3, channel4}, color_space,
+                                    /*makes_CMYK=*/false);
+    });
 }
 
 QM_API int32_t QM_CALL QM_IP_color_combine_ex(HQUIL* result, HQUIL channel1, HQUIL channel2, HQUIL channel3,

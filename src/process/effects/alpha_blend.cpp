@@ -1,4 +1,5 @@
 // Blending two images through their alpha images, over a third.
+#include "process/access/depths.hpp"
 #include "process/access/segments.hpp"
 #include "process/colour/promote.hpp"
 #include "process/effects/channel_reader.hpp"
@@ -91,9 +92,7 @@ Result<layers> checked_layers(const image_record& image, HQUIL second_handle, HQ
     // An alpha image keeps its size when its owner is resized or cropped.
     for (const bitmap* alpha : all.alphas()) QM_TRY(require_size_of(image.pixels, alpha));
     for (const bitmap* other : {all.second, all.background, all.alpha, all.second_alpha}) {
-        if (other && (other->bits() == 16 || other->bits() == 32)) {
-            return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, other->bits());
-        }
+        if (other) QM_TRY(require_depth(*other, {1, 4, 8, 24}));
     }
     return all;
 }

@@ -1,9 +1,9 @@
 // Blends by a percentage, which is fixed or looked up for each pixel.
 #include <cmath>
 
+#include "process/access/depths.hpp"
 #include "process/access/segments.hpp"
 #include "process/colour/models.hpp"
-#include "process/effects/depths.hpp"
 #include "process/region/layer.hpp"
 #include "quillmark/color.h"
 #include "quillmark/combine.h"
@@ -44,7 +44,7 @@ Status iQM_IP_blend_percent(image_record& image, const image_record& second, con
     const bitmap& pixels = image.pixels;
     QM_TRY(require_compatible(image, second));
     if (std::isnan(percent) || percent < 0 || percent > whole) return fail(QM_ERR_OUT_OF_LIMITS, truncated(percent));
-    QM_TRY(require_8_or_24_bits(pixels));
+    QM_TRY(require_filter_depth(pixels, {8, 24}));
     const auto passes = QM_TRY(blended_bytes(pixels.bits(), channel));
 
     const double weight = percent / whole;
@@ -68,7 +68,7 @@ Status iQM_IP_blend_with_LUT(image_record& image, const image_record& second, co
                              const uint8_t* green, const uint8_t* blue) {
     const bitmap& pixels = image.pixels;
     QM_TRY(require_compatible(image, second));
-    QM_TRY(require_8_or_24_bits(pixels));
+    QM_TRY(require_filter_depth(pixels, {8, 24}));
     const rect blended = working_rect(pixels, area);
 
     if (pixels.bits() == 8) {

@@ -1,7 +1,7 @@
 // Twist and diffuse, which rearrange the pixels within square cells.
 #include "core/random.hpp"
 #include "process/access/area.hpp"
-#include "process/effects/depths.hpp"
+#include "process/access/depths.hpp"
 #include "process/region/masked_copy.hpp"
 #include "quillmark/effects.h"
 

@@ -1,4 +1,5 @@
 #include "process/effects/channel_reader.hpp"
+#include "process/access/depths.hpp"
 
 #include "process/access/segments.hpp"
 
@@ -6,7 +7,7 @@ namespace qm {
 
 Result<channel_reader> channel_reader::create(const bitmap& pixels, const_palette_span palette, const rect& area,
                                               int32_t channels) {
-    if (pixels.bits() == 16 || pixels.bits() == 32) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, pixels.bits());
+    QM_TRY(require_depth(pixels, {1, 4, 8, 24}));
     channel_reader reader = QM_TRY(constant(0, area, channels));
     QM_TRY(reader.indices_.resize(rect_width(area)));
     std::ranges::copy(palette, reader.palette_.begin());

@@ -2,9 +2,9 @@
 #include <numeric>
 
 #include "image/default_tables.hpp"
+#include "process/access/depths.hpp"
 #include "process/access/segments.hpp"
 #include "process/colour/models.hpp"
-#include "process/effects/depths.hpp"
 #include "process/region/masked_copy.hpp"
 #include "quillmark/effects.h"
 
@@ -73,8 +73,7 @@ void key_row(bytes own, const_bytes other, const byte_table& weights, int32_t th
 Status iQM_FX_chroma_key(image_record& image, const rect* area, const image_record& second, const byte_table& weights,
                          int32_t threshold) {
     const bitmap& pixels = image.pixels;
-    if (pixels.bits() == 8) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, pixels.bits());
-    QM_TRY(require_8_or_24_bits(pixels));
+    QM_TRY(require_filter_depth(pixels, {24}));
     QM_TRY(require_compatible(image, second));
     return for_each_segment(working_rect(pixels, area), [&](const row_segment& segment) {
         key_row(segment_bytes(pixels, segment), segment_bytes(second.pixels, segment), weights, threshold);

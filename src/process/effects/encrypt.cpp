@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "image/image.hpp"
+#include "process/access/depths.hpp"
 #include "process/access/segments.hpp"
 #include "quillmark/effects.h"
 
@@ -123,9 +124,8 @@ private:
 };
 
 Status scramble(image_record& image, const rect* area, int32_t method, const char* password, direction way) {
-    const int32_t bits = image.pixels.bits();
     QM_TRY(require(password));
-    if (bits == 16 || bits == 32) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, bits);
+    QM_TRY(require_depth(image.pixels, {1, 4, 8, 24}));
     const password_bytes key(reinterpret_cast<const int8_t*>(password), std::strlen(password));
     if (key.empty()) return fail(QM_ERR_PASSWORD_LENGTH, 0);
     if (method != QM_ENCRYPT_SHUFFLE) return fail(QM_ERR_ENCRYPTION_MODE, method);

@@ -1,6 +1,6 @@
 // The effects that are a filter, a table or a resampling with chosen arguments.
+#include "process/access/depths.hpp"
 #include "process/colour/lut.hpp"
-#include "process/effects/depths.hpp"
 #include "process/filter/convolve.hpp"
 #include "process/filter/filters.hpp"
 #include "process/geometry/pixelate.hpp"

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "core/random.hpp"
+#include "process/access/depths.hpp"
 #include "process/access/segments.hpp"
-#include "process/effects/depths.hpp"
 #include "process/region/masked_copy.hpp"
 #include "quillmark/effects.h"
 

@@ -1,7 +1,7 @@
 // Texture and watermark: another image added as a relief, in which middle grey changes nothing.
+#include "process/access/depths.hpp"
 #include "process/access/segments.hpp"
 #include "process/effects/channel_reader.hpp"
-#include "process/effects/depths.hpp"
 #include "process/effects/operations.hpp"
 #include "process/region/masked_copy.hpp"
 #include "quillmark/combine.h"

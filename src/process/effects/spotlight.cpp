@@ -1,7 +1,7 @@
 #include <cmath>
 
+#include "process/access/depths.hpp"
 #include "process/access/segments.hpp"
-#include "process/effects/depths.hpp"
 #include "process/region/masked_copy.hpp"
 #include "quillmark/effects.h"
 

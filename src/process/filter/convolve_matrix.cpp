@@ -1,6 +1,7 @@
 // Convolution with a caller's matrix.
 #include "core/modules.hpp"
 #include "image/image.hpp"
+#include "process/access/depths.hpp"
 #include "process/filter/convolve.hpp"
 #include "process/region/layer.hpp"
 
@@ -22,7 +23,7 @@ Result<filter_channel> channel_of(const bitmap_view& pixels, int32_t code) {
 Status IP_convolve(const bitmap_view& pixels, const rect* area, const int32_t* matrix, int32_t width, int32_t height,
                    double normalizer, int32_t channel, int32_t result_mode, int32_t add_to_source) {
     const neighborhood size = QM_TRY(checked_neighborhood(width, height));
-    if (pixels.bits() < 8 || pixels.bits() > 24) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, pixels.bits());
+    QM_TRY(require_depth(pixels, {8, 16, 24}));
     QM_TRY(require(matrix));
     QM_TRY(require_gray16_support(pixels));
     const filter_channel filtered = QM_TRY(channel_of(pixels, channel));

@@ -4,6 +4,7 @@
 #include "core/progress.hpp"
 #include "image/bits.hpp"
 #include "image/image.hpp"
+#include "process/access/depths.hpp"
 #include "process/filter/kernel.hpp"
 #include "process/region/layer.hpp"
 
@@ -111,7 +112,7 @@ Status despeckle_runs(image_record& image, const rect& inner) {
 
 Status iQM_IP_despeckle(image_record& image, const rect* area) {
     bitmap& pixels = image.pixels;
-    if (pixels.bits() != 1) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, pixels.bits());
+    QM_TRY(require_depth(pixels, {1}));
 
     const rect inner = convolve_rect_inset(pixels, working_rect(pixels, area), {3, 3});
     if (!rect_is_valid(inner)) return {};

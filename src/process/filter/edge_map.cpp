@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "process/access/depths.hpp"
 #include "process/filter/convolve.hpp"
 #include "process/filter/filters.hpp"
 #include "process/region/layer.hpp"
@@ -67,7 +68,7 @@ Status map_gradient(image_record& image, const rect& area) {
 
 Status iQM_IP_edge_map(image_record& image, const rect* area, int32_t method) {
     const bitmap_view& pixels = image.pixels;
-    QM_TRY(require_filter_depth(pixels));
+    QM_TRY(require_filter_depth(pixels, {8, 16, 24}));
     const rect work = working_rect(pixels, area);
 
     switch (method) {

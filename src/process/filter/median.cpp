@@ -1,5 +1,6 @@
 #include "image/image.hpp"
 #include "os/cpu.hpp"
+#include "process/access/depths.hpp"
 #include "process/filter/median_select.hpp"
 #include "process/filter/row_window.hpp"
 #include "process/region/layer.hpp"
@@ -25,8 +26,7 @@ void select_row_medians(const median_windows& windows, bytes medians) {
 
 Status iQM_IP_median(const bitmap_view& pixels, const rect* area, int32_t width, int32_t height) {
     const neighborhood size = QM_TRY(checked_neighborhood(width, height));
-    if (pixels.bits() == 16) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, pixels.bits());
-    QM_TRY(require_filter_depth(pixels));
+    QM_TRY(require_filter_depth(pixels, {8, 24}));
 
     const rect inner = convolve_rect_inset(pixels, working_rect(pixels, area), size);
     return filter_rows<uint8_t>(pixels, inner, size, filter_channel::all, [&](row_window<uint8_t>& window) {

@@ -77,10 +77,4 @@ void row_window<Sample>::store() const {
 template class row_window<uint8_t>;
 template class row_window<uint16_t>;
 
-Status require_filter_depth(const bitmap_view& pixels) {
-    if (pixels.bits() < 8) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, pixels.bits());
-    if (pixels.bits() > 24) return fail(QM_ERR_BIT_COUNT, pixels.bits());
-    return {};
-}
-
 }  // namespace qm

@@ -77,7 +77,4 @@ Status filter_rows(const bitmap_view& pixels, const rect& area, neighborhood siz
     return {};
 }
 
-/// The depth test of the filters that take 8, 16 and 24 bits.
-Status require_filter_depth(const bitmap_view& pixels);
-
 }  // namespace qm

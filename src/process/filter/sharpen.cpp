@@ -1,4 +1,5 @@
 #include "image/image.hpp"
+#include "process/access/depths.hpp"
 #include "process/filter/convolve.hpp"
 #include "process/region/layer.hpp"
 
@@ -21,7 +22,7 @@ constexpr std::array<strength, QM_SHARPEN_MAX_LEVEL> strengths{{
 }};
 
 Status iQM_IP_sharpen(const bitmap_view& pixels, const rect* area, int32_t level) {
-    QM_TRY(require_filter_depth(pixels));
+    QM_TRY(require_filter_depth(pixels, {8, 16, 24}));
     if (level < 1 || level > QM_SHARPEN_MAX_LEVEL) return fail(QM_ERR_OUT_OF_LIMITS, level);
 
     const auto [kind, gain] = strengths[level - 1];

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "process/access/depths.hpp"
 #include "process/filter/filters.hpp"
 #include "process/filter/row_window.hpp"
 #include "process/region/layer.hpp"
@@ -115,7 +116,7 @@ Status smooth_samples(const bitmap_view& pixels, const rect& area, int32_t level
 
 Status iQM_IP_smooth(image_record& image, const rect* area, int32_t level) {
     const bitmap_view& pixels = image.pixels;
-    QM_TRY(require_filter_depth(pixels));
+    QM_TRY(require_filter_depth(pixels, {8, 16, 24}));
     const rect work = working_rect(pixels, area);
     return pixels.bits() == 16 ? smooth_samples<uint16_t>(pixels, work, level)
                                : smooth_samples<uint8_t>(pixels, work, level);

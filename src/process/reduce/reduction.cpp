@@ -16,11 +16,6 @@ Status store_indices(bitmap& target, int32_t y, const_bytes indices, bytes scrat
 
 }  // namespace
 
-Status require_depth(const bitmap_view& pixels, std::initializer_list<int32_t> depths) {
-    const bool is_listed = std::ranges::find(depths, pixels.bits()) != depths.end();
-    return is_listed ? Status() : fail(QM_ERR_BIT_COUNT_UNSUPPORTED, pixels.bits());
-}
-
 Status reduce_image(image_record& image, int32_t bits, const_palette_span palette, const index_row_maker& make_row) {
     const uint32_t storage = bits == 1 ? QM_STORAGE_RUNS : QM_STORAGE_PLAIN;
     bitmap result = QM_TRY(image.new_bitmap(image.pixels.header_for_depth(bits, storage), palette));

@@ -3,18 +3,15 @@
 
 #include <array>
 #include <functional>
-#include <initializer_list>
 #include <span>
 
 #include "image/image.hpp"
 #include "image/pixel_row.hpp"
+#include "process/access/depths.hpp"
 #include "process/colour/models.hpp"
 #include "quillmark/reduce.h"
 
 namespace qm {
-
-/// Fails with QM_ERR_BIT_COUNT_UNSUPPORTED for any other depth.
-Status require_depth(const bitmap_view& pixels, std::initializer_list<int32_t> depths);
 
 /// The pixels of a 24-bit row.
 inline std::span<const color> stored_colors(const bitmap_view& pixels, int32_t stored_row) {

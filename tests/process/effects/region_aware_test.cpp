@@ -151,6 +151,43 @@ TEST(RegionAware, ReportsEveryFailedAllocationAndLosesNothing) {
     }
 }
 
+TEST(RegionAware, EffectsReportAStopAtAnyStepAndSpareTheOutside) {
+    for (const operation& tested : effects) {
+        SCOPED_TRACE(tested.name);
+        const image second = second_image(tested.bits);
+        for (size_t step = 1;; ++step) {
+            const image page = noise_image(width, height, tested.bits);
+            const pixel_grid before = pixels_of(page);
+            const random_region region(page, {2, 3, 9, 5});
+            const progress_log progress(step);
+            const int32_t count = tested.run(page, second, nullptr);
+            if (progress.calls.size() < step) break;
+
+            // Some of the steps are those of the crop, before or after the effect's own.
+            ASSERT_EQ(errors(), codes{QM_ERR_INTERRUPTED}) << step;
+            ASSERT_EQ(count, 1) << step;
+            const pixel_grid after = pixels_of(page);
+            ASSERT_EQ(after, with_values(before, [&](int32_t x, int32_t y) {
+                          return (region.contains(x, y) ? after : before).at(x, y);
+                      }));
+        }
+    }
+}
+
+TEST(RegionAware, EffectsReportRunListsThatCannotTakeTheirResult) {
+    // Noise makes the rows of a blank page outgrow their room while they are copied back.
+    const image page = flat_image(2000, 8, run_lists, 1);
+    const random_region region(page, {5, 1, 1900, 6});
+    for_each_allocation_failure([&] { return QM_FX_noise(page, nullptr, QM_NOISE_UNIFORM, 0, 1, 0, 0); },
+                                [&] {
+                                    EXPECT_EQ(errors().size(), 1U);
+                                    const pixel_grid after = pixels_of(page);
+                                    EXPECT_EQ(after, with_values(after, [&](int32_t x, int32_t y) {
+                                                  return region.contains(x, y) ? after.at(x, y) : 1;
+                                              }));
+                                });
+}
+
 TEST(RegionAware, SurvivesEmptyImages) {
     for (const operation& tested : all_operations()) {
         for (const int32_t rows : {0, 3}) {

@@ -98,6 +98,17 @@ TEST(Region, PartGoesOutAndComesBackUnderTheMask) {
     }
 }
 
+TEST(Region, PartOf16BitGrayHasTheFirstMaskThreeTimes) {
+    constexpr uint32_t twelve_bits = 0x0FFF;
+    const image page = noise_image(8, 8, gray16);
+    QPb_DIB_red_mask_set(QPb_DIB_pointer_get(page), twelve_bits);
+    const random_region region(page, {1, 1, 4, 4});
+    image part;
+    ASSERT_EQ(_Image_duplicate_NRA_rect(page, part.out()), QM_REGION_PART_MADE);
+    EXPECT_EQ(QPb_DIB_green_mask_get(QPb_DIB_pointer_get(part)), twelve_bits);
+    EXPECT_EQ(QPb_DIB_blue_mask_get(QPb_DIB_pointer_get(part)), twelve_bits);
+}
+
 TEST(Region, NoPartWithoutAnOverlap) {
     const image page = noise_image(8, 8, 8);
     image part;

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "regions.hpp"
+#include "support/formats.hpp"
 #include "support/modules.hpp"
 
 namespace qm::test {
@@ -100,6 +101,15 @@ TEST_F(TileStitching, TakesABlockOfAFile) {
         EXPECT_ERROR(stitch(&outside), QM_ERR_OUT_OF_LIMITS);
         EXPECT_FALSE(QM_image_is_valid(stitched));
     }
+}
+
+TEST_F(TileStitching, ReadsEveryTileAtTheOffsetOfAnOpenFile) {
+    byte_vector contents = bytes_of("other data, ");
+    const auto offset = static_cast<int32_t>(contents.size());
+    contents.insert(contents.end(), tiled_file.begin(), tiled_file.end());
+    const open_file file(contents);
+    ASSERT_OK(QM_load_tiles_stitch_FD(file, offset, 1, nullptr, stitched.out()));
+    EXPECT_EQ(pixels_of(stitched), page.pixels);
 }
 
 TEST_F(TileStitching, KeepsTheTilesBeforeABrokenOne) {

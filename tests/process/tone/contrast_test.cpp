@@ -153,6 +153,21 @@ TEST(contrast, works_on_16_bits_within_the_range_that_the_hooks_give) {
     EXPECT_EQ(after(gamma_of(2), gray16, row), row);
 }
 
+TEST(contrast, changes_16_bits_only_inside_a_region) {
+    set_gray16_hooks();
+    told = {1000, 2000, 1250, 1750, 0};
+    const std::pair<contrast_call, uint32_t> cases[] = {{adjust(-2, 0), 2200}, {gamma_of(2), 1160}, {stretch, 1300}};
+    for (const auto& each : cases) {
+        const image picture = flat_image(12, 9, gray16, 1400);
+        const random_region region(picture, {-3, 2, 11, 20});
+        ASSERT_OK(each.first(picture, nullptr, QM_CONTRAST_PIXELS));
+        const pixel_grid result = pixels_of(picture);
+        EXPECT_EQ(result, with_values(result, [&](int32_t x, int32_t y) {
+                      return region.contains(x, y) ? each.second : 1400;
+                  }));
+    }
+}
+
 void expect_refusal(const contrast_call& call, HQUIL picture, int32_t mode, int32_t code) {
     const pixel_grid before = pixels_of(picture);
     EXPECT_ERROR(call(picture, nullptr, mode), code);
