@@ -200,6 +200,18 @@ TEST(PngRead, AFileCutAnywhereFailsOrLoadsWhole) {
     }
 }
 
+TEST(PngRead, NeedsLittleMemoryBesideTheImage) {
+    constexpr size_t side = 1600;
+    for (const uint8_t interlace : {0, 1}) {
+        // Surplus bytes cover the filter bytes of either form.
+        const byte_vector file = file_of_rows(header_chunk(side, side, 8, gray, interlace), byte_vector(side * (side + 2)));
+        const counting_allocator allocator;
+        image loaded;
+        EXPECT_OK(load_png(file, loaded));
+        EXPECT_LT(allocator.peak_bytes(), side * side + 300000) << "interlace " << +interlace;
+    }
+}
+
 TEST(PngRead, StopsWhenAskedAndWhenMemoryRunsOut) {
     const byte_vector file = file_of_rows(header_chunk(1500, 4, 8, gray, 1), byte_vector(7000));
     image loaded;

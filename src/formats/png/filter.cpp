@@ -18,18 +18,11 @@ bool PNG_detect(const_bytes start) {
     return std::ranges::equal(start.first(std::min(start.size(), png::signature.size())), png::signature);
 }
 
-/// The compression is told even of a file that cannot be read.
-int32_t QM_CALL PNG_info_slot(IO_descriptor* io, bitmap_header* header, palette_entry* palette, int32_t* compression,
-                              void* options, int32_t page, void* context) {
-    *compression = QM_COMPRESSION_DEFLATE;
-    return info_slot<png::PNG_info_get>(io, header, palette, compression, options, page, context);
-}
-
 }  // namespace
 
 constinit const filter_functions PNG_filter{
     .detect = detect_slot<PNG_detect>,
-    .info = PNG_info_slot,
+    .info = info_slot<png::PNG_info_get>,
     .read = read_slot<png::PNG_read>,
     .write = write_slot<png::PNG_write>,
     .page_count = filter_page_count_one,

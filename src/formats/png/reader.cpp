@@ -2,6 +2,7 @@
 #include "formats/png/png.hpp"
 #include "image/pixel_row.hpp"
 #include "image/resolution.hpp"
+#include "io/load_callbacks.hpp"
 
 namespace qm::png {
 namespace {
@@ -28,27 +29,70 @@ void spread_pixels(const_bytes pass_row, uint32_t count, int32_t bits, pass_axis
     });
 }
 
-/// Rows must be delivered whole and in order, so the even ones wait until the last pass brings the odd ones.
-Status read_interlaced_rows(IO_descriptor& io, const bitmap_header& header, row_decoder& decoder, bytes row) {
+/// Where the even rows of an interlaced image are put together: in their own places if the loader builds a packed image
+/// just as the file has it, else in a buffer of half its size.
+class even_row_store {
+public:
+    static Result<even_row_store> create(IO_descriptor& io, const bitmap_header& header) {
+        even_row_store store(io, header);
+        const int64_t count = header.height - header.height / 2;
+        if (!store.loaded_bitmap()) QM_TRY(store.own_rows_.resize(count * static_cast<int64_t>(row_size(header))));
+        return store;
+    }
+
+    /// Good until the next callback, which may change the image.
+    Result<bytes> row(uint32_t y) {
+        if (!own_rows_.empty()) return own_rows_.span().subspan(y / 2 * row_size(header_), row_size(header_));
+        const bitmap* pixels = loaded_bitmap();
+        if (!pixels) return fail(QM_ERR_INTERNAL);
+        return pixels->row(static_cast<int32_t>(y));
+    }
+
+private:
+    even_row_store(IO_descriptor& io, const bitmap_header& header) : io_(&io), header_(header) {}
+
+    const bitmap* loaded_bitmap() const {
+        if (io_->row_set != load_raster_set_default) return nullptr;
+        const image_record* image = image_being_loaded(io_->row_set_context, layer::image);
+        if (!image) return nullptr;
+        const bitmap& pixels = image->pixels;
+        const bool has_size = pixels.width() == header_.width && pixels.height() == header_.height;
+        return has_size && pixels.bits() == header_.bits && !pixels.has_runs() ? &pixels : nullptr;
+    }
+
+    IO_descriptor* io_;
+    bitmap_header header_;
+    buffer<uint8_t> own_rows_;
+};
+
+Status read_even_rows(const bitmap_header& header, row_decoder& decoder, bytes row, even_row_store& even_rows) {
     const auto height = static_cast<uint32_t>(header.height);
-    auto even_rows = QM_TRY(buffer<uint8_t>::create(int64_t{(height + 1) / 2} * std::ssize(row)));
-    std::ranges::fill(even_rows, 0xFF);
-    const auto even_row = [&](uint32_t y) { return even_rows.span().subspan(y / 2 * row.size(), row.size()); };
+    for (uint32_t y = 0; y < height; y += 2) std::ranges::fill(QM_TRY(even_rows.row(y)), 0xFF);
 
     for (const auto& [columns, rows] : even_row_passes) {
         const uint32_t width = columns.count_in(header.width);
         decoder.begin_pass(width);
         for (uint32_t y = rows.first; y < height && width > 0; y += rows.step) {
             QM_TRY(decoder.read(row));
-            spread_pixels(row, width, header.bits, columns, even_row(y));
+            spread_pixels(row, width, header.bits, columns, QM_TRY(even_rows.row(y)));
         }
     }
+    return {};
+}
 
+/// Rows must be delivered whole and in order, so the even ones wait until the last pass brings the odd ones.
+Status read_interlaced_rows(IO_descriptor& io, const bitmap_header& header, row_decoder& decoder, bytes row) {
+    even_row_store even_rows = QM_TRY(even_row_store::create(io, header));
+    auto even_row = QM_TRY(buffer<uint8_t>::create(std::ssize(row)));  // the loader cannot copy a row onto itself
+    QM_TRY(read_even_rows(header, decoder, row, even_rows));
+
+    const auto height = static_cast<uint32_t>(header.height);
     decoder.begin_pass(header.width);
     for (uint32_t y = 0; y < height; y += 2) {
         const bool has_odd_row = y + 1 < height;
         if (has_odd_row) QM_TRY(decoder.read(row));
-        QM_TRY(IO_raster_set(io, static_cast<int32_t>(y), even_row(y)));
+        std::ranges::copy(QM_TRY(even_rows.row(y)), even_row.begin());
+        QM_TRY(IO_raster_set(io, static_cast<int32_t>(y), even_row));
         if (has_odd_row) QM_TRY(IO_raster_set(io, static_cast<int32_t>(y + 1), row));
     }
     return {};
