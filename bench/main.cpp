@@ -31,6 +31,7 @@ class ratio_reporter : public benchmark::BenchmarkReporter {
             double& best =
                 milliseconds_.try_emplace(run.run_name.function_name, run.GetAdjustedCPUTime()).first->second;
             best = std::min(best, run.GetAdjustedCPUTime());
+            if (run.counters.contains("bytes")) file_sizes_[run.run_name.function_name] = run.counters.at("bytes");
         }
     }
 
@@ -42,10 +43,21 @@ class ratio_reporter : public benchmark::BenchmarkReporter {
             const double ratio = ours->second / peer->second;
             std::printf("%-32s %9.2f ms  %-14s %9.2f ms  ratio %5.2f  target %4.2f%s\n", name.c_str(), ours->second,
                         peer_name.c_str(), peer->second, ratio, target, ratio > target ? "  (missed)" : "");
+            print_file_sizes(name, peer_name);
         }
     }
 
+    /// For the jobs whose contenders both set the counter "bytes".
+    void print_file_sizes(const std::string& name, const std::string& peer_name) const {
+        const auto ours = file_sizes_.find(name + "/ours");
+        const auto peer = file_sizes_.find(name + "/peer");
+        if (ours == file_sizes_.end() || peer == file_sizes_.end()) return;
+        std::printf("%-32s %9.0f B   %-14s %9.0f B   ratio %5.3f\n", "  file size", ours->second, peer_name.c_str(),
+                    peer->second, ours->second / peer->second);
+    }
+
     std::map<std::string, double> milliseconds_;
+    std::map<std::string, double> file_sizes_;
 };
 
 void register_contender(const std::string& name, const contender& work) {
