@@ -66,5 +66,13 @@ TEST(PngPeers, InterlacingChangesNothingInAnyFormat) {
     }
 }
 
+TEST(PngPeers, InterlacingChangesNothingWhenOnlyAPartIsLoaded) {
+    const byte_vector map = to_pnm(noise_image(21, 11, 24));
+    QM_load_rect_set(3, 1, 12, 8);
+    const pixel_grid part = loaded_pixels(run_tool("pnmtopng -force -interlace", map));
+    EXPECT_LT(part.width, 21);
+    EXPECT_EQ(part, loaded_pixels(run_tool("pnmtopng -force", map)));
+}
+
 }  // namespace
 }  // namespace qm::test

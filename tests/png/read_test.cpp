@@ -204,7 +204,8 @@ TEST(PngRead, NeedsLittleMemoryBesideTheImage) {
     constexpr size_t side = 1600;
     for (const uint8_t interlace : {0, 1}) {
         // Surplus bytes cover the filter bytes of either form.
-        const byte_vector file = file_of_rows(header_chunk(side, side, 8, gray, interlace), byte_vector(side * (side + 2)));
+        const byte_vector file =
+            file_of_rows(header_chunk(side, side, 8, gray, interlace), byte_vector(side * (side + 2)));
         const counting_allocator allocator;
         image loaded;
         EXPECT_OK(load_png(file, loaded));
