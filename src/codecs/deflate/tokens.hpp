@@ -18,8 +18,10 @@ struct token {
 /// The index in length_ranges of each match length.
 inline constexpr auto length_range_of = [] {
     std::array<uint8_t, longest_match + 1> indices{};
-    for (uint8_t i = 0; i < length_ranges.size(); ++i) {
-        for (uint32_t length = length_ranges[i].base; length <= length_ranges[i].last(); ++length) indices[length] = i;
+    for (size_t i = 0; i < length_ranges.size(); ++i) {
+        for (uint32_t length = length_ranges[i].base; length <= length_ranges[i].last(); ++length) {
+            indices[length] = static_cast<uint8_t>(i);
+        }
     }
     return indices;
 }();
