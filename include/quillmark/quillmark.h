@@ -17,6 +17,7 @@
 #include "quillmark/effects.h"
 #include "quillmark/errors.h"
 #include "quillmark/extensions.h"
+#include "quillmark/fax_tags.h"
 #include "quillmark/filters.h"
 #include "quillmark/format_lists.h"
 #include "quillmark/formats.h"

@@ -164,6 +164,8 @@ TEST(ModcaWriter, AFailedAppendLosesNothing) {
     };
 
     open_file file(before);
+    EXPECT_ERROR(QM_save_FD(noise_image(8, 2, 8), file, 1, 1, QM_FORMAT_MODCA), QM_ERR_BIT_COUNT_UNSUPPORTED);
+    EXPECT_EQ(file.contents(), before);
     {
         const progress_log stops(3);
         EXPECT_ERROR(QM_save_FD(source, file, 1, 1, QM_FORMAT_MODCA), QM_ERR_INTERRUPTED);

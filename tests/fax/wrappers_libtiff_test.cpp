@@ -49,9 +49,8 @@ TEST(CalsWithImageMagick, AgreesBothWays) {
     const image source = image_of(rows);
     EXPECT_TRUE(page_of(load_bytes(run_tool("convert pbm:- cals:-", to_pnm(source)))) == rows);
 
-    // It insists on the shorter of the two spellings.
-    tag_answers answers;
-    answers.values[308] = bytes_of("rdensty: 0200");
+    // It refuses a density of 0.
+    ASSERT_OK(QM_image_resolution_set(source, 200, 1, 200, 1, QM_UNIT_INCH));
     EXPECT_TRUE(page_of(image_of_pnm(run_tool("convert cals:- pbm:-", save_bytes(source, QM_FORMAT_CALS)))) == rows);
 }
 

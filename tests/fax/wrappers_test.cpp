@@ -120,7 +120,7 @@ TEST(FaxWrappers, WriteTheirHeaders) {
     EXPECT_EQ(save_bytes(scanned(), QM_FORMAT_CALS),
               cals_file({"srcdocid: NONE", "dstdocid: NONE", "txtfilid: NONE", "figid: NONE", "srcgph: NONE",
                          "doccls: NONE", "rtype: 1", "rorient: 000,270", "rpelcnt: 000024,000006", "rdensity: 0200",
-                         "notes: Written by Quillmark"},
+                         "notes: Written by Quillmark", "rdensty: 0200"},
                         g4));
 }
 

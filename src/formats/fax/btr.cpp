@@ -1,6 +1,7 @@
 // BTR: a header of 128 bytes and Group 3 data.
 #include "formats/fax/opaque_field.hpp"
 #include "formats/fax/page.hpp"
+#include "quillmark/fax_tags.h"
 
 namespace qm {
 namespace {
@@ -22,26 +23,26 @@ struct btr_header : opaque_values {
 };
 
 constexpr field_table header_fields{
-    opaque8{900, magic},
-    opaque16{901, 1},
-    opaque8{902, 1},
-    field{&btr_header::x_resolution, 903},
-    field{&btr_header::y_resolution, 904},
-    opaque8{905, 1},
-    field{&btr_header::width, 906},
-    field{&btr_header::coding, 907},
-    opaque8{908},
-    field{&btr_header::first_text, 909, reported, QM_TAG_BYTES},
-    field{&btr_header::second_text, 910, reported, QM_TAG_BYTES},
-    field{&btr_header::height, 911},
+    opaque8{QM_TAG_BTR_MAGIC, magic},
+    opaque16{QM_TAG_BTR_SHORT_1, 1},
+    opaque8{QM_TAG_BTR_BYTE_3, 1},
+    field{&btr_header::x_resolution, QM_TAG_BTR_X_RESOLUTION},
+    field{&btr_header::y_resolution, QM_TAG_BTR_Y_RESOLUTION},
+    opaque8{QM_TAG_BTR_BYTE_8, 1},
+    field{&btr_header::width, QM_TAG_BTR_WIDTH},
+    field{&btr_header::coding, QM_TAG_BTR_CODING},
+    opaque8{QM_TAG_BTR_BYTE_12},
+    field{&btr_header::first_text, QM_TAG_BTR_TEXT_1, reported, QM_TAG_BYTES},
+    field{&btr_header::second_text, QM_TAG_BTR_TEXT_2, reported, QM_TAG_BYTES},
+    field{&btr_header::height, QM_TAG_BTR_HEIGHT},
     filler{81},
 };
 static_assert(header_fields.size() == 128);
 
 constexpr field_table offered_fields{
-    field{&btr_header::first_text, 909, offered},
-    field{&btr_header::second_text, 910, offered},
-    field{&btr_header::y_resolution, 904, offered},
+    field{&btr_header::first_text, QM_TAG_BTR_TEXT_1, offered},
+    field{&btr_header::second_text, QM_TAG_BTR_TEXT_2, offered},
+    field{&btr_header::y_resolution, QM_TAG_BTR_Y_RESOLUTION, offered},
 };
 
 bool BTR_detect(const_bytes start) { return start[0] == magic; }
@@ -53,7 +54,7 @@ Result<fax_page> BTR_parse(filter_frame& frame) {
     return fax_page{.width = header.width,
                     .height = header.height,
                     .compression = header.coding < two_dimensional ? QM_COMPRESSION_G3 : QM_COMPRESSION_G3_2D,
-                    .resolution = whole_resolution(header.x_resolution, header.y_resolution, QM_UNIT_INCH)};
+                    .resolution = per_inch(header.x_resolution, header.y_resolution)};
 }
 
 /// A fax has one of two vertical resolutions.

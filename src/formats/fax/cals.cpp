@@ -4,6 +4,7 @@
 
 #include "formats/fax/page.hpp"
 #include "io/tags.hpp"
+#include "quillmark/fax_tags.h"
 
 namespace qm {
 namespace {
@@ -12,29 +13,30 @@ constexpr size_t record_size = 128;
 constexpr size_t header_size = 16 * record_size;
 constexpr size_t used_records = 11;
 
-enum record_tag : uint32_t { orientation_tag = 306, size_tag = 307, density_tag = 308, notes_tag = 312 };
-
 struct keyword {
     std::string_view name;
     uint32_t tag;
     std::string_view fixed_value = "NONE";
 };
 
+constexpr std::string_view density_keyword = "rdensity";
+constexpr std::string_view standard_density_keyword = "rdensty";
+
 /// The records that are written, and then two more that are recognised.
 constexpr std::array<keyword, used_records + 2> keywords{{
-    {"srcdocid", 301},
-    {"dstdocid", 302},
-    {"txtfilid", 303},
-    {"figid", 304},
-    {"srcgph", 309},
-    {"doccls", 310},
-    {"rtype", 305, "1"},
-    {"rorient", orientation_tag},
-    {"rpelcnt", size_tag},
-    {"rdensity", density_tag},
-    {"notes", notes_tag, "Written by Quillmark"},
-    {"specversion", 300},
-    {"rdensty", density_tag},
+    {"srcdocid", QM_TAG_CALS_SOURCE_DOCUMENT},
+    {"dstdocid", QM_TAG_CALS_DESTINATION_DOCUMENT},
+    {"txtfilid", QM_TAG_CALS_TEXT_FILE},
+    {"figid", QM_TAG_CALS_FIGURE},
+    {"srcgph", QM_TAG_CALS_SOURCE_GRAPHIC},
+    {"doccls", QM_TAG_CALS_SECURITY_CLASS},
+    {"rtype", QM_TAG_CALS_RASTER_TYPE, "1"},
+    {"rorient", QM_TAG_CALS_ORIENTATION},
+    {"rpelcnt", QM_TAG_CALS_SIZE},
+    {density_keyword, QM_TAG_CALS_DENSITY},
+    {"notes", QM_TAG_CALS_NOTES, "Written by Quillmark"},
+    {"specversion", QM_TAG_CALS_VERSION},
+    {standard_density_keyword, QM_TAG_CALS_DENSITY},
 }};
 
 using number_pair = std::array<int32_t, 2>;
@@ -53,7 +55,7 @@ bool CALS_detect(const_bytes start) {
 uint32_t tag_of(std::string_view record) {
     const auto found =
         std::ranges::find_if(keywords, [&](const keyword& each) { return record.starts_with(each.name); });
-    return found != keywords.end() ? found->tag : notes_tag;
+    return found != keywords.end() ? found->tag : uint32_t{QM_TAG_CALS_NOTES};
 }
 
 /// The first two runs of digits. One that is missing or too large is 0.
@@ -67,19 +69,19 @@ number_pair numbers_in(std::string_view text) {
 }
 
 void take_record(fax_page& page, uint32_t tag, const number_pair& numbers) {
-    if (tag == size_tag) {
+    if (tag == QM_TAG_CALS_SIZE) {
         page.width = numbers[0];
         page.height = numbers[1];
-    } else if (tag == density_tag) {
-        page.resolution = whole_resolution(numbers[0], numbers[0], QM_UNIT_INCH);
+    } else if (tag == QM_TAG_CALS_DENSITY) {
+        page.resolution = per_inch(numbers[0], numbers[0]);
     } else if (const auto found = std::ranges::find(directions, numbers);
-               tag == orientation_tag && found != directions.end()) {
+               tag == QM_TAG_CALS_ORIENTATION && found != directions.end()) {
         page.orientation = QM_ORIENTATION_TOP_LEFT + static_cast<int32_t>(found - directions.begin());
     }
 }
 
 Result<fax_page> CALS_parse(filter_frame& frame) {
-    fax_page page{.resolution = whole_resolution(0, 0, QM_UNIT_INCH), .orientation = QM_ORIENTATION_TOP_LEFT};
+    fax_page page{.resolution = per_inch(0, 0), .orientation = QM_ORIENTATION_TOP_LEFT};
     for (size_t i = 0; i < used_records; ++i) {
         std::array<uint8_t, record_size> record;
         QM_TRY(read_exactly(frame.io, record, QM_ERR_HEADER_INVALID));
@@ -103,12 +105,12 @@ std::string pair_text(const number_pair& numbers, size_t digits) {
 
 std::string value_for(const keyword& word, IO_descriptor& io, const bitmap_header& header) {
     switch (word.tag) {
-        case size_tag: return pair_text({header.width, header.height}, 6);
-        case density_tag: {
+        case QM_TAG_CALS_SIZE: return pair_text({header.width, header.height}, 6);
+        case QM_TAG_CALS_DENSITY: {
             const dot_density density = density_for_saving(io, header);
             return with_leading_zeros(whole_dots_per_inch(density.x, density.unit), 4);
         }
-        case orientation_tag: {
+        case QM_TAG_CALS_ORIENTATION: {
             uint32_t orientation = 0;
             IO_attribute_get(io, QM_ATTRIBUTE_ORIENTATION, &orientation);
             const uint32_t index = orientation - QM_ORIENTATION_TOP_LEFT;
@@ -128,6 +130,16 @@ std::string record_for(const keyword& word, IO_descriptor& io, const bitmap_head
     return record;
 }
 
+/// The standard spells the density's keyword without the "i", and readers that hold to it refuse a file without that
+/// record. So the first spare record repeats the density for them.
+std::string standard_density_record(std::string_view records) {
+    for (; !records.empty(); records.remove_prefix(record_size)) {
+        if (!records.starts_with(density_keyword)) continue;
+        return std::string(records.substr(0, record_size)).replace(0, density_keyword.size(), standard_density_keyword);
+    }
+    return {};
+}
+
 Status CALS_write(filter_frame& frame) {
     IO_descriptor& io = frame.io;
     const bitmap_info image = QM_TRY(IO_DIB_get(io));
@@ -135,6 +147,7 @@ Status CALS_write(filter_frame& frame) {
 
     std::string header;
     for (const keyword& word : std::span(keywords).first(used_records)) header += record_for(word, io, image.header);
+    header += standard_density_record(header);
     header.resize(header_size, ' ');
     QM_TRY(write_exactly(io, text_bytes(header), QM_ERR_FILE_WRITE));
     return write_fax_data(io, image);

@@ -43,7 +43,7 @@ Result<fax_page> IMR_parse(filter_frame& frame) {
     const int32_t unit = starts_with(header.unit, "in\0"sv) ? QM_UNIT_INCH : QM_UNIT_NONE;
     return fax_page{.width = header.width,
                     .height = header.height,
-                    .resolution = whole_resolution(header.x_resolution, header.y_resolution, unit)};
+                    .resolution = QM_resolution{header.x_resolution, 1, header.y_resolution, 1, unit}};
 }
 
 constexpr format_description description{"IMR", "IMR", "*.ima"};

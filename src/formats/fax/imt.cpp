@@ -3,6 +3,7 @@
 #include "formats/fax/opaque_field.hpp"
 #include "formats/fax/page.hpp"
 #include "image/resolution.hpp"
+#include "quillmark/fax_tags.h"
 
 namespace qm {
 namespace {
@@ -23,15 +24,15 @@ struct imt_header : opaque_values {
 
 constexpr field_table header_fields{
     opaque32{no_tag, magic},
-    opaque16{1000, 1},
-    field{&imt_header::coding, 1001},
+    opaque16{QM_TAG_IMT_SHORT_4, 1},
+    field{&imt_header::coding, QM_TAG_IMT_CODING},
     filler{1},
-    field{&imt_header::height, 1002},
-    field{&imt_header::width, 1003},
-    field{&imt_header::resolution, 1004},
-    field{&imt_header::bit_order, 1005},
-    opaque8{1006},
-    field{&imt_header::white_is_one, 1007},
+    field{&imt_header::height, QM_TAG_IMT_HEIGHT},
+    field{&imt_header::width, QM_TAG_IMT_WIDTH},
+    field{&imt_header::resolution, QM_TAG_IMT_RESOLUTION},
+    field{&imt_header::bit_order, QM_TAG_IMT_BIT_ORDER},
+    opaque8{QM_TAG_IMT_BYTE_19},
+    field{&imt_header::white_is_one, QM_TAG_IMT_WHITE_IS_ONE},
     filler{1},
 };
 static_assert(header_fields.size() == 22);
@@ -49,7 +50,7 @@ Result<fax_page> IMT_parse(filter_frame& frame) {
                   .compression = header.coding == group_3 ? QM_COMPRESSION_G3 : QM_COMPRESSION_G4,
                   .fill_order = header.bit_order == low_bit_first ? QM_FILL_LOW_BIT_FIRST : QM_FILL_HIGH_BIT_FIRST,
                   .white_is_one = header.white_is_one != 0,
-                  .resolution = whole_resolution(header.resolution, header.resolution, QM_UNIT_INCH)};
+                  .resolution = per_inch(header.resolution, header.resolution)};
     if (header.coding != group_3 && header.coding != group_4) {
         page.refused = {QM_ERR_COMPRESSION_UNSUPPORTED, header.coding};
     }

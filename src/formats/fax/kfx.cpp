@@ -1,6 +1,7 @@
 // KFX: a header of 128 bytes and Group 4 data with the low bit first. It is only read.
 #include "formats/fax/opaque_field.hpp"
 #include "formats/fax/page.hpp"
+#include "quillmark/fax_tags.h"
 
 namespace qm {
 namespace {
@@ -18,33 +19,33 @@ struct kfx_header : opaque_values {
 constexpr uint8_t leftmost_pixel_in_low_bit = 1;
 
 constexpr field_table header_fields{
-    opaque32{1901},
-    opaque16{1902},
-    opaque16{1903},
-    opaque32{1904},
-    field{&kfx_header::width, 1905},
-    field{&kfx_header::height, 1906},
-    opaque16{1907},
-    field{&kfx_header::pixel_order, 1908},
-    opaque8{1909},
-    field{&kfx_header::x_resolution, 1910},
-    field{&kfx_header::y_resolution, 1911},
-    opaque8{1912},
-    field{&kfx_header::bits, 1913},
-    opaque16{1914},
+    opaque32{QM_TAG_KFX_MAGIC},
+    opaque16{QM_TAG_KFX_SHORT_4},
+    opaque16{QM_TAG_KFX_SHORT_6},
+    opaque32{QM_TAG_KFX_LONG_8},
+    field{&kfx_header::width, QM_TAG_KFX_WIDTH},
+    field{&kfx_header::height, QM_TAG_KFX_HEIGHT},
+    opaque16{QM_TAG_KFX_SHORT_16},
+    field{&kfx_header::pixel_order, QM_TAG_KFX_PIXEL_ORDER},
+    opaque8{QM_TAG_KFX_BYTE_19},
+    field{&kfx_header::x_resolution, QM_TAG_KFX_X_RESOLUTION},
+    field{&kfx_header::y_resolution, QM_TAG_KFX_Y_RESOLUTION},
+    opaque8{QM_TAG_KFX_BYTE_24},
+    field{&kfx_header::bits, QM_TAG_KFX_BITS},
+    opaque16{QM_TAG_KFX_SHORT_26},
     filler{20},
-    opaque32{1915},
-    opaque32{1916},
-    opaque32{1917},
+    opaque32{QM_TAG_KFX_LONG_48},
+    opaque32{QM_TAG_KFX_LONG_52},
+    opaque32{QM_TAG_KFX_LONG_56},
     filler{4},
-    opaque32{1918},
-    opaque32{1919},
-    opaque32{1920},
-    opaque32{1921},
-    opaque32{1922},
-    opaque32{1923},
-    field{&kfx_header::data_offset, 1924},
-    opaque32{1925},
+    opaque32{QM_TAG_KFX_LONG_64},
+    opaque32{QM_TAG_KFX_LONG_68},
+    opaque32{QM_TAG_KFX_LONG_72},
+    opaque32{QM_TAG_KFX_LONG_76},
+    opaque32{QM_TAG_KFX_LONG_80},
+    opaque32{QM_TAG_KFX_LONG_84},
+    field{&kfx_header::data_offset, QM_TAG_KFX_DATA_OFFSET},
+    opaque32{QM_TAG_KFX_DATA_SIZE},
     filler{32},
 };
 static_assert(header_fields.size() == 128);

@@ -1,6 +1,7 @@
 // LV: a header of 512 bytes and one-dimensional or Group 4 data. It is only read.
 #include "formats/fax/opaque_field.hpp"
 #include "formats/fax/page.hpp"
+#include "quillmark/fax_tags.h"
 
 namespace qm {
 namespace {
@@ -17,22 +18,22 @@ constexpr uint8_t group_3 = 2;
 
 constexpr field_table header_fields{
     filler{2},
-    opaque16{1100},
-    opaque16{1101},
+    opaque16{QM_TAG_LV_SHORT_2},
+    opaque16{QM_TAG_LV_SHORT_4},
     field{&lv_header::height},
     field{&lv_header::width},
-    opaque16{1104},
-    field{&lv_header::coding, 1105},
-    field{&lv_header::bit_order, 1106},
-    opaque16{1107},
-    opaque16{1108},
-    opaque16{1109},
-    opaque16{1110},
-    opaque16{1111},
-    opaque16{1112},
-    opaque16{1113},
-    opaque32{1114},
-    field{&lv_header::text, 1115},
+    opaque16{QM_TAG_LV_SHORT_10},
+    field{&lv_header::coding, QM_TAG_LV_CODING},
+    field{&lv_header::bit_order, QM_TAG_LV_BIT_ORDER},
+    opaque16{QM_TAG_LV_SHORT_14},
+    opaque16{QM_TAG_LV_SHORT_16},
+    opaque16{QM_TAG_LV_SHORT_18},
+    opaque16{QM_TAG_LV_SHORT_20},
+    opaque16{QM_TAG_LV_SHORT_22},
+    opaque16{QM_TAG_LV_SHORT_24},
+    opaque16{QM_TAG_LV_SHORT_26},
+    opaque32{QM_TAG_LV_LONG_28},
+    field{&lv_header::text, QM_TAG_LV_TEXT},
 };
 static_assert(header_fields.size() == 512);
 

@@ -2,6 +2,7 @@
 #include "core/arithmetic.hpp"
 #include "formats/fax/opaque_field.hpp"
 #include "formats/fax/page.hpp"
+#include "quillmark/fax_tags.h"
 
 namespace qm {
 namespace {
@@ -52,30 +53,30 @@ constexpr field_table header_fields{
     opaque16{no_tag, 1},
     opaque16{no_tag, 1},
     opaque32{no_tag, header_size - prefix_size},
-    field{&ncr_header::coding, 2001},
-    opaque16{2002},
-    opaque16{2003},
-    opaque16{2004},
+    field{&ncr_header::coding, QM_TAG_NCR_COMPRESSION},
+    opaque16{QM_TAG_NCR_SHORT_22},
+    opaque16{QM_TAG_NCR_SHORT_24},
+    opaque16{QM_TAG_NCR_SHORT_26},
     filler{24},
-    opaque32{2005},
-    opaque32{2006},  // the size of the data
-    opaque16{2007, 1},
-    field{&ncr_header::bits, 2008},
-    field{&ncr_header::second_width, 2009},
-    field{&ncr_header::width, 2010},
-    field{&ncr_header::height, 2011},
-    field{&ncr_header::second_height, 2012},
-    field{&ncr_header::orientation, 2013},
-    field{&ncr_header::white_is_one, 2014},
-    opaque16{2015},
-    field{&ncr_header::fill_order, 2016},
-    opaque16{2017, 1},
-    opaque16{2018},
-    opaque16{2019, 1},
-    field{&ncr_header::x_resolution, 2020},
-    field{&ncr_header::y_resolution, 2021},
-    field{&ncr_header::unit, 2022},
-    opaque16{2023},
+    opaque32{QM_TAG_NCR_LONG_52},
+    opaque32{QM_TAG_NCR_DATA_SIZE},
+    opaque16{QM_TAG_NCR_SHORT_60, 1},
+    field{&ncr_header::bits, QM_TAG_NCR_BITS},
+    field{&ncr_header::second_width, QM_TAG_NCR_SECOND_WIDTH},
+    field{&ncr_header::width, QM_TAG_NCR_WIDTH},
+    field{&ncr_header::height, QM_TAG_NCR_HEIGHT},
+    field{&ncr_header::second_height, QM_TAG_NCR_SECOND_HEIGHT},
+    field{&ncr_header::orientation, QM_TAG_NCR_ORIENTATION},
+    field{&ncr_header::white_is_one, QM_TAG_NCR_WHITE_IS_ONE},
+    opaque16{QM_TAG_NCR_SHORT_76},
+    field{&ncr_header::fill_order, QM_TAG_NCR_FILL_ORDER},
+    opaque16{QM_TAG_NCR_SHORT_80, 1},
+    opaque16{QM_TAG_NCR_SHORT_82},
+    opaque16{QM_TAG_NCR_SHORT_84, 1},
+    field{&ncr_header::x_resolution, QM_TAG_NCR_X_RESOLUTION},
+    field{&ncr_header::y_resolution, QM_TAG_NCR_Y_RESOLUTION},
+    field{&ncr_header::unit, QM_TAG_NCR_UNIT},
+    opaque16{QM_TAG_NCR_SHORT_92},
 };
 static_assert(header_fields.size() == header_size);
 

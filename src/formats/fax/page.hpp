@@ -72,8 +72,6 @@ constexpr format_description group_4_description(std::string_view name, std::str
 /// Codes the whole image, with the lighter of its colours as white.
 Status write_fax_data(IO_descriptor& io, const bitmap_info& image, ccitt_write_options options = {});
 
-constexpr QM_resolution whole_resolution(uint32_t x, uint32_t y, int32_t unit) { return {x, 1, y, 1, unit}; }
-
 /// A resolution with its fractions worked out.
 struct dot_density {
     double x;

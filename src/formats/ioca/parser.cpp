@@ -4,6 +4,7 @@
 
 #include "formats/ioca/segment_stream.hpp"
 #include "io/tags.hpp"
+#include "quillmark/fax_tags.h"
 
 namespace qm::ioca {
 namespace {
@@ -156,15 +157,15 @@ Result<image_parameters> read_parameters(const filter_frame& frame) {
 }
 
 void report_tags(const IO_descriptor& io, const image_parameters& image) {
-    IO_tag_word_set(io, 1200, image.width);
-    IO_tag_word_set(io, 1201, image.height);
-    IO_tag_word_set(io, 1202, image.bits);
-    IO_tag_word_set(io, 1203, image.dots.x);
-    IO_tag_word_set(io, 1204, image.dots.y);
-    IO_tag_byte_set(io, 1205, image.bit_order);
-    IO_tag_byte_set(io, 1206, image.dots.base);
-    IO_tag_byte_set(io, 1207, image.compression);
-    IO_tag_word_set(io, 1208, static_cast<uint16_t>(image.fill_order()));
+    IO_tag_word_set(io, QM_TAG_IOCA_WIDTH, image.width);
+    IO_tag_word_set(io, QM_TAG_IOCA_HEIGHT, image.height);
+    IO_tag_word_set(io, QM_TAG_IOCA_BITS, image.bits);
+    IO_tag_word_set(io, QM_TAG_IOCA_X_RESOLUTION, image.dots.x);
+    IO_tag_word_set(io, QM_TAG_IOCA_Y_RESOLUTION, image.dots.y);
+    IO_tag_byte_set(io, QM_TAG_IOCA_BIT_ORDER, image.bit_order);
+    IO_tag_byte_set(io, QM_TAG_IOCA_UNIT_BASE, image.dots.base);
+    IO_tag_byte_set(io, QM_TAG_IOCA_COMPRESSION, image.compression);
+    IO_tag_word_set(io, QM_TAG_IOCA_FILL_ORDER, static_cast<uint16_t>(image.fill_order()));
 }
 
 }  // namespace
