@@ -59,7 +59,7 @@ enum {
     QM_CONTROL_TGA_THUMBNAIL = 295,        /* [1] only stored, like the next two */
     QM_CONTROL_TGA_THUMBNAIL_WIDTH = 551,  /* [16] */
     QM_CONTROL_TGA_THUMBNAIL_HEIGHT = 807, /* [16] */
-    QM_CONTROL_TGA_ALPHA = 1063,           /* [0] read the alpha channel */
+    QM_CONTROL_TGA_ALPHA = 1063,           /* [0] read and write the alpha channel */
     QM_CONTROL_TGA_16_BITS = 1319,         /* [0] write 24-bit images with 16 bits per pixel */
 
     QM_CONTROL_TIFF_ONE_STRIP = 1320,           /* [1] shorthand: one strip, or with 0 strips of 65,536 bytes */

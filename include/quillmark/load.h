@@ -11,6 +11,13 @@
 
 #include "quillmark/io.h"
 
+/* Errors of the XPM reader. Their records have no text. */
+enum {
+    QM_ERR_XPM_COLOR = -50,   /* neither a known name nor "#RRGGBB" or longer */
+    QM_ERR_XPM_REFUSED = -51, /* follows the reason why the image could not be made */
+    QM_ERR_XPM_ROW = -52      /* a row is missing; the first integer is its number */
+};
+
 /* Load page 1, or another. A name that begins with http://, ftp:// or gopher:// is a URL and always gives page 1. */
 QM_API int32_t QM_CALL QM_load_file(const char* name, HQUIL* image);
 QM_API int32_t QM_CALL QM_fltr_load_file(const char* name, int32_t page, HQUIL* image);

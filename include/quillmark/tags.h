@@ -52,6 +52,12 @@ enum {
 /* CUT: 16 bits each. */
 enum { QM_TAG_CUT_WIDTH = 1, QM_TAG_CUT_HEIGHT = 2, QM_TAG_CUT_RESERVED = 3 };
 
+/* DCX */
+enum {
+    QM_TAG_DCX_MAGIC = 500,  /* 32 * */
+    QM_TAG_DCX_OFFSETS = 501 /* 32 for each page * */
+};
+
 /* EPS: only asked. Each is a text in a buffer of 256 bytes. */
 enum {
     QM_TAG_EPS_TITLE = 703,        /* * */
@@ -71,6 +77,40 @@ enum {
     QM_TAG_GEM_HEIGHT = 605
 };
 
+/* PCX, and each page of a DCX file. The writers ask for all. */
+enum {
+    QM_TAG_PCX_MANUFACTURER = 400,   /* 8 */
+    QM_TAG_PCX_VERSION = 401,        /* 8 */
+    QM_TAG_PCX_ENCODING = 402,       /* 8 */
+    QM_TAG_PCX_BITS = 403,           /* 8 */
+    QM_TAG_PCX_LEFT = 404,           /* 16 */
+    QM_TAG_PCX_TOP = 405,            /* 16 */
+    QM_TAG_PCX_RIGHT = 406,          /* 16 */
+    QM_TAG_PCX_BOTTOM = 407,         /* 16 */
+    QM_TAG_PCX_X_RESOLUTION = 408,   /* 16 */
+    QM_TAG_PCX_Y_RESOLUTION = 409,   /* 16 */
+    QM_TAG_PCX_COLOR_MAP = 410,      /* 48 bytes */
+    QM_TAG_PCX_RESERVED = 411,       /* 8 */
+    QM_TAG_PCX_PLANES = 412,         /* 8 */
+    QM_TAG_PCX_BYTES_PER_LINE = 413, /* 16 */
+    QM_TAG_PCX_PALETTE_KIND = 414,   /* 16 */
+    QM_TAG_PCX_SCREEN_WIDTH = 415,   /* 16 */
+    QM_TAG_PCX_SCREEN_HEIGHT = 416,  /* 16 */
+    QM_TAG_PCX_FILLER = 417          /* 54 bytes */
+};
+
+/* Sun raster: 32 bits each. The writer asks for all; a length that is left alone becomes that of the coded rows. */
+enum {
+    QM_TAG_RAS_MAGIC = 1300,
+    QM_TAG_RAS_WIDTH = 1301,
+    QM_TAG_RAS_HEIGHT = 1302,
+    QM_TAG_RAS_DEPTH = 1303,
+    QM_TAG_RAS_LENGTH = 1304,
+    QM_TAG_RAS_TYPE = 1305,
+    QM_TAG_RAS_MAP_TYPE = 1306,
+    QM_TAG_RAS_MAP_LENGTH = 1307
+};
+
 /* WMF: the placeable header, and from 1620 on the standard one. */
 enum {
     QM_TAG_WMF_KEY = 1601,            /* 32 * */
@@ -88,6 +128,35 @@ enum {
     QM_TAG_WMF_OBJECTS = 1624,        /* 16 */
     QM_TAG_WMF_LARGEST_RECORD = 1625, /* 32 */
     QM_TAG_WMF_MEMBERS = 1626         /* 16 */
+};
+
+/* XWD: 32 bits each. The writer asks for all. The ids repeat, so only the order of the calls tells the fields apart. */
+enum {
+    QM_TAG_XWD_HEADER_SIZE = 1,
+    QM_TAG_XWD_VERSION = 2,
+    QM_TAG_XWD_FORMAT = 3,
+    QM_TAG_XWD_DEPTH = 4,
+    QM_TAG_XWD_WIDTH = 5,
+    QM_TAG_XWD_HEIGHT = 6,
+    QM_TAG_XWD_X_OFFSET = 7,
+    QM_TAG_XWD_BYTE_ORDER = 8,
+    QM_TAG_XWD_UNIT = 9,
+    QM_TAG_XWD_BIT_ORDER = 1,
+    QM_TAG_XWD_PAD = 2,
+    QM_TAG_XWD_BITS_PER_PIXEL = 3,
+    QM_TAG_XWD_BYTES_PER_LINE = 4,
+    QM_TAG_XWD_VISUAL_CLASS = 5,
+    QM_TAG_XWD_RED_MASK = 6,
+    QM_TAG_XWD_GREEN_MASK = 7,
+    QM_TAG_XWD_BLUE_MASK = 8,
+    QM_TAG_XWD_BITS_PER_COLOR = 9,
+    QM_TAG_XWD_MAP_ENTRIES = 0,
+    QM_TAG_XWD_COLOR_COUNT = 1,
+    QM_TAG_XWD_WINDOW_WIDTH = 2,
+    QM_TAG_XWD_WINDOW_HEIGHT = 3,
+    QM_TAG_XWD_WINDOW_X = 4,
+    QM_TAG_XWD_WINDOW_Y = 5,
+    QM_TAG_XWD_BORDER_WIDTH = 6
 };
 
 #endif

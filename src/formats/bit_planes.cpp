@@ -31,4 +31,12 @@ void split_bit_plane(const_bytes pixels, int32_t bit, bytes plane) {
     plane[x / group] = gathered(rest >> bit);
 }
 
+void unpack_index_row(const_bytes row, int32_t bits, bytes indices) {
+    with_depth(bits, [&]<int Bits>() { unpack_indices<Bits>(row, 0, indices); });
+}
+
+void pack_index_row(const_bytes indices, int32_t bits, bytes row) {
+    with_depth(bits, [&]<int Bits>() { pack_indices<Bits>(indices, row, 0); });
+}
+
 }  // namespace qm

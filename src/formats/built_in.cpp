@@ -29,9 +29,9 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_GEM, "GEM|", {124, 4}, replaces_file,  // 6
      no_functions},
     {QM_FORMAT_PCX, "PCX|", {292, 4}, replaces_file,  // 7
-     no_functions},
+     PCX_filter},
     {QM_FORMAT_DCX, "DCX|", {44, 8}, appends_page,  // 8
-     no_functions},
+     DCX_filter},
     {QM_FORMAT_IOCA, "ICA|", {140, 4}, replaces_file,  // 9
      IOCA_filter},
     {QM_FORMAT_MODCA, "ICA|", {140, 4}, appends_page,  // 10
@@ -51,13 +51,13 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_AVI, "AVI|", {876, 268}, appends_page,  // 17
      no_functions},
     {QM_FORMAT_XPM, "XPM|", {856, 4}, replaces_file,  // 18
-     no_functions},
+     XPM_filter},
     {QM_FORMAT_XBM, "XBM|", {852, 4}, replaces_file,  // 19
-     no_functions},
+     XBM_filter},
     {QM_FORMAT_PBM, "PBM|", {280, 4}, replaces_file,  // 20
-     no_functions},
+     PBM_filter},
     {QM_FORMAT_RAS, "RAS|", {328, 4}, replaces_file,  // 21
-     no_functions},
+     RAS_filter},
     {QM_FORMAT_SGI, "SGI|BW|RGB|RGBA|", {332, 4}, replaces_file,  // 22
      no_functions},
     {QM_FORMAT_MSP, "MSP|", {276, 4}, replaces_file,  // 23
@@ -73,7 +73,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_WMF, "WMF|", {832, 16}, replaces_file,  // 28
      no_functions},
     {QM_FORMAT_XWD, "WD|XWD|", {860, 4}, replaces_file,  // 29
-     no_functions},
+     XWD_filter},
     {QM_FORMAT_NCR, "NCR|", {864, 8}, replaces_file,  // 30
      NCR_filter},
     {QM_FORMAT_CLP, "CLP|", {36, 4}, replaces_file,  // 31
@@ -81,7 +81,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_ICO, "ICO|", {144, 4}, replaces_file,  // 32
      no_functions},
     {QM_FORMAT_TGA, "TGA|TPIC|", {340, 48}, replaces_file,  // 33
-     no_functions},
+     TGA_filter},
     {QM_FORMAT_PICT, "PCT|PICT|", {284, 8}, replaces_file,  // 34
      no_functions},
     {QM_FORMAT_CUT, "CUT|PAL|", {144, 4}, replaces_file,  // 35

@@ -11,6 +11,12 @@ bool starts_with(const_bytes data, std::string_view signature) {
     return data.size() >= signature.size() && std::ranges::equal(data.first(signature.size()), text_bytes(signature));
 }
 
+Status fail_for_each_row(int32_t error, int32_t rows, std::source_location where) {
+    constexpr int32_t most_records = 1024;  // a header of a few bytes can claim millions of rows
+    for (int32_t row = 1; row < std::min(rows, most_records); ++row) fail(error, 0, 0, nullptr, where).ignore();
+    return fail(error, 0, 0, nullptr, where);
+}
+
 Status require_depth(int32_t bits, std::initializer_list<int32_t> depths, int32_t error, std::source_location where) {
     return std::ranges::count(depths, bits) > 0 ? Status() : fail(error, bits, 0, nullptr, where);
 }

@@ -12,8 +12,15 @@ namespace qm {
 /// A resolution in whole dots per inch.
 constexpr QM_resolution per_inch(uint32_t x, uint32_t y) { return {x, 1, y, 1, QM_UNIT_INCH}; }
 
+/// What files without a resolution are given, according to their format.
+inline constexpr QM_resolution no_resolution{0, 1, 0, 1, QM_UNIT_NONE};
+inline constexpr QM_resolution assumed_resolution = per_inch(300, 300);
+
 /// Whether `data` begins with these bytes. Write a signature that holds zeros as "\0\1"sv.
 bool starts_with(const_bytes data, std::string_view signature);
+
+/// For the formats that report each row they cannot read, of which there is at least one.
+Status fail_for_each_row(int32_t error, int32_t rows, std::source_location where = std::source_location::current());
 
 /// Fails with `error` and the depth unless it is one of these.
 Status require_depth(int32_t bits, std::initializer_list<int32_t> depths, int32_t error = QM_ERR_FORMAT_BIT_COUNT,

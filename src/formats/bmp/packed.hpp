@@ -1,6 +1,7 @@
 // A packed bitmap: an info header, masks, a palette and rows, as BMP files and several other formats hold it.
 #pragma once
 
+#include "formats/color_masks.hpp"
 #include "formats/conventions.hpp"
 #include "formats/fields.hpp"
 #include "formats/query.hpp"
@@ -50,18 +51,8 @@ inline constexpr field_table DIB_info_fields{
     field{&DIB_info::colors_important, QM_TAG_BMP_COLORS_IMPORTANT, settable},
 };
 
-struct color_masks {
-    uint32_t red = 0, green = 0, blue = 0;
-
-    bool operator==(const color_masks&) const = default;
-};
-
 inline constexpr field_table color_mask_fields{field{&color_masks::red}, field{&color_masks::green},
                                                field{&color_masks::blue}};
-
-/// What 16 and 32 bits mean without masks.
-inline constexpr color_masks masks_555{0x7C00, 0x03E0, 0x001F};
-inline constexpr color_masks masks_888{0xFF0000, 0x00FF00, 0x0000FF};
 
 /// @name Reading
 /// @{

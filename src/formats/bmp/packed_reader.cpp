@@ -1,5 +1,3 @@
-#include <bit>
-
 #include "formats/bmp/packed.hpp"
 #include "io/buffered.hpp"
 
@@ -8,39 +6,11 @@ namespace {
 
 constexpr color_masks masks_565{0xF800, 0x07E0, 0x001F};
 
-/// Takes a component out of a pixel and widens it with zeros, or cuts it, to 8 bits.
-class bit_field {
-public:
-    explicit bit_field(uint32_t mask)
-        : mask_(mask),
-          right_(mask == 0 ? 0 : std::countr_zero(mask) + std::max(std::popcount(mask) - 8, 0)),
-          left_(std::max(8 - std::popcount(mask), 0)) {}
-
-    uint8_t operator()(uint32_t pixel) const { return static_cast<uint8_t>((pixel & mask_) >> right_ << left_); }
-
-private:
-    uint32_t mask_;
-    int32_t right_;
-    int32_t left_;
-};
-
 template <class Pixel>
-void spread_pixels(const uint8_t* source, int32_t width, const color_masks& masks, uint8_t* target) {
-    const bit_field blue(static_cast<Pixel>(masks.blue));
-    const bit_field green(static_cast<Pixel>(masks.green));
-    const bit_field red(static_cast<Pixel>(masks.red));
-    for (int32_t x = 0; x < width; ++x, source += sizeof(Pixel)) {
-        const uint32_t pixel = load_le<Pixel>(source);
-        *target++ = blue(pixel);
-        *target++ = green(pixel);
-        *target++ = red(pixel);
-    }
-}
-
-void drop_fourth_bytes(const uint8_t* source, int32_t width, uint8_t* target) {
-    for (int32_t x = 0; x < width; ++x, source += sizeof(uint32_t), target += sizeof(color)) {
-        std::memcpy(target, source, sizeof(color));
-    }
+void spread_words(const uint8_t* source, int32_t width, const color_masks& masks, uint8_t* target) {
+    const color_masks own{static_cast<Pixel>(masks.red), static_cast<Pixel>(masks.green),
+                          static_cast<Pixel>(masks.blue)};
+    spread_pixels(width, own, target, [=](size_t x) { return load_le<Pixel>(source + x * sizeof(Pixel)); });
 }
 
 }  // namespace
@@ -95,11 +65,11 @@ Status BMP_raster_read_masked(IO_descriptor& io, const bitmap_header& header, ro
         const const_bytes source = in.take(size);
         if (source.size() < size) return false;
         if (bits == 16) {
-            spread_pixels<uint16_t>(source.data(), header.width, masks, row.data());
+            spread_words<uint16_t>(source.data(), header.width, masks, row.data());
         } else if (masks == masks_888) {
             drop_fourth_bytes(source.data(), header.width, row.data());
         } else {
-            spread_pixels<uint32_t>(source.data(), header.width, masks, row.data());
+            spread_words<uint32_t>(source.data(), header.width, masks, row.data());
         }
         return true;
     });

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/fax/page.hpp"
+#include "formats/text_input.hpp"
 #include "io/tags.hpp"
 #include "quillmark/fax_tags.h"
 
@@ -44,8 +45,6 @@ using number_pair = std::array<int32_t, 2>;
 /// The directions, in degrees, of the pixels in a row and of the rows; by QM_ORIENTATION_.
 constexpr std::array<number_pair, 8> directions{
     {{0, 270}, {0, 90}, {180, 270}, {180, 90}, {270, 90}, {270, 270}, {90, 90}, {90, 270}}};
-
-std::string_view as_text(const_bytes data) { return {reinterpret_cast<const char*>(data.data()), data.size()}; }
 
 bool CALS_detect(const_bytes start) {
     constexpr std::array signs{"srcsys:", "srcdocid:", "specversion:"};

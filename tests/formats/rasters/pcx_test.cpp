@@ -1,0 +1,140 @@
+#include "samples.hpp"
+#include "support/probes.hpp"
+
+namespace qm::test {
+namespace {
+
+constexpr size_t header_size = 128;
+constexpr size_t table_size = 4100;
+
+/// Two rows, with two bytes per line and plane.
+byte_vector PCX_file(int32_t version, int32_t bits, int32_t planes, int32_t width, file_builder::numbers data) {
+    file_builder file;
+    file.u8({10, version, 1, bits}).u16({0, 0, width - 1, 1, 0, 0}).u8({1, 2, 3}).zeros(46);
+    return file.u8({planes}).u16({2, 1, 640, 480}).zeros(54).u8(data);
+}
+
+TEST(PCX, MergesPlanesAndPicksThePaletteByVersion) {
+    const file_builder::numbers planes = {0x80, 0, 0x40, 0, 0x40, 0, 0xC0, 0, 0xC8, 0xFF};
+    const tag_log log;
+    const image loaded = load_bytes(PCX_file(5, 1, 4, 2, planes));
+    EXPECT_EQ(log.tags.size(), 18U);
+    EXPECT_EQ(log.number(QM_TAG_PCX_PLANES), 4U);
+    EXPECT_EQ(pixels_of(loaded).values, (values{9, 14, 15, 15}));
+    EXPECT_EQ(pixels_of(loaded).palette[0], 0x010203U);
+    EXPECT_EQ(resolution_of(loaded).y_numerator, 480U);
+    EXPECT_EQ(pixels_of(load_bytes(PCX_file(3, 1, 4, 2, planes))).palette[12], 0xFF0000U);
+}
+
+TEST(PCX, CarriesRunsOverLinesAndIsGrayWithoutAPalette) {
+    for (const int32_t version : {2, 5}) {
+        const byte_vector file = PCX_file(version, 8, 1, 2, {1, 0xC2, 7, 9});
+        EXPECT_EQ(colors_of(load_bytes(file)).values, (values{0x010101, 0x070707, 0x070707, 0x090909}));
+    }
+    EXPECT_EQ(values_in(PCX_file(5, 8, 1, 2, {1, 2, 0xC2})), (values{1, 2, 0, 0}));
+    EXPECT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
+}
+
+TEST(PCX, RefusesLayoutsAndWindowsThatMakeNoImage) {
+    for (const auto& [bits, planes] : {std::pair{1, 2}, {2, 2}, {1, 8}, {2, 4}, {4, 2}}) {
+        EXPECT_EQ(load_errors(PCX_file(5, bits, planes, 2, {})), codes{QM_ERR_FILE_TYPE});
+    }
+    EXPECT_EQ(load_errors(with_number(PCX_file(5, 8, 1, 2, {}), 4, 2, 2)), codes{QM_ERR_HEADER_INVALID});
+}
+
+TEST(PCX, WritesRunsOrPlainLines) {
+    const image source = make_image(106, 1, 8, [](int32_t x, int32_t) {
+        return x < 4 ? 5 : x == 4 ? 0x80 : x == 5 ? 0x3F : 7;
+    });
+    ASSERT_OK(QM_image_resolution_set(source, 11'811, 1, 7'874, 1, QM_UNIT_METER));
+    const tag_answers answers({{QM_TAG_PCX_SCREEN_WIDTH, 800}});
+    const byte_vector file = save_bytes(source, QM_FORMAT_PCX);
+    EXPECT_EQ(slice(file, header_size, 10), (byte_vector{0xC4, 5, 0xC1, 0x80, 0x3F, 0xFF, 7, 0xE5, 7, 12}));
+    EXPECT_EQ(number_at(file, 12), 300U | 200U << 16);
+    EXPECT_EQ(number_at(file, 70, 2), 800U);
+
+    const byte_vector plain = save_with_option(make_image(1, 1, 24, values{0x010203}), QM_FORMAT_PCX, 0, 0);
+    EXPECT_EQ(slice(plain, header_size), (byte_vector{1, 0, 2, 0, 3, 0}));
+}
+
+TEST(DCX, AppendsPagesThatKeepTheirOwnPalettes) {
+    const image pages[] = {sample(9, 4, 8), sample(5, 3, 8, true), sample(7, 2, 24)};
+    open_file handle;
+    for (const image& page : pages) ASSERT_OK(QM_save_FD(page, handle, 0, 1, QM_FORMAT_DCX));
+    const byte_vector file = handle.contents();
+    EXPECT_EQ(static_cast<size_t>(handle.position()), file.size());
+    EXPECT_EQ(number_at(file, 4), table_size);
+    EXPECT_EQ(info_of(file).page_count, 3);
+
+    const tag_log log;
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(pixels_of(load_bytes(file, i + 1)), pixels_of(pages[i]));
+    EXPECT_EQ(log.at(QM_TAG_DCX_OFFSETS).value, slice(file, 4, 12));
+    EXPECT_EQ(load_errors(file, 4), codes{QM_ERR_FILE_TYPE});
+}
+
+TEST(DCX, NeverWritesItsTableOverAPage) {
+    const image source = sample(9, 4, 4);
+    const byte_vector page = save_bytes(source, QM_FORMAT_PCX);
+    open_file handle(file_builder().u32({987'654'321, 16, 0, 0}).append(page));
+    ASSERT_OK(QM_save_FD(source, handle, 0, 1, QM_FORMAT_DCX));
+    const byte_vector file = handle.contents();
+    EXPECT_EQ(slice(file, 16), byte_vector(file_builder().append(page).append(page)));
+    expect_damage_is_survived(file);
+
+    file_builder full;
+    full.u32({987'654'321});
+    for (int32_t i = 0; i < 1024; ++i) full.u32({table_size});
+    for (const byte_vector& contents : {file, full.append(page).contents}) {
+        open_file crowded(contents);
+        EXPECT_ERROR(QM_save_FD(source, crowded, 0, 1, QM_FORMAT_DCX), QM_ERR_HEADER_WRITE);
+        EXPECT_EQ(crowded.contents(), contents);
+    }
+}
+
+TEST(DCX, AFailedAppendChangesNothing) {
+    const image source = sample(9, 4, 8);
+    const byte_vector file = save_bytes(source, QM_FORMAT_DCX);
+    const auto size = static_cast<uint32_t>(file.size());
+
+    byte_vector memory = file_builder().append(file).zeros(200);
+    uint32_t used = 0;
+    EXPECT_ERROR(QM_save_mem(source, memory.data(), size, size + 200, 0, 1, QM_FORMAT_DCX, &used), QM_ERR_PIXELS_WRITE);
+    EXPECT_EQ(slice(memory, 0, used), file);
+
+    open_file handle(file);
+    const progress_log stopping(2);
+    EXPECT_ERROR(QM_save_FD(source, handle, 0, 1, QM_FORMAT_DCX), QM_ERR_INTERRUPTED);
+    EXPECT_EQ(handle.contents(), file);
+}
+
+TEST(DCX, StartsAfreshOverOtherContents) {
+    const image source = sample(9, 4, 8);
+    const byte_vector file = save_bytes(source, QM_FORMAT_DCX);
+
+    const temporary_folder folder;
+    write_file(folder / "old", byte_vector(9000, 'x'));
+    ASSERT_OK(QM_save_file(source, (folder / "old").c_str(), QM_FORMAT_DCX));
+    EXPECT_EQ(read_file(folder / "old"), file);
+
+    byte_vector stale = file_builder().append(file).append(file);
+    uint32_t used = 0;
+    ASSERT_OK(QM_save_mem(source, stale.data(), 0, static_cast<uint32_t>(stale.size()), 0, 1, QM_FORMAT_DCX, &used));
+    EXPECT_EQ(slice(stale, 0, used), file);
+}
+
+TEST(DCX, PagesCannotBeReplaced) {
+    const temporary_folder folder;
+    const byte_vector file = save_bytes(sample(9, 4, 8), QM_FORMAT_DCX);
+    write_file(folder / "pages.dcx", file);
+
+    HQUIL_MPI pages = nullptr;
+    ASSERT_OK(QM_mpi_create(&pages, 1));
+    EXPECT_OK(QM_mpi_page_set(pages, 0, sample(5, 5, 1).release()));
+    EXPECT_OK(QM_mpi_file_open((folder / "pages.dcx").c_str(), pages, QM_FORMAT_DCX, QM_MPI_READ_WRITE));
+    EXPECT_ERROR(QM_mpf_page_save(pages, 0, 1, QM_COMPRESSION_RLE, 1), QM_ERR_READ_ONLY);
+    EXPECT_OK(QM_mpi_delete(pages));
+    EXPECT_EQ(read_file(folder / "pages.dcx"), file);
+}
+
+}  // namespace
+}  // namespace qm::test
