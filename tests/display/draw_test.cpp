@@ -132,6 +132,18 @@ TEST_F(Draw, HooksComeBeforeAndAfter) {
     }
 }
 
+TEST_F(Draw, DeviceThatCannotBeReadIsDrawnIntoDirectly) {
+    const image shown = noise_image(4, 4, 8);
+    set_hook(QM_HOOK_BEFORE_DRAW, note_hook);
+    set_off_screen(1);
+    hook_calls.clear();
+    const HDC metafile = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    IntersectClipRect(metafile, 0, 0, 10, 10);  // Wine gives a metafile no clip box of its own
+    EXPECT_OK(QM_dspl_image_draw(shown, 0, nullptr, metafile, nullptr));
+    EXPECT_EQ(hook_calls.at(0).context, metafile);
+    DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
+}
+
 TEST_F(Draw, MapModes) {
     const image shown = noise_image(20, 10, 8);
     const struct {

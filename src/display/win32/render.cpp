@@ -56,22 +56,25 @@ Status paint_between_hooks(const display_view& view, HDC target, const display_g
     return status;
 }
 
-void copy_area(HDC target, HDC source, const rect_xywh& area) {
+bool copy_area(HDC target, HDC source, const rect_xywh& area) {
     const device_units target_units(target);
     const device_units source_units(source);
-    BitBlt(target, area.x, area.y, area.width, area.height, source, area.x, area.y, SRCCOPY);
+    return BitBlt(target, area.x, area.y, area.width, area.height, source, area.x, area.y, SRCCOPY);
 }
 
 Status paint_off_screen(const display_view& view, const display_geometry& geometry) {
     // The bitmap starts at the device's origin, so that hooks find the same coordinates in it.
     const RECT area = to_RECT(geometry.paint_area);
     const memory_context hidden(view.context, std::max<LONG>(area.right, 1), std::max<LONG>(area.bottom, 1));
-    if (!hidden) return paint_between_hooks(view, view.context, geometry, render_method::strips);
 
-    copy_area(hidden, view.context, geometry.paint_area);
+    // A device that cannot be read, such as a metafile, would get black wherever nothing is drawn.
+    if (!hidden || !copy_area(hidden, view.context, geometry.paint_area)) {
+        return paint_between_hooks(view, view.context, geometry, render_method::strips);
+    }
+
     const Status status = paint_between_hooks(view, hidden, geometry, render_method::strips);
-    copy_area(view.context, hidden, geometry.paint_area);
-    return status;
+    const bool is_shown = copy_area(view.context, hidden, geometry.paint_area);
+    return is_shown || status.failed() ? status : fail(QM_ERR_NO_MEMORY);
 }
 
 }  // namespace
