@@ -1,5 +1,6 @@
 #include "pipeline/device_bitmap_import.hpp"
 
+#include "display/scalers/preparation.hpp"
 #include "display/win32/gdi.hpp"
 #include "quillmark/module/image.h"
 
@@ -12,7 +13,7 @@ int32_t block_depth(const BITMAP& format) {
         if (bits <= depth) return depth;
     }
     // The loader would drop the fourth byte of deeper pixels anyway.
-    return 24;
+    return true_color_bits;
 }
 
 Result<bitmap> read_device_bitmap(HDC context, HBITMAP pixels, HPALETTE palette) {

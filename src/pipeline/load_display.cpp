@@ -15,8 +15,8 @@ public:
         return *static_cast<load_display*>(static_cast<load_CB_data*>(context)->main_half.display);
     }
 
-    void image_created(HQUIL image) const {
-        if (on_created_) on_created_(user_, image);
+    void image_created(const image_record& image) const {
+        if (on_created_) on_created_(user_, image.handle());
     }
 
     void row_stored(image_record& image, int32_t y) {
@@ -48,21 +48,30 @@ private:
     rect_xywh pending_{};
 };
 
+/// Runs a step that calls the application, which knows the handle and may delete the image. The other load callbacks
+/// trust the handle, so they must not see it again then.
+int32_t show_progress(void* context, auto step) {
+    return callback_result([&]() -> Status {
+        step(load_display::of(context), *image_being_loaded(context, layer::image));
+
+        auto& block = *static_cast<load_CB_data*>(context);
+        const Status survived = require_image(*block.image).status();
+        if (survived.failed()) {
+            *block.image = nullptr;
+            block.alpha = nullptr;
+        }
+        return survived;
+    });
+}
+
 int32_t QM_CALL load_display_DIB_create(void* context, const bitmap_header* header, const palette_entry* palette) {
     if (const int32_t errors = load_DIB_create_default(context, header, palette)) return errors;
-    load_display::of(context).image_created(*static_cast<load_CB_data*>(context)->image);
-    return 0;
+    return show_progress(context, [](load_display& display, image_record& image) { display.image_created(image); });
 }
 
 int32_t QM_CALL load_display_raster_set(void* context, const uint8_t* row, int32_t y, uint32_t size) {
-    // The application's code has run since the last row, and it knows the handle.
-    if (const int32_t errors =
-            callback_result([&] { return require_image(*static_cast<load_CB_data*>(context)->image).status(); })) {
-        return errors;
-    }
     if (const int32_t errors = load_raster_set_default(context, row, y, size)) return errors;
-    return callback_result(
-        [&] { load_display::of(context).row_stored(*image_being_loaded(context, layer::image), y); });
+    return show_progress(context, [y](load_display& display, image_record& image) { display.row_stored(image, y); });
 }
 
 Status iQM_load_file_display(const char* name, load_display display, HQUIL& image) {

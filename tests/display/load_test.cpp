@@ -11,6 +11,8 @@ using DisplayLoad = display_test;
 HQUIL loading = nullptr;
 int32_t paint_count = 0;
 
+void QM_CALL note_loading(void* user, HQUIL made) { *static_cast<HQUIL*>(user) = made; }
+
 LRESULT CALLBACK paint_loading(HWND target, UINT message, WPARAM first, LPARAM second) {
     if (message != WM_PAINT) return DefWindowProcA(target, message, first, second);
     PAINTSTRUCT paint;
@@ -31,8 +33,7 @@ TEST_F(DisplayLoad, WindowShowsTheRowsAsTheyArrive) {
         paint_count = 0;
 
         image loaded;
-        const auto created = [](void* user, HQUIL made) QM_CALL { *static_cast<HQUIL*>(user) = made; };
-        ASSERT_OK(QM_load_file_display(name.c_str(), 0, target, 1, created, &loading, loaded.out()));
+        ASSERT_OK(QM_load_file_display(name.c_str(), 0, target, 1, note_loading, &loading, loaded.out()));
         EXPECT_EQ(loading, loaded);
         EXPECT_EQ(pixels_of(loaded), pixels_of(stored));
         EXPECT_EQ(paint_count, 803 / 7) << "seven rows and their margins are the first to pass a hundredth";
@@ -42,12 +43,27 @@ TEST_F(DisplayLoad, WindowShowsTheRowsAsTheyArrive) {
         EXPECT_EQ(paint_count, 803 / 7 + 1);
         EXPECT_PICTURE(target.shown(), shown_colors(stored));
     }
+}
 
-    image loaded;
-    const auto deletes = [](void*, HQUIL made) QM_CALL { QM_image_delete(made); };
-    EXPECT_ERROR(QM_load_file_display(name.c_str(), 0, nullptr, 1, deletes, nullptr, loaded.out()),
-                 QM_ERR_HEADER_INVALID);
-    EXPECT_EQ(HQUIL{loaded}, nullptr);
+TEST_F(DisplayLoad, ApplicationMayDeleteTheImage) {
+    const temporary_folder folder;
+    const std::string name = folder / "row.bmp";
+    ASSERT_OK(QM_save_file(noise_image(20, 1, 24), name.c_str(), QM_FORMAT_BMP));
+
+    // The window deletes it after the last row, when no further callback would notice.
+    const window target(20, 1);
+    const WNDPROC deletes_on_paint = [](HWND handle, UINT message, WPARAM first, LPARAM second) CALLBACK {
+        if (message == WM_PAINT) QM_image_delete(loading);
+        return DefWindowProcA(handle, message, first, second);
+    };
+    SetWindowLongPtrA(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(deletes_on_paint));
+    const QM_load_display_callback deletes = [](void*, HQUIL made) QM_CALL { QM_image_delete(made); };
+    for (const QM_load_display_callback on_created : {deletes, &note_loading}) {
+        image loaded;
+        EXPECT_ERROR(QM_load_file_display(name.c_str(), 0, target, 1, on_created, &loading, loaded.out()),
+                     QM_ERR_HEADER_INVALID);
+        EXPECT_EQ(HQUIL{loaded}, nullptr);
+    }
 }
 
 TEST_F(DisplayLoad, DeviceBitmapGivesItsPixelsBack) {
@@ -64,6 +80,15 @@ TEST_F(DisplayLoad, DeviceBitmapGivesItsPixelsBack) {
         DeleteObject(bitmap);
         DeleteObject(palette);
     }
+}
+
+TEST_F(DisplayLoad, ImportGoesOnAfterEarlierErrors) {
+    const HBITMAP bitmap = CreateBitmap(5, 3, 1, 32, nullptr);
+    image imported;
+    QM_dspl_grp_reset(nullptr, 0);
+    EXPECT_EQ(QM_dspl_DDB_import(nullptr, bitmap, nullptr, imported.out()), 1);
+    EXPECT_TRUE(QM_image_is_valid(imported));
+    DeleteObject(bitmap);
 }
 
 TEST_F(DisplayLoad, FailedImportIsReported) {

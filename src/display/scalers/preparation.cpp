@@ -88,7 +88,8 @@ FM_display_prep std_display_prepare(const bitmap_view& pixels, const display_req
     }
 
     const uint32_t dithering = request.prepared.dithering;
-    const bool keeps_depth = depth >= source_bits && !(insists_on_dithering(dithering) && depth <= max_indexed_bits);
+    const bool must_dither = insists_on_dithering(dithering) && depth <= max_indexed_bits;
+    const bool keeps_depth = depth >= source_bits && !must_dither;
     prep.out_bits = keeps_depth ? source_bits : depth;
     if (!keeps_depth) prep.dithers_to = palette_for(depth, dithering);
     return prep;
