@@ -3,8 +3,9 @@
 namespace qm {
 
 Status filter_frame::patch(int64_t offset, const_bytes data, int32_t error) const {
+    // A file that has grown past 2 GB has no position to come back to, and no size to put into a field.
     const int32_t end = IO_tell(io);
-    if (IO_seek(io, entry + offset) < 0) return fail(error, 0, data.size());
+    if (end < 0 || IO_seek(io, entry + offset) < 0) return fail(error, 0, data.size());
     const Status written = write_exactly(io, data, error);
     IO_seek(io, end);
     return written;

@@ -114,6 +114,12 @@ load_CB_data plain_load_CB_data(HQUIL* image) {
     return {.image = image, .alpha_half = half, .main_half = half};
 }
 
+bool can_omit_zero_rows(const IO_descriptor& io) {
+    if (io.row_set != load_raster_set_default) return false;
+    const image_record* image = image_being_loaded(io.row_set_context, layer::image);
+    return image && !image->pixels.has_runs() && !static_cast<load_CB_data*>(io.row_set_context)->main_half.progress;
+}
+
 void refuse_planes(IO_descriptor& io) {
     io.plane_set = refuse_plane;
     io.post_process = refuse_post_process;

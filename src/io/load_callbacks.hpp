@@ -24,6 +24,10 @@ int32_t QM_CALL load_raster_plane_set_default(void* context, const uint8_t* samp
 int32_t QM_CALL load_raster_post_process_default(void* context, int32_t y, int32_t unused, int32_t mode);
 int32_t QM_CALL load_attribute_set_default(void* context, int32_t code, intptr_t value);
 
+/// Whether nobody could tell if a reader left out rows of zeros: they would go into a new image of packed rows, with no
+/// progress to report.
+bool can_omit_zero_rows(const IO_descriptor& io);
+
 /// @name What other sets of load callbacks are made of
 /// @{
 /// Runs the body of a callback and gives its result. Success costs nothing, since this runs for every row.

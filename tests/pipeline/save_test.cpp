@@ -1,8 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/formats.hpp"
-#include "support/modules.hpp"
+#include "pipeline/scripted_filter.hpp"
 #include "support/probes.hpp"
 
 namespace qm::test {
@@ -160,6 +159,53 @@ TEST_F(save, takes_the_part_that_display_group_0_shows) {
             EXPECT_EQ(load_bytes(save_bytes(whole, QM_FORMAT_BMP)).width(), saved_width);
         }
     }
+}
+
+TEST_F(save, the_header_describes_the_packed_rows_that_follow) {
+    QM_DIB_header seen{};
+    const scripted_filter writer(
+        [&](QM_IO_descriptor* io, const int32_t*) {
+            QPb_IO_DIB_get(io, &seen, nullptr);
+            QPb_IO_write(io, "!", 1);
+        },
+        QM_FORMAT_GEM);
+    const image page = noise_image(40, 6, run_lists);
+    for (const auto& [shown, size] : {std::pair{QM_rect_xywh{0, 0, 40, 6}, 8U * 6}, {{1, 1, 9, 2}, 4U * 2}}) {
+        ASSERT_OK(QM_dspl_layout_set(page, 0, QM_LAYOUT_IMAGE_RECT, &shown, nullptr, nullptr, 0, 0, 0, 0));
+        save_bytes(page, QM_FORMAT_GEM);
+        EXPECT_EQ(seen.storage, uint32_t{QM_STORAGE_PLAIN});
+        EXPECT_EQ(seen.image_size, size);
+    }
+}
+
+TEST_F(save, a_file_that_outgrows_its_positions_is_a_failure) {
+    static int64_t position;
+    struct sink {
+        static int32_t QM_CALL write(QM_file, const void*, int32_t count) {
+            position += count;
+            return count;
+        }
+        static int32_t QM_CALL seek(QM_file, int32_t offset, int32_t origin) {
+            position = offset + (origin == QM_SEEK_START ? 0 : position);
+            return position <= INT32_MAX ? static_cast<int32_t>(position) : -1;
+        }
+    };
+    position = INT32_MAX - 100;
+    QM_file_IO_register(nullptr, sink::write, sink::seek);
+    EXPECT_ERROR(QM_save_FD(source_, 1, 0, 1, QM_FORMAT_BMP), QM_ERR_BMP_SIZE_WRITE);
+}
+
+TEST_F(save, an_extension_selects_the_first_format_that_lists_it) {
+    const std::pair<const char*, int32_t> examples[] = {
+        {"a.Tiff", QM_FORMAT_TIFF}, {"a.ras", QM_FORMAT_CALS}, {"a.ica", QM_FORMAT_IOCA}, {"a.301", QM_FORMAT_BTR}};
+    const image page = noise_image(16, 2, 1);
+    for (const auto& [name, format] : examples) {
+        const std::string path = folder_ / name;
+        const int32_t compression = format == QM_FORMAT_BTR ? QM_COMPRESSION_G3 : QM_COMPRESSION_G4;
+        ASSERT_OK(QM_save_file(page, path.c_str(), QM_SAVE_FORMAT(QM_FORMAT_UNKNOWN, compression)));
+        EXPECT_EQ(info_of(read_file(path)).format, format);
+    }
+    EXPECT_ERROR(QM_save_file(page, (folder_ / "a.jpeg").c_str(), QM_FORMAT_UNKNOWN), QM_ERR_IMAGE_FORMAT);
 }
 
 TEST_F(save, counts_progress_down_but_a_part_up_and_a_size_not_at_all) {

@@ -1,6 +1,8 @@
+#include "core/arithmetic.hpp"
 #include "formats/bmp/packed.hpp"
 #include "formats/bmp/run_length.hpp"
 #include "image/pixel_row.hpp"
+#include "io/load_callbacks.hpp"
 
 namespace qm {
 namespace {
@@ -12,20 +14,22 @@ public:
     run_length_decoder(IO_descriptor& io, const bitmap_header& header)
         : in_(io), width_(header.width), rows_left_(header.height), length_(row_size(header) * (8 / Bits)) {}
 
-    /// `row` holds zeros.
-    Status decode(bytes row) {
+    /// `row` holds zeros. Gives the part of it that may no longer do so.
+    Result<bytes> decode(bytes row) {
         --rows_left_;
         if (blank_rows_ > 0) {
             --blank_rows_;
-            return {};
+            return bytes();
         }
         row_ = row;
         x_ = std::exchange(next_column_, 0);
 
         bool goes_on = carried_.count == 0 || resume_carried_run();
         while (goes_on) goes_on = QM_TRY(decode_pair());
-        return {};
+        return row.first(divide_rounding_up<size_t>(x_, 8 / Bits));
     }
+
+    bool has_only_blank_rows_left() const { return blank_rows_ >= rows_left_; }
 
 private:
     struct run {
@@ -127,13 +131,19 @@ private:
     run carried_;
 };
 
+// Two bytes can stand for any number of blank rows of any width, so those must cost as little as can be.
 template <int Bits>
 Status read_coded_rows(IO_descriptor& io, const bitmap_header& header, row_order order) {
     run_length_decoder<Bits> decoder(io, header);
-    return read_rows(io, header, order, [&](bytes row) -> Result<bool> {
-        QM_TRY(decoder.decode(row));
-        return true;
-    });
+    auto row = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_size(header))));
+    const bool may_stop_early = can_omit_zero_rows(io);
+    for (int32_t index = 0; index < header.height; ++index) {
+        if (may_stop_early && decoder.has_only_blank_rows_left()) break;
+        const bytes written = QM_TRY(decoder.decode(row));
+        QM_TRY(IO_raster_set(io, row_at(index, header.height, order), row));
+        std::ranges::fill(written, 0);
+    }
+    return {};
 }
 
 }  // namespace

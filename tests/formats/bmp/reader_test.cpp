@@ -1,6 +1,7 @@
 #include "support/formats.hpp"
 #include "support/modules.hpp"
 #include "support/options.hpp"
+#include "support/probes.hpp"
 
 namespace qm::test {
 namespace {
@@ -128,6 +129,17 @@ TEST(bmp_reader, keeps_the_rows_before_an_early_end) {
         ASSERT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
         EXPECT_EQ(stack_records()[0].first, 2);
     }
+}
+
+TEST(bmp_reader, blank_rows_are_cheap_but_still_reported) {
+    // Clearing each of these rows would move a terabyte.
+    QM_load_rect_set(0, 0, 2, 1);
+    EXPECT_EQ(loaded(bmp({1 << 22, -(1 << 18), 8, 1}, {1, 7, 0, 1})), (values{7, 0}));
+    QM_load_rect_set(0, 0, 0, 0);
+
+    const progress_log log;
+    EXPECT_EQ(loaded(bmp({1, 3, 4, 2}, {1, 0x70, 0, 1})), (values{0, 0, 7}));
+    EXPECT_EQ(log.calls, (std::vector<progress_log::call>{{0, 3}, {1, 3}, {2, 3}}));
 }
 
 TEST(bmp_reader, reads_a_bare_big_endian_header_and_repairs_its_palette) {
