@@ -146,8 +146,14 @@ void bitmap::reverse_run_rows() { std::ranges::reverse(runs_.offsets); }
 
 Status bitmap::compact_runs() {
     if (!has_runs()) return {};
+
+    // A damaged file may lack millions of rows. Making room for all at once saves moving them again and again.
+    const uint64_t missing_bytes = std::ranges::count(runs_.offsets, no_record) * uint64_t{sizeof runs_.blank};
+    if (spare_words().size_bytes() < missing_bytes) *this = QM_TRY(repacked(live_run_bytes() + missing_bytes));
     for (int32_t y = 0; y < height(); ++y) {
-        if (offset_of(y) == no_record) QM_TRY(store_row(y, change_list()));
+        if (offset_of(y) != no_record) continue;
+        std::memcpy(spare_words().data(), runs_.blank.data(), sizeof runs_.blank);
+        offset_of(y) = std::exchange(runs_.used, runs_.used + uint32_t{sizeof runs_.blank});
     }
     if (owner_ == mem_tag::none || runs_.used == rows().size()) return {};
 

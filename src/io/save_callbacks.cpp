@@ -96,16 +96,16 @@ Result<const_bytes> image_source::row(int32_t y) {
     QM_TRY(begin_row(y));
     const bitmap& pixels = image_->pixels;
     if (pixels.has_runs()) QM_TRY(make_room(unpacked_, pixels.stride()));
-    return area_ ? cut(pixels.packed_row(area_->top + y, unpacked_)) : pixels.packed_row(y, unpacked_);
+    return area_ ? cut(pixels.packed_row(area_->top + y, unpacked_), area_->left) : pixels.packed_row(y, unpacked_);
 }
 
-Result<const_bytes> image_source::cut(const_bytes whole_row) {
+Result<const_bytes> image_source::cut(const_bytes whole_row, int32_t left) {
     QM_TRY(make_room(cut_, row_size()));
     const auto bits = static_cast<size_t>(image_->pixels.bits());
     if (bits < 8) {
-        bits_copy(cut_, 0, whole_row, area_->left * bits, width() * bits);
+        bits_copy(cut_, 0, whole_row, left * bits, width() * bits);
     } else {
-        std::ranges::copy(whole_row.subspan(area_->left * (bits / 8), width() * (bits / 8)), cut_.begin());
+        std::ranges::copy(whole_row.subspan(left * (bits / 8), width() * (bits / 8)), cut_.begin());
     }
     return cut_.span();
 }

@@ -34,7 +34,7 @@ private:
     int32_t width() const { return area_ ? rect_width(*area_) : image_->pixels.width(); }
     int32_t height() const { return area_ ? rect_height(*area_) : image_->pixels.height(); }
     Status begin_row(int32_t y) const;
-    Result<const_bytes> cut(const_bytes whole_row);
+    Result<const_bytes> cut(const_bytes whole_row, int32_t left);
 
     const image_record* image_;
     std::optional<rect> area_;

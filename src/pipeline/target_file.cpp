@@ -1,5 +1,6 @@
 #include "pipeline/target_file.hpp"
 
+#include <ranges>
 #include <vector>
 
 #include "core/buffer.hpp"
@@ -30,9 +31,9 @@ public:
     void undo() const {
         if (old_size_ < 0 || io_.stream != file_) return;
         OS_file_truncate(file_, old_size_);
-        for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
-            OS_file_seek(file_, entry->position, QM_SEEK_START);
-            OS_file_write(file_, entry->old_bytes.data(), static_cast<int32_t>(entry->old_bytes.size()));
+        for (const auto& [position, old_bytes] : std::views::reverse(entries_)) {
+            OS_file_seek(file_, position, QM_SEEK_START);
+            OS_file_write(file_, old_bytes.data(), static_cast<int32_t>(old_bytes.size()));
         }
     }
 

@@ -161,23 +161,6 @@ TEST_F(save, takes_the_part_that_display_group_0_shows) {
     }
 }
 
-TEST_F(save, the_header_describes_the_packed_rows_that_follow) {
-    QM_DIB_header seen{};
-    const scripted_filter writer(
-        [&](QM_IO_descriptor* io, const int32_t*) {
-            QPb_IO_DIB_get(io, &seen, nullptr);
-            QPb_IO_write(io, "!", 1);
-        },
-        QM_FORMAT_GEM);
-    const image page = noise_image(40, 6, run_lists);
-    for (const auto& [shown, size] : {std::pair{QM_rect_xywh{0, 0, 40, 6}, 8U * 6}, {{1, 1, 9, 2}, 4U * 2}}) {
-        ASSERT_OK(QM_dspl_layout_set(page, 0, QM_LAYOUT_IMAGE_RECT, &shown, nullptr, nullptr, 0, 0, 0, 0));
-        save_bytes(page, QM_FORMAT_GEM);
-        EXPECT_EQ(seen.storage, uint32_t{QM_STORAGE_PLAIN});
-        EXPECT_EQ(seen.image_size, size);
-    }
-}
-
 TEST_F(save, a_file_that_outgrows_its_positions_is_a_failure) {
     static int64_t position;
     struct sink {
@@ -218,6 +201,24 @@ TEST_F(save, counts_progress_down_but_a_part_up_and_a_size_not_at_all) {
     QM_dspl_layout_set(three_rows, 0, QM_LAYOUT_IMAGE_RECT, &shown, nullptr, nullptr, 0, 0, 0, 0);
     save_bytes(three_rows, sample_format);
     EXPECT_EQ(log.calls, (std::vector<progress_log::call>{{2, 3}, {1, 3}, {0, 3}, {1, 3}, {2, 3}}));
+}
+
+TEST(writer_callbacks, the_header_describes_the_packed_rows_that_follow) {
+    constexpr int32_t format = 61;
+    QM_DIB_header seen{};
+    const scripted_filter writer(
+        [&](QM_IO_descriptor* io, const int32_t*) {
+            QPb_IO_DIB_get(io, &seen, nullptr);
+            QPb_IO_write(io, "!", 1);
+        },
+        format);
+    const image page = noise_image(40, 6, run_lists);
+    for (const auto& [shown, size] : {std::pair{QM_rect_xywh{0, 0, 40, 6}, 8U * 6}, {{1, 1, 9, 2}, 4U * 2}}) {
+        ASSERT_OK(QM_dspl_layout_set(page, 0, QM_LAYOUT_IMAGE_RECT, &shown, nullptr, nullptr, 0, 0, 0, 0));
+        save_bytes(page, format);
+        EXPECT_EQ(seen.storage, uint32_t{QM_STORAGE_PLAIN});
+        EXPECT_EQ(seen.image_size, size);
+    }
 }
 
 }  // namespace
