@@ -49,10 +49,10 @@ enum {
     QM_CONTROL_JPEG_LAB_B_OFFSET = 4629,     /* [4] double */
 
     QM_CONTROL_KFX_OPTION = 278,      /* [0] */
-    QM_CONTROL_PICT_VERSION_1 = 286,  /* [0] write version 1 where it can hold the image */
+    QM_CONTROL_PICT_VERSION_1 = 286,  /* [0] write 1-bit images of 72 per inch as version 1 */
     QM_CONTROL_PNG_LEVEL = 289,       /* [6] of compression, 0 to 9 */
-    QM_CONTROL_PSD_LAYER_MASK = 292,  /* [0] apply layer masks */
-    QM_CONTROL_SGI_OPTION = 294,      /* [0] */
+    QM_CONTROL_PSD_LAYER_MASK = 292,  /* [0] a layer's page is its user mask, if it has one */
+    QM_CONTROL_SGI_RUN_LENGTH = 294,  /* [0] write run-length coded rows */
     QM_CONTROL_WMF_RENDER = 300,      /* [1] play the metafile; 0 loads the bitmap embedded in it */
     QM_CONTROL_XWD_PIXMAP_KIND = 303, /* [2] 0 XY bitmap, 1 XY pixmap, 2 Z pixmap */
 

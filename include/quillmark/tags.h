@@ -111,6 +111,115 @@ enum {
     QM_TAG_RAS_MAP_LENGTH = 1307
 };
 
+/* IFF: the BMHD chunk, and the word of the CAMG chunk. */
+enum {
+    QM_TAG_IFF_WIDTH = 800,             /* 16 * */
+    QM_TAG_IFF_HEIGHT = 801,            /* 16 * */
+    QM_TAG_IFF_X = 802,                 /* 16 * */
+    QM_TAG_IFF_Y = 803,                 /* 16 * */
+    QM_TAG_IFF_PLANES = 804,            /* 8 * */
+    QM_TAG_IFF_MASKING = 805,           /* 8 * */
+    QM_TAG_IFF_COMPRESSION = 806,       /* 8 * */
+    QM_TAG_IFF_PAGE_WIDTH = 808,        /* 16 * */
+    QM_TAG_IFF_PAGE_HEIGHT = 809,       /* 16 * */
+    QM_TAG_IFF_DISPLAY_MODE = 810,      /* 32 * */
+    QM_TAG_IFF_TRANSPARENT_COLOR = 811, /* 16 * */
+    QM_TAG_IFF_X_ASPECT = 812,          /* 8 * */
+    QM_TAG_IFF_Y_ASPECT = 813           /* 8 * */
+};
+
+/* MSP: 16 bits each, but for the padding. */
+enum {
+    QM_TAG_MSP_KEY_1 = 1800,
+    QM_TAG_MSP_KEY_2 = 1801,
+    QM_TAG_MSP_WIDTH = 1802,
+    QM_TAG_MSP_HEIGHT = 1803,
+    QM_TAG_MSP_X_ASPECT = 1804,
+    QM_TAG_MSP_Y_ASPECT = 1805,
+    QM_TAG_MSP_PRINTER_X_ASPECT = 1806,
+    QM_TAG_MSP_PRINTER_Y_ASPECT = 1807,
+    QM_TAG_MSP_PRINTER_WIDTH = 1808,
+    QM_TAG_MSP_PRINTER_HEIGHT = 1809,
+    QM_TAG_MSP_Y_CORRECTION = 1810,
+    QM_TAG_MSP_CHECKSUM = 1811,
+    QM_TAG_MSP_PADDING = 1812, /* 6 bytes */
+    QM_TAG_MSP_X_CORRECTION = 1813
+};
+
+/* Photo CD: the attributes, and from 4006 on the image pack's information. */
+enum {
+    QM_TAG_PCD_IMAGE_NUMBER = 4000,      /* 16 */
+    QM_TAG_PCD_FLAGS = 4001,             /* 8: the low two bits count quarter turns */
+    QM_TAG_PCD_4BASE_END = 4002,         /* 16: a sector, like the next two */
+    QM_TAG_PCD_16BASE_END = 4003,        /* 16 */
+    QM_TAG_PCD_EXTENSION_END = 4004,     /* 16 */
+    QM_TAG_PCD_INTERLEAVE = 4005,        /* 8 */
+    QM_TAG_PCD_SIGNATURE = 4006,         /* 7 bytes */
+    QM_TAG_PCD_VERSION = 4007,           /* 16 */
+    QM_TAG_PCD_SOFTWARE_RELEASE = 4008,  /* 16 */
+    QM_TAG_PCD_MAGNIFICATION = 4009,     /* 16 */
+    QM_TAG_PCD_SCAN_TIME = 4010,         /* 32 */
+    QM_TAG_PCD_MODIFICATION_TIME = 4011, /* 32 */
+    QM_TAG_PCD_MEDIUM = 4012,            /* 8 */
+    QM_TAG_PCD_PRODUCT_TYPE = 4013,      /* 20 bytes */
+    QM_TAG_PCD_SCANNER_VENDOR = 4014,    /* 20 bytes */
+    QM_TAG_PCD_SCANNER_PRODUCT = 4015,   /* 16 bytes */
+    QM_TAG_PCD_FIRMWARE_REVISION = 4016, /* 4 bytes */
+    QM_TAG_PCD_FIRMWARE_DATE = 4017,     /* 8 bytes */
+    QM_TAG_PCD_SCANNER_SERIAL = 4018,    /* 20 bytes */
+    QM_TAG_PCD_PIXEL_SIZE = 4019,        /* 16 */
+    QM_TAG_PCD_EQUIPMENT_MAKER = 4020,   /* 20 bytes */
+    QM_TAG_PCD_CHARACTER_SET = 4021,     /* 8 */
+    QM_TAG_PCD_ESCAPE_SEQUENCES = 4022,  /* 32 bytes */
+    QM_TAG_PCD_FINISHER = 4023,          /* 60 bytes */
+    QM_TAG_PCD_SCENE_BALANCE = 4024,     /* 106 bytes */
+    QM_TAG_PCD_COPYRIGHT_STATUS = 4025,  /* 8 */
+    QM_TAG_PCD_COPYRIGHT_FILE = 4026     /* 12 bytes */
+};
+
+/* Photoshop. The tags from 2111 on come, for all layers, when the page is a layer. Those marked "packed" hold the
+ * layer's number from 1 in a byte, and then their values without gaps. */
+enum {
+    QM_TAG_PSD_SIGNATURE = 2100,      /* text of 4 bytes */
+    QM_TAG_PSD_VERSION = 2101,        /* 16 */
+    QM_TAG_PSD_HEIGHT = 2102,         /* 32 */
+    QM_TAG_PSD_WIDTH = 2103,          /* 32 */
+    QM_TAG_PSD_DEPTH = 2104,          /* 16 */
+    QM_TAG_PSD_MODE = 2105,           /* 16 */
+    QM_TAG_PSD_MODE_DATA_SIZE = 2106, /* 32 */
+    QM_TAG_PSD_MODE_DATA = 2109,      /* as in the file, like the next three */
+    QM_TAG_PSD_RESOURCE = 2110,       /* one for each */
+    QM_TAG_PSD_LAYER_RECORD = 2111,
+    QM_TAG_PSD_GLOBAL_MASK = 2112,
+    QM_TAG_PSD_LAYER_BOUNDS = 2113,        /* 32 each: its number, top, bottom, left, right */
+    QM_TAG_PSD_LAYER_CHANNEL_COUNT = 2114, /* packed: 16 */
+    QM_TAG_PSD_LAYER_BLEND_MODE = 2115,    /* packed: 4 letters */
+    QM_TAG_PSD_LAYER_OPACITY = 2116,       /* packed: 8 */
+    QM_TAG_PSD_LAYER_CLIPPING = 2117,      /* packed: 8 */
+    QM_TAG_PSD_LAYER_FLAGS = 2118,         /* packed: 8 */
+    QM_TAG_PSD_LAYER_MASK = 2119,          /* packed: top, left, bottom, right of 32; default colour and flags of 8 */
+    QM_TAG_PSD_LAYER_NAME = 2120,          /* text: its number, a space and its name */
+    QM_TAG_PSD_LAYER_CHANNEL = 2121,       /* packed: an index from 0 of 8, the id of 16, the size of 32 */
+    QM_TAG_PSD_LAYER_COUNT = 2123          /* 16 */
+};
+
+/* SGI */
+enum {
+    QM_TAG_SGI_MAGIC = 1400,             /* 16 * */
+    QM_TAG_SGI_STORAGE = 1401,           /* 8 * */
+    QM_TAG_SGI_BYTES_PER_CHANNEL = 1402, /* 8 * */
+    QM_TAG_SGI_DIMENSION = 1403,         /* 16 * */
+    QM_TAG_SGI_WIDTH = 1404,             /* 16 * */
+    QM_TAG_SGI_HEIGHT = 1405,            /* 16 * */
+    QM_TAG_SGI_CHANNELS = 1406,          /* 16 * */
+    QM_TAG_SGI_MINIMUM = 1407,           /* 32 * */
+    QM_TAG_SGI_MAXIMUM = 1408,           /* 32 * */
+    QM_TAG_SGI_RESERVED_1 = 1409,        /* 4 bytes * */
+    QM_TAG_SGI_NAME = 1410,              /* 80 bytes * */
+    QM_TAG_SGI_COLOR_MAP = 1411,         /* 32 * */
+    QM_TAG_SGI_RESERVED_2 = 1412         /* 404 bytes * */
+};
+
 /* WMF: the placeable header, and from 1620 on the standard one. */
 enum {
     QM_TAG_WMF_KEY = 1601,            /* 32 * */

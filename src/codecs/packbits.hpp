@@ -41,4 +41,35 @@ private:
     size_t carry_size_ = 0;
 };
 
+/// Collects the packets of a row. Where they begin and end is for each format to say.
+class packbits_packer {
+public:
+    static constexpr size_t longest_packet = 128;
+
+    /// For rows of up to this many bytes.
+    static Result<packbits_packer> create(size_t row_size) {
+        packbits_packer packer;
+        QM_TRY(packer.coded_.resize(2 * static_cast<int64_t>(row_size)));
+        return packer;
+    }
+
+    /// Both stand for 1 to 128 bytes.
+    void literal(const_bytes data) {
+        coded_[size_] = static_cast<uint8_t>(data.size() - 1);
+        std::ranges::copy(data, coded_.span().subspan(size_ + 1, data.size()).begin());
+        size_ += 1 + data.size();
+    }
+    void run(uint8_t value, size_t count) {
+        coded_[size_++] = static_cast<uint8_t>(1 - count);
+        coded_[size_++] = value;
+    }
+
+    /// The row, which is good until the next packet. That begins another.
+    const_bytes take() { return coded_.span().first(std::exchange(size_, 0)); }
+
+private:
+    buffer<uint8_t> coded_;
+    size_t size_ = 0;
+};
+
 }  // namespace qm

@@ -84,7 +84,7 @@ constexpr control controls[] = {
     {QM_CONTROL_PICT_VERSION_1, at::pict + 4, 0},
     {QM_CONTROL_PSD_LAYER_MASK, at::psd + 8, 0},
     {QM_CONTROL_PNG_LEVEL, at::png + 12, 6},
-    {QM_CONTROL_SGI_OPTION, at::sgi, 0},
+    {QM_CONTROL_SGI_RUN_LENGTH, at::sgi, 0},
     {QM_CONTROL_WMF_RENDER, at::wmf + 12, 1},
     {QM_CONTROL_XWD_PIXMAP_KIND, at::xwd, 2},
 

@@ -39,15 +39,15 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_WPG, "WPG|", {848, 4}, replaces_file,  // 11
      no_functions},
     {QM_FORMAT_PSD, "PSD|", {300, 12}, replaces_file,  // 12
-     no_functions},
+     PSD_filter},
     {QM_FORMAT_PCD, "PCD|", {296, 4}, replaces_file,  // 13
-     no_functions},
+     PCD_filter},
     {QM_FORMAT_EPS, "EPS|EPI|EPSF|", {52, 52}, replaces_file,  // 14
      no_functions},
     {QM_FORMAT_CALS, "CAL|RAS|CALS|", {32, 4}, replaces_file,  // 15
      CALS_filter},
     {QM_FORMAT_IFF, "IFF|", {148, 4}, replaces_file,  // 16
-     no_functions},
+     IFF_filter},
     {QM_FORMAT_AVI, "AVI|", {876, 268}, appends_page,  // 17
      no_functions},
     {QM_FORMAT_XPM, "XPM|", {856, 4}, replaces_file,  // 18
@@ -59,9 +59,9 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_RAS, "RAS|", {328, 4}, replaces_file,  // 21
      RAS_filter},
     {QM_FORMAT_SGI, "SGI|BW|RGB|RGBA|", {332, 4}, replaces_file,  // 22
-     no_functions},
+     SGI_filter},
     {QM_FORMAT_MSP, "MSP|", {276, 4}, replaces_file,  // 23
-     no_functions},
+     MSP_filter},
     {QM_FORMAT_KFX, "KFX|", {260, 8}, replaces_file,  // 24
      KFX_filter},
     {QM_FORMAT_IMT, "IMT|", {152, 4}, replaces_file,  // 25
@@ -83,11 +83,11 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_TGA, "TGA|TPIC|", {340, 48}, replaces_file,  // 33
      TGA_filter},
     {QM_FORMAT_PICT, "PCT|PICT|", {284, 8}, replaces_file,  // 34
-     no_functions},
+     PICT_filter},
     {QM_FORMAT_CUT, "CUT|PAL|", {144, 4}, replaces_file,  // 35
      no_functions},
     {QM_FORMAT_MAC, "MAC|", {144, 4}, replaces_file,  // 36
-     no_functions},
+     MAC_filter},
     {QM_FORMAT_TXT, "TXT|", {740, 92}, replaces_file,  // 37
      no_functions},
     {QM_FORMAT_G3, "", {104, 20}, replaces_file,  // 38
@@ -103,7 +103,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_JBIG, "", {1144, 44}, replaces_file,  // 43
      JBIG_filter},
     {QM_FORMAT_IMG, "IMG|", {0, 0}, replaces_file,  // 44
-     no_functions},
+     IMG_filter},
     {QM_FORMAT_RAW, "", {1144, 44}, replaces_file,  // 45
      no_functions},
     {QM_FORMAT_IMR, "IMA|", {1188, 4}, replaces_file,  // 46

@@ -1,5 +1,6 @@
 #include "formats/conventions.hpp"
 
+#include "core/arithmetic.hpp"
 #include "core/settings.hpp"
 #include "image/resolution.hpp"
 #include "io/stream.hpp"
@@ -39,6 +40,31 @@ bool is_zero_lighter(const_palette_span palette) {
         return color_luminance_get({entry.blue, entry.green, entry.red});
     };
     return luminance(palette[0]) > luminance(palette[1]);
+}
+
+uint32_t per_centimeter_as_per_inch(uint32_t numerator, uint32_t denominator) {
+    return truncated<uint32_t>(numerator * 2.54 / denominator + 0.5);
+}
+
+std::array<uint32_t, 2> dots_per_inch_for_saving(IO_descriptor& io) {
+    constexpr uint32_t fallback = 72;
+    const QM_resolution found = IO_resolution_get(io).value_or(per_inch(fallback, fallback));
+    const auto converted = [&](uint32_t numerator, uint32_t denominator) {
+        switch (found.unit) {
+            case QM_UNIT_METER: return truncated<uint32_t>(numerator * meters_per_inch / denominator + 0.5);
+            case QM_UNIT_CENTIMETER: return per_centimeter_as_per_inch(numerator, denominator);
+            case QM_UNIT_INCH: return numerator / denominator;
+            default: return fallback;
+        }
+    };
+    return {converted(found.x_numerator, std::max(found.x_denominator, 1U)),
+            converted(found.y_numerator, std::max(found.y_denominator, 1U))};
+}
+
+Status create_gray_alpha(IO_descriptor& io, const bitmap_header& image) {
+    return IO_alpha_create(
+        io, DIB_init(image.width, image.height, 8, QM_STORAGE_PLAIN, image.x_resolution, image.y_resolution),
+        gray_ramp());
 }
 
 }  // namespace qm

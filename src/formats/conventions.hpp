@@ -16,6 +16,9 @@ constexpr QM_resolution per_inch(uint32_t x, uint32_t y) { return {x, 1, y, 1, Q
 inline constexpr QM_resolution no_resolution{0, 1, 0, 1, QM_UNIT_NONE};
 inline constexpr QM_resolution assumed_resolution = per_inch(300, 300);
 
+/// The palette of the bitonal formats in which a set bit is ink.
+inline constexpr palette_table white_and_black{gray_entry(255), gray_entry(0)};
+
 /// Whether `data` begins with these bytes. Write a signature that holds zeros as "\0\1"sv.
 bool starts_with(const_bytes data, std::string_view signature);
 
@@ -36,6 +39,15 @@ int32_t field_as_dots_per_inch(int32_t field);
 
 /// Whether a bitonal image shows its 0-bits lighter than its 1-bits.
 bool is_zero_lighter(const_palette_span palette);
+
+/// Rounds to the nearest.
+uint32_t per_centimeter_as_per_inch(uint32_t numerator, uint32_t denominator = 1);
+
+/// Across and down, of the image being saved: 72 unless it has a resolution per inch, metre or centimetre.
+std::array<uint32_t, 2> dots_per_inch_for_saving(IO_descriptor& io);
+
+/// Announces 8-bit alpha with the size and the resolution of the image.
+Status create_gray_alpha(IO_descriptor& io, const bitmap_header& image);
 
 enum class row_order { top_down, bottom_up };
 

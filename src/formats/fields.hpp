@@ -17,10 +17,17 @@
 #include <utility>
 #include <vector>
 
-#include "io/stream.hpp"
+#include "io/buffered.hpp"
 #include "io/tags.hpp"
 
 namespace qm {
+
+/// An id of four letters as the big-endian number that they are in a file.
+consteval uint32_t four_letters(std::string_view id) {
+    uint32_t number = 0;
+    for (const char letter : id) number = number << 8 | static_cast<uint8_t>(letter);
+    return number;
+}
 
 inline constexpr uint32_t no_tag = UINT32_MAX;
 
@@ -116,6 +123,14 @@ public:
         QM_TRY(read_exactly(io, stored, error, where));
         byte_reader in(stored, IO_byte_order_get(io));
         parse(in, record);
+        return {};
+    }
+
+    Status read(buffered_reader& in, auto& record, int32_t error = QM_ERR_HEADER_READ,
+                std::source_location where = std::source_location::current()) const {
+        byte_reader stored(in.take(size()), in.byte_order());
+        if (stored.rest().empty()) return fail(error, size(), in.remaining(), nullptr, where);
+        parse(stored, record);
         return {};
     }
 

@@ -33,6 +33,8 @@ public:
         return load<T>(std::exchange(next_, next_ + sizeof(T)), IO_byte_order_get(io_));
     }
 
+    std::endian byte_order() const { return IO_byte_order_get(io_); }
+
     /// The next `count` bytes, however many; or none, with nothing consumed, if there are fewer.
     const_bytes take(size_t count) {
         if (!has(count)) return {};
@@ -89,6 +91,14 @@ private:
     size_t capacity_;
     buffer<uint8_t> storage_;
 };
+
+/// Fails as read_number() on a descriptor does.
+template <std::integral T>
+Result<T> read_number(buffered_reader& in, int32_t error = QM_ERR_HEADER_READ,
+                      std::source_location where = std::source_location::current()) {
+    if (const auto number = in.number<T>()) return *number;
+    return fail(error, sizeof(T), in.remaining(), nullptr, where);
+}
 
 /// Collects bytes and writes them in large pieces. The first failure is pushed and remembered, and all that follows it
 /// is dropped: so write without checking, test status() once per row, and end with `return out.flush();`.
