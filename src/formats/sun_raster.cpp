@@ -67,7 +67,7 @@ Result<RAS_header> RAS_header_read(IO_descriptor& io) {
 }
 
 palette_table default_palette(int32_t depth) {
-    if (depth == 1) return {gray_entry(255), gray_entry(0)};
+    if (depth == 1) return white_and_black;
     return depth == 4 ? gray_ramp(4) : gray_ramp();
 }
 

@@ -1,4 +1,5 @@
 #include "formats/built_in.hpp"
+#include "formats/color_triples.hpp"
 #include "formats/conventions.hpp"
 #include "formats/iff/layout.hpp"
 #include "image/resolution.hpp"
@@ -18,14 +19,6 @@ struct form {
     std::optional<int64_t> body;  ///< of the page asked for, in the stream
 };
 
-palette_table parse_color_map(const_bytes triples, palette_table palette) {
-    for (size_t i = 0; i < std::min(palette.size(), triples.size() / sizeof(color)); ++i) {
-        const const_bytes triple = triples.subspan(i * sizeof(color));
-        palette[i] = {.blue = triple[2], .green = triple[1], .red = triple[0]};
-    }
-    return palette;
-}
-
 /// Takes in the data of a chunk. False when its size does not suit its kind, or the file ends within it.
 bool read_chunk(buffered_reader& in, uint32_t id, uint32_t size, int32_t page, form& found) {
     const auto fixed_part = [&](size_t length) { return byte_reader(in.take(length), std::endian::big); };
@@ -42,8 +35,8 @@ bool read_chunk(buffered_reader& in, uint32_t id, uint32_t size, int32_t page, f
         }
         case CMAP: {
             const bool is_whole = size <= in.remaining() && size % sizeof(color) == 0;
-            found.palette = parse_color_map(in.peek(std::min<size_t>(size, max_indexed_colors * sizeof(color))),
-                                            found.palette.value_or(palette_table{}));
+            found.palette = palette_of_triples(in.peek(std::min<size_t>(size, max_indexed_colors * sizeof(color))),
+                                               found.palette.value_or(palette_table{}));
             in.skip(size);
             return is_whole;
         }

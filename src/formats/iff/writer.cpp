@@ -3,7 +3,6 @@
 #include "formats/channels.hpp"
 #include "formats/conventions.hpp"
 #include "formats/iff/layout.hpp"
-#include "image/pixel_row.hpp"
 
 namespace qm::iff {
 namespace {
@@ -82,7 +81,7 @@ Status IFF_raster_write(IO_descriptor& io, const bitmap_header& image, bool is_c
                 write_planes(8);
             }
         } else {
-            with_depth(image.bits, [&]<int Bits>() { unpack_indices<Bits>(row, 0, values); });
+            unpack_index_row(row, image.bits, values);
             write_planes(image.bits);
         }
         return out.status();

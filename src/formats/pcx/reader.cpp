@@ -1,5 +1,6 @@
 #include "formats/bit_planes.hpp"
 #include "formats/channels.hpp"
+#include "formats/color_triples.hpp"
 #include "formats/line_reader.hpp"
 #include "formats/pcx/layout.hpp"
 #include "image/pixel_row.hpp"
@@ -16,14 +17,6 @@ constexpr uint8_t PCX_EGA_default_palette[] = {
     192, 192, 192, 0, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 255, 255, 0, 255, 255, 255,
 };
 
-palette_table palette_of(const_bytes triples) {
-    palette_table palette{};
-    for (size_t i = 0; i < triples.size() / 3; ++i) {
-        palette[i] = {triples[3 * i + 2], triples[3 * i + 1], triples[3 * i], 0};
-    }
-    return palette;
-}
-
 palette_table read_trailing_palette(const filter_frame& frame, int64_t end) {
     std::array<uint8_t, PCX_trailer_size> trailer;
     const int64_t rows = frame.tell();
@@ -32,15 +25,15 @@ palette_table read_trailing_palette(const filter_frame& frame, int64_t end) {
     frame.seek(end - std::ssize(trailer));
     const bool is_whole = IO_read(frame.io, trailer) == trailer.size();
     frame.seek(rows);
-    return is_whole ? palette_of(std::span(trailer).subspan(1)) : gray_ramp();
+    return is_whole ? palette_of_triples(std::span(trailer).subspan(1)) : gray_ramp();
 }
 
 palette_table read_palette(const filter_frame& frame, const PCX_header& file, int64_t end) {
     switch (file.depth()) {
         case 1: return gray_ramp(1);
         case 4:
-            return file.version == version_without_palette ? palette_of(PCX_EGA_default_palette)
-                                                           : palette_of(file.color_map);
+            return file.version == version_without_palette ? palette_of_triples(PCX_EGA_default_palette)
+                                                           : palette_of_triples(file.color_map);
         case 8: return file.version == PCX_latest_version ? read_trailing_palette(frame, end) : gray_ramp();
         default: return {};
     }

@@ -2,6 +2,7 @@
 
 #include "codecs/packbits.hpp"
 #include "formats/channels.hpp"
+#include "formats/color_masks.hpp"
 #include "image/bits.hpp"
 
 namespace qm::pict {
@@ -23,11 +24,8 @@ columns shown_columns(const PCT_image_record& band, int32_t image_width) {
 }
 
 void convert_555(const_bytes pixels, columns shown, bytes row) {
-    uint8_t* out = row.data();
-    for (size_t x = shown.first; x < shown.first + shown.count; ++x) {
-        const uint16_t value = load_be<uint16_t>(&pixels[x * sizeof value]);
-        for (const int32_t shift : {0, 5, 10}) *out++ = static_cast<uint8_t>(value >> shift << 3);
-    }
+    spread_pixels(shown.count, masks_555, row.data(),
+                  [&](size_t x) { return load_be<uint16_t>(&pixels[(shown.first + x) * sizeof(uint16_t)]); });
 }
 
 void convert_interleaved(const_bytes pixels, size_t pixel_size, columns shown, bytes row, bytes alpha) {

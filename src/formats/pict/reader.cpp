@@ -1,6 +1,5 @@
-#include "formats/jpeg/reader.hpp"
-#include "core/controls.hpp"
 #include "formats/conventions.hpp"
+#include "formats/pict/jpeg_bands.hpp"
 #include "formats/pict/raster.hpp"
 #include "image/resolution.hpp"
 
@@ -87,7 +86,6 @@ Result<buffer<PCT_image_record>> choose_bands(std::span<PCT_image_record> record
     return buffer<PCT_image_record>::copy_of(bands);
 }
 
-/// Leaves the stream at the pixels of the first band.
 Result<PCT_picture_state> PCT_picture_parse(filter_frame& frame) {
     IO_byte_order_set(frame.io, std::endian::big);
     buffered_reader in(frame.io);
@@ -96,7 +94,6 @@ Result<PCT_picture_state> PCT_picture_parse(filter_frame& frame) {
     auto records = QM_TRY(read_records(in, picture.is_version_1, frame.entry));
     picture.bands = QM_TRY(choose_bands(records, picture.frame));
     picture.palette = read_palette(in, picture.first_band());
-    in.seek(picture.first_band().pixels);
     return picture;
 }
 
@@ -127,13 +124,13 @@ bool PCT_detect(filter_frame& frame, const_bytes /*start*/) {
 
 Result<page_info> PCT_info_get(filter_frame& frame) {
     const PCT_picture_state picture = QM_TRY(PCT_picture_parse(frame));
-    if (picture.is_JPEG()) return page_info{QM_TRY(JPG_info_get(frame.io, jpeg_option_block())), QM_COMPRESSION_JPEG};
+    if (picture.is_JPEG()) return describe_JPEG_bands(frame.io, picture.bands);
     return describe(picture);
 }
 
 Status PCT_read(filter_frame& frame) {
     const PCT_picture_state picture = QM_TRY(PCT_picture_parse(frame));
-    if (picture.is_JPEG()) return JPG_read(frame.io, jpeg_option_block());
+    if (picture.is_JPEG()) return read_JPEG_bands(frame.io, picture.bands);
 
     const page_info image = describe(picture);
     if (IO_DIB_create(frame.io, image.header, image.colors()).failed()) return fail(QM_ERR_TIFF_DIB_GET);

@@ -12,6 +12,7 @@ constexpr uint16_t in_order = 0x8000;
 
 struct quicktime_header {
     uint32_t size = 0;  ///< of all that follows this field
+    int16_t top = 0;    ///< the whole pixels by which its matrix moves the image down
     uint32_t matte_size = 0;
     edges source{};
     uint32_t mask_size = 0;
@@ -19,8 +20,9 @@ struct quicktime_header {
     int16_t width = 0, height = 0;
 };
 
-constexpr field_table quicktime_fields{field{&quicktime_header::size}, filler{38}, field{&quicktime_header::matte_size},
-                                       filler{8}};
+constexpr field_table quicktime_fields{field{&quicktime_header::size},       filler{30},
+                                       field{&quicktime_header::top},        filler{6},
+                                       field{&quicktime_header::matte_size}, filler{8}};
 constexpr field_table compressed_fields{filler{2}, field{&quicktime_header::source}, filler{4},
                                         field{&quicktime_header::mask_size}};
 
@@ -95,7 +97,7 @@ Result<PCT_image_record> read_description(buffered_reader& in, quicktime_header 
 
     PCT_image_record record{.kind = image_kind::compressed_quicktime,
                             .map = {.bounds = {0, 0, header.height, header.width}},
-                            .place = {.source = header.source}};
+                            .place = {.source = header.source, .destination = {header.top}}};
     QM_TRY(description_rest.read(in, record.map, QM_ERR_FILE_READ));
     record.pixels = in.tell();
     return record;

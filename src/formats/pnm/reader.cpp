@@ -131,7 +131,7 @@ Status PBM_read(filter_frame& frame) {
     buffered_reader in(frame.io);
     const PBM_header file = QM_TRY(PBM_header_read(in));
     const bitmap_header& header = file.image;
-    QM_TRY(IO_DIB_create(frame.io, header, header.bits == 1 ? palette_table{gray_entry(255)} : gray_ramp()));
+    QM_TRY(IO_DIB_create(frame.io, header, header.bits == 1 ? white_and_black : gray_ramp()));
 
     auto row = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_size(header))));
     if (file.is_raw) QM_TRY(skip_separator(in));

@@ -1,7 +1,7 @@
+#include "formats/bit_planes.hpp"
 #include "formats/channels.hpp"
 #include "formats/conventions.hpp"
 #include "formats/sgi/layout.hpp"
-#include "image/pixel_row.hpp"
 #include "io/buffered.hpp"
 
 namespace qm::sgi {
@@ -30,7 +30,7 @@ size_t SGI_rle_row_encode(const_bytes row, bytes coded) {
 /// The values that one channel has in a row of any depth.
 void fill_samples(const bitmap_info& image, const_bytes row, channel which, bytes samples) {
     if (image.header.bits == 24) return extract_channel(row, which, samples);
-    with_depth(image.header.bits, [&]<int Bits>() { unpack_indices<Bits>(row, 0, samples); });
+    unpack_index_row(row, image.header.bits, samples);
     const const_bytes entries = raw_bytes(std::span(image.palette));
     for (uint8_t& sample : samples) sample = entries[sample * sizeof(palette_entry) + static_cast<size_t>(which)];
 }

@@ -40,7 +40,7 @@ QM_resolution read_resolution(const filter_frame& frame) {
 
     const auto extension = read_at<TGA_extension>(frame, footer.extension_offset, TGA_extension_fields);
     if (extension.y_resolution == 0) return assumed_resolution;
-    return {extension.x_resolution, 1, extension.y_resolution, 1, QM_UNIT_INCH};
+    return per_inch(extension.x_resolution, extension.y_resolution);
 }
 
 bool is_color_depth(int32_t bits) { return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32; }

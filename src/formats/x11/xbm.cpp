@@ -25,8 +25,7 @@ Result<page_info> XBM_header_read(buffered_reader& in) {
         if (name.starts_with("width")) width = leading_number(take_word(*line));
         if (name.starts_with("height")) height = leading_number(take_word(*line));
     }
-    return page_info{{DIB_init_resolution(width, height, 1, QM_STORAGE_PLAIN, assumed_resolution),
-                      {gray_entry(255), gray_entry(0)}}};
+    return page_info{{DIB_init_resolution(width, height, 1, QM_STORAGE_PLAIN, assumed_resolution), white_and_black}};
 }
 
 /// Moves into the braces of the array, and gives the bytes of an element.

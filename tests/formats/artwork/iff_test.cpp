@@ -50,6 +50,8 @@ TEST(iff, rows_may_have_a_mask_and_share_a_run) {
     EXPECT_EQ(loaded(masked), (values{1, 0, 0, 1}));
     expect_robust(masked);
     EXPECT_EQ(loaded(ilbm({1, 64, 1, 0, 1}, {0x80, 0xFF})), values(64, 1));
+    const byte_vector padded = ilbm({1, 1, 1, 0, 1}, {1, 0x80, 0});
+    EXPECT_EQ(loaded(slice(padded, 0, padded.size() - 1)), values{1});
     EXPECT_EQ(load_errors(ilbm({1, 65, 1, 0, 1}, {0x80, 0xFF})), codes{QM_ERR_PIXELS_READ});
     EXPECT_EQ(load_errors(ilbm({1, 1, 1, 0, 2}, {0, 0})), codes{QM_ERR_COMPRESSION});
 }

@@ -102,6 +102,24 @@ TEST(pict, quicktime_images_come_before_all_others) {
     EXPECT_EQ(info_of(file).compression, QM_COMPRESSION_JPEG);
 }
 
+TEST(pict, compressed_bands_are_stacked_where_they_meet) {
+    const auto jpeg = [](int32_t height) {
+        return save_bytes(photo_image(8, height), QM_SAVE_FORMAT(QM_FORMAT_JPEG, QM_COMPRESSION_JPEG));
+    };
+    const auto band = [&](int32_t top, int32_t height) -> byte_vector {
+        file_builder data = big().zeros(30).u16({top}).zeros(20).u16({0, 0, height, 8}).zeros(8);
+        data.u32({86}).text("jpeg").zeros(24).u16({8, height}).u32({72 << 16}).zeros(46).append(jpeg(height));
+        return big().u16({0x8200}).u32({length(data)}).append(data);
+    };
+    values both = loaded(jpeg(16));
+    EXPECT_EQ(loaded(picture(8, 19, {band(0, 16), band(0, 3)})), both);
+
+    std::ranges::copy(loaded(jpeg(3)), std::back_inserter(both));
+    const byte_vector file = picture(8, 19, {band(16, 3), band(0, 16)});
+    EXPECT_EQ(loaded(file), both);
+    expect_every_load_form_agrees(file);
+}
+
 TEST(pict, version_1_keeps_the_colours_and_a_tall_frame_starts_low) {
     const scoped_control old(QM_CONTROL_PICT_VERSION_1, 1);
     const image source = artwork(70, 2, 1);

@@ -80,6 +80,22 @@ TEST(psd, layers_are_pages) {
     EXPECT_EQ(loaded(file, 3), values{77});
 }
 
+TEST(psd, damaged_layers_do_no_harm) {
+    const byte_vector file = psd(1, 1, {0, 0, 1, 2}, resource(7, {1}), layers());
+    for (size_t offset = 0; offset < file.size(); ++offset) {
+        for (const int32_t value : {0, 0xFF, file[offset] + 1}) {
+            const byte_vector damaged = with_big(file, offset, value, 1);
+            const auto size = static_cast<uint32_t>(damaged.size());
+            QM_DIB_header header{};
+            QM_info_get_mem(damaged.data(), size, 3, nullptr, nullptr, &header);
+            if (std::max(header.width, header.height) > 1000) continue;
+            image layer;
+            const int32_t errors = QM_load_mem(damaged.data(), size, 3, 1, layer.out());
+            ASSERT_EQ(errors == 0, layer != nullptr) << value << " at " << offset;
+        }
+    }
+}
+
 TEST(psd, layers_report_their_tags) {
     const tag_log log;
     load_bytes(psd(1, 1, {0, 0, 1, 2}, resource(7, {1}), layers()), 2);

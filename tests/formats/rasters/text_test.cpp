@@ -72,6 +72,13 @@ TEST(XPM, ReadsColors) {
     for (const auto& [keys, color] : colors) EXPECT_EQ(colors_in(XPM_with_color(keys)), values{color}) << keys;
 }
 
+TEST(XPM, PageZeroIsTheMonoRendering) {
+    const image mono =
+        load_bytes(bytes_of("/* XPM */\n\"2 1 2 1\",\n\"a c red m white\",\n\"b c white\",\n\"ab\"\n};"), 0);
+    EXPECT_EQ(mono.bits(), 1);
+    EXPECT_EQ(colors_of(mono).values, (values{0xFFFFFF, 0}));
+}
+
 TEST(XPM, ReportsWhatIsWrong) {
     EXPECT_EQ(load_errors(bytes_of(XPM_with_color("c #123"))), codes{QM_ERR_XPM_COLOR});
     EXPECT_EQ(load_errors(bytes_of(XPM_with_color("x red"))), codes{QM_ERR_HEADER_INVALID});
