@@ -1,7 +1,8 @@
-/* Loads one page of a file and writes it as a 24-bit portable pixmap, for comparing the library's reading of outside
- * files with other programs': corpus_load INPUT PAGE OUTPUT.ppm Exit status: 0 loaded and written, 2 refused by the
- * library (its errors go to the standard error), 3 loaded but not comparable (CMYK, or a conversion refused), 4 bad
- * arguments or output. */
+/* Loads one page of a file and writes it as a 24-bit portable pixmap, so that the library's reading of outside files
+ * can be compared with other programs': corpus_load INPUT PAGE OUTPUT.ppm
+ *
+ * Exit status: 0 loaded and written; 2 refused by the library, whose errors go to the standard error; 3 loaded but not
+ * comparable (CMYK, or a conversion refused); 4 bad arguments or output. */
 #include <quillmark/quillmark.h>
 #include <stdio.h>
 #include <stdlib.h>
