@@ -17,7 +17,9 @@ TEST(Witness, NetpbmAgrees) {
     const std::vector<form> all{1, run_lists, 4, 8, 24};
     const witnessed cases[] = {
         {"pamflip -lr", all, 0, [](HQUIL i) { return QM_IP_flip(i, QM_FLIP_HORIZONTAL); }},
+        {"pamflip -tb", all, 0, [](HQUIL i) { return QM_IP_flip(i, QM_FLIP_VERTICAL); }},
         {"pamflip -cw", all, 0, [](HQUIL i) { return QM_IP_rotate_multiple_90(i, QM_TURN_RIGHT); }},
+        {"pamflip -r180", all, 0, [](HQUIL i) { return QM_IP_rotate_multiple_90(i, QM_TURN_HALF); }},
         {"pamflip -ccw", all, 0, [](HQUIL i) { return QM_IP_rotate_any_angle(i, -90, QM_ROTATE_GROW); }},
         {"pamcut 5 3 36 18", all, 0, [](HQUIL i) { return QM_IP_crop(i, &area); }},
         {"pamenlarge 4", all, 0, [](HQUIL i) { return QM_IP_resize(i, 4 * 83, 4 * 45, QM_RESIZE_REPLICATE); }},
@@ -37,6 +39,30 @@ TEST(Witness, NetpbmAgrees) {
             EXPECT_LE(largest_difference(colors_of(picture), expected), tolerance) << command << ", " << kind;
         }
     }
+}
+
+TEST(Witness, ImageMagickSeparatesTheSameInks) {
+    // Without profiles both take black as what no channel reaches; they part only near black.
+    const image picture = noise_image(83, 45, 24);
+    const pixel_grid colors = colors_of(picture);
+    const byte_vector inks = run_tool("convert ppm:- -colorspace CMYK -depth 8 cmyk:-", to_pnm(picture));
+    ASSERT_EQ(inks.size(), colors.values.size() * 4);
+    ASSERT_OK(QM_IP_color_promote(picture, QM_PROMOTE_TO_32));
+    const values ours = values_of(picture);
+
+    int32_t compared = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        const uint32_t color = colors.values[i];
+        const uint32_t brightest = std::max({color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF});
+        if (brightest < 32) continue;
+        ++compared;
+        for (size_t ink = 0; ink < 4; ++ink) {
+            const auto theirs = static_cast<int32_t>(inks[i * 4 + ink]);
+            const auto mine = static_cast<int32_t>(ours[i] >> (8 * ink) & 0xFF);
+            EXPECT_LE(std::abs(mine - theirs), 1) << "pixel " << i << ", ink " << ink;
+        }
+    }
+    EXPECT_GT(compared, 3000);
 }
 
 TEST(Witness, DeskewFindsTheTiltOfRenderedText) {
