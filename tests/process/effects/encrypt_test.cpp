@@ -55,6 +55,7 @@ TEST(Encryption, LosesNothingWhenItFails) {
         EXPECT_EQ(QM_IP_encrypt(page, nullptr, QM_ENCRYPT_SHUFFLE, "key"), 1);
         EXPECT_EQ(progress.calls.size(), stopping_call);
         EXPECT_EQ(progress.calls.back().second, 120);
+        EXPECT_EQ(pixels_of(page), before);
     }
     EXPECT_ERROR(QM_IP_encrypt(page, nullptr, QM_ENCRYPT_SHUFFLE, ""), QM_ERR_PASSWORD_LENGTH);
     EXPECT_ERROR(QM_IP_encrypt(page, nullptr, QM_ENCRYPT_SHUFFLE, nullptr), QM_ERR_POINTER);
