@@ -1,4 +1,4 @@
-#include "support/formats.hpp"
+#include "formats/bmp/handmade.hpp"
 #include "support/modules.hpp"
 #include "support/options.hpp"
 #include "support/probes.hpp"
@@ -7,30 +7,6 @@ namespace qm::test {
 namespace {
 
 using values = std::vector<uint32_t>;
-
-struct layout {
-    int32_t width, height, bits;
-    uint32_t compression = 0;
-    uint32_t header_size = 40;
-    byte_vector extra = {};  ///< from offset 40 of the info header on
-};
-
-byte_vector bare(const layout& shape, const byte_vector& rows) {
-    file_builder file;
-    file.u32({shape.header_size, shape.width, shape.height}).u16({1, shape.bits});
-    file.u32({shape.compression, 0, 2835, 1000, 0, 0}).append(shape.extra);
-    file.contents.resize(std::max<size_t>(file.contents.size(), shape.header_size));
-    for (int64_t i = 0; shape.bits <= 8 && i < 1 << shape.bits; ++i) file.u32({i * 0x010101});
-    return file.append(rows);
-}
-
-byte_vector bmp(const layout& shape, const byte_vector& rows, int64_t place = 0) {
-    const int64_t offset = place + 14 + std::ssize(bare(shape, {}));
-    return file_builder().text("BM").u32({0, 0, offset}).append(bare(shape, rows));
-}
-
-byte_vector words(file_builder::numbers list) { return file_builder().u16(list); }
-byte_vector dwords(file_builder::numbers list) { return file_builder().u32(list); }
 
 values loaded(const byte_vector& file, int32_t page = 1) { return pixels_of(load_bytes(file, page)).values; }
 

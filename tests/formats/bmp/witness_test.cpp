@@ -1,5 +1,5 @@
 // BMP files made and read by netpbm and ImageMagick.
-#include "support/formats.hpp"
+#include "formats/bmp/handmade.hpp"
 #include "support/options.hpp"
 #include "support/tools.hpp"
 
@@ -52,6 +52,30 @@ TEST(bmp_witness, sixteen_bits_lose_only_their_low_bits) {
         const byte_vector file = run_tool("convert - -define bmp:subtype=" + subtype + " bmp:-", to_pnm(source));
         const pixel_grid theirs = colors_of_pnm(run_tool("convert bmp:- -depth 8 ppm:-", file));
         EXPECT_LE(largest_difference(colors_of(load_bytes(file)), theirs), 7) << subtype;
+    }
+}
+
+// Cases that no peer writes: ImageMagick reads them as the library does. It takes palettes under the 64-byte header
+// to have 3-byte entries, so that header is tried without one.
+TEST(bmp_witness, side_paths_read_as_others_read_them) {
+    const auto array_of = [](const byte_vector& page) {
+        const byte_vector file = file_builder().text("BA").u32({0, 0, 0}).append(page);
+        return with_number(file, 14 + 2, std::ssize(file));  // the peer checks the size against the whole file
+    };
+    const std::pair<const char*, byte_vector> files[] = {
+        {"8-bit deltas", bmp({4, 3, 8, 1}, {1, 5, 0, 2, 1, 0, 1, 6, 0, 2, 0, 2, 1, 7, 0, 1})},
+        // The peer reads two bytes past the end of 4-bit data.
+        {"4-bit literal and delta",
+         bmp({8, 2, 4, 2}, {1, 0x10, 3, 0x23, 0, 2, 1, 0, 0, 3, 0x45, 0x60, 0, 0, 4, 7, 0, 1, 0, 0})},
+        {"OS/2 header", bmp({2, 2, 24, 0, 64}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0})},
+        // The peer needs the size of the rows here.
+        {"masks in a long header",
+         with_number(bmp({2, 1, 32, 3, 124, dwords({0xFF00, 0xFF, 0xFF000000})}, dwords({0x01020304, 0x0A0B0C0D})),
+                     14 + 20, 8)},
+        {"bitmap array", array_of(bmp({2, 1, 24}, {1, 2, 3, 4, 5, 6, 0, 0}, 14))},
+    };
+    for (const auto& [name, file] : files) {
+        EXPECT_EQ(colors_of(load_bytes(file)), colors_of_pnm(run_tool("convert bmp:- -depth 8 ppm:-", file))) << name;
     }
 }
 
