@@ -32,6 +32,7 @@ TEST_F(load_options, cut_and_scale_every_depth_and_the_alpha) {
         QM_image_alpha_get(picture, &loaded_alpha);
         EXPECT_EQ(pixels_of(picture), expected(source, stored)) << stored;
         EXPECT_EQ(pixels_of(loaded_alpha), expected(alpha, 8));
+        expect_every_load_form_agrees(save_bytes(source, sample_format));
     }
 }
 
@@ -81,6 +82,7 @@ TEST_F(load_options, reduce_by_the_thresholds_of_the_row) {
             const bool stays = source == &indexed && mode == QM_LOAD_COLORS_256;
             EXPECT_EQ(result.bits, bits);
             EXPECT_EQ(result.values, stays ? values(4, 0) : expected) << "mode " << mode << " from " << source->bits();
+            expect_every_load_form_agrees(save_bytes(*source, sample_format));
         }
     }
     EXPECT_EQ(load_bytes(save_bytes(inks, QM_FORMAT_BMP)).storage(), uint32_t{QM_STORAGE_PLAIN});

@@ -30,6 +30,14 @@ int32_t try_save(HQUIL source, uint32_t format, byte_vector& room) {
 
 byte_vector behind_prefix(const byte_vector& file) { return file_builder().append(prefix).append(file); }
 
+bool load_options_are_on() {
+    int32_t x = 0, y = 0, width = 0, height = 0, target_width = 0, target_height = 0, reduction = 0;
+    QM_load_rect_get(&x, &y, &width, &height);
+    QM_load_size_get(&target_width, &target_height);
+    QM_load_color_reduction_get(&reduction);
+    return width != 0 || height != 0 || target_width != 0 || target_height != 0 || reduction != 0;
+}
+
 /// Builds an image from what a callback load hands over.
 struct image_collector {
     image collected;
@@ -190,7 +198,8 @@ void expect_every_load_form_agrees(const byte_vector& file, int32_t page) {
     EXPECT_EQ(pixels_of(loaded), expected) << "at an offset";
     EXPECT_EQ(handle.position(), 5);
 
-    // A reader of planes cannot serve callbacks.
+    // Callbacks get the rows of the file whatever the load options say, and a reader of planes cannot serve them.
+    if (load_options_are_on()) return;
     image_collector collector;
     QM_load_mem_CB(file.data(), size_of(file), page, 1, image_collector::row, image_collector::header, &collector);
     if (!errors().empty() && errors().front() == QM_ERR_NOT_IMPLEMENTED) return;

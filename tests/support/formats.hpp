@@ -91,7 +91,8 @@ private:
 
 /// @name Checks that every format must pass. Keep their files small: the sweeps run once per byte.
 /// @{
-/// By name, from a handle at an offset, from memory and through callbacks, the pixels are the same.
+/// By name, from a handle at an offset, from memory and through callbacks (without load options), the pixels are the
+/// same.
 void expect_every_load_form_agrees(const byte_vector& file, int32_t page = 1);
 
 /// By name, to a handle behind other bytes, to memory and by size, the file is the same; the handle ends up after it.
