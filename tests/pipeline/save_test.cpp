@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "pipeline/scripted_filter.hpp"
@@ -219,6 +220,54 @@ TEST(writer_callbacks, the_header_describes_the_packed_rows_that_follow) {
         EXPECT_EQ(seen.storage, uint32_t{QM_STORAGE_PLAIN});
         EXPECT_EQ(seen.image_size, size);
     }
+}
+
+/// What a writer without an image of its own learns.
+struct seen {
+    static inline QM_resolution resolution;
+    static inline int32_t answer;
+    static inline HQUIL tagged;
+    static int32_t QM_CALL user_tags(void* image, uint32_t*, uint32_t*, const void**, uint32_t*) {
+        tagged = static_cast<HQUIL>(image);
+        return 0;
+    }
+    static int32_t QM_CALL header(void*, QM_DIB_header* header, QM_palette_entry*) {
+        QPb_DIB_init(header, 1, 1, 24, QM_STORAGE_PLAIN, 11811, 5905);
+        return 0;
+    }
+    static int32_t QM_CALL row(void*, uint8_t* row, int32_t, uint32_t size) {
+        std::fill_n(row, size, 0);
+        return 0;
+    }
+};
+
+TEST(writer_callbacks, a_writer_finds_the_resolution_and_the_image_that_it_saves) {
+    constexpr int32_t format = 61;
+    const scripted_filter writer(
+        [](QM_IO_descriptor* io, const int32_t*) {
+            seen::resolution = {};
+            seen::answer = QPb_IO_attribute_get(io, QM_ATTRIBUTE_RESOLUTION, &seen::resolution);
+            uint32_t id = 0, type = 0, size = 0;
+            const void* data = nullptr;
+            QPb_IO_tag_user_get(io, &id, &type, &data, &size);
+            QPb_IO_write(io, "!", 1);
+        },
+        format);
+    QPb_IO_tag_get_CB_register(seen::user_tags, reinterpret_cast<void*>(UINTPTR_MAX));
+    const image page = noise_image(2, 2, 8);
+    QM_image_resolution_set(page, 300, 1, 150, 1, QM_UNIT_INCH);
+    save_bytes(page, format);
+    EXPECT_EQ(seen::tagged, HQUIL{page}) << "all ones stands for the image";
+    EXPECT_EQ((std::vector{seen::answer, static_cast<int32_t>(seen::resolution.unit)}),
+              (std::vector<int32_t>{1, QM_UNIT_INCH}));
+
+    // Without an image the header answers, in the unit of the settings.
+    QM_DIB_resolution_units_set(QM_UNIT_METER);
+    open_file file;
+    ASSERT_OK(QM_save_FD_CB(file, 0, 1, format, seen::row, seen::header, nullptr));
+    const QM_resolution expected{11811, 1, 5905, 1, QM_UNIT_METER};
+    EXPECT_EQ(std::memcmp(&seen::resolution, &expected, sizeof expected), 0);
+    EXPECT_EQ(seen::answer, 1);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ void restore_settings() {
     QM_mem_CB_register(nullptr, nullptr, nullptr);
     QM_DIB_resolution_units_set(QM_UNIT_METER);
     QM_file_IO_register(nullptr, nullptr, nullptr);
+    QM_load_tag_CB_register(nullptr, nullptr);
+    QM_save_tag_CB_register(nullptr, nullptr, nullptr);
+    QPb_IO_tag_set_CB_register(nullptr, nullptr);
+    QPb_IO_tag_get_CB_register(nullptr, nullptr);
     QM_load_rect_set(0, 0, 0, 0);
     QM_load_size_set(0, 0);
     QM_load_color_reduction_set(QM_LOAD_COLORS_UNCHANGED);
