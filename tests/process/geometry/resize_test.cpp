@@ -1,4 +1,7 @@
 #include <cmath>
+#include <functional>
+#include <random>
+#include <tuple>
 
 #include "grids.hpp"
 
@@ -152,6 +155,151 @@ TEST(Resize, AveragesSignedSamplesAcrossZero) {
     const image bright = make_image(300, 300, gray16, [](int32_t, int32_t) { return 65535; });
     ASSERT_OK(QM_IP_resize(bright, 1, 1, QM_RESIZE_AREA_AVERAGE));
     EXPECT_EQ(values_of(bright), values{65535});
+}
+
+/// One direction of the area average of bits or of 16-bit samples: a line of the source becomes `length` values.
+struct area_line {
+    int32_t source_length, length;
+    double scale = static_cast<double>(source_length) / length;
+
+    bool shrinks() const { return scale > 1; }
+
+    /// The two pixels around the centre of pixel i, and how far it lies from the first.
+    std::tuple<int32_t, int32_t, double> neighbours(int32_t i) const {
+        const double position = std::max((i + 0.5) * scale - 0.5, 0.0);
+        const auto first = static_cast<int32_t>(position);
+        return {first, first == source_length - 1 ? first : first + 1, position - first};
+    }
+
+    /// The sum of `part_of(share, sample)` over what pixel i covers.
+    template <class Sample, class Part>
+    Sample covered(const std::vector<Sample>& samples, int32_t i, Part part_of) const {
+        const double start = i * scale;
+        const double end = std::min<double>((i + 1) * scale, source_length);
+        const auto first = static_cast<int32_t>(start);
+        const auto last = static_cast<int32_t>(end);
+        Sample sum = part_of(first + 1 - start, samples[first]);
+        for (int32_t k = first + 1; k < last; ++k) sum += samples[k];
+        return end == last ? sum : sum + part_of(end - last, samples[last]);
+    }
+};
+
+/// Decides the cells of a line one after another, each knowing the coverage and the bit of the one before.
+class thin_run_rule {
+public:
+    int32_t decide(double coverage, double cell) {
+        const double half = cell / 2;
+        int32_t bit = coverage > half;
+        if (cell > 1.1 && !is_first_) {
+            if (coverage <= half) {
+                bit = previous_ < half && previous_bit_ == 0 && coverage + previous_ >= half;
+            } else {
+                bit = previous_ < half || previous_bit_ == 0 || cell - coverage - previous_ < half;
+            }
+        }
+        is_first_ = false;
+        previous_ = coverage;
+        previous_bit_ = bit;
+        return bit;
+    }
+
+private:
+    bool is_first_ = true;
+    double previous_ = 0;
+    int32_t previous_bit_ = 0;
+};
+
+template <class Sample>
+using sample_rows = std::vector<std::vector<Sample>>;
+
+/// Rows first, then the columns of what they gave. `along(line, samples, i, rule, is_across)` makes a value.
+template <class Sample, class Along>
+sample_rows<Sample> area_model(const sample_rows<Sample>& source, int32_t width, int32_t height, Along along) {
+    const area_line across{static_cast<int32_t>(source[0].size()), width};
+    const area_line down{static_cast<int32_t>(source.size()), height};
+    sample_rows<Sample> columns(width, std::vector<Sample>(source.size()));
+    for (size_t y = 0; y < source.size(); ++y) {
+        thin_run_rule rule;
+        for (int32_t x = 0; x < width; ++x) columns[x][y] = along(across, source[y], x, rule, true);
+    }
+    sample_rows<Sample> result(height, std::vector<Sample>(width));
+    for (int32_t x = 0; x < width; ++x) {
+        thin_run_rule rule;
+        for (int32_t y = 0; y < height; ++y) result[y][x] = along(down, columns[x], y, rule, false);
+    }
+    return result;
+}
+
+template <class Sample>
+values values_of_rows(const sample_rows<Sample>& rows) {
+    values all;
+    for (const auto& row : rows) {
+        for (const Sample sample : row) all.push_back(static_cast<uint32_t>(sample) & 0xFFFF);
+    }
+    return all;
+}
+
+TEST(Resize, AreaAverageOfBitsAndWordsFollowsItsRules) {
+    std::mt19937 random(7);
+    const auto side = [&] { return static_cast<int32_t>(1 + random() % 40); };
+    for (int32_t round = 0; round < 200; ++round) {
+        const int32_t source_width = side(), source_height = side(), width = side(), height = side();
+        SCOPED_TRACE(testing::Message() << source_width << " x " << source_height << " to " << width << " x "
+                                        << height);
+        const auto image_of = [&](const auto& rows, form kind) {
+            return make_image(source_width, source_height, kind,
+                              [&](int32_t x, int32_t y) { return static_cast<uint32_t>(rows[y][x]) & 0xFFFF; });
+        };
+
+        // Noise, or thin lines on either colour.
+        const uint32_t sparse = random() % 3;
+        sample_rows<double> page(source_height, std::vector<double>(source_width));
+        for (auto& row : page) {
+            for (double& bit : row) bit = sparse == 0 ? random() % 2 : (random() % 5 != 0) == (sparse == 1);
+        }
+        const auto bit_along = [](const area_line& line, const std::vector<double>& bits, int32_t i,
+                                  thin_run_rule& rule, bool) -> double {
+            if (line.shrinks()) return rule.decide(line.covered(bits, i, std::multiplies<>()), line.scale);
+            const auto [first, second, fraction] = line.neighbours(i);
+            if (bits[first] == bits[second]) return bits[first];
+            return bits[first] == 0 ? fraction > 0.5 : fraction < 0.5;
+        };
+        const values bits = values_of_rows(area_model(page, width, height, bit_along));
+        for (const form kind : bitonal_forms) {
+            const image picture = image_of(page, kind);
+            ASSERT_OK(QM_IP_resize(picture, width, height, QM_RESIZE_AREA_AVERAGE));
+            EXPECT_EQ(values_of(picture), bits) << kind;
+        }
+
+        // Each part of a boundary sample is truncated, and the sum is divided once, after the last pass that shrinks.
+        const bool is_signed = random() % 2 != 0;
+        sample_rows<int64_t> samples(source_height, std::vector<int64_t>(source_width));
+        for (auto& row : samples) {
+            for (int64_t& sample : row) {
+                const auto word = static_cast<uint16_t>(random());
+                sample = is_signed ? int64_t{static_cast<int16_t>(word)} : int64_t{word};
+            }
+        }
+        const double across = static_cast<double>(source_width) / width;
+        const double down = static_cast<double>(source_height) / height;
+        const auto sample_along = [&](const area_line& line, const std::vector<int64_t>& line_samples, int32_t i,
+                                      thin_run_rule&, bool is_across) -> int64_t {
+            const auto [first, second, fraction] = line.neighbours(i);
+            const int64_t near = line_samples[first];
+            if (!line.shrinks())
+                return near + ((line_samples[second] - near) * static_cast<int64_t>(fraction * 65536) >> 16);
+            const int64_t sum = line.covered(line_samples, i, [](double share, int64_t sample) {
+                return static_cast<int64_t>(share * static_cast<double>(sample));
+            });
+            if (is_across && down > 1) return sum;
+            const double divisor = is_across ? across : across > 1 ? across * down : down;
+            return static_cast<int64_t>(static_cast<double>(sum) / divisor);
+        };
+        const image picture = image_of(samples, gray16);
+        ASSERT_OK(QM_image_is_signed_set(picture, is_signed));
+        ASSERT_OK(QM_IP_resize(picture, width, height, QM_RESIZE_AREA_AVERAGE));
+        EXPECT_EQ(values_of(picture), values_of_rows(area_model(samples, width, height, sample_along)));
+    }
 }
 
 TEST(Resize, ToGrayCountsTheDarkPixels) {
