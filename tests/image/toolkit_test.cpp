@@ -1,7 +1,9 @@
+#include <functional>
 #include <random>
 
 #include "image/bits.hpp"
 #include "image/default_tables.hpp"
+#include "image/display_options.hpp"
 #include "image/image.hpp"
 #include "image/pixel_row.hpp"
 #include "image/rect.hpp"
@@ -12,6 +14,32 @@ namespace qm::test {
 namespace {
 
 using indices = std::vector<uint32_t>;
+
+// What an operation does on the way must not clear the errors that it reported before.
+TEST(workers, leave_the_errors_of_the_operation_that_calls_them) {
+    const std::pair<const char*, std::function<Status(image_record&)>> steps[] = {
+        {"duplicate", [](image_record& image) { return iQM_image_duplicate(image).status(); }},
+        {"delete a copy",
+         [](image_record& image) {
+             iQM_image_delete(*QM_TRY(iQM_image_duplicate(image)).release());
+             return Status();
+         }},
+        {"to packed rows", iQM_IP_convert_runs_to_DIB},
+        {"to run lists",
+         [](image_record& image) {
+             QM_TRY(iQM_IP_convert_runs_to_DIB(image));
+             return iQM_IP_convert_DIB_to_runs(image);
+         }},
+        {"display table", [](image_record& image) { return gray16_table_get(image).status(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        const image subject = noise_image(9, 4, run_lists);
+        fail(QM_ERR_FAILURE).ignore();
+        EXPECT_TRUE(step(*find_image(subject)).ok()) << name;
+        EXPECT_EQ(errors(), codes{QM_ERR_FAILURE}) << name;
+        QM_error_clear();
+    }
+}
 
 TEST(bits, copying_and_filling_touch_exactly_their_bits) {
     std::mt19937 random(1);
