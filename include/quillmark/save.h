@@ -53,4 +53,29 @@ QM_API int32_t QM_CALL QM_save_JPEG_quality_get(int32_t* quality);
  * Uncompressed and PackBits strips then end without an error; see also QM_util_CutHeight_set. */
 enum { QM_NO_MORE_ROWS = -2610 };
 
+/* Batch conversion: every file of a folder that matches one of the patterns becomes a file of one format in another
+ * folder, page by page. A target takes the source's name up to its last "." and the format's first extension; the pages
+ * of a multi-page format go into one file, and of a single-page format the last page stays. */
+typedef struct QM_image_batch_source {
+    const char* directory;
+    const char* patterns; /* separated by ";", with "*" for any run of characters and "?" for any one */
+} QM_image_batch_source;
+
+typedef struct QM_image_batch_target {
+    const char* directory; /* made with all its levels when missing; on Windows it begins with a drive */
+    uint32_t naming;       /* 0: the only way of naming targets */
+    uint32_t format;       /* as for QM_save_file; a built-in format */
+} QM_image_batch_target;
+
+/* Converts all that matches, going on after each file or page that fails, whose errors count in the result. With a log
+ * path, a text file is written there with a line for each page: "Image: SOURCE\t<FORMAT,COMPRESSION>\t" and then
+ * "Converted: TARGET\t\t<FORMAT,0>", "File Save Error: \t<CODE>" or "File Load Error: \t<CODE>". A file that the
+ * library cannot read gets no line.
+ * Errors: QM_ERR_POINTER (a record or its texts missing), QM_ERR_BATCH_NAMING (naming not 0; nothing is converted),
+ * QM_ERR_FILE_FORMAT (not a built-in format), QM_ERR_BATCH_DIRECTORY, QM_ERR_BATCH_LOG, QM_ERR_PATH (a path of more
+ * than 259 characters, which is skipped), and for a file that is skipped: QM_ERR_FILE_OPEN, QM_ERR_OPEN_FAILURE (its
+ * target would be the source itself), and the errors of its load and save. */
+QM_API int32_t QM_CALL QM_image_batch_convert(const QM_image_batch_source* source, const QM_image_batch_target* target,
+                                              const char* log_path);
+
 #endif

@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+#include "pipeline/scripted_filter.hpp"
+#include "support/probes.hpp"
+
+namespace qm::test {
+namespace {
+
+std::string joined(const std::string& folder, std::string_view name) {
+    return (std::filesystem::path(folder) / name).string();
+}
+
+/// Windows lists source paths in lower case.
+std::string folded(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char letter) { return std::tolower(letter); });
+    return text;
+}
+
+class batch : public testing::Test {
+protected:
+    batch() {
+        // Three pages told apart by their widths, a bitmap, a damaged file and a folder that the patterns match.
+        for (const int32_t width : {4, 5, 6}) {
+            EXPECT_OK(QM_save_file(noise_image(width, 3, 24), (in_ / "a.tif").c_str(), QM_FORMAT_TIFF));
+        }
+        EXPECT_OK(QM_save_file(noise_image(7, 2, 8), (in_ / "b.bmp").c_str(), QM_FORMAT_BMP));
+        write_file(in_ / "c.tif", bytes_of("II*\0damaged"));
+        std::filesystem::create_directory(in_ / "d.bmp");
+    }
+
+    int32_t convert(uint32_t format, const std::string& patterns = "*.tif;*.bmp", uint32_t naming = 0) {
+        const QM_image_batch_source source{in_.path().c_str(), patterns.c_str()};
+        const QM_image_batch_target target{target_.c_str(), naming, format};
+        return QM_image_batch_convert(&source, &target, log_.c_str());
+    }
+
+    std::vector<std::string> log_lines() const {
+        std::ifstream log(log_);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) lines.push_back(folded(line));
+        return lines;
+    }
+
+    static int32_t page_count(const std::string& name) {
+        int32_t count = 0;
+        EXPECT_OK(QM_page_count_get(name.c_str(), &count));
+        return count;
+    }
+
+    temporary_folder in_, out_;
+    std::string target_ = joined(out_ / "converted", "twice");
+    std::string log_ = out_ / "batch.log";
+};
+
+TEST_F(batch, converts_every_page_and_logs_it_going_on_after_a_damaged_file) {
+    // The damaged file's errors count in the result, but it gets no line.
+    EXPECT_ERROR(convert(QM_FORMAT_BMP), QM_ERR_HEADER_READ);
+
+    image last_page;
+    ASSERT_OK(QM_load_file(joined(target_, "a.BMP").c_str(), last_page.out()));
+    EXPECT_EQ(last_page.width(), 6);
+    EXPECT_TRUE(file_exists(joined(target_, "b.BMP")));
+    EXPECT_FALSE(file_exists(joined(target_, "c.BMP")));
+    EXPECT_FALSE(file_exists(joined(target_, "d.BMP")));
+
+    const auto line = [&](const std::string& source, int32_t format, const std::string& target) {
+        return folded("Image: " + (in_ / source) + "\t<" + std::to_string(format) +
+                      ",0>\tConverted: " + joined(target_, target) + "\t\t<2,0>");
+    };
+    const std::string tiff_page = line("a.tif", QM_FORMAT_TIFF, "a.BMP");
+    const std::string bitmap = line("b.bmp", QM_FORMAT_BMP, "b.BMP");
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{tiff_page, tiff_page, tiff_page, bitmap}));
+}
+
+TEST_F(batch, pages_of_a_multi_page_target_go_into_one_file) {
+    EXPECT_OK(convert(QM_FORMAT_TIFF, "a.*"));
+    EXPECT_EQ(page_count(joined(target_, "a.TIF")), 3);
+}
+
+TEST_F(batch, names_without_a_dot_get_the_extension) {
+    EXPECT_OK(QM_save_file(noise_image(3, 3, 24), (in_ / "plain").c_str(), QM_FORMAT_TIFF));
+    EXPECT_OK(convert(QM_FORMAT_BMP, "PLAIN"));
+    EXPECT_TRUE(file_exists(joined(target_, "plain.BMP")));
+}
+
+TEST_F(batch, refuses_what_it_cannot_do_before_converting) {
+    struct example {
+        uint32_t format, naming;
+        int32_t code;
+    };
+    const example examples[] = {
+        {QM_FORMAT_BMP, 0x100, QM_ERR_BATCH_NAMING},
+        {QM_FORMAT_BMP + 200, 0, QM_ERR_FILE_FORMAT},
+    };
+    for (const example& each : examples) {
+        EXPECT_ERROR(convert(each.format, "*.tif", each.naming), each.code);
+        EXPECT_FALSE(file_exists(target_)) << each.code;
+    }
+
+    target_ = joined(in_ / "b.bmp", "below");
+    EXPECT_ERROR(convert(QM_FORMAT_BMP), QM_ERR_BATCH_DIRECTORY);
+    target_ = out_ / "converted";
+    log_ = joined(out_ / "missing", "batch.log");
+    EXPECT_ERROR(convert(QM_FORMAT_BMP), QM_ERR_BATCH_LOG);
+
+    const QM_image_batch_source source{in_.path().c_str(), nullptr};
+    const QM_image_batch_target target{target_.c_str(), 0, QM_FORMAT_BMP};
+    EXPECT_ERROR(QM_image_batch_convert(&source, &target, nullptr), QM_ERR_POINTER);
+    EXPECT_ERROR(QM_image_batch_convert(nullptr, &target, nullptr), QM_ERR_POINTER);
+}
+
+TEST_F(batch, a_target_that_would_be_its_source_is_skipped) {
+    const byte_vector kept = save_bytes(noise_image(2, 2, 24), QM_FORMAT_BMP);
+    write_file(in_ / "s.BMP", kept);
+    target_ = in_.path();
+    EXPECT_ERROR(convert(QM_FORMAT_BMP, "s.*;a.tif"), QM_ERR_OPEN_FAILURE);
+    EXPECT_EQ(read_file(in_ / "s.BMP"), kept);
+    image converted;
+    ASSERT_OK(QM_load_file((in_ / "a.BMP").c_str(), converted.out()));
+    EXPECT_EQ(converted.width(), 6);
+}
+
+TEST_F(batch, a_path_too_long_is_skipped) {
+    const std::string long_pattern = std::string(235, 'x') + "*.tif";
+    EXPECT_ERROR(convert(QM_FORMAT_BMP, long_pattern + ";a.tif"), QM_ERR_PATH);
+    EXPECT_TRUE(file_exists(joined(target_, "a.BMP")));
+}
+
+TEST_F(batch, a_format_that_cannot_count_its_pages_holds_one) {
+    const scripted_filter filter([](QM_IO_descriptor* io, const int32_t*) { announce(io, 2, 1, 8); });
+    write_file(in_ / "e.scr", scripted_filter::file);
+    EXPECT_OK(convert(QM_FORMAT_BMP, "*.scr"));
+    image converted;
+    ASSERT_OK(QM_load_file(joined(target_, "e.BMP").c_str(), converted.out()));
+    EXPECT_EQ(converted.width(), 2);
+}
+
+}  // namespace
+}  // namespace qm::test
