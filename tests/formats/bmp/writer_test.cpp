@@ -100,6 +100,19 @@ TEST(bmp_writer, refuses_what_the_file_cannot_hold) {
     EXPECT_EQ(save_errors(noise_image(2, 2, 8), plain), codes{QM_ERR_HEADER_INVALID});
 }
 
+TEST(bmp_writer, says_which_part_did_not_fit) {
+    const image source = noise_image(3, 2, 4);  // 14 + 40 bytes of headers, 64 of palette, 8 of rows
+    const std::pair<uint32_t, int32_t> examples[] = {
+        {10, QM_ERR_HEADER_WRITE}, {30, QM_ERR_HEADER_WRITE}, {60, QM_ERR_PALETTE_WRITE}, {120, QM_ERR_PIXELS_WRITE}};
+    for (const auto& [size, error] : examples) {
+        byte_vector room(size);
+        uint32_t used = 0;
+        QM_save_mem(source, room.data(), 0, size, 0, 1, plain, &used);
+        EXPECT_EQ(errors(), codes{error}) << size;
+        EXPECT_EQ(used, size);
+    }
+}
+
 TEST(bmp_writer, offers_its_tags) {
     const scoped_control OS2(QM_CONTROL_BMP_HEADER, 2);
     const tag_answers answers({{106, 77}, {112, 5}, {116, 0xABCDEF}});
