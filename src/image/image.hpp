@@ -16,6 +16,7 @@
 namespace qm {
 
 using NRA_record = QM_NRA_record;
+static_assert(sizeof(void*) != 4 || sizeof(NRA_record) == 12);
 
 class image_record {
     // Callers have always found this word at the address of a valid image.

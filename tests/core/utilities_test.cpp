@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "core/buffer.hpp"
 #include "core/bytes.hpp"
@@ -46,6 +49,44 @@ TEST(property_store, releases_an_item_with_its_record_but_not_when_it_is_taken) 
     EXPECT_EQ(resource.use_count(), 3);
     store.record_delete(2);
     EXPECT_EQ(resource.use_count(), 2);
+}
+
+// An item whose release waits until it is told to go on, while its store is locked.
+struct slow_release {
+    struct signals {
+        bool armed = false;
+        std::promise<void> releasing, go_on;
+    };
+    std::shared_ptr<signals> shared = std::make_shared<signals>();
+
+    slow_release() = default;
+    slow_release(const slow_release&) = default;
+    slow_release& operator=(const slow_release&) = default;
+    ~slow_release() {
+        if (!shared || !std::exchange(shared->armed, false)) return;
+        shared->releasing.set_value();
+        shared->go_on.get_future().wait();
+    }
+};
+
+TEST(property_store, one_that_is_busy_stalls_no_other) {
+    tsmp_store busy, other;
+    slow_release item;
+    const auto signals = item.shared;
+    busy.item_set(1, 0, std::move(item));
+    signals->armed = true;
+
+    std::thread releasing([&] { busy.record_delete(1); });
+    signals->releasing.get_future().wait();
+    auto elsewhere = std::async(std::launch::async, [&] {
+        other.item_set(1, 0, 5);
+        return other.item_get<int>(1, 0);
+    });
+    const bool finished = elsewhere.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    signals->go_on.set_value();
+    releasing.join();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(elsewhere.get(), 5);
 }
 
 TEST(sort, orders_arrays_of_every_short_length) {
