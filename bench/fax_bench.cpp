@@ -1,4 +1,4 @@
-// A page of text from and to a file with one strip. libtiff works on packed rows, which it is given ready.
+// A page of text from and to a TIFF file with one strip. libtiff works on packed rows, which it is given ready.
 #include <tiffio.h>
 
 #include "bench.hpp"
@@ -13,10 +13,16 @@ struct coding {
     uint32_t tiff_options = 0;
 };
 
-constexpr coding group_4{QM_FORMAT_CALS, COMPRESSION_CCITTFAX4};
-constexpr coding group_3{QM_SAVE_FORMAT(QM_FORMAT_BTR, QM_COMPRESSION_G3), COMPRESSION_CCITTFAX3};
-constexpr coding group_3_2d{QM_SAVE_FORMAT(QM_FORMAT_BTR, QM_COMPRESSION_G3_2D), COMPRESSION_CCITTFAX3,
+constexpr coding group_4{QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G4), COMPRESSION_CCITTFAX4};
+constexpr coding group_3{QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G3), COMPRESSION_CCITTFAX3};
+constexpr coding group_3_2d{QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G3_2D), COMPRESSION_CCITTFAX3,
                             GROUP3OPT_2DENCODING};
+
+/// A TIFF file of one page, made anew each time rather than given one more page.
+void save_page(const test::image& page, const std::string& name, const coding& used) {
+    const int32_t first_page = 0, overwrite = 1;
+    check(QM_fltr_save_file(page, name.c_str(), used.our_format, first_page, overwrite));
+}
 
 test::byte_vector packed_page() {
     const test::pixel_grid page = test::colors_of(text_page());
@@ -44,7 +50,7 @@ void write_tiff(const std::string& name, const coding& used, test::byte_vector& 
 job loading(const std::string& name, double target_ratio, coding used) {
     const auto ours = [used](benchmark::State& state) {
         const test::temporary_folder folder;
-        check(QM_save_file(text_page(), (folder / "page").c_str(), used.our_format));
+        save_page(text_page(), folder / "page", used);
         test::image page;
         for (auto _ : state) check(QM_load_file((folder / "page").c_str(), page.out()));
     };
@@ -65,7 +71,7 @@ job saving(const std::string& name, double target_ratio, coding used) {
     const auto ours = [used](benchmark::State& state) {
         const test::temporary_folder folder;
         const test::image& page = text_page();
-        for (auto _ : state) check(QM_save_file(page, (folder / "page").c_str(), used.our_format));
+        for (auto _ : state) save_page(page, folder / "page", used);
     };
     const auto theirs = [used](benchmark::State& state) {
         const test::temporary_folder folder;
