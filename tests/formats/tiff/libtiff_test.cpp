@@ -1,4 +1,6 @@
 // Exchanging files with libtiff's programs.
+#include <random>
+
 #include "formats/tiff/fixtures.hpp"
 #include "support/options.hpp"
 #include "support/tools.hpp"
@@ -115,6 +117,52 @@ TEST(tiff_and_libtiff, it_follows_our_edits_of_its_files) {
     ASSERT_OK(QM_fltr_pagedelete_file(name.c_str(), 0, 1, 1));
     EXPECT_EQ(read_by_libtiff(read_file(name), 2), colors_of(added));
     EXPECT_EQ(pages_of(through("tiffcp in out", read_file(name))).size(), 3U);
+}
+
+/// Pages are told apart by their width, in every compression of one bit, with the directory on either side of the data.
+TEST(tiff_and_libtiff, it_reads_every_state_of_a_long_series_of_edits) {
+    const temporary_folder folder;
+    const std::string name = folder / "pages.tif";
+    const auto page_of_width = [](int32_t width) { return noise_image(width, 3, run_lists, width); };
+    HQUIL_MPI pages = nullptr;
+    ASSERT_OK(QM_mpi_create(&pages, 0));
+    ASSERT_OK(QM_mpi_file_open(name.c_str(), pages, QM_FORMAT_TIFF, QM_MPI_READ_WRITE));
+
+    codes model;
+    std::mt19937 random(2);
+    const auto below = [&](size_t end) { return static_cast<int32_t>(random() % end); };
+    for (int32_t width = 1; width <= 90; ++width) {
+        // Inserts, replacements, swaps and deletions, of which the first are twice as frequent as the others.
+        const int32_t edit = model.empty() ? 0 : below(5), place = below(model.size() + (edit < 2));
+        if (edit < 3) {
+            const scoped_control order(QM_CONTROL_TIFF_DIRECTORY_LAST, below(2));
+            const bool replaces = edit == 2;
+            QM_mpi_page_count_set(pages, 0);
+            QM_mpi_page_count_set(pages, place + 1);
+            QM_mpi_page_set(pages, place, page_of_width(width).release());
+            ASSERT_OK(QM_mpf_page_save(pages, place, 1, below(6), replaces));
+            model.insert(model.erase(model.begin() + place, model.begin() + place + replaces), width);
+        } else if (edit == 3) {
+            const int32_t other = below(model.size());
+            ASSERT_OK(QM_mpf_page_swap(pages, place, other));
+            std::swap(model[place], model[other]);
+        } else {
+            ASSERT_OK(QM_mpf_page_delete(pages, place, 1));
+            model.erase(model.begin() + place);
+        }
+
+        if (width % 15 != 0 || model.empty()) continue;
+        codes found;
+        for (const tiff_page& page : pages_of(through("tiffcp in out", read_file(name))))
+            found.push_back(static_cast<int32_t>(page[tags::width][0]));
+        ASSERT_EQ(found, model) << "after edit " << width;
+    }
+    ASSERT_GE(model.size(), 10U);
+    for (size_t page = 0; page < model.size(); ++page) {
+        EXPECT_EQ(read_by_libtiff(read_file(name), static_cast<int32_t>(page)), colors_of(page_of_width(model[page])))
+            << "page " << page;
+    }
+    QM_mpi_delete(pages);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Files of several pages. A page is known by its width.
 #include <algorithm>
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "formats/tiff/fixtures.hpp"
 #include "support/options.hpp"
@@ -195,6 +197,39 @@ TEST_F(document, an_open_file_is_not_walked_again) {
     ASSERT_OK(QM_mpf_page_get(pages, 299, last.out()));
     EXPECT_LT(watched_files::reads, 15);
 }
+
+// The emulator that runs the 32-bit tests crashes in any program with threads.
+#if UINTPTR_MAX > UINT32_MAX
+// Each thread reads the first page and adds pages of its own width from a slot of its own.
+TEST_F(document, threads_read_and_add_pages_in_turn) {
+    constexpr int32_t thread_count = 4, rounds = 10;
+    make({1});
+    open();
+    fill_slots(0, codes(thread_count, 0));
+    std::atomic<int32_t> surprises = 0;
+    std::vector<std::thread> threads;
+    for (int32_t slot = 0; slot < thread_count; ++slot) {
+        threads.emplace_back([&, slot] {
+            for (int32_t round = 0; round < rounds; ++round) {
+                image first, previous;
+                surprises += QM_mpf_page_get(pages, 0, first.out()) != 0;
+                QM_mpi_page_get(pages, slot, previous.out());
+                QM_mpi_page_set(pages, slot, page_of_width(10 + slot).release());
+                surprises += QM_mpf_page_save(pages, slot, 1, QM_COMPRESSION_G4, 0) != 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    EXPECT_EQ(surprises, 0);
+    codes found = widths();
+    std::ranges::sort(found);
+    codes expected{1};
+    for (int32_t slot = 0; slot < thread_count; ++slot) expected.insert(expected.end(), rounds, 10 + slot);
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(pages_in_file(), expected.size());
+}
+#endif
 
 TEST_F(document, a_page_that_another_writer_added_is_not_lost) {
     make({1});
