@@ -44,6 +44,55 @@ TEST(tiff_and_libtiff, we_read_what_it_writes) {
         EXPECT_EQ(colors_of(load_whole_page(copied_by_libtiff(source, options))), colors_of(source)) << options;
 }
 
+// Deeper samples, alpha and inks come from other programs, and libtiff lays them out.
+TEST(tiff_and_libtiff, we_read_its_deeper_samples_alpha_and_inks) {
+    const image photo = photo_image(31, 20), ramp = make_image(31, 20, 8, [](int32_t x, int32_t y) {
+                                                 return static_cast<uint32_t>(std::min(255, x * 9 + y));
+                                             });
+    const image alpha = noise_image(31, 20, 8, 5);
+    const temporary_folder folder;
+    write_file(folder / "photo.ppm", to_pnm(photo));
+    write_file(folder / "ramp.pgm", to_pnm(ramp));
+    write_file(folder / "alpha.pgm", to_pnm(alpha));
+    const std::string at = "cd " + folder.path() + " && ";
+    const auto copied = [&](const std::string& making, const char* options) {
+        return run_tool(at + making + " && tiffcp " + options + " plain.tif out.tif && cat out.tif");
+    };
+    const struct {
+        std::string making;
+        const char* options;
+        HQUIL colors;
+        int32_t tolerance = 0;
+        HQUIL alpha = nullptr;
+    } cases[] = {
+        {"pamdepth 65535 ramp.pgm | pamtotiff -truecolor >plain.tif", "-c packbits -B -r 7", ramp},
+        {"pamdepth 65535 ramp.pgm | pamtotiff -truecolor >plain.tif", "-c none -t -w 32 -l 32", ramp},
+        {"convert ramp.pgm -depth 12 plain.tif", "-c none -B -r 3", ramp, 1},
+        {"convert ramp.pgm -depth 12 plain.tif", "-c packbits", ramp, 1},
+        {"convert photo.ppm alpha.pgm -alpha off -compose CopyOpacity -composite plain.tif", "-c packbits -B", photo, 0,
+         alpha},
+        {"convert photo.ppm alpha.pgm -alpha off -compose CopyOpacity -composite plain.tif", "-c none -p separate",
+         photo, 0, alpha},
+    };
+    for (const auto& [making, options, colors, tolerance, expected_alpha] : cases) {
+        SCOPED_TRACE(making + " then " + options);
+        const image loaded = load_whole_page(copied(making, options));
+        EXPECT_LE(largest_difference(colors_of(loaded), colors_of(colors)), tolerance);
+        if (expected_alpha) {
+            EXPECT_EQ(alpha_of(loaded), pixels_of(expected_alpha));
+        }
+    }
+
+    // Inks are kept as they are: those of its plain contiguous strip.
+    const std::string inks = "convert photo.ppm -colorspace CMYK plain.tif";
+    const byte_vector plain = strip_of(copied(inks, "-c none -p contig -r 1000"));
+    values expected(plain.size() / 4);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = plain[4 * i] | plain[4 * i + 1] << 8 | plain[4 * i + 2] << 16 | uint32_t{plain[4 * i + 3]} << 24;
+    for (const char* options : {"-c packbits -B -r 5", "-c none -p separate"})
+        EXPECT_EQ(pixels_of(load_whole_page(copied(inks, options))).values, expected) << options;
+}
+
 TEST(tiff_and_libtiff, we_read_its_jpeg_strips_and_shared_tables) {
     const image photo = photo_image(50, 70), gray = make_image(50, 70, 8, [](int32_t x, int32_t y) { return x + y; });
     const std::pair<HQUIL, const char*> cases[] = {{photo, "-c jpeg:95 -r 16"},
