@@ -184,7 +184,9 @@ TEST(tiff_and_libtiff, it_reads_every_state_of_a_long_series_of_edits) {
         // Inserts, replacements, swaps and deletions, of which the first are twice as frequent as the others.
         const int32_t edit = model.empty() ? 0 : below(5), place = below(model.size() + (edit < 2));
         if (edit < 3) {
-            const scoped_control order(QM_CONTROL_TIFF_DIRECTORY_LAST, below(2));
+            // The file is big-endian, whatever the option says when pages are added.
+            const scoped_control order(QM_CONTROL_TIFF_DIRECTORY_LAST, below(2)),
+                byte_order(QM_CONTROL_TIFF_BIG_ENDIAN, model.empty());
             const bool replaces = edit == 2;
             QM_mpi_page_count_set(pages, 0);
             QM_mpi_page_count_set(pages, place + 1);
@@ -207,6 +209,7 @@ TEST(tiff_and_libtiff, it_reads_every_state_of_a_long_series_of_edits) {
         ASSERT_EQ(found, model) << "after edit " << width;
     }
     ASSERT_GE(model.size(), 10U);
+    EXPECT_EQ(read_file(name).at(0), 'M');
     for (size_t page = 0; page < model.size(); ++page) {
         EXPECT_EQ(read_by_libtiff(read_file(name), static_cast<int32_t>(page)), colors_of(page_of_width(model[page])))
             << "page " << page;
