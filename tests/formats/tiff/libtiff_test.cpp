@@ -132,6 +132,31 @@ TEST(tiff_and_libtiff, it_reads_what_we_write) {
     }
 }
 
+// Its plain contiguous strip of what we wrote is the one we write. It gathers the planes of a compressed strip only
+// when the strip holds one row.
+TEST(tiff_and_libtiff, it_reads_our_deeper_samples_alpha_and_inks) {
+    const scoped_control width(QM_CONTROL_TIFF_TILE_WIDTH, 32), height(QM_CONTROL_TIFF_TILE_HEIGHT, 16);
+    const image gray = noise_image(45, 20, gray16), inks = noise_image(45, 20, cmyk),
+                translucent = noise_image(45, 20, 24);
+    QM_image_alpha_set(translucent, noise_image(45, 20, 8, 3).release());
+    const std::pair<int32_t, int32_t> options[] = {{QM_CONTROL_TIFF_BIG_ENDIAN, 1},
+                                                   {QM_CONTROL_TIFF_PLANAR, 1},
+                                                   {QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_SIZE}};
+    for (const HQUIL source : {HQUIL(gray), HQUIL(inks), HQUIL(translucent)}) {
+        const byte_vector plain = strip_of(save_bytes(source, tiff_with(QM_COMPRESSION_NONE)));
+        for (const int32_t compression : {QM_COMPRESSION_NONE, QM_COMPRESSION_PACKBITS}) {
+            for (const auto& [code, value] : options) {
+                // The tile cutter takes no 32-bit rows.
+                if (source == inks && code == QM_CONTROL_TIFF_LAYOUT) continue;
+                const scoped_control option(code, value), strips(QM_CONTROL_TIFF_STRIP_COUNT, 20);
+                const byte_vector theirs = through("tiffcp -c none -p contig -s -L -r 1000 in out",
+                                                   save_bytes(source, tiff_with(compression)));
+                EXPECT_EQ(strip_of(theirs), plain) << "compression " << compression << ", control " << code;
+            }
+        }
+    }
+}
+
 TEST(tiff_and_libtiff, it_reads_our_jpeg_and_fax_pages) {
     const image photo = photo_image(48, 32);
     const scoped_control quality(QM_CONTROL_JPEG_QUALITY, 95);
