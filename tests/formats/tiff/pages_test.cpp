@@ -203,7 +203,7 @@ TEST_F(document, an_open_file_is_not_walked_again) {
 // Each thread reads the first page and adds pages of its own width from a slot of its own.
 TEST_F(document, threads_read_and_add_pages_in_turn) {
     constexpr int32_t thread_count = 4, rounds = 10;
-    make({1});
+    make({1, 2, 3, 4});  // so that every thread's page can be inserted from the start
     open();
     fill_slots(0, codes(thread_count, 0));
     std::atomic<int32_t> surprises = 0;
@@ -224,7 +224,7 @@ TEST_F(document, threads_read_and_add_pages_in_turn) {
     EXPECT_EQ(surprises, 0);
     codes found = widths();
     std::ranges::sort(found);
-    codes expected{1};
+    codes expected{1, 2, 3, 4};
     for (int32_t slot = 0; slot < thread_count; ++slot) expected.insert(expected.end(), rounds, 10 + slot);
     EXPECT_EQ(found, expected);
     EXPECT_EQ(pages_in_file(), expected.size());
