@@ -192,6 +192,12 @@ TEST(Twist, MirrorsEveryWholeCellOnce) {
                 << kind << ", mode " << mode;
         }
     }
+    // An unknown order leaves the cells, as order 0 does.
+    const image page = noise_image(16, 14, 24);
+    const pixel_grid before = pixels_of(page);
+    ASSERT_OK(QM_FX_twist(page, &area, QM_TWIST_RANDOM + 1, 4));
+    EXPECT_EQ(pixels_of(page), before);
+
     const image small = noise_image(2, 2, 8);
     EXPECT_ERROR(QM_FX_twist(small, nullptr, QM_TWIST_LEFT_RIGHT, 3), QM_ERR_CLIP_RECTANGLE);
     EXPECT_ERROR(QM_FX_twist(small, nullptr, QM_TWIST_LEFT_RIGHT, 0), QM_ERR_OUT_OF_LIMITS);

@@ -119,11 +119,12 @@ TEST(convolution, follows_its_rule_at_every_border) {
         {2, 1, {INT32_MAX, INT32_MAX}, 0.25 / INT32_MAX},
         {16, 16, std::vector<int32_t>(256, 1), 1.0 / 256},
     };
+    const loaded_module module({.features{gray16_feature()}});
     for (const matrix& kernel : kernels) {
         expect_rule(
-            {8, 24}, [&](HQUIL target, const QM_rect* area) { return convolve(target, area, kernel); },
+            {8, gray16, 24}, [&](HQUIL target, const QM_rect* area) { return convolve(target, area, kernel); },
             [&](const plane& source, int32_t x, int32_t y) {
-                return clipped(convolved(kernel, source, x, y), source);
+                return clipped(convolved(kernel, source, x, y, source.grid.bits == 16 ? 0.5 : 0), source);
             });
     }
 }
