@@ -13,12 +13,12 @@ const_bytes bytes_of(const bitmap_header& block) {
     return {reinterpret_cast<const uint8_t*>(&block), static_cast<size_t>(std::min(size, max_block_size))};
 }
 
-// It is a copy, so the load options, the BMP options and the other filters have no say.
+// A load from memory, so the load options apply as to any load; the BMP options and the other filters have no say.
 Status load_block(const bitmap_header& block, HQUIL& image) {
     if (block.header_size != sizeof block) return fail(QM_ERR_UNDETECTED, 0, -1);
     if (!is_supported_depth(block.bits)) return fail(QM_ERR_FORMAT_BIT_COUNT, block.bits);
     source_stream stream(bytes_of(block), leaving::as_found);
-    return build_image(image, stream.io, load_options::ignored, [&] { return run_filter(stream.io, {}, BMP_read); });
+    return build_image(image, stream.io, load_options::applied, [&] { return run_filter(stream.io, {}, BMP_read); });
 }
 
 int32_t create_from_block(const bitmap_header& block, HQUIL& image) {

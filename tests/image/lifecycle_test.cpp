@@ -86,6 +86,10 @@ TEST(lifecycle, the_handle_test_is_safe_for_any_value) {
 
 TEST(lifecycle, a_duplicate_has_the_same_pixels_and_resolution_and_nothing_else) {
     QM_DIB_resolution_units_set(QM_UNIT_INCH);
+    // A copy is no load, so these are not applied.
+    QM_load_size_set(9, 2);
+    QM_load_rect_set(1, 1, 5, 3);
+    QM_load_color_reduction_set(QM_LOAD_COLORS_2);
     for (const form kind : {form(1), run_lists, form(4), form(16), gray16, form(24), form(32), cmyk}) {
         SCOPED_TRACE(kind);
         const image source = noise_image(37, 5, kind);

@@ -150,15 +150,20 @@ TEST(load, raw_arguments_reach_the_reader_in_its_own_layout) {
     EXPECT_ERROR(QM_load_CCITT_FD(0, 5, 6, 4, 1, picture.out()), QM_ERR_FILE_OPEN);
 }
 
-TEST(load, a_block_is_copied_whatever_the_load_options) {
-    QM_load_size_set(2, 2);
-    QM_load_color_reduction_set(QM_LOAD_COLORS_2);
+TEST(load, an_image_made_from_a_block_is_loaded_from_it) {
     for (const form& stored : {form(1), form(8), gray16, form(24)}) {
         const image source = noise_image(7, 5, stored);
         image copy;
         ASSERT_OK(QM_image_create_DIB(0, 0, 0, QPb_DIB_pointer_get(source), copy.out()));
         EXPECT_EQ(pixels_of(copy), pixels_of(source)) << stored;
     }
+
+    // As any load, it follows the load options.
+    QM_load_size_set(2, 3);
+    const image source = noise_image(7, 5, 8);
+    image copy;
+    ASSERT_OK(QM_image_create_DIB(0, 0, 0, QPb_DIB_pointer_get(source), copy.out()));
+    EXPECT_EQ(std::pair(copy.width(), copy.height()), std::pair(2, 3));
 }
 
 }  // namespace
