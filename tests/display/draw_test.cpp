@@ -36,6 +36,37 @@ TEST_F(Draw, EveryFormInAWindowWithTheBackgroundAround) {
     }
 }
 
+TEST_F(Draw, EveryFormAndBandDepthWithTablesAndAKey) {
+    // Bands of 1, 4, 8 and 24 bits each reach the device with their own palette, and the key uncovers the
+    // background where it matches the colours before the tables. Reduced to 1 bit, the colours are dithered away but
+    // the hidden pixels stay the same.
+    const std::pair<uint32_t, bool> ditherings_and_whether_colours_stay[] = {
+        {QM_DISPLAY_DEPTH_DEVICE, true}, {QM_DISPLAY_DEPTH_IMAGE, true}, {QM_DISPLAY_DEPTH_1, false}};
+    for (const form kind : every_form) {
+        const image shown = make_image(
+            12, 7, kind, [&](int32_t x, int32_t y) { return ((x + 2 * y) % 3 * 0x7050301) & ~0U >> (32 - kind.bits); });
+        const pixel_grid colors = oriented(scaled(shown_colors(shown), {0, 0, 12, 7}, 24, 21), 6);
+        const uint32_t key = colors.at(0, 0);
+        const pixel_grid negative = picture(21, 24, [&](int32_t x, int32_t y) {
+            return colors.at(x, y) == key ? background_gray : colors.at(x, y) ^ white;
+        });
+        set_negative(shown);
+        set_key(shown, key);
+        set_stretched(shown);
+        set_rects(shown, {}, {0, 0, 21, 24}, {0, 0, 21, 24});
+        QM_dspl_orientation_set(shown, 0, 6);
+        for (const auto& [dithering, colours_stay] : ditherings_and_whether_colours_stay) {
+            QM_dspl_dithering_set(shown, 0, dithering);
+            const pixel_grid drawn = canvas(21, 24).draw(shown);
+            if (colours_stay) {
+                EXPECT_PICTURE(drawn, negative) << kind << ' ' << dithering;
+            }
+            EXPECT_EQ(std::ranges::count(drawn.values, background_gray), std::ranges::count(colors.values, key))
+                << kind << ' ' << dithering;
+        }
+    }
+}
+
 TEST_F(Draw, ManyStripsAndOnlyTheDrawingRectangle) {
     const image shown = noise_image(400, 300, 24);
     set_rects(shown, {}, {5, 5, 400, 300}, {10, 10, 390, 280});

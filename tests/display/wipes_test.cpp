@@ -137,6 +137,22 @@ TEST_F(Wipe, BeetlesCrawlInRows) {
     }
 }
 
+TEST(WipePacer, StepsAtOrBeforeTheStartAreDueAtOnce) {
+    // A step that is not due yet would read the clock for ever, since this one stands still.
+    constexpr wipe_clock frozen{[] { return 5U; }, [] { return 0U; }};
+    const wipe_pacer pacer(frozen, 1000);
+    const struct {
+        int64_t count, index;
+    } due_at_once[] = {{0, 0}, {0, 3}, {10, 0}, {10, -1}, {10, -120}, {-4, 2}, {10, INT64_MIN + 1}};
+    for (const auto& c : due_at_once) EXPECT_FALSE(pacer.wipe_pace(c.count, c.index)) << c.count << ' ' << c.index;
+
+    // And one that is due later is waited for.
+    ticks = 0;
+    const wipe_pacer ticking(test_clock, 1000);
+    EXPECT_TRUE(ticking.wipe_pace(10, 3));
+    EXPECT_EQ(ticks, 301U) << "across the wrap of the clock";
+}
+
 TEST_F(Wipe, BadArguments) {
     target.draw(old_image);
     EXPECT_EQ(QM_dspl_image_wipe(nullptr, 0, new_image, 0, target, 0, 1, 0), QM_ERR_DISPLAY_IMAGE);
