@@ -163,6 +163,22 @@ TEST_F(Draw, HooksComeBeforeAndAfter) {
     }
 }
 
+int32_t QM_CALL paint_everything_black(HQUIL, HWND, uint32_t, HDC context, const RECT*) {
+    const RECT everything{0, 0, 100, 100};
+    FillRect(context, &everything, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return 0;
+}
+
+TEST_F(Draw, OffScreenBitmapReachesOnlyTheDrawingArea) {
+    const image shown = make_image(1, 1, 24, std::vector{white});
+    set_rects(shown, {}, {}, {2, 3, 4, 4});
+    set_hook(QM_HOOK_BEFORE_DRAW, paint_everything_black);
+    set_off_screen(1);
+    EXPECT_PICTURE(canvas(10, 10).draw(shown),
+                   pasted(plain_picture(10, 10, unpainted), plain_picture(4, 4, white), 2, 3));
+    QPb_settings_hook_func_set(QM_HOOK_BEFORE_DRAW, nullptr);
+}
+
 TEST_F(Draw, DeviceThatCannotBeReadIsDrawnIntoDirectly) {
     const image shown = noise_image(4, 4, 8);
     set_hook(QM_HOOK_BEFORE_DRAW, note_hook);
@@ -186,12 +202,20 @@ TEST_F(Draw, MapModes) {
         QM_dspl_mapmode_set(shown, 0, c.mode, &c.viewport, &c.window);
         set_rects(shown, {}, {}, c.logical);
 
-        // The context's own mapping is a different one, and must come back untouched.
-        const canvas target(30, 30);
-        SetMapMode(target, MM_LOMETRIC);
-        EXPECT_OK(QM_dspl_image_draw(shown, 0, nullptr, target, nullptr));
-        EXPECT_EQ(SetMapMode(target, MM_TEXT), MM_LOMETRIC);
-        EXPECT_PICTURE(target.shown(), pasted(plain_picture(30, 30, unpainted), shown_colors(shown), 4, 6)) << c.mode;
+        // The context's own mapping is a different one, and must come back untouched. The masked blit works in
+        // device pixels too.
+        const pixel_grid colors = shown_colors(shown);
+        for (const bool is_masked : {false, true}) {
+            if (is_masked) set_key(shown, colors.at(3, 2));
+            const canvas target(30, 30);
+            SetMapMode(target, MM_LOMETRIC);
+            EXPECT_OK(QM_dspl_image_draw(shown, 0, nullptr, target, nullptr));
+            EXPECT_EQ(SetMapMode(target, MM_TEXT), MM_LOMETRIC);
+            const pixel_grid shown_part = is_masked ? hidden(colors, colors, colors.at(3, 2), background_gray) : colors;
+            EXPECT_PICTURE(target.shown(), pasted(plain_picture(30, 30, unpainted), shown_part, 4, 6))
+                << c.mode << ' ' << is_masked;
+        }
+        QM_dspl_transparency_set(shown, 0, 0, nullptr, nullptr, nullptr, nullptr);
     }
 }
 
