@@ -54,21 +54,27 @@ bool has_jfif_segment(const stream& data, uint32_t offset) {
     return starts_with(start, "\xFF\xD8\xFF\xE0") && starts_with(const_bytes(start).subspan(identifier_place), "JFIF");
 }
 
-/// The colours that the tags demand; nothing where the stream's own markers decide.
-std::optional<color_model> tagged_model(const read_job& job) {
+/// The colours that the tags demand of the stream at `offset`; nothing where its own markers decide. A stream whose
+/// components have the ids 0, 1 and 2 would be taken for CIELab, which many YCbCr streams in TIFF files are not.
+std::optional<color_model> tagged_model(const read_job& job, uint32_t offset) {
     const TIF_info& page = job.page;
-    if (has_jfif_segment(job.data, page.offsets[0])) return std::nullopt;
-    if (page.photometric == photometric::separated) return color_model{color_space::rgb, fourth_component::black};
-    if (page.photometric != photometric::rgb) return std::nullopt;
-    return color_model{color_space::rgb, page.samples_per_pixel == jpeg::max_components ? fourth_component::alpha
-                                                                                        : fourth_component::ignored};
+    if (has_jfif_segment(job.data, offset)) return std::nullopt;
+    switch (page.photometric) {
+        case photometric::separated: return color_model{color_space::rgb, fourth_component::black};
+        case photometric::ycbcr: return color_model{color_space::ycbcr};
+        case photometric::rgb:
+            return color_model{color_space::rgb, page.samples_per_pixel == jpeg::max_components
+                                                     ? fourth_component::alpha
+                                                     : fourth_component::ignored};
+        default: return std::nullopt;
+    }
 }
 
-Result<bitmap_info> describe_first_stream(const read_job& job, const JPG_option_block& options) {
+Result<bitmap_info> describe_stream(const read_job& job, const JPG_option_block& options, uint32_t offset) {
     // Its tags are reported when it is decoded.
     IO_descriptor silent = job.io();
     silent.tag_set = silent.second_tag_set = nullptr;
-    IO_seek_to_read(silent, job.data.base() + job.page.offsets[0]);
+    IO_seek_to_read(silent, job.data.base() + offset);
     return JPG_info_get(silent, options);
 }
 
@@ -86,8 +92,8 @@ Status read_strip_streams(const read_job& job) {
     JPG_state state;
     QM_TRY(read_shared_tables(job, state));
 
-    const bitmap_info first = QM_TRY(describe_first_stream(job, options));
-    const auto model = tagged_model(job);
+    const bitmap_info first = QM_TRY(describe_stream(job, options, job.page.offsets[0]));
+    const auto model = tagged_model(job, job.page.offsets[0]);
     const page_headers headers =
         headers_of_depth(job, first.header.bits, model && model->fourth == fourth_component::alpha);
     QM_TRY(announce(job.io(), headers, first.palette));
@@ -98,6 +104,19 @@ Status read_strip_streams(const read_job& job) {
     if (first.header.bits == 16)
         IO_attribute_set(job.io(), QM_ATTRIBUTE_GRAY16_MASK, (1 << std::min<int>(state.frame.precision, 16)) - 1);
     return {};
+}
+
+/// A stream for the page, in colours that the tags name.
+Status read_whole_stream(const read_job& job, uint32_t offset, const color_model& model) {
+    const JPG_option_block options = jpeg_option_block();
+    const bitmap_info image = QM_TRY(describe_stream(job, options, offset));
+    const page_headers headers = headers_of_depth(job, image.header.bits, false);
+    QM_TRY(announce(job.io(), headers, image.palette));
+
+    JPG_state state;
+    job.data.seek_to_read(offset);
+    const jpeg::row_target target{headers.image.width, headers.image.bits, 0, headers.image.height};
+    return JPG_rows_read(job.io(), state, options, target, model);
 }
 
 /// Moves to the first start marker from an offset on, or without one to the last before it. Writers miss it both ways.
@@ -149,8 +168,9 @@ Status TIF_JPEG_frame_setup(const read_job& job, JPG_state& state) {
         return fail(QM_ERR_TIFF_TAG, tag::ycbcr_subsampling);
 
     state.frame = {.samples_per_line = static_cast<int32_t>(page.width), .component_count = page.samples_per_pixel};
-    for (uint8_t c = 0; c < state.frame.stored_count(); ++c) {
-        state.frame.components[c] = {.id = c, .quant_table = c};
+    for (int c = 0; c < state.frame.stored_count(); ++c) {
+        const auto index = static_cast<uint8_t>(c);
+        state.frame.components[c] = {.id = index, .quant_table = index};
         QM_TRY(read_quant_table(job, c, state.quant[c]));
         state.dc_tables[c] = QM_TRY(read_huffman_table(job, tag::jpeg_dc_tables, c));
         state.ac_tables[c] = QM_TRY(read_huffman_table(job, tag::jpeg_ac_tables, c));
@@ -205,6 +225,11 @@ Status TIF_jpeg_read(const read_job& job) {
     const uint32_t whole_stream = job.page.tags.number(tag::jpeg_stream).value_or(0);
     if (whole_stream == 0 || job.page.strips_per_image > 1) return TIF_JPEG_load(job);
     seek_start_of_image(job.data, whole_stream);
+    const uint32_t start = QM_TRY(job.data.offset_here());
+    // Only YCbCr is taken from the tags here: the stream's markers have always decided the rest.
+    const std::optional<color_model> model = tagged_model(job, start);
+    if (model && job.page.photometric == photometric::ycbcr) return read_whole_stream(job, start, *model);
+    job.data.seek_to_read(start);
     return JPG_read(job.io(), jpeg_option_block());
 }
 

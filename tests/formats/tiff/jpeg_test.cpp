@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "formats/tiff/fixtures.hpp"
 #include "support/modules.hpp"
 #include "support/options.hpp"
@@ -39,6 +41,33 @@ TEST(tiff_jpeg, all_forms_hold_the_same_picture) {
     const image aligned = photo_image(48, 32);
     EXPECT_EQ(pixels_of(load_whole_page(save_bytes(aligned, as_jpeg))),
               pixels_of(load_bytes(save_bytes(aligned, QM_FORMAT_JPEG))));
+}
+
+// Other writers number YCbCr components from 0, which alone would make them CIELab.
+TEST(tiff_jpeg, a_stream_without_jfif_has_the_colours_of_the_tags) {
+    byte_vector stream = save_bytes(photo_image(40, 24), QM_FORMAT_JPEG);
+    constexpr size_t after_start = 2, marker_and_length = 4;
+    ASSERT_EQ(stream[after_start + 1], 0xE0);
+    stream.erase(stream.begin() + after_start,
+                 stream.begin() + after_start + 2 + (stream[after_start + 2] << 8 | stream[after_start + 3]));
+    const pixel_grid expected = pixels_of(load_bytes(stream));
+
+    const auto find = [&](uint8_t marker) {
+        const uint8_t pattern[] = {0xFF, marker};
+        return std::ranges::search(stream, pattern).begin() - stream.begin();
+    };
+    constexpr size_t frame_fields = 6, scan_fields = 1;
+    for (size_t c = 0; c < 3; ++c) {
+        stream.at(find(0xC0) + marker_and_length + frame_fields + 3 * c) = static_cast<uint8_t>(c);
+        stream.at(find(0xDA) + marker_and_length + scan_fields + 2 * c) = static_cast<uint8_t>(c);
+    }
+    tiff_fields fields{{tags::width, {40}},      {tags::length, {24}},
+                       {tags::samples, {3}},     {tags::bits, {QM_TAG_SHORT, {8, 8, 8}}},
+                       {tags::photometric, {6}}, {tags::compression, {7}}};
+    EXPECT_EQ(pixels_of(load_bytes(make_tiff(fields, {stream}))), expected);
+    fields[tags::compression] = {6};
+    fields[tags::jpeg_stream] = {QM_TAG_LONG, {8}};
+    EXPECT_EQ(pixels_of(load_bytes(make_tiff(fields, {stream}))), expected);
 }
 
 /// Flat components, coded with tables in which the only codes are "DC category 7" and "end of block".
