@@ -66,7 +66,7 @@ TEST(tiff_jpeg, a_stream_without_jfif_has_the_colours_of_the_tags) {
                        {tags::photometric, {6}}, {tags::compression, {7}}};
     EXPECT_EQ(pixels_of(load_bytes(make_tiff(fields, {stream}))), expected);
     fields[tags::compression] = {6};
-    fields[tags::jpeg_stream] = {QM_TAG_LONG, {8}};
+    fields[tags::jpeg_stream] = tiff_field(QM_TAG_LONG, values{8});
     EXPECT_EQ(pixels_of(load_bytes(make_tiff(fields, {stream}))), expected);
 }
 
