@@ -42,6 +42,8 @@ inline uint32_t matcher::hash_at(uint32_t position) const {
     return static_cast<uint32_t>(key[0] << (2 * hash_shift) ^ key[1] << hash_shift ^ key[2]) % hash_size;
 }
 
+inline void matcher::prefetch_head(uint32_t position) const { __builtin_prefetch(&heads_[hash_at(position)]); }
+
 inline void matcher::insert(uint32_t position) {
     uint16_t& head = heads_[hash_at(position)];
     links_[position % window_size] = head;
@@ -97,6 +99,8 @@ void matcher::collect(token_block& block, bool is_input_over) {
     uint32_t length_bound = length_bound_;
 
     while (position < stop && !block.is_full()) {
+        // The look ahead needs the next chain soon; fetching its head now hides most of the wait.
+        prefetch_head(position + 1);
         match best = pending;
         if (best.length == 0 && length_bound > 0) {
             best = search(position, 0, std::min(effort_.stop_length, length_bound));
@@ -111,6 +115,8 @@ void matcher::collect(token_block& block, bool is_input_over) {
         const bool is_worthwhile = best.length > (distance > farthest_short_match ? shortest_match : 0);
         if (is_worthwhile && pending.length == 0) {
             block.add_match(best.length, distance);
+            prefetch_head(position + best.length);
+            prefetch_head(position + best.length + 1);
             if (!effort_.skips_long_matches || best.length < effort_.lazy_stop_length) {
                 for (uint32_t i = 0; i < best.length; ++i) insert(position + i);
             }

@@ -40,6 +40,7 @@ private:
     static constexpr uint16_t no_position = 0xFFFF;
 
     uint32_t hash_at(uint32_t position) const;
+    void prefetch_head(uint32_t position) const;
     void insert(uint32_t position);
     void slide();
     uint32_t common_length(uint32_t earlier, uint32_t position, uint32_t limit) const;
