@@ -1,7 +1,10 @@
 // libjpeg-turbo's programs as witnesses.
 #include <cmath>
 
+#include <sstream>
+
 #include "formats/jpeg/streams.hpp"
+#include "support/modules.hpp"
 #include "support/options.hpp"
 #include "support/tools.hpp"
 
@@ -72,6 +75,101 @@ TEST(JpegInterchange, StandardTablesAndCodedDataMatchJpegtran) {
         return byte_vector(file.begin() + segments_of(file, dht).at(0).offset, file.end());
     };
     EXPECT_EQ(from_tables_on(ours), from_tables_on(recoded));
+}
+
+using samples = std::vector<uint32_t>;
+
+/// A binary greymap of 16-bit samples, of which `bits` count.
+byte_vector greymap(int32_t width, int32_t height, int bits, const pixel_function& level) {
+    std::string text =
+        "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n" + std::to_string((1 << bits) - 1) + "\n";
+    byte_vector file(text.begin(), text.end());
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t sample = level(x, y);
+            file.insert(file.end(), {static_cast<uint8_t>(sample >> 8), static_cast<uint8_t>(sample)});
+        }
+    }
+    return file;
+}
+
+samples samples_of_greymap(const byte_vector& file) {
+    std::istringstream in(std::string(file.begin(), file.end()));
+    std::string magic;
+    int32_t width = 0, height = 0;
+    uint32_t most = 0;
+    in >> magic >> width >> height >> most;
+    in.get();
+    samples found;
+    for (int64_t i = 0; i < int64_t{width} * height; ++i) {
+        const uint32_t high = in.get();
+        found.push_back(most > 255 ? high << 8 | in.get() : high);
+    }
+    return found;
+}
+
+/// The reference codec of ITU-T T.81, which also codes what libjpeg-turbo leaves out: 12-bit and lossless frames. With
+/// options it codes an anymap, else it decodes a stream; it tells them apart by their names.
+byte_vector reference_codec(const std::string& options, const byte_vector& input) {
+    const temporary_folder folder;
+    const bool is_coding = !options.empty();
+    const std::string from = folder / (is_coding ? "in.pnm" : "in.jpg");
+    const std::string to = folder / (is_coding ? "out.jpg" : "out.pnm");
+    write_file(from, input);
+    run_tool("jpeg " + options + " " + from + " " + to + " >/dev/null");
+    return read_file(to);
+}
+
+uint32_t largest_difference(const samples& a, const samples& b) {
+    uint32_t largest = a.size() == b.size() ? 0 : UINT32_MAX;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        largest = std::max(largest, static_cast<uint32_t>(std::abs(static_cast<int64_t>(a[i]) - b[i])));
+    }
+    return largest;
+}
+
+TEST(JpegInterchange, TheReferenceCodecAgreesOnWideAndLosslessFrames) {
+    const loaded_module module({.features = {gray16_feature()}});
+    const auto noise = [](int bits) {
+        return [=](int32_t x, int32_t y) {
+            return static_cast<uint32_t>(x * 1777 + y * 3011 + x * y % 13) % 65536 >> (16 - bits);
+        };
+    };
+    const auto smooth = [](int32_t x, int32_t y) { return static_cast<uint32_t>(1000 + 40 * x + 25 * y); };
+    const auto samples_of = [](HQUIL image) { return pixels_of(image).values; };
+    constexpr int32_t width = 37;
+    constexpr int32_t height = 21;
+
+    for (const int bits : {12, 16}) {
+        SCOPED_TRACE(bits);
+        const image source = wide_gray(width, height, (1U << bits) - 1, noise(bits));
+        const byte_vector map = greymap(width, height, bits, noise(bits));
+        // A restart after every line, since the reference codec also puts them inside a line.
+        EXPECT_EQ(samples_of(load_bytes(reference_codec("-p -c -z 37", map))), samples_of(source));
+
+        const scoped_control lossless(QM_CONTROL_JPEG_MODE, QM_JPEG_MODE_LOSSLESS);
+        for (const int32_t predictor : {1, 4, 7}) {
+            const scoped_control choice(QM_CONTROL_JPEG_PREDICTOR, predictor);
+            EXPECT_EQ(samples_of_greymap(reference_codec("", saved(source))), samples_of(source));
+        }
+    }
+
+    const image colors = noise_image(width, height, 24);
+    EXPECT_EQ(pixels_of(load_bytes(reference_codec("-p -c -z 74", to_pnm(colors)))), pixels_of(colors));
+
+    // The coarse 12-bit scale factors of the inverse transform cost tens of levels even on a smooth ramp.
+    const image source = wide_gray(width, height, 0x0FFF, smooth);
+    const byte_vector map = greymap(width, height, 12, smooth);
+    const image sequential = load_bytes(reference_codec("-q 85", map));
+    EXPECT_EQ(samples_of(load_bytes(reference_codec("-q 85 -v", map))), samples_of(sequential));
+    EXPECT_LE(largest_difference(samples_of(sequential), samples_of(source)), 96U);
+    for (const int32_t compression : {0, int32_t{QM_COMPRESSION_PROGRESSIVE_JPEG}}) {
+        byte_vector file = saved(source, compression);
+        // The reference codec does not take a 12-bit frame under the baseline marker, which the writer uses.
+        if (compression == 0) file.at(segments_of(file, sof0).at(0).offset + 1) = sof0 + 1;
+        EXPECT_LE(largest_difference(samples_of_greymap(reference_codec("", file)), samples_of(source)), 16U)
+            << compression;
+    }
 }
 
 TEST(JpegInterchange, FilesLoadAsMemoryDoes) {

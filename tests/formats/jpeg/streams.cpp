@@ -96,4 +96,10 @@ std::vector<found_segment> segments_of(const byte_vector& file, uint8_t code) {
     return found;
 }
 
+image wide_gray(int32_t width, int32_t height, uint32_t mask, const pixel_function& pixel) {
+    image result = make_image(width, height, gray16, pixel);
+    std::fill_n(reinterpret_cast<uint32_t*>(QPb_DIB_pointer_get(result) + 1), 3, mask);
+    return result;
+}
+
 }  // namespace qm::test::jpeg

@@ -41,6 +41,9 @@ private:
     std::vector<bool> bits_;
 };
 
+/// A 16-bit grey image whose mask says how many of its bits count.
+image wide_gray(int32_t width, int32_t height, uint32_t mask, const pixel_function& pixel);
+
 /// For calls that may fail. `file` keeps what a failed save wrote.
 int32_t load(const byte_vector& file, image& result);
 int32_t save(HQUIL source, byte_vector& file, int32_t compression = 0, uint32_t room = 1 << 18);

@@ -22,12 +22,6 @@ byte_vector first_bytes(const byte_vector& file, uint8_t code) {
 
 byte_vector data_of(const byte_vector& file, uint8_t code) { return segments_of(file, code).at(0).data; }
 
-image wide_gray(int32_t width, int32_t height, uint32_t mask, const pixel_function& pixel) {
-    image result = make_image(width, height, gray16, pixel);
-    std::fill_n(reinterpret_cast<uint32_t*>(QPb_DIB_pointer_get(result) + 1), 3, mask);
-    return result;
-}
-
 /// Installs a script until the end of its scope.
 class scoped_script {
 public:
