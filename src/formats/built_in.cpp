@@ -21,13 +21,13 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_BMP, "BMP|DIB|", {4, 20}, replaces_file,  // 2
      BMP_filter},
     {QM_FORMAT_AFX, "AFX|", {872, 4}, replaces_file,  // 3
-     no_functions},
+     AFX_filter},
     {QM_FORMAT_GIF, "GIF|", {128, 12}, appends_page,  // 4
-     no_functions},
+     GIF_filter},
     {QM_FORMAT_PNG, "PNG|", {312, 16}, replaces_file,  // 5
      PNG_filter},
     {QM_FORMAT_GEM, "GEM|", {124, 4}, replaces_file,  // 6
-     no_functions},
+     GEM_filter},
     {QM_FORMAT_PCX, "PCX|", {292, 4}, replaces_file,  // 7
      PCX_filter},
     {QM_FORMAT_DCX, "DCX|", {44, 8}, appends_page,  // 8
@@ -37,7 +37,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_MODCA, "ICA|", {140, 4}, appends_page,  // 10
      MODCA_filter},
     {QM_FORMAT_WPG, "WPG|", {848, 4}, replaces_file,  // 11
-     no_functions},
+     WPG_filter},
     {QM_FORMAT_PSD, "PSD|", {300, 12}, replaces_file,  // 12
      PSD_filter},
     {QM_FORMAT_PCD, "PCD|", {296, 4}, replaces_file,  // 13
@@ -49,7 +49,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_IFF, "IFF|", {148, 4}, replaces_file,  // 16
      IFF_filter},
     {QM_FORMAT_AVI, "AVI|", {876, 268}, appends_page,  // 17
-     no_functions},
+     AVI_filter},
     {QM_FORMAT_XPM, "XPM|", {856, 4}, replaces_file,  // 18
      XPM_filter},
     {QM_FORMAT_XBM, "XBM|", {852, 4}, replaces_file,  // 19
@@ -71,21 +71,21 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_LV, "LV|", {268, 4}, replaces_file,  // 27
      LV_filter},
     {QM_FORMAT_WMF, "WMF|", {832, 16}, replaces_file,  // 28
-     no_functions},
+     WMF_filter},
     {QM_FORMAT_XWD, "WD|XWD|", {860, 4}, replaces_file,  // 29
      XWD_filter},
     {QM_FORMAT_NCR, "NCR|", {864, 8}, replaces_file,  // 30
      NCR_filter},
     {QM_FORMAT_CLP, "CLP|", {36, 4}, replaces_file,  // 31
-     no_functions},
+     CLP_filter},
     {QM_FORMAT_ICO, "ICO|", {144, 4}, replaces_file,  // 32
-     no_functions},
+     ICO_filter},
     {QM_FORMAT_TGA, "TGA|TPIC|", {340, 48}, replaces_file,  // 33
      TGA_filter},
     {QM_FORMAT_PICT, "PCT|PICT|", {284, 8}, replaces_file,  // 34
      PICT_filter},
     {QM_FORMAT_CUT, "CUT|PAL|", {144, 4}, replaces_file,  // 35
-     no_functions},
+     CUT_filter},
     {QM_FORMAT_MAC, "MAC|", {144, 4}, replaces_file,  // 36
      MAC_filter},
     {QM_FORMAT_TXT, "TXT|", {740, 92}, replaces_file,  // 37
@@ -105,7 +105,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_IMG, "IMG|", {0, 0}, replaces_file,  // 44
      IMG_filter},
     {QM_FORMAT_RAW, "", {1144, 44}, replaces_file,  // 45
-     no_functions},
+     RAW_filter},
     {QM_FORMAT_IMR, "IMA|", {1188, 4}, replaces_file,  // 46
      IMR_filter},
 }};

@@ -1,0 +1,224 @@
+// Reading metafiles: rendered into a 24-bit page, or by the bitmap that a standard or enhanced metafile holds.
+#include "formats/metafile/layout.hpp"
+#include "image/resolution.hpp"
+
+namespace qm {
+namespace {
+
+constexpr uint32_t enhanced_type = 1;
+constexpr size_t enhanced_header_size = 88;
+constexpr WMF_frame frame_without_header{0, 0, 600, 600, 96};
+constexpr int32_t blank_frame_side = 1023;
+constexpr uint32_t enhanced_dpi = 300;
+
+/// Where a record of the enhanced kind keeps the offsets of its bitmap's header and rows.
+struct enhanced_bitmap_record {
+    uint32_t type;
+    uint32_t header_at, rows_at;
+};
+
+constexpr std::array enhanced_bitmap_records{
+    enhanced_bitmap_record{76, 84, 92},  // bit-block transfer
+    enhanced_bitmap_record{77, 84, 92},  // stretched transfer
+    enhanced_bitmap_record{80, 48, 56},  // bits set to the device
+    enhanced_bitmap_record{81, 48, 56},  // stretched bits
+};
+constexpr uint32_t enhanced_end_of_file = 14;
+
+struct WMF_record {
+    WMF_frame frame = frame_without_header;
+    bool is_enhanced = false;
+    bool is_rendered = true;
+    DIB_info bitmap;  ///< embedded
+    palette_table palette{};
+    int64_t rows = 0;  ///< where the embedded bitmap's rows begin
+};
+
+bool is_rendered(const filter_frame& frame) {
+    return !frame.option_block || frame.options<WMF_options>().is_rendered != 0;
+}
+
+Status read_placeable(filter_frame& frame, WMF_record& record) {
+    WMF_placeable placeable;
+    QM_TRY(placeable_fields.read(frame.io, placeable));
+    if (placeable.right - placeable.left < 1) {
+        placeable.left = 0;
+        placeable.right = blank_frame_side;
+    }
+    if (placeable.bottom - placeable.top < 1) {
+        placeable.top = 0;
+        placeable.bottom = blank_frame_side;
+    }
+    placeable_fields.report(frame.io, placeable);
+    record.frame = {placeable.left, placeable.top, placeable.right, placeable.bottom, placeable.units_per_inch};
+    return {};
+}
+
+/// Finds the bitmap, and reads its header and palette.
+Status read_bitmap_header(filter_frame& frame, WMF_record& record) {
+    DIB_info& info = record.bitmap;
+    QM_TRY(DIB_info_fields.read(frame.io, info));
+    QM_TRY(require_depth(info.bits, {1, 4, 8, 16, 24}));
+    DIB_info_fields.report(frame.io, info);
+    if (info.bits <= max_indexed_bits) record.palette = QM_TRY(DIB_palette_read(frame.io, info.stored_colors()));
+    record.rows = frame.tell();
+    return {};
+}
+
+Status find_standard_bitmap(filter_frame& frame) {
+    buffered_reader in(frame.io);
+    while (true) {
+        const auto words = in.number<uint32_t>();
+        const auto function = words ? in.number<uint16_t>() : std::nullopt;
+        if (!function) {
+            fail(QM_ERR_HEADER_READ, 6, in.remaining()).ignore();
+            return fail(QM_ERR_NO_RASTER);
+        }
+        if (*function == WMF_end_of_file) return fail(QM_ERR_NO_RASTER);
+        if (*words < 3) return fail(QM_ERR_HEADER_INVALID, *words);
+        const int64_t parameters = *function == WMF_packed_bitmap_stretch ? 22
+                                   : *function == WMF_bitmap_stretch      ? 20
+                                   : *function == WMF_bitmap_transfer     ? 16
+                                                                          : -1;
+        const int64_t data = int64_t{*words} * 2 - 6;
+        if (parameters >= 0 && data >= parameters + int64_t{sizeof(bitmap_header)}) {
+            in.skip(parameters);
+            break;
+        }
+        in.skip(data);
+    }
+    return {};
+}
+
+Status find_enhanced_bitmap(filter_frame& frame, WMF_record& record) {
+    for (int64_t at = 0;;) {
+        frame.seek(at);
+        std::array<uint8_t, 100> start{};
+        const size_t got = IO_read(frame.io, start);
+        if (got < 8) return fail(QM_ERR_NO_RASTER);
+        const uint32_t type = load_le<uint32_t>(&start[0]);
+        const uint32_t size = load_le<uint32_t>(&start[4]);
+        if (type == enhanced_end_of_file) return fail(QM_ERR_NO_RASTER);
+        if (size < 8) return fail(QM_ERR_HEADER_INVALID, size);
+
+        const auto* kind = std::ranges::find(enhanced_bitmap_records, type, &enhanced_bitmap_record::type);
+        if (kind != enhanced_bitmap_records.end() && got >= kind->rows_at + 4) {
+            const uint32_t header_at = load_le<uint32_t>(&start[kind->header_at]);
+            const uint32_t rows_at = load_le<uint32_t>(&start[kind->rows_at]);
+            if (header_at != 0 && header_at < size) {
+                frame.seek(at + header_at);
+                QM_TRY(read_bitmap_header(frame, record));
+                record.rows = at + rows_at;
+                return {};
+            }
+        }
+        at += size;
+    }
+}
+
+Result<WMF_record> WMF_header_read(filter_frame& frame) {
+    IO_byte_order_set(frame.io, std::endian::little);
+    WMF_record record;
+    record.is_rendered = is_rendered(frame);
+    const uint32_t first = QM_TRY(read_number<uint32_t>(frame.io));
+    frame.seek(0);
+    int64_t start = 0;
+    if (first == placeable_key) {
+        QM_TRY(read_placeable(frame, record));
+        start = frame.tell();
+        record.is_enhanced = QM_TRY(read_number<uint32_t>(frame.io)) == enhanced_type;
+        frame.seek(start);
+    } else {
+        record.is_enhanced = first == enhanced_type;
+    }
+
+    if (record.is_enhanced) {
+        std::array<uint8_t, enhanced_header_size> header;
+        QM_TRY(read_exactly(frame.io, header, QM_ERR_HEADER_READ));
+        byte_reader in(const_bytes(header).subspan(8), std::endian::little);
+        record.frame.left = in.read<int32_t>();
+        record.frame.top = in.read<int32_t>();
+        record.frame.right = in.read<int32_t>();
+        record.frame.bottom = in.read<int32_t>();
+        frame.seek(start);
+        if (!record.is_rendered) QM_TRY(find_enhanced_bitmap(frame, record));
+        return record;
+    }
+
+    WMF_standard_header header;
+    QM_TRY(standard_header_fields.read(frame.io, header));
+    standard_header_fields.report(frame.io, header);
+    if (record.is_rendered) {
+        frame.seek(start);
+    } else {
+        QM_TRY(find_standard_bitmap(frame));
+        QM_TRY(read_bitmap_header(frame, record));
+    }
+    return record;
+}
+
+double inches(int32_t extent, uint32_t units_per_inch) {
+    const double length = units_per_inch != 0 ? double(extent) / units_per_inch : 0;
+    return length < 0.00001 ? 1.0 : length;
+}
+
+Result<bitmap_header> rendered_header(const WMF_record& record) {
+    const WMF_frame& frame = record.frame;
+    if (record.is_enhanced) {
+        const int64_t width = int64_t{frame.right} - frame.left;
+        const int64_t height = int64_t{frame.bottom} - frame.top;
+        if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return fail(QM_ERR_HEADER_INVALID);
+        return DIB_init_resolution(static_cast<int32_t>(width), static_cast<int32_t>(height), 24, QM_STORAGE_PLAIN,
+                                   per_inch(enhanced_dpi, enhanced_dpi));
+    }
+    const auto [dpi_x, dpi_y] = WMF_screen_dpi_get();
+    const auto pixels = [&](int32_t extent, uint32_t dpi) {
+        const uint64_t dots = uint64_t{static_cast<uint32_t>(extent)} * dpi;
+        return frame.units_per_inch != 0 ? dots / frame.units_per_inch : dots / 100;
+    };
+    const uint64_t width = pixels(frame.width(), dpi_x);
+    const uint64_t height = pixels(frame.height(), dpi_y);
+    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return fail(QM_ERR_HEADER_INVALID);
+    const auto x_dpi = static_cast<uint32_t>(double(width) / inches(frame.width(), frame.units_per_inch));
+    const auto y_dpi = static_cast<uint32_t>(double(height) / inches(frame.height(), frame.units_per_inch));
+    return DIB_init_resolution(static_cast<int32_t>(width), static_cast<int32_t>(height), 24, QM_STORAGE_PLAIN,
+                               per_inch(x_dpi, y_dpi));
+}
+
+Result<page_info> describe(const WMF_record& record) {
+    if (record.is_rendered) return page_info{{QM_TRY(rendered_header(record))}, QM_COMPRESSION_NONE};
+    const DIB_info& info = record.bitmap;
+    return page_info{{info.delivered_header(), record.palette},
+                     info.compression != DIB_plain ? QM_COMPRESSION_RLE : QM_COMPRESSION_NONE};
+}
+
+Status WMF_raster_render(filter_frame& frame, const WMF_record& record, const bitmap_header& header) {
+    QM_TRY(IO_DIB_create(frame.io, header));
+    IO_resolution_set(frame.io, header_resolution(header, QM_UNIT_INCH));
+    const int64_t size = frame.size() - frame.tell();
+    auto data = QM_TRY(buffer<uint8_t>::create(std::max<int64_t>(size, 0)));
+    QM_TRY(read_exactly(frame.io, data, QM_ERR_PIXELS_READ));
+    return WMF_render_rows(frame.io, header, data, record.is_enhanced, record.frame);
+}
+
+}  // namespace
+
+Result<page_info> WMF_info_get(filter_frame& frame) {
+    const auto record = WMF_header_read(frame);
+    if (record.failed()) return fail(QM_ERR_HEADER_READ);
+    return describe(record.value());
+}
+
+Status WMF_read(filter_frame& frame) {
+    const WMF_record record = QM_TRY(WMF_header_read(frame));
+    const page_info image = QM_TRY(describe(record));
+    if (record.is_rendered) return WMF_raster_render(frame, record, image.header);
+
+    QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
+    IO_resolution_set(frame.io, header_resolution(image.header, QM_UNIT_METER));
+    frame.seek(record.rows);
+    const DIB_info& info = record.bitmap;
+    return DIB_rows_read(frame.io, image.header, info, info.bits == 16 ? masks_555 : masks_888);
+}
+
+}  // namespace qm

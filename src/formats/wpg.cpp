@@ -1,0 +1,239 @@
+// WPG graphics: a walk over the records to the bitmap and its colour map, whose rows are run-length coded. Vector
+// records are passed over.
+#include "formats/built_in.hpp"
+#include "formats/conventions.hpp"
+#include "formats/fields.hpp"
+#include "image/resolution.hpp"
+#include "io/buffered.hpp"
+
+namespace qm {
+namespace {
+
+enum WPG_record_type : uint8_t {
+    WPG_start = 0x0F,
+    WPG_bitmap_1 = 0x0B,
+    WPG_bitmap_2 = 0x14,
+    WPG_color_map = 0x0E,
+    WPG_end = 0x10,
+};
+
+constexpr size_t file_header_size = 16;
+constexpr size_t major_version_at = 10;
+constexpr size_t most_color_map_bytes = 779;
+
+struct WPG_bitmap {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint16_t depth = 0;
+    uint16_t x_dpi = 0;
+    uint16_t y_dpi = 0;
+};
+
+constexpr field_table bitmap_fields{field{&WPG_bitmap::width}, field{&WPG_bitmap::height}, field{&WPG_bitmap::depth},
+                                    field{&WPG_bitmap::x_dpi}, field{&WPG_bitmap::y_dpi}};
+constexpr size_t bitmap_2_extra = 10;  // the angle and the corners that come first
+
+struct WPG_picture {
+    WPG_bitmap bitmap;
+    int64_t pixels = 0;  ///< where the coded rows begin, in the stream
+    std::optional<palette_table> colors;
+};
+
+bool WPG_detect(const_bytes start) { return start.size() >= 4 && starts_with(start.subspan(1), "WPC"); }
+
+/// Of a record whose type has been read: the length takes 1, 3 or 5 bytes.
+std::optional<uint32_t> record_length(buffered_reader& in) {
+    const auto first = in.byte();
+    if (!first || *first != 0xFF) return first;
+    const auto middle = in.number<uint16_t>();
+    if (!middle || !(*middle & 0x8000)) return middle;
+    const auto low = in.number<uint16_t>();
+    if (!low) return std::nullopt;
+    return uint32_t{*middle & 0x7FFFU} << 16 | *low;
+}
+
+/// Count entries from the start index on, as far as the record and the palette reach.
+palette_table color_map_read(const_bytes data, palette_table colors) {
+    byte_reader in(data, std::endian::little);
+    const uint16_t start = in.read<uint16_t>();
+    const uint16_t count = in.read<uint16_t>();
+    for (uint32_t i = start; i < uint32_t{start} + count && i < max_indexed_colors; ++i) {
+        const const_bytes rgb = in.take(3);
+        if (in.overran()) break;
+        colors[i] = {rgb[2], rgb[1], rgb[0], 0};
+    }
+    return colors;
+}
+
+Result<WPG_picture> WPG_header_read(IO_descriptor& io) {
+    IO_byte_order_set(io, std::endian::little);
+    buffered_reader in(io);
+    const const_bytes file_header = in.take(file_header_size);
+    if (file_header.empty()) return fail(QM_ERR_HEADER_READ, file_header_size, in.remaining());
+    // The second version of the format has records of another shape.
+    if (const uint8_t major = file_header[major_version_at]; major != 1) return fail(QM_ERR_FILE_TYPE, major);
+
+    WPG_picture picture;
+    bool has_bitmap = false;
+    while (true) {
+        const auto type = in.byte();
+        const auto length = type ? record_length(in) : std::nullopt;
+        if (!length) {
+            if (has_bitmap) break;  // some files end without an end record
+            return fail(QM_ERR_HEADER_READ, 6, in.remaining());
+        }
+        const int64_t next = in.tell() + *length;
+        if (*type == WPG_end) break;
+        if (*type == WPG_bitmap_1 || *type == WPG_bitmap_2) {
+            in.skip(*type == WPG_bitmap_2 ? bitmap_2_extra : 0);
+            QM_TRY(bitmap_fields.read(in, picture.bitmap));
+            picture.pixels = in.tell();
+            has_bitmap = true;
+        } else if (*type == WPG_color_map && *length <= most_color_map_bytes) {
+            const const_bytes data = in.take(*length);
+            if (data.size() == *length) picture.colors = color_map_read(data, picture.colors.value_or(palette_table{}));
+        }
+        const WPG_bitmap& bitmap = picture.bitmap;
+        if (has_bitmap && (bitmap.depth == 24 || (bitmap.depth < 24 && picture.colors))) break;
+        in.seek(next);
+    }
+    const WPG_bitmap& bitmap = picture.bitmap;
+    if (!has_bitmap || bitmap.width == 0 || bitmap.height == 0 || bitmap.depth == 0) return fail(QM_ERR_NO_RASTER);
+    QM_TRY(require_depth(bitmap.depth, {1, 4, 8, 24}));
+    return picture;
+}
+
+page_info describe(const WPG_picture& picture) {
+    const WPG_bitmap& bitmap = picture.bitmap;
+    page_info image{{DIB_init_resolution(bitmap.width, bitmap.height, bitmap.depth, QM_STORAGE_PLAIN,
+                                         per_inch(bitmap.x_dpi, bitmap.y_dpi))},
+                    QM_COMPRESSION_RLE};
+    if (bitmap.depth == 1) {
+        std::ranges::copy(black_and_white, image.palette.begin());
+    } else if (bitmap.depth <= max_indexed_bits) {
+        image.palette = picture.colors.value_or(gray_ramp(bitmap.depth));
+    }
+    return image;
+}
+
+/// Collects decoded bytes into rows, which may be repeated.
+class WPG_rows {
+public:
+    WPG_rows(IO_descriptor& io, const bitmap_header& header, bytes row) : io_(io), height_(header.height), row_(row) {}
+
+    bool is_complete() const { return y_ == height_; }
+    int32_t missing() const { return height_ - y_; }
+
+    Status put(uint8_t value, size_t count) {
+        while (count > 0 && !is_complete()) {
+            const size_t taken = std::min(count, width_bytes() - filled_);
+            std::fill_n(row_.begin() + static_cast<ptrdiff_t>(filled_), taken, value);
+            count -= taken;
+            QM_TRY(advance(taken));
+        }
+        return {};
+    }
+
+    Status put(const_bytes data) {
+        while (!data.empty() && !is_complete()) {
+            const size_t taken = std::min(data.size(), width_bytes() - filled_);
+            std::copy_n(data.begin(), taken, row_.begin() + static_cast<ptrdiff_t>(filled_));
+            data = data.subspan(taken);
+            QM_TRY(advance(taken));
+        }
+        return {};
+    }
+
+    /// The last whole row, again; a row begun is dropped.
+    Status repeat(size_t count) {
+        std::copy_n(previous_.begin(), previous_.size(), row_.begin());
+        std::fill(row_.begin() + static_cast<ptrdiff_t>(previous_.size()), row_.end(), 0);
+        filled_ = 0;
+        for (size_t i = 0; i < count && !is_complete(); ++i) QM_TRY(IO_raster_set(io_, y_++, row_));
+        std::ranges::fill(row_, 0);
+        return {};
+    }
+
+    Status init(size_t width_bytes) {
+        previous_ = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(width_bytes)));
+        std::ranges::fill(previous_, 0);
+        return {};
+    }
+
+private:
+    size_t width_bytes() const { return previous_.size(); }
+
+    Status advance(size_t count) {
+        filled_ += count;
+        if (filled_ < width_bytes()) return {};
+        std::copy_n(row_.begin(), width_bytes(), previous_.begin());
+        QM_TRY(IO_raster_set(io_, y_++, row_));
+        std::ranges::fill(row_, 0);
+        filled_ = 0;
+        return {};
+    }
+
+    IO_descriptor& io_;
+    int32_t height_;
+    int32_t y_ = 0;
+    bytes row_;
+    buffer<uint8_t> previous_;
+    size_t filled_ = 0;
+};
+
+Status WPG_raster_read(IO_descriptor& io, const WPG_picture& picture, const bitmap_header& header) {
+    auto row = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_size(header))));
+    std::ranges::fill(row, 0);
+    WPG_rows rows(io, header, row);
+    QM_TRY(rows.init(static_cast<size_t>(pixel_bytes(header.width, header.bits))));
+
+    IO_seek(io, picture.pixels);
+    buffered_reader in(io);
+    while (!rows.is_complete()) {
+        const auto code = in.byte();
+        if (!code) break;
+        const size_t run = *code & 0x7F;
+        if (run == 0 || *code & 0x80) {
+            const auto second = in.byte();  // the count, or the value of a run
+            if (!second) break;
+            if (*code == 0x80) {
+                QM_TRY(rows.put(0xFF, *second));
+            } else if (*code == 0) {
+                QM_TRY(rows.repeat(*second));
+            } else {
+                QM_TRY(rows.put(*second, run));
+            }
+            continue;
+        }
+        const const_bytes literal = in.peek(run);
+        in.skip(static_cast<int64_t>(literal.size()));
+        QM_TRY(rows.put(literal));
+        if (literal.size() < run) break;
+    }
+    if (!rows.is_complete()) warn_end_of_data(rows.missing());
+    return {};
+}
+
+Result<page_info> WPG_info_get(filter_frame& frame) { return describe(QM_TRY(WPG_header_read(frame.io))); }
+
+Status WPG_read(filter_frame& frame) {
+    const WPG_picture picture = QM_TRY(WPG_header_read(frame.io));
+    const page_info image = describe(picture);
+    QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
+    IO_resolution_set(frame.io, per_inch(picture.bitmap.x_dpi, picture.bitmap.y_dpi));
+    return WPG_raster_read(frame.io, picture, image.header);
+}
+
+constexpr format_description description{.short_name = "WPG", .long_name = "WPG", .pattern = "*.wpg"};
+
+}  // namespace
+
+constinit const filter_functions WPG_filter{
+    .detect = detect_slot<WPG_detect>,
+    .info = info_slot<WPG_info_get>,
+    .read = read_slot<WPG_read>,
+    .page_count = filter_page_count_one,
+    .query = query_slot<description>,
+};
+
+}  // namespace qm
