@@ -46,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t length) {
     QM_info_get_mem(data, size, last_page, nullptr, nullptr, &header);
     QM_tile_count_get_mem(data, size, 1, &across, &down);
 
+    // Metafiles are played only on Windows; elsewhere only the bitmaps inside them can be read.
+    QM_image_control_set(QM_CONTROL_WMF_RENDER, static_cast<int32_t>(size % 2));
     load(QM_load_mem, data, size, 1, 1);
+    QM_image_control_set(QM_CONTROL_WMF_RENDER, 1);
     load(QM_load_thumbnail_mem, data, size);
 
     // With load options no block grows with the file's image, so nothing else would refuse a huge one.
