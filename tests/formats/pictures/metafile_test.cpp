@@ -65,7 +65,10 @@ TEST(wmf, rendered_pages_take_their_size_from_the_frame) {
         EXPECT_EQ((std::vector<int32_t>{info.format, info.header.width, info.header.height, info.header.bits}),
                   (std::vector<int32_t>{QM_FORMAT_WMF, each.width, each.height, 24}));
         EXPECT_EQ(info.header.x_resolution, each.x_pixels_per_meter);
-#ifndef _WIN32
+#ifdef _WIN32
+        EXPECT_EQ(colors_of(load_bytes(each.file)).values,
+                  values(static_cast<size_t>(each.width) * each.height, 0xFFFFFF));
+#else
         EXPECT_EQ(load_errors(each.file), codes{QM_ERR_PLATFORM});
 #endif
     }
