@@ -46,6 +46,7 @@ TEST(ico, pages_are_the_images_of_the_directory) {
     EXPECT_EQ((values{static_cast<uint32_t>(large.width), static_cast<uint32_t>(large.height), large.at(255, 0)}),
               (values{256, 256, 1}));
     EXPECT_EQ(load_errors(file, 4), codes{QM_ERR_PAGE_MISSING});
+    EXPECT_EQ(load_errors(file, 0), codes{QM_ERR_PAGE_RANGE});
     expect_robust(slice(file, 0, 6 + 48 + 40 + 8 + 8 + 16), false);
 
     // The depth comes from the bitmap, whatever the directory says; masks apply as in BMP files.
@@ -189,7 +190,7 @@ TEST(avi, frames_of_the_video_stream_by_page) {
     QM_display_animation_delay_get(second, &delay);
     EXPECT_EQ(delay, 4U);
     EXPECT_EQ(loaded(file, 0), (values{0, 0, 1, 1}));
-    EXPECT_EQ(loaded(avi({.offsets_from_list = false, .info_before_movie = true}), 2), loaded(file, 2));
+    EXPECT_EQ(loaded(avi({.flags = 0x110, .offsets_from_list = false, .info_before_movie = true}), 2), loaded(file, 2));
     expect_every_load_form_agrees(file, 2);
     expect_damage_is_survived(file);
 

@@ -9,19 +9,27 @@ file_builder placeable(int32_t left, int32_t top, int32_t right, int32_t bottom,
 
 file_builder standard_header() { return file_builder().u16({1, 9, 0x300}).u32({0}).u16({0}).u32({0}).u16({0}); }
 
-/// A stretch record of an 8-bit bitmap of 2 x 1 pixels with a palette of two entries.
-byte_vector stretch_record(int32_t colors_used) {
-    const file_builder bitmap = file_builder()
-                                    .u32({40, 2, 1})
-                                    .u16({1, 8})
-                                    .u32({0, 0, 2835, 2835, colors_used, 0})
-                                    .u32({0x00FF00, 0xFF0000})
-                                    .zeros(colors_used == 2 ? 0 : 254 * 4)
-                                    .u8({1, 0, 0, 0});
+/// An 8-bit bitmap of 2 x 1 pixels with a palette of two entries.
+byte_vector small_bitmap(int32_t colors_used) {
     return file_builder()
-        .u32({(6 + 22 + length(bitmap)) / 2})
-        .u16({0x0F43, 0x0020, 0x00CC, 0, 1, 2, 0, 0, 1, 2, 0, 0})
-        .append(bitmap);
+        .u32({40, 2, 1})
+        .u16({1, 8})
+        .u32({0, 0, 2835, 2835, colors_used, 0})
+        .u32({0x00FF00, 0xFF0000})
+        .zeros(colors_used == 2 ? 0 : 254 * 4)
+        .u8({1, 0, 0, 0});
+}
+
+/// A stretch record, or with `is_stretched` false a bit-block transfer, of that bitmap.
+byte_vector bitmap_record(int32_t colors_used, bool is_stretched = true) {
+    const byte_vector bitmap = small_bitmap(colors_used);
+    file_builder record = file_builder().u32({(6 + (is_stretched ? 22 : 16) + length(bitmap)) / 2});
+    if (is_stretched) {
+        record.u16({0x0F43, 0x0020, 0x00CC, 0, 1, 2, 0, 0, 1, 2, 0, 0});
+    } else {
+        record.u16({0x0940, 0x0020, 0x00CC, 1, 2, 0, 0, 0, 0});
+    }
+    return record.append(bitmap);
 }
 
 TEST(wmf, the_embedded_bitmap_when_not_rendered) {
@@ -32,13 +40,28 @@ TEST(wmf, the_embedded_bitmap_when_not_rendered) {
                                      .append(standard_header())
                                      .u32({5})
                                      .u16({0x020C, 1, 2})
-                                     .append(stretch_record(colors_used));
+                                     .append(bitmap_record(colors_used, colors_used == 0));
         const image loaded_image = load_bytes(file);
         EXPECT_EQ(colors_of(loaded_image).values, (values{0xFF0000, 0x00FF00})) << colors_used;
         EXPECT_EQ(resolution_of(loaded_image).x_numerator, 2835U);
         if (colors_used == 2) expect_robust(file);
     }
     EXPECT_EQ(load_errors(standard_header().append(drawing)), codes{QM_ERR_NO_RASTER});
+
+    // In an enhanced metafile a record of stretched bits tells where the bitmap's parts lie.
+    const byte_vector bitmap = small_bitmap(2);
+    const auto record_size = 80 + length(bitmap);
+    const byte_vector enhanced = file_builder()
+                                     .u32({1, 88, 0, 0, 2, 1, 0, 0, 50, 25})
+                                     .text(" EMF")
+                                     .u32({0x10000, 88 + record_size + 20, 3})
+                                     .u16({0, 0})
+                                     .u32({0, 0, 0, 1024, 768, 320, 240})
+                                     .u32({81, record_size, 0, 0, 2, 1, 0, 0, 0, 0, 2, 1, 80, 48, 128, 4, 0, 0xCC0020})
+                                     .u32({2, 1})
+                                     .append(bitmap)
+                                     .u32({14, 20, 0, 0, 20});
+    EXPECT_EQ(colors_of(load_bytes(enhanced)).values, (values{0xFF0000, 0x00FF00}));
 }
 
 TEST(wmf, rendered_pages_take_their_size_from_the_frame) {

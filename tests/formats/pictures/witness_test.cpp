@@ -8,6 +8,7 @@ TEST(pictures_witness, icons_are_exchanged) {
     for (const int32_t bits : {1, 4, 8}) {
         const image source = pattern(37, 19, bits);
         const byte_vector saved = save_bytes(source, QM_FORMAT_ICO);
+        EXPECT_EQ(colors_of_pnm(run_tool("convert ico:- -depth 8 ppm:-", saved)), colors_of(source)) << bits;
         EXPECT_EQ(colors_of_pnm(run_tool("winicontopam | pamtopnm", saved)), colors_of(source)) << bits;
     }
     const image colors = pattern(48, 32, 24);
