@@ -117,6 +117,12 @@ TEST(clp, saved_with_one_entry) {
     expect_every_save_form_agrees(source, QM_FORMAT_CLP);
     expect_short_buffers_fail(pattern(9, 3, 4), QM_FORMAT_CLP);
     EXPECT_EQ(save_errors(make_image(2, 2, 32, values(4)), QM_FORMAT_CLP), codes{QM_ERR_WRITE_BIT_COUNT});
+    {
+        const tag_answers answers({{QM_TAG_CLP_ENTRY_COUNT, 3}});
+        EXPECT_EQ(number_at(save_bytes(source, QM_FORMAT_CLP), 2, 2), 3U);
+    }
+    const tag_answers foreign({{QM_TAG_CLP_IDENTIFIER, 50001}});
+    EXPECT_EQ(save_errors(source, QM_FORMAT_CLP), codes{QM_ERR_HEADER_INVALID});
     EXPECT_EQ(save_errors(pattern(2, 2, 24), QM_SAVE_FORMAT(QM_FORMAT_CLP, QM_COMPRESSION_RLE)),
               codes{QM_ERR_COMPRESSION});
 }

@@ -103,6 +103,12 @@ TEST(wmf, saved_as_one_stretched_bitmap) {
     EXPECT_EQ((values{number_at(file, 28), number_at(file, 34), number_at(file, 88), number_at(file, 1300)}),
               (values{642, 606, 606, 3}));
     EXPECT_EQ(number_at(file, 20, 2), (0x9AC6 ^ 0xCDD7 ^ 10 ^ 10 ^ 96U));
+    {
+        const tag_answers answers({{QM_TAG_WMF_UNITS_PER_INCH, 1200}, {QM_TAG_WMF_RESERVED, 0x10002}, {107, 99}});
+        const byte_vector tagged = save_bytes(pattern(10, 10, 8), QM_FORMAT_WMF);
+        EXPECT_EQ((values{number_at(tagged, 14, 2), number_at(tagged, 20, 2), number_at(tagged, 116 + 28)}),
+                  (values{1200, 0x9AC6 ^ 0xCDD7 ^ 10 ^ 10 ^ 1200 ^ 1 ^ 2, 99}));
+    }
 
     const byte_vector coded = save_bytes(pattern(9, 4, 4), QM_SAVE_FORMAT(QM_FORMAT_WMF, QM_COMPRESSION_RLE));
     const uint32_t coded_size = number_at(coded, 116 + 20);
