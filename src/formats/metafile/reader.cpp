@@ -162,14 +162,26 @@ double inches(int32_t extent, uint32_t units_per_inch) {
     return length < 0.00001 ? 1.0 : length;
 }
 
-Result<bitmap_header> rendered_header(const WMF_record& record) {
+/// The page, and its resolution per inch.
+struct rendered_page {
+    int32_t width = 0, height = 0;
+    QM_resolution resolution{};
+
+    bitmap_header header() const { return DIB_init_resolution(width, height, 24, QM_STORAGE_PLAIN, resolution); }
+};
+
+Result<rendered_page> rendered_page_of(const WMF_record& record) {
     const WMF_frame& frame = record.frame;
+    const auto checked = [](uint64_t width, uint64_t height, const QM_resolution& resolution) -> Result<rendered_page> {
+        if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return fail(QM_ERR_HEADER_INVALID);
+        return rendered_page{static_cast<int32_t>(width), static_cast<int32_t>(height), resolution};
+    };
     if (record.is_enhanced) {
         const int64_t width = int64_t{frame.right} - frame.left;
         const int64_t height = int64_t{frame.bottom} - frame.top;
-        if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return fail(QM_ERR_HEADER_INVALID);
-        return DIB_init_resolution(static_cast<int32_t>(width), static_cast<int32_t>(height), 24, QM_STORAGE_PLAIN,
-                                   per_inch(enhanced_dpi, enhanced_dpi));
+        if (width < 1 || height < 1) return fail(QM_ERR_HEADER_INVALID);
+        return checked(static_cast<uint64_t>(width), static_cast<uint64_t>(height),
+                       per_inch(enhanced_dpi, enhanced_dpi));
     }
     const auto [dpi_x, dpi_y] = WMF_screen_dpi_get();
     const auto pixels = [&](int32_t extent, uint32_t dpi) {
@@ -178,23 +190,23 @@ Result<bitmap_header> rendered_header(const WMF_record& record) {
     };
     const uint64_t width = pixels(frame.width(), dpi_x);
     const uint64_t height = pixels(frame.height(), dpi_y);
-    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return fail(QM_ERR_HEADER_INVALID);
     const auto x_dpi = static_cast<uint32_t>(double(width) / inches(frame.width(), frame.units_per_inch));
     const auto y_dpi = static_cast<uint32_t>(double(height) / inches(frame.height(), frame.units_per_inch));
-    return DIB_init_resolution(static_cast<int32_t>(width), static_cast<int32_t>(height), 24, QM_STORAGE_PLAIN,
-                               per_inch(x_dpi, y_dpi));
+    return checked(width, height, per_inch(x_dpi, y_dpi));
 }
 
 Result<page_info> describe(const WMF_record& record) {
-    if (record.is_rendered) return page_info{{QM_TRY(rendered_header(record))}, QM_COMPRESSION_NONE};
+    if (record.is_rendered) return page_info{{QM_TRY(rendered_page_of(record)).header()}, QM_COMPRESSION_NONE};
     const DIB_info& info = record.bitmap;
     return page_info{{info.delivered_header(), record.palette},
                      info.compression != DIB_plain ? QM_COMPRESSION_RLE : QM_COMPRESSION_NONE};
 }
 
-Status WMF_raster_render(filter_frame& frame, const WMF_record& record, const bitmap_header& header) {
+Status WMF_raster_render(filter_frame& frame, const WMF_record& record) {
+    const rendered_page page = QM_TRY(rendered_page_of(record));
+    const bitmap_header header = page.header();
     QM_TRY(IO_DIB_create(frame.io, header));
-    IO_resolution_set(frame.io, header_resolution(header, QM_UNIT_INCH));
+    IO_resolution_set(frame.io, page.resolution);
     const int64_t size = frame.size() - frame.tell();
     auto data = QM_TRY(buffer<uint8_t>::create(std::max<int64_t>(size, 0)));
     QM_TRY(read_exactly(frame.io, data, QM_ERR_PIXELS_READ));
@@ -211,8 +223,8 @@ Result<page_info> WMF_info_get(filter_frame& frame) {
 
 Status WMF_read(filter_frame& frame) {
     const WMF_record record = QM_TRY(WMF_header_read(frame));
+    if (record.is_rendered) return WMF_raster_render(frame, record);
     const page_info image = QM_TRY(describe(record));
-    if (record.is_rendered) return WMF_raster_render(frame, record, image.header);
 
     QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
     IO_resolution_set(frame.io, header_resolution(image.header, QM_UNIT_METER));

@@ -68,6 +68,7 @@ TEST(wmf, rendered_pages_take_their_size_from_the_frame) {
     struct example {
         byte_vector file;
         int32_t width, height, x_pixels_per_meter;
+        uint32_t dots_per_inch;
     };
     const byte_vector end_record = file_builder().u32({3}).u16({0});
     const byte_vector enhanced = file_builder()
@@ -78,10 +79,10 @@ TEST(wmf, rendered_pages_take_their_size_from_the_frame) {
                                      .u32({0, 0, 0, 1024, 768, 320, 240})
                                      .u32({14, 20, 0, 0, 20});
     const example examples[] = {
-        {standard_header().append(end_record), 600, 600, 3779},
-        {placeable(0, 0, 0, 500, 1000).append(standard_header()).append(end_record), 98, 48, 3740},
-        {placeable(10, 10, 1450, 730, 1440).append(standard_header()).append(end_record), 96, 48, 3779},
-        {enhanced, 200, 100, 11811},
+        {standard_header().append(end_record), 600, 600, 3779, 96},
+        {placeable(0, 0, 0, 500, 1000).append(standard_header()).append(end_record), 98, 48, 3740, 95},
+        {placeable(10, 10, 1450, 730, 1440).append(standard_header()).append(end_record), 96, 48, 3779, 96},
+        {enhanced, 200, 100, 11811, 300},
     };
     for (const example& each : examples) {
         const file_info info = info_of(each.file);
@@ -89,8 +90,11 @@ TEST(wmf, rendered_pages_take_their_size_from_the_frame) {
                   (std::vector<int32_t>{QM_FORMAT_WMF, each.width, each.height, 24}));
         EXPECT_EQ(info.header.x_resolution, each.x_pixels_per_meter);
 #ifdef _WIN32
-        EXPECT_EQ(colors_of(load_bytes(each.file)).values,
-                  values(static_cast<size_t>(each.width) * each.height, 0xFFFFFF));
+        const image page = load_bytes(each.file);
+        EXPECT_EQ(colors_of(page).values, values(static_cast<size_t>(each.width) * each.height, 0xFFFFFF));
+        const QM_resolution resolution = resolution_of(page);
+        EXPECT_EQ((values{resolution.x_numerator, resolution.x_denominator, static_cast<uint32_t>(resolution.unit)}),
+                  (values{each.dots_per_inch, 1, QM_UNIT_INCH}));
 #else
         EXPECT_EQ(load_errors(each.file), codes{QM_ERR_PLATFORM});
 #endif
