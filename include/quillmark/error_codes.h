@@ -158,6 +158,7 @@ enum {
     QM_ERR_DOWNLOAD_FILE = -2580,
     QM_ERR_INTERNET_CONNECT = -2590,
     QM_ERR_NO_ALPHA = -2600,
+    QM_ERR_INTERNET_SESSION = -2600, /* with its own text */
 
     /* Images and processing. */
     QM_ERR_BIT_COUNT = -3000,

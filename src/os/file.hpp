@@ -92,4 +92,32 @@ private:
     std::string target_;
 };
 
+/// A new file of its own in the system's folder for temporary files. It is removed with this.
+class temporary_file {
+public:
+    /// The step at which making one failed.
+    enum class failure { none, folder, name, file };
+
+    /// The system may use only the first letters of the prefix.
+    explicit temporary_file(const char* prefix);
+    temporary_file(const temporary_file&) = delete;
+    temporary_file& operator=(const temporary_file&) = delete;
+    ~temporary_file() {
+        file_.close();
+        if (!name_.empty()) OS_file_remove(name_.c_str());
+    }
+
+    failure problem() const { return problem_; }
+    QM_file get() const { return file_.get(); }
+    const std::string& name() const { return name_; }
+
+    /// Keeps the file, for opening by name. False when the system reports that data were lost.
+    bool close() { return file_.close(); }
+
+private:
+    owned_file file_;
+    std::string name_;
+    failure problem_ = failure::none;
+};
+
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include "core/text.hpp"
 #include "pipeline/detect.hpp"
 #include "pipeline/load_options.hpp"
+#include "pipeline/url_load.hpp"
 #include "quillmark/load.h"
 
 namespace qm {
@@ -15,8 +16,6 @@ bool is_URL(const load_source& source) {
     return std::ranges::any_of(
         schemes, [&](std::string_view scheme) { return equal_ignoring_case(name.substr(0, scheme.size()), scheme); });
 }
-
-Status iQM_load_url(const char* /*URL*/, HQUIL& /*image*/) { return fail(QM_ERR_PLATFORM); }
 
 Status load_page(HQUIL& image, const load_source& source, const page_selection& selection) {
     if (is_URL(source)) return iQM_load_url(std::get<named_file>(source).name, image);

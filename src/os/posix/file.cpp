@@ -89,6 +89,22 @@ std::optional<replacement_file> replacement_file::beside(const char* name) {
     return replacement_file(owned_file(descriptor), std::move(own_name), std::move(target));
 }
 
+temporary_file::temporary_file(const char* prefix) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = folder && *folder ? folder : "/tmp";
+    constexpr size_t random_letters = 6;
+    pattern += '/';
+    pattern += prefix;
+    pattern += std::string(random_letters, 'X');
+    const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        problem_ = failure::file;
+        return;
+    }
+    file_ = owned_file(descriptor);
+    name_ = std::move(pattern);
+}
+
 bool replacement_file::take_place() const { return std::rename(name_.c_str(), target_.c_str()) == 0; }
 
 }  // namespace qm

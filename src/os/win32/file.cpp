@@ -91,6 +91,24 @@ std::optional<replacement_file> replacement_file::beside(const char* name) {
     return std::nullopt;
 }
 
+temporary_file::temporary_file(const char* prefix) {
+    char folder[MAX_PATH];
+    const DWORD length = GetTempPathA(MAX_PATH, folder);
+    if (length == 0 || length >= MAX_PATH) {
+        problem_ = failure::folder;
+        return;
+    }
+    char own_name[MAX_PATH];
+    if (!GetTempFileNameA(folder, prefix, 0, own_name)) {
+        problem_ = failure::name;
+        return;
+    }
+    name_ = own_name;
+    file_ = owned_file(reinterpret_cast<QM_file>(
+        CreateFileA(own_name, read_and_write, not_shared, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr)));
+    if (!file_) problem_ = failure::file;
+}
+
 // ReplaceFile keeps the old file's permissions and dates, but not every file system has it.
 bool replacement_file::take_place() const {
     return ReplaceFileA(target_.c_str(), name_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||

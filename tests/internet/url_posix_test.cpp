@@ -1,0 +1,16 @@
+#include "support/checks.hpp"
+#include "support/formats.hpp"
+
+namespace qm::test {
+namespace {
+
+TEST(url, needs_an_internet_library) {
+    image loaded;
+    EXPECT_ERROR(QM_load_file("http://localhost/a.bmp", loaded.out()), QM_ERR_PLATFORM);
+    EXPECT_ERROR(QM_load_internet("localhost", "/a.bmp", nullptr, nullptr, 80, QM_SERVICE_HTTP, loaded.out()),
+                 QM_ERR_PLATFORM);
+    EXPECT_EQ(static_cast<HQUIL>(loaded), nullptr);
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "internet/loopback_servers.hpp"
+#include "support/checks.hpp"
+#include "support/formats.hpp"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The temporary files that a load from a server makes.
+size_t downloads_left() {
+    return std::ranges::count_if(
+        fs::directory_iterator(fs::temp_directory_path()),
+        [](const fs::directory_entry& entry) { return entry.path().filename().string().starts_with("qmu"); });
+}
+
+class url : public testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(downloads_left(), downloads_before_); }
+
+    std::string address(const char* scheme, int32_t port, std::string_view path) const {
+        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + std::string(path);
+    }
+
+    image source_ = noise_image(6, 4, 24);
+    byte_vector bitmap_ = save_bytes(source_, QM_FORMAT_BMP);
+    size_t downloads_before_ = downloads_left();
+};
+
+TEST_F(url, loads_over_http_and_ftp_by_url_and_by_parts) {
+    const http_server web({{"/pictures/a.bmp", {bitmap_}}});
+    const ftp_server files({{"/a.bmp", {bitmap_}}});
+    image loaded;
+    for (const std::string& name :
+         {address("HTTP", web.port(), "/pictures/a.bmp"), address("ftp", files.port(), "/a.bmp")}) {
+        ASSERT_OK(QM_load_file(name.c_str(), loaded.out())) << name;
+        EXPECT_EQ(pixels_of(loaded), pixels_of(source_)) << name;
+    }
+    ASSERT_OK(
+        QM_load_internet("127.0.0.1", "/pictures/a.bmp", nullptr, nullptr, web.port(), QM_SERVICE_HTTP, loaded.out()));
+    EXPECT_EQ(pixels_of(loaded), pixels_of(source_));
+}
+
+void expect_failure_without_image(const std::string& name, int32_t code) {
+    const image previous = noise_image(1, 1, 8);
+    HQUIL handle = previous;
+    EXPECT_ERROR(QM_load_file(name.c_str(), &handle), code) << name;
+    EXPECT_EQ(handle, nullptr) << name;
+}
+
+TEST_F(url, a_failed_transfer_gives_an_error_and_no_image) {
+    const http_server web({{"/page.html", {bytes_of("<html><body>not a picture</body></html>")}},
+                           {"/cut.bmp", {byte_vector(bitmap_.begin(), bitmap_.begin() + 20), bitmap_.size()}}});
+    struct example {
+        std::string name;
+        int32_t code;
+    };
+    const example examples[] = {
+        {address("http", web.port(), "/page.html"), QM_ERR_UNDETECTED},
+        // An answer that ends early, but cleanly, is loaded as it is: the reader finds it short.
+        {address("http", web.port(), "/cut.bmp"), QM_ERR_HEADER_READ},
+        // Wine's internet library has no Gopher service, so the connection fails.
+        {address("gopher", web.port(), "/a.bmp"), QM_ERR_INTERNET_CONNECT},
+    };
+    for (const example& each : examples) expect_failure_without_image(each.name, each.code);
+}
+
+TEST_F(url, an_unreachable_server_or_a_name_that_is_not_a_url_gives_an_error_and_no_image) {
+    expect_failure_without_image(address("http", unused_port(), "/a.bmp"), QM_ERR_HTTP_OPEN);
+    expect_failure_without_image(address("ftp", unused_port(), "/a.bmp"), QM_ERR_INTERNET_CONNECT);
+    expect_failure_without_image("http://" + std::string(300, 'h') + "/a.bmp", QM_ERR_FILE_NAME);
+}
+
+TEST_F(url, refuses_a_service_that_it_does_not_know) {
+    image loaded;
+    EXPECT_ERROR(QM_load_internet("127.0.0.1", "/a.bmp", nullptr, nullptr, 80, 4, loaded.out()), QM_ERR_OUT_OF_LIMITS);
+}
+
+}  // namespace
+}  // namespace qm::test
