@@ -140,6 +140,7 @@ enum {
     QM_LOAD_COLORS_GRAY = 4 /* any image becomes 8-bit grey */
 };
 
+/* The reduction of later loads, one of the QM_LOAD_COLORS_ modes (default QM_LOAD_COLORS_UNCHANGED). */
 QM_API int32_t QM_CALL QM_load_color_reduction_set(int32_t mode);
 QM_API int32_t QM_CALL QM_load_color_reduction_get(int32_t* mode);
 

@@ -69,6 +69,7 @@ enum { QM_VERSION_TEXT_SIZE = 64 };
  * for a null buffer. Leaves the error stack alone. */
 QM_API int32_t QM_CALL QM_util_version_get(char* text);
 
+/* Writes the three parts of the version, 10, 1 and 20. Every output is required. */
 QM_API int32_t QM_CALL QM_version_numbers(int32_t* major, int32_t* minor, int32_t* update);
 
 /* The date of this version, as a text that the library owns. */
