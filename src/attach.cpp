@@ -33,8 +33,8 @@ constexpr start_up_step steps[] = {
     {iQM_image_control_block_create, nullptr},
     {detect_flags_init, nullptr},
     {settings_record_create, nullptr},
-    {ext_list_create, ext_list_destroy},
     {FM_registry_create, nullptr},
+    {ext_list_create, ext_list_destroy},
 };
 // clang-format on
 
