@@ -144,7 +144,10 @@ Result<uint64_t> cut_up(const TIF_option_block& options, TIF_info& page) {
 
 Status lay_out(const TIF_option_block& options, TIF_info& page) {
     const uint64_t pieces = QM_TRY(cut_up(options, page));
-    const int64_t count = static_cast<int64_t>(std::min(pieces, max_block_size) * page.plane_count());
+    // Every strip or tile must have its place in both arrays, or the writer would note it beyond them.
+    if (pieces > max_block_size / page.plane_count())
+        return fail(QM_ERR_NO_MEMORY, saturated<int32_t>(static_cast<int64_t>(pieces)));
+    const auto count = static_cast<int64_t>(pieces * page.plane_count());
     QM_TRY(page.all_offsets.resize(count));
     QM_TRY(page.all_byte_counts.resize(count));
     page.strips_per_plane = static_cast<uint32_t>(pieces);
