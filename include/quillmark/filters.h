@@ -61,7 +61,8 @@ enum {
     QM_EDGE_SOUTH_WEST = 8
 };
 
-/* Replaces each pixel by the strength of the edge there, channel by channel. */
+/* Replaces each pixel by the strength of the edge there, channel by channel, truncated and clipped to the range of a
+ * sample. At 16 bits a gradient magnitude then tells QM_HOOK_GRAY16_EDGE_MAP the rectangle that it rewrote. */
 QM_API int32_t QM_CALL QM_IP_edge_map(HQUIL image, const QM_rect* area, int32_t method);
 
 /* Replaces each pixel of an 8- or 24-bit image by the median of the window around it, channel by channel; of two middle

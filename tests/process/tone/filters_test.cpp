@@ -398,6 +398,8 @@ TEST(filters, a_refusal_changes_nothing) {
         {gray16, [&](HQUIL h) { return convolve(h, nullptr, one); }, QM_ERR_MODULE_MISSING},
         {gray16, [](HQUIL h) { return QM_IP_edge_map(h, nullptr, QM_EDGE_WEST); }, QM_ERR_MODULE_MISSING},
         {8, [](HQUIL h) { return QM_IP_edge_map(h, nullptr, 9); }, QM_ERR_OUT_OF_LIMITS},
+        {4, [](HQUIL h) { return QM_IP_edge_map(h, nullptr, 9); }, QM_ERR_BIT_COUNT_UNSUPPORTED},
+        {cmyk, [](HQUIL h) { return QM_IP_edge_map(h, nullptr, QM_EDGE_SOBEL); }, QM_ERR_BIT_COUNT},
         {4, [](HQUIL h) { return QM_IP_sharpen(h, nullptr, 1); }, QM_ERR_BIT_COUNT_UNSUPPORTED},
         {8, [](HQUIL h) { return QM_IP_sharpen(h, nullptr, 8); }, QM_ERR_OUT_OF_LIMITS},
         {8, [](HQUIL h) { return QM_IP_smooth(h, nullptr, 5); }, QM_ERR_OUT_OF_LIMITS},

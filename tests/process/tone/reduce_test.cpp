@@ -338,6 +338,18 @@ TEST(median_cut, splits_the_shallowest_box_at_its_median) {
     for (int32_t x = 0; x < 32; ++x)
         EXPECT_EQ(colors_of(picture).at(x, 0), static_cast<uint32_t>(x / 2 * 16 + 4) << 16);
 
+    // Ten times as many pixels in the darker half: the boxes there are not split first, as every box of one depth is
+    // split before any deeper one.
+    values weighted_reds;
+    for (uint32_t level = 0; level < 256; level += 8)
+        weighted_reds.insert(weighted_reds.end(), level < 128 ? 10 : 1, level << 16);
+    const image heavy = row_of(weighted_reds);
+    ASSERT_OK(QM_IP_color_reduce_median_cut(heavy, 1, 16));
+    means.clear();
+    for (const uint32_t red : {4, 76, 40, 112, 24, 96, 56, 156, 16, 88, 48, 120, 32, 104, 64, 220})
+        means.push_back(red << 16);
+    EXPECT_EQ(first_entries(heavy, 16), means);
+
     // Green is the widest channel, and its darkest colour has half of the pixels.
     const image weighted = row_of({0x100000, 0x100000, 0x008000, 0x20FF00});
     ASSERT_OK(QM_IP_color_reduce_median_cut(weighted, 1, 16));
@@ -453,6 +465,44 @@ TEST(reduction, tests_the_target_before_it_converts_16_bits_and_the_depth_after)
     EXPECT_ERROR(QM_IP_color_reduce_bayer(picture, 8, nullptr), QM_ERR_BIT_COUNT_UNSUPPORTED);
     EXPECT_ERROR(QM_IP_color_reduce_diffuse(picture, 1, 128, nullptr), QM_ERR_BIT_COUNT_UNSUPPORTED);
     EXPECT_EQ(gray_conversions, 2);
+}
+
+TEST(reduction, a_refusal_changes_nothing_and_converts_no_16_bits) {
+    gray_conversions = 0;
+    set_hook(QM_HOOK_GRAY16_TO_GRAY8, leave_gray16);
+    // Nine colours: fewer than ten asked for, or of one leaf, whose mean (2, 2, 2) none of them is.
+    std::vector<QM_color> one_leaf(9, QM_color{3, 3, 3});
+    one_leaf[0] = {};
+    const struct {
+        form kind;
+        reduction reduce;
+        int32_t code;
+    } cases[] = {
+        {gray16, [](HQUIL h) { return QM_IP_color_reduce_halftone(h, 0); }, QM_ERR_BIT_COUNT_UNSUPPORTED},
+        {gray16, [](HQUIL h) { return QM_IP_color_reduce_to_bitonal(h, 0, 128, 0, 0, 0); },
+         QM_ERR_BIT_COUNT_UNSUPPORTED},
+        {gray16, [](HQUIL h) { return QM_IP_color_reduce_to_bitonal(h, 7, 128, 0, 0, 0); },
+         QM_ERR_BIT_COUNT_UNSUPPORTED},
+        {gray16, [](HQUIL h) { return QM_IP_color_reduce_octree(h, 0, 16, 0, nullptr); }, QM_ERR_BIT_COUNT_UNSUPPORTED},
+        {4, [](HQUIL h) { return QM_IP_color_reduce_octree(h, 0, 16, 0, nullptr); }, QM_ERR_BIT_COUNT_UNSUPPORTED},
+        {8, [](HQUIL h) { return QM_IP_color_reduce_median_cut(h, 0, 16); }, QM_ERR_BIT_COUNT_UNSUPPORTED},
+        {gray16, [](HQUIL h) { return QM_IP_color_reduce_median_cut(h, 0, 16); }, QM_ERR_BIT_COUNT_UNSUPPORTED},
+        {8, [](HQUIL h) { return QM_IP_color_reduce_popularity(h, 0, 16); }, QM_ERR_BIT_COUNT_UNSUPPORTED},
+        {8, [](HQUIL h) { return QM_IP_color_reduce_to_bitonal(h, 3, 128, 1, 1, 1); }, QM_ERR_OPTION},
+        {8, [](HQUIL h) { return QM_IP_color_reduce_to_bitonal(h, QM_THRESHOLD_WEIGHTED, 0, 0, 0, 0); }, QM_ERR_OPTION},
+        {8, [&](HQUIL h) { return QM_IP_color_reduce_octree(h, 0, 10, 9, one_leaf.data()); }, QM_ERR_OPTION},
+        {24, [&](HQUIL h) { return QM_IP_color_reduce_octree(h, 0, 8, 9, one_leaf.data()); }, QM_ERR_OPTION},
+    };
+    for (const auto& [kind, reduce, code] : cases) {
+        SCOPED_TRACE(kind);
+        const image picture = noise_image(5, 4, kind);
+        const pixel_grid before = pixels_of(picture);
+        const change_log log;
+        EXPECT_ERROR(reduce(picture), code);
+        EXPECT_EQ(pixels_of(picture), before);
+        EXPECT_EQ(log.changes, std::vector<change_log::change>{});
+    }
+    EXPECT_EQ(gray_conversions, 0);
 }
 
 int32_t QM_CALL make_black_gray8(HQUIL target, intptr_t, intptr_t) {
