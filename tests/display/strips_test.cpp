@@ -167,9 +167,10 @@ TEST_F(Strips, DepthFollowsTheDeviceTheImageAndTheSetting) {
         int32_t device_bits;
         uint32_t dithering, antialiasing;
         int32_t expected;
-    } cases[] = {{1, 32, 0, 0, 1},    {1, 32, 0, 1, 4},      {1, 8, 0x100, 0, 8},   {4, 32, 0x100, 0, 4},
-                 {8, 4, 0, 0, 4},     {24, 8, 0, 0, 8},      {24, 8, 0x104, 0, 24}, {24, 16, 0, 0, 24},
-                 {cmyk, 8, 4, 0, 24}, {gray16, 32, 0, 0, 8}, {gray16, 32, 2, 0, 4}, {gray16, 1, 0, 0, 1}};
+    } cases[] = {{1, 32, 0, 0, 1},      {1, 32, 0, 1, 4},      {1, 8, 0x100, 0, 8},    {4, 32, 0x100, 0, 4},
+                 {8, 4, 0, 0, 4},       {24, 8, 0, 0, 8},      {24, 8, 0x104, 0, 24},  {24, 16, 0, 0, 24},
+                 {cmyk, 8, 4, 0, 24},   {cmyk, 16, 0, 0, 24},  {cmyk, 8, 0x100, 0, 8}, {cmyk, 32, 0x103, 0, 1},
+                 {gray16, 32, 0, 0, 8}, {gray16, 32, 2, 0, 4}, {gray16, 1, 0, 0, 1}};
     for (const auto& c : cases) {
         const image shown = noise_image(8, 8, c.kind);
         QM_dspl_dithering_set(shown, 0, c.dithering);
@@ -228,6 +229,26 @@ TEST_F(Strips, TablesApplyOnce) {
     const image dark = make_image(1, 1, gray16, std::vector{0U});
     set_negative(dark);
     for (const int32_t bits : {1, 4}) EXPECT_PICTURE(device{16, 16, bits}.draw(dark), plain_picture(16, 16, white));
+}
+
+TEST_F(Strips, InksShowAsTheColoursTheyMixAtEveryDepth) {
+    // The tables come before the reduction and after the transparent colour.
+    const image inks = noise_image(23, 11, cmyk);
+    const pixel_grid mixed = shown_colors(inks);
+    set_negative(inks);
+    set_key(inks, mixed.at(4, 2));
+    const pixel_grid negative = negative_of(mixed);
+    const image colors = make_image(23, 11, 24, negative.values);
+    set_key(colors, negative.at(4, 2));
+    const struct {
+        uint32_t dithering;
+        int32_t device_bits;
+    } cases[] = {{0, 32}, {0, 8}, {0, 4}, {0, 1}, {1, 32}, {0x201, 32}, {2, 32}, {3, 32}, {0x100, 8}, {0x104, 8}};
+    for (const auto& c : cases) {
+        for (HQUIL shown : {HQUIL{inks}, HQUIL{colors}}) QM_dspl_dithering_set(shown, 0, c.dithering);
+        device screen{31, 17, c.device_bits};
+        EXPECT_PICTURE(screen.draw(inks), screen.draw(colors)) << "case " << &c - cases;
+    }
 }
 
 TEST_F(Strips, Gray16GoesThroughItsTableAndShift) {

@@ -1,4 +1,5 @@
 #include "display/devices.hpp"
+#include "display/wipes/stage.hpp"
 #include "display/wipes/wipe.hpp"
 
 namespace qm::test {
@@ -151,6 +152,65 @@ TEST(WipePacer, StepsAtOrBeforeTheStartAreDueAtOnce) {
     const wipe_pacer ticking(test_clock, 1000);
     EXPECT_TRUE(ticking.wipe_pace(10, 3));
     EXPECT_EQ(ticks, 301U) << "across the wrap of the clock";
+}
+
+TEST(WipePieces, IncludeTheirLastColumnAndRow) {
+    constexpr uint32_t shade = 0x20C040;
+    const auto source_pixel = [](int32_t x, int32_t y) { return 0x400000U + (x << 8) + y; };
+    const canvas source(10, 6);
+    for (int32_t y = 0; y < 6; ++y) {
+        for (int32_t x = 0; x < 10; ++x) {
+            const uint32_t pixel = source_pixel(x, y);
+            SetPixel(source, x, y, RGB(pixel >> 16, pixel >> 8 & 0xFF, pixel & 0xFF));
+        }
+    }
+    const struct {
+        const char* name;
+        std::function<void(HDC target)> paint;
+        std::function<uint32_t(int32_t x, int32_t y)> expected;  // 0 where the target stays unpainted
+    } cases[] = {
+        {"one column", [&](HDC target) { OS_bit_blt(target, {2, 1, 2, 4}, source, {5, 0}); },
+         [&](int32_t x, int32_t y) { return x == 2 && y >= 1 && y <= 4 ? source_pixel(5, y - 1) : 0; }},
+        {"no column", [&](HDC target) { OS_bit_blt(target, {2, 1, 1, 4}, source, {5, 0}); },
+         [](int32_t, int32_t) { return 0U; }},
+        {"no source", [](HDC target) { OS_bit_blt(target, {0, 0, 9, 5}, nullptr, {}); },
+         [](int32_t, int32_t) { return 0U; }},
+        {"stretched", [&](HDC target) { OS_stretch_blt(target, {1, 2, 4, 2}, source, {6, 3, 7, 3}); },
+         [&](int32_t x, int32_t y) { return y == 2 && x >= 1 && x <= 4 ? source_pixel(6 + (x - 1) / 2, 3) : 0; }},
+        {"frame", [](HDC target) { OS_frame_rect(target, {1, 1, 5, 4}, color_from(shade)); },
+         [](int32_t x, int32_t y) {
+             const bool is_inside = x >= 1 && x <= 4 && y >= 1 && y <= 3;
+             return is_inside && (x == 1 || x == 4 || y == 1 || y == 3) ? shade : 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        const canvas target(10, 6);
+        c.paint(target);
+        c.paint(nullptr);
+        EXPECT_PICTURE(target.shown(), picture(10, 6,
+                                               [&](int32_t x, int32_t y) {
+                                                   const uint32_t pixel = c.expected(x, y);
+                                                   return pixel != 0 ? pixel : unpainted;
+                                               }))
+            << c.name;
+    }
+
+    // Systems round an ellipse differently, but none draws an outline or reaches the corners.
+    const canvas target(10, 6);
+    OS_ellipse_fill(target, {1, 1, 9, 5}, color_from(shade));
+    OS_ellipse_fill(nullptr, {1, 1, 9, 5}, color_from(shade));
+    const pixel_grid disc = target.shown();
+    for (int32_t y = 0; y < 6; ++y) {
+        for (int32_t x = 0; x < 10; ++x) {
+            const bool is_corner = (x <= 1 || x >= 8) && (y <= 1 || y >= 4);
+            const bool is_centre = x >= 3 && x <= 6 && y >= 2 && y <= 3;
+            const uint32_t pixel = disc.at(x, y);
+            EXPECT_TRUE(is_corner   ? pixel == unpainted
+                        : is_centre ? pixel == shade
+                                    : pixel == shade || pixel == unpainted)
+                << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(Wipe, BadArguments) {
