@@ -104,10 +104,7 @@ public:
             if (*code == 0x80) {
                 const auto count = in_.byte();
                 if (!count) return false;
-                if (*count == 0 && !is_empty_string_reported_) {
-                    fail(QM_ERR_INTERNAL, 1, 0).ignore();
-                    is_empty_string_reported_ = true;
-                }
+                // An empty string is harmless, and an error would cost the whole image.
                 const const_bytes string = in_.peek(*count);
                 in_.skip(static_cast<int64_t>(string.size()));
                 done += copy(string, plane.subspan(done));
@@ -141,7 +138,6 @@ private:
 
     buffered_reader in_;
     size_t pattern_length_;
-    bool is_empty_string_reported_ = false;
 };
 
 Status GEM_rows_decode(IO_descriptor& io, const GEM_header& header, const bitmap_header& bitmap) {

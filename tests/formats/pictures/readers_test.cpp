@@ -88,7 +88,7 @@ TEST(gem, planes_make_indices_of_their_palettes) {
     EXPECT_EQ(eight.values, (values{0x81, 0x41}));
     EXPECT_EQ(eight.palette[0x81], 0x7E7E7EU);
 
-    const byte_vector nine_words = big().u16({1, 9, 1, 1, 0, 0, 8, 1, 0}).u8({0x81});
+    const byte_vector nine_words = big().u16({1, 9, 1, 1, 0, 0, 8, 1, 0}).u8({0x80, 0, 0x81});
     EXPECT_EQ(loaded(nine_words), values(8, 1));
     EXPECT_EQ(load_errors(gem(2, 8, 1, {0})), codes{QM_ERR_BIT_COUNT_UNSUPPORTED});
     EXPECT_EQ(load_errors(with_number(nine_words, 2, 10, 2, QM_BIG_ENDIAN)), codes{QM_ERR_UNDETECTED});
