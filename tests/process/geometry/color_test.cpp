@@ -26,6 +26,12 @@ TEST(Hue, OfPrimariesAndGrey) {
         ASSERT_OK(QM_IP_RGB_to_hue(&pixel, &hue));
         EXPECT_DOUBLE_EQ(hue, expected[0] * 360.0 / 255);
     }
+
+    double hue = -1;
+    const QM_color green{0, 255, 0};
+    EXPECT_ERROR(QM_IP_RGB_to_hue(nullptr, &hue), QM_ERR_POINTER);
+    EXPECT_ERROR(QM_IP_RGB_to_hue(&green, nullptr), QM_ERR_POINTER);
+    EXPECT_EQ(hue, -1);
 }
 
 TEST(Histogram, AddsEveryNthRowOfTheArea) {
@@ -51,6 +57,24 @@ TEST(Histogram, AddsEveryNthRowOfTheArea) {
     ASSERT_OK(QM_IP_histo_tabulate(image_of_bits("01101", run_lists), one.data(), 1, nullptr, 0, 0));
     EXPECT_EQ(one, values{2});
     EXPECT_ERROR(QM_IP_histo_clear(one.data(), 257), QM_ERR_OUT_OF_LIMITS);
+}
+
+TEST(Histogram, RefusalsAndUncountedPixelsLeaveTheCounters) {
+    const image colors = noise_image(5, 3, 24);
+    values counted(256, 7);
+    const values before = counted;
+    EXPECT_ERROR(QM_IP_histo_tabulate(colors, counted.data(), 0, nullptr, 1, QM_CHANNEL_RED), QM_ERR_OUT_OF_LIMITS);
+    EXPECT_ERROR(QM_IP_histo_tabulate(colors, nullptr, 256, nullptr, 1, QM_CHANNEL_RED), QM_ERR_POINTER);
+    EXPECT_ERROR(QM_IP_histo_tabulate(noise_image(5, 3, 16), counted.data(), 256, nullptr, 1, 0),
+                 QM_ERR_BIT_COUNT_UNSUPPORTED);
+    EXPECT_ERROR(QM_IP_histo_clear(counted.data(), 0), QM_ERR_OUT_OF_LIMITS);
+
+    // A channel that a 24-bit image does not have, and a 32-bit image, are passed over without an error.
+    const progress_log progress;
+    ASSERT_OK(QM_IP_histo_tabulate(colors, counted.data(), 256, nullptr, 1, 8));
+    ASSERT_OK(QM_IP_histo_tabulate(noise_image(5, 3, cmyk), counted.data(), 256, nullptr, 1, 0));
+    EXPECT_EQ(counted, before);
+    EXPECT_EQ(progress.calls.size(), 6U);
 }
 
 TEST(Histogram, CountsGray16ThroughItsTable) {

@@ -51,6 +51,15 @@ TEST(separation, gives_the_channels_of_each_space_in_order_and_combines_them_aga
         EXPECT_LE(largest_difference(pixels_of(combined), pixels_of(source)), tolerance) << space;
     }
 
+    // A grey takes black ink alone, and all of it once almost no light is left.
+    const std::pair<uint32_t, values> greys[] = {
+        {0x030303, {0, 0, 0, 252}}, {0x020202, {0, 0, 0, 255}}, {0, {0, 0, 0, 255}}, {0xFFFFFF, {0, 0, 0, 0}}};
+    for (const auto& [gray, inks] : greys) {
+        channel_set channels;
+        ASSERT_OK(channels.separate(make_image(1, 1, 24, values{gray}), QM_COLOR_SPACE_CMYK));
+        EXPECT_EQ(channels.first_pixels(), inks) << gray;
+    }
+
     channel_set without_hue;
     ASSERT_OK(without_hue.separate(make_image(1, 1, 24, values{0x646464}), QM_COLOR_SPACE_HSI));
     EXPECT_EQ(without_hue.first_pixels(), (values{100, 0, 0}));
