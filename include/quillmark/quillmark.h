@@ -10,6 +10,7 @@
 #ifndef QUILLMARK_QUILLMARK_H
 #define QUILLMARK_QUILLMARK_H
 
+#include "quillmark/clipboard.h"
 #include "quillmark/color.h"
 #include "quillmark/combine.h"
 #include "quillmark/controls.h"

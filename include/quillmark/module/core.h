@@ -69,10 +69,10 @@ enum {
     QM_HOOK_GRAY16_DUPLICATED = 12,     /* QM_image_duplicated_hook, for images with QM_INFO_GRAY16 */
     QM_HOOK_GRAY16_CHANGED = 13,        /* QM_image_changed_hook, for images with QM_INFO_GRAY16 */
     QM_HOOK_GRAY16_TO_GRAY8 = 14,       /* grey conversion of 16-bit images */
-    QM_HOOK_GRAY16_PROMOTE = 15,        /* pasting a grey image of another depth */
-    QM_HOOK_CLIPBOARD_COPY = 16,        /* copying to the clipboard */
-    QM_HOOK_CLIPBOARD_PASTE = 17,       /* pasting from it */
-    QM_HOOK_CLIPBOARD_GRAY16 = 18,      /* 16-bit grey images with masks on the clipboard */
+    QM_HOOK_GRAY16_PROMOTE = 15,        /* QM_gray16_promote_hook, pasting grey of another depth into 16-bit grey */
+    QM_HOOK_CLIPBOARD_COPY = 16,        /* QM_clipboard_render_hook, copying 16-bit grey to the clipboard */
+    QM_HOOK_CLIPBOARD_PASTE = 17,       /* QM_gray16_sign_hook, pasting into 16-bit grey */
+    QM_HOOK_CLIPBOARD_GRAY16 = 18,      /* QM_image_hook, pasting 16-bit grey into an image of another kind */
     QM_HOOK_COUNT = 19
 };
 
@@ -123,6 +123,18 @@ typedef int32_t(QM_CALL* QM_gray16_histogram_hook)(HQUIL image, const QM_rect* a
 /* Gives the range of values that the image uses. `area` is always null; either output may be null. */
 typedef int32_t(QM_CALL* QM_gray16_value_range_hook)(HQUIL image, const QM_rect* area, int32_t* least,
                                                      int32_t* greatest, intptr_t reserved);
+
+/* The clipboard's hooks for 16-bit grey. Their results are ignored. */
+
+/* Turns a grey image into 16-bit grey (QM_STORAGE_GRAY16); `bits` is 16 and `mode` 15. */
+typedef int32_t(QM_CALL* QM_gray16_promote_hook)(HQUIL image, int32_t bits, int32_t mode);
+
+/* Gives a new 8-bit image with what a 16-bit grey image shows within `area` (null for all of it), for other
+ * applications to paste. The library deletes it. */
+typedef int32_t(QM_CALL* QM_clipboard_render_hook)(HQUIL image, const QM_rect* area, HQUIL* rendering);
+
+/* Marks the pixels of a 16-bit grey image as signed or unsigned, converting them as they must. */
+typedef int32_t(QM_CALL* QM_gray16_sign_hook)(HQUIL image, int32_t is_signed);
 
 /* Set and read a hook; null removes it. They return 0, or the index when there is no such hook. */
 QM_API int32_t QM_CALL QPb_settings_hook_func_set(uint32_t index, QM_function hook);
