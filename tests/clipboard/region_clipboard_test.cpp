@@ -63,6 +63,20 @@ TEST_F(RegionClipboard, CutTakesThePartUnderTheRegionAndPasteGivesItBack) {
     }
 }
 
+TEST_F(RegionClipboard, AMaskThatCannotBeReadGivesNoImage) {
+    byte_vector short_mask = DIB_picture(8, 8, 1).bytes();
+    short_mask.resize(short_mask.size() - 4);
+    clipboard_put({{CF_DIB, DIB_picture(8, 8, 24).bytes()}, {format_named(region_format), short_mask}});
+    EXPECT_EQ(paste_kind(), (kind_of_paste{1, QM_CLIPBOARD_WITH_REGION}));
+    image pasted;
+    EXPECT_ERROR(QM_clipboard_paste(pasted.out()), QM_ERR_CLIPBOARD_OPEN);
+    EXPECT_EQ(HQUIL(pasted), nullptr);
+    const image target = noise_image(8, 8, 24);
+    const pixel_grid before = pixels_of(target);
+    EXPECT_ERROR(QM_clipboard_paste_merge_ex(target, 0, 0), QM_ERR_CLIPBOARD_OPEN);
+    EXPECT_EQ(pixels_of(target), before);
+}
+
 TEST_F(RegionClipboard, WithoutARegionTheRectangleCounts) {
     const image source = noise_image(8, 8, 8);
     const QM_rect area{1, 1, 3, 2};
