@@ -59,11 +59,10 @@ Status region_attach(image_record& pasted, uint32_t format) {
     owned_image mask = std::move(loaded).value();
     QM_TRY(iQM_IP_convert_DIB_to_runs(*mask));
 
-    const NRA_record region{0, 0, mask->handle()};
-    if (!region_mask(region)) return {};
-    pasted.region = region;
+    if (!region_mask({0, 0, mask->handle()})) return {};
+    // The mask goes to the caller with the image, as every region's does.
+    pasted.region = {0, 0, mask.release()->handle()};
     pasted.is_region_on = 1;
-    mask.release();
     return {};
 }
 
