@@ -97,7 +97,7 @@ Status iQM_clipboard_paste_merge_ex(image_record& target, int32_t x, int32_t y) 
     const owned_image pasted = QM_TRY(NRA_clipboard_paste());
     const owned_image mask(find_image(pasted->region.mask));
     const uint32_t operation = target.paste_operation;
-    return with_packed_rows(target, [&]() -> Status {
+    return change_beside_runs(target, [&]() -> Status {
         const bool was_bitonal = pasted->pixels.bits() == 1;
         QM_TRY(paste_depth_match(*pasted, target));
         return through_source_region(

@@ -1,5 +1,6 @@
 #include "clipboard/system_clipboard.hpp"
 #include "support/checks.hpp"
+#include "support/probes.hpp"
 
 namespace qm::test {
 namespace {
@@ -111,6 +112,23 @@ TEST_F(PasteMerge, RefusalsChangeNothing) {
         EXPECT_ERROR(QM_clipboard_paste_merge(each.target, each.x, each.y), each.code);
         EXPECT_EQ(pixels_of(each.target), before);
     }
+}
+
+TEST_F(PasteMerge, MemoryRunningOutChangesNothing) {
+    const image pasted = noise_image(300, 200, 24);
+    ASSERT_OK(QM_clipboard_copy(pasted, nullptr));
+    const image target = noise_image(320, 240, run_lists);
+    const pixel_grid before = pixels_of(target);
+    for_each_allocation_failure([&] { return QM_clipboard_paste_merge(target, 10, 20); },
+                                [&] { EXPECT_EQ(pixels_of(target), before); });
+    EXPECT_EQ(target.storage(), uint32_t{QM_STORAGE_RUNS});
+
+    const image cut = noise_image(320, 240, run_lists, 2);
+    const pixel_grid uncut = pixels_of(cut);
+    const QM_rect area{5, 5, 300, 200};
+    for_each_allocation_failure([&] { return QM_clipboard_cut(cut, &area, 1); },
+                                [&] { EXPECT_EQ(pixels_of(cut), uncut); });
+    EXPECT_EQ(cut.storage(), uint32_t{QM_STORAGE_RUNS});
 }
 
 }  // namespace
