@@ -80,6 +80,7 @@ TEST_F(MultiPage, DeletingSlotsClosesTheGapAndWarnsBeyondTheEnd) {
     EXPECT_OK(QM_mpi_page_delete(pages, 3, 10));
     EXPECT_EQ(stack_records().at(0).first, 12);
     EXPECT_EQ(stack_records().at(0).second, 5);
+    EXPECT_EQ(stack_records().at(0).info, "Page number is out of range");
     EXPECT_OK(QM_mpi_page_delete(pages, 0, 1));
 
     EXPECT_EQ(slots(), (handles{page[1], page[2]}));

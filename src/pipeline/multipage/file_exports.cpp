@@ -88,16 +88,16 @@ Status save_pages(mpi_record& pages, int32_t first, int32_t count, int32_t compr
 }
 
 Status delete_pages(mpi_record& pages, int32_t first, int32_t count) {
-    constexpr const char* out_of_range = "Page number is out of range";
     const held_file file = QM_TRY(require_file(pages, QM_ERR_MPI_NOT_OPEN));
     if (file->mode() == QM_MPI_READ) return {};
     if (!file->has_page(first)) {
-        warn(QM_WARN_PAGE_NUMBER, first, file->page_count(), out_of_range);
+        warn(QM_WARN_PAGE_NUMBER, first, file->page_count(), page_out_of_range);
         return {};
     }
 
     const int32_t pages_left = file->page_count() - first;
-    if (count > pages_left) warn(QM_WARN_PAGE_NUMBER, int64_t{first} + count - 1, file->page_count(), out_of_range);
+    if (count > pages_left)
+        warn(QM_WARN_PAGE_NUMBER, int64_t{first} + count - 1, file->page_count(), page_out_of_range);
     count = std::clamp(count, 0, pages_left);
     QM_TRY(file->erase(first, count));
     pages.callbacks.notify(QM_MPI_FILE_PAGES_DELETED, first, count);

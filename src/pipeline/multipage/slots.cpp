@@ -15,12 +15,12 @@ constexpr int32_t while_shrinking = 2;
 Status iQM_mpi_page_delete(mpi_record& pages, int32_t first, int32_t count) {
     const int32_t slot_count = pages.slots.count();
     if (!pages.slots.contains(first)) {
-        warn(QM_WARN_PAGE_NUMBER, first, slot_count);
+        warn(QM_WARN_PAGE_NUMBER, first, slot_count, page_out_of_range);
         return {};
     }
     const int64_t asked_end = int64_t{first} + count;
     const auto end = static_cast<int32_t>(std::clamp<int64_t>(asked_end, first, slot_count));
-    if (end != asked_end) warn(QM_WARN_PAGE_NUMBER, asked_end - 1, slot_count);
+    if (end != asked_end) warn(QM_WARN_PAGE_NUMBER, asked_end - 1, slot_count, page_out_of_range);
     if (end == first) return {};
 
     const Status erased = pages.slots.erase(first, end);

@@ -5,6 +5,9 @@
 
 namespace qm {
 
+/// The text of the warning for a page or slot range that runs past the end.
+inline constexpr const char* page_out_of_range = "Page number is out of range";
+
 /// The page array of a multi-page image. It holds handles, because callers may delete an image behind its back. Slots
 /// that do not exist read as empty, and changes to them are dropped.
 class mpi_slots {
