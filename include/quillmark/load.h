@@ -120,6 +120,13 @@ QM_API int32_t QM_CALL QM_fltr_detect_mem(const void* data, uint32_t size, int32
 QM_API int32_t QM_CALL QM_load_auto_detect_set(int32_t format, int32_t enabled);
 QM_API int32_t QM_CALL QM_load_auto_detect_get(int32_t format, int32_t* enabled);
 
+/* Text files as 1-bit pages, laid out with the options of QM_FORMAT_TXT, whatever detection is set to; the settings
+ * of detection stay as they were. The page width is in thousandths of an inch: what the widest line needs in the
+ * formatted layout, margins included. Errors: QM_ERR_FILE_OPEN; for the width QM_ERR_TIFF_UNEXPECTED_DATA when the file
+ * holds a NUL byte; QM_ERR_PLATFORM where there are no fonts. */
+QM_API int32_t QM_CALL QM_ascii_import(const char* name, int32_t page, HQUIL* image);
+QM_API int32_t QM_CALL QM_ascii_page_width_get(const char* name, int32_t* width);
+
 /* Load options make every later load cut, then scale, then reduce the rows as they arrive; an alpha image is cut and
  * scaled too. Each output may be null. */
 

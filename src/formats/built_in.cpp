@@ -89,7 +89,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_MAC, "MAC|", {144, 4}, replaces_file,  // 36
      MAC_filter},
     {QM_FORMAT_TXT, "TXT|", {740, 92}, replaces_file,  // 37
-     no_functions},
+     TXT_filter},
     {QM_FORMAT_G3, "", {104, 20}, replaces_file,  // 38
      G3_filter},
     {QM_FORMAT_G3_2D, "", {104, 20}, replaces_file,  // 39
