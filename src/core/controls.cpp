@@ -151,8 +151,10 @@ constexpr JPG_scan_spec JPG_scan_script_default[] = {
 constexpr bool script_address_fits = sizeof(void*) == sizeof(JPG_option_block::scan_script);
 constexpr int32_t many_strips_size = 65536;
 
+using option_bytes = std::array<uint8_t, at::end>;
+
 struct image_control_block {
-    std::array<uint8_t, at::end> options{};
+    option_bytes options{};
     std::array<JPG_scan_spec, scan_script_room> scan_script{};
 };
 
@@ -163,9 +165,9 @@ const control* find_control(int32_t code) {
     return code == no_code || found == std::end(controls) ? nullptr : found;
 }
 
-void store_number(const control& option, int32_t value) {
+void store_number(const control& option, int32_t value, std::span<uint8_t, at::end> options = block.options) {
     const auto keep_below_room = [&](uint32_t judged) { return judged < scan_script_room ? value : 0; };
-    uint8_t* place = &block.options[option.offset];
+    uint8_t* place = &options[option.offset];
     switch (option.kind) {
         case field::half: return store_le<int16_t>(place, static_cast<int16_t>(value));
         case field::signed_half: return store_le<int32_t>(place, static_cast<int16_t>(value));
@@ -246,18 +248,21 @@ bool has_one_strip() {
            stored_number(QM_CONTROL_TIFF_STRIP_COUNT) == 1;
 }
 
+void store_defaults(std::span<uint8_t, at::end> options) {
+    for (const control& option : controls) {
+        if (option.kind == field::unread_double) {
+            store_le<uint64_t>(&options[option.offset], std::bit_cast<uint64_t>(static_cast<double>(option.initial)));
+        } else if (option.kind != field::text) {
+            store_number(option, option.initial, options);
+        }
+    }
+}
+
 }  // namespace
 
 void iQM_image_control_block_create() {
     block = {};
-    for (const control& option : controls) {
-        if (option.kind == field::unread_double) {
-            store_le<uint64_t>(&block.options[option.offset],
-                               std::bit_cast<uint64_t>(static_cast<double>(option.initial)));
-        } else if (option.kind != field::text) {
-            store_number(option, option.initial);
-        }
-    }
+    store_defaults(block.options);
     std::ranges::copy(JPG_scan_script_default, block.scan_script.begin());
     if constexpr (script_address_fits) {
         store_le<uintptr_t>(&block.options[at::jpeg + offsetof(JPG_option_block, scan_script)],
@@ -267,6 +272,13 @@ void iQM_image_control_block_create() {
 }
 
 const_bytes option_block(uint32_t offset, uint32_t size) { return const_bytes(block.options).subspan(offset, size); }
+
+std::vector<uint8_t> default_option_block(uint32_t offset, uint32_t size) {
+    option_bytes options{};
+    store_defaults(options);
+    const const_bytes defaults = const_bytes(options).subspan(offset, size);
+    return {defaults.begin(), defaults.end()};
+}
 
 JPG_option_block jpeg_option_block() {
     JPG_option_block options;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/bytes.hpp"
 #include "core/scan_script.hpp"
@@ -15,6 +16,9 @@ void iQM_image_control_block_create();
 
 /// A filter's present options. Work on a copy: the caller may change them meanwhile.
 const_bytes option_block(uint32_t offset, uint32_t size);
+
+/// A filter's options as a new image-control block has them.
+std::vector<uint8_t> default_option_block(uint32_t offset, uint32_t size);
 
 /// The present JPEG options, for the formats that embed JPEG data.
 JPG_option_block jpeg_option_block();

@@ -43,7 +43,7 @@ constinit const std::array<filter_descriptor, built_in_filter_count> filter_tabl
     {QM_FORMAT_PCD, "PCD|", {296, 4}, replaces_file,  // 13
      PCD_filter},
     {QM_FORMAT_EPS, "EPS|EPI|EPSF|", {52, 52}, replaces_file,  // 14
-     no_functions},
+     EPS_filter},
     {QM_FORMAT_CALS, "CAL|RAS|CALS|", {32, 4}, replaces_file,  // 15
      CALS_filter},
     {QM_FORMAT_IFF, "IFF|", {148, 4}, replaces_file,  // 16
@@ -118,10 +118,21 @@ bool is_detection_on(int32_t format) {
     return detection_flags[static_cast<size_t>(row)] != 0;
 }
 
+namespace {
+
+const auto& options_place(int32_t format) {
+    return std::ranges::find(filter_table, format, &filter_descriptor::format)->options;
+}
+
+}  // namespace
+
 std::vector<uint8_t> built_in_options(int32_t format) {
-    const auto& place = std::ranges::find(filter_table, format, &filter_descriptor::format)->options;
-    const const_bytes options = option_block(place.offset, place.size);
+    const const_bytes options = option_block(options_place(format).offset, options_place(format).size);
     return {options.begin(), options.end()};
+}
+
+std::vector<uint8_t> built_in_defaults(int32_t format) {
+    return default_option_block(options_place(format).offset, options_place(format).size);
 }
 
 }  // namespace qm

@@ -41,4 +41,7 @@ bool is_detection_on(int32_t format);
 /// A copy of a built-in format's present options, for a format that embeds it.
 std::vector<uint8_t> built_in_options(int32_t format);
 
+/// The same as a new image-control block has them.
+std::vector<uint8_t> built_in_defaults(int32_t format);
+
 }  // namespace qm
