@@ -38,10 +38,17 @@ TEST(FaxWrappersWithLibtiff, WriteDataThatItReads) {
         {QM_SAVE_FORMAT(QM_FORMAT_NCR, QM_COMPRESSION_G4), 94, "-4 -M"},
         {QM_SAVE_FORMAT(QM_FORMAT_IOCA, QM_COMPRESSION_G3), 27, "-1 -M"},
     };
-    const image source = image_of(rows);
-    for (const auto& [format, header_size, options] : cases) {
-        const byte_vector data = slice(save_bytes(source, format), header_size);
-        EXPECT_TRUE(decoded_by_libtiff(data, width, height, options) == rows) << format;
+    // The same page with white as entry 0: the payload must not come out as its negative. NCR alone has a field that
+    // says which bits are white.
+    image white_first = make_image(width, height, 1, [](int32_t x, int32_t y) { return rows[y][x] == '#' ? 1U : 0U; });
+    set_palette(white_first, {0xFFFFFF, 0});
+    const image black_first = image_of(rows);
+    for (const HQUIL source : {static_cast<HQUIL>(black_first), static_cast<HQUIL>(white_first)}) {
+        for (const auto& [format, header_size, options] : cases) {
+            if (source == white_first && format == QM_SAVE_FORMAT(QM_FORMAT_NCR, QM_COMPRESSION_G4)) continue;
+            const byte_vector data = slice(save_bytes(source, format), header_size);
+            EXPECT_TRUE(decoded_by_libtiff(data, width, height, options) == rows) << format;
+        }
     }
 }
 
