@@ -81,10 +81,30 @@ job saving(const std::string& name, double target_ratio, coding used) {
     return {name, target_ratio, ours, "libtiff", theirs};
 }
 
+/// The same Group 4 page in another format and in TIFF, both loaded by us.
+job unwrapping(const std::string& name, uint32_t wrapper) {
+    const auto load_as = [](uint32_t format) {
+        return [format](benchmark::State& state) {
+            const test::temporary_folder folder;
+            check(QM_save_file(text_page(), (folder / "page").c_str(), format));
+            test::image page;
+            for (auto _ : state) check(QM_load_file((folder / "page").c_str(), page.out()));
+        };
+    };
+    return {name, 1.2, load_as(wrapper), "TIFF", load_as(QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G4))};
+}
+
 const job jobs[] = {
-    loading("Group 4 load", 0.6, group_4),        saving("Group 4 save", 0.4, group_4),
-    loading("Group 3 load", 1.0, group_3),        saving("Group 3 save", 1.0, group_3),
-    loading("Group 3 2-D load", 1.0, group_3_2d), saving("Group 3 2-D save", 1.0, group_3_2d),
+    loading("Group 4 load", 0.6, group_4),
+    saving("Group 4 save", 0.4, group_4),
+    loading("Group 3 load", 1.0, group_3),
+    saving("Group 3 save", 1.0, group_3),
+    loading("Group 3 2-D load", 1.0, group_3_2d),
+    saving("Group 3 2-D save", 1.0, group_3_2d),
+    unwrapping("CALS load", QM_FORMAT_CALS),
+    unwrapping("NCR load", QM_SAVE_FORMAT(QM_FORMAT_NCR, QM_COMPRESSION_G4)),
+    unwrapping("IOCA load", QM_SAVE_FORMAT(QM_FORMAT_IOCA, QM_COMPRESSION_G4)),
+    unwrapping("MO:DCA load", QM_SAVE_FORMAT(QM_FORMAT_MODCA, QM_COMPRESSION_G4)),
 };
 
 }  // namespace
