@@ -72,6 +72,14 @@ TEST(DCX, AppendsPagesThatKeepTheirOwnPalettes) {
     EXPECT_EQ(load_errors(file, 4), codes{QM_ERR_FILE_TYPE});
 }
 
+TEST(DCX, KeepsTheColoursOfEitherPaletteOrder) {
+    for (const values& palette : {values{0, 0xFFFFFF}, values{0xFFFFFF, 0}}) {
+        image page = sample(19, 5, 1);
+        set_palette(page, palette);
+        EXPECT_EQ(colors_of(load_bytes(save_bytes(page, QM_FORMAT_DCX))), colors_of(page)) << palette[0];
+    }
+}
+
 TEST(DCX, NeverWritesItsTableOverAPage) {
     const image source = sample(9, 4, 4);
     const byte_vector page = save_bytes(source, QM_FORMAT_PCX);
