@@ -335,7 +335,7 @@ Status EPS_preview_write(const filter_frame& frame, const header_patches& patche
     const auto patch = [&](int64_t position, int64_t value) {
         return frame.patch_number<uint32_t>(position - frame.entry, static_cast<uint32_t>(value));
     };
-    QM_TRY(patch(patches.text_length, text_end - EPS_header_size));
+    QM_TRY(patch(patches.text_length, text_end - frame.entry - EPS_header_size));
     QM_TRY(patch(patches.tiff_start, tiff_start));
     QM_TRY(patch(patches.tiff_length, tiff_end - tiff_start));
     IO_seek(io, tiff_end);
