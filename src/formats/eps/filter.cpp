@@ -4,6 +4,7 @@
 
 #include "formats/built_in.hpp"
 #include "formats/eps/eps.hpp"
+#include "formats/metafile/layout.hpp"
 #include "formats/tiff/tiff.hpp"
 
 namespace qm {
@@ -56,16 +57,27 @@ TIF_option_block tiff_options() {
     return options;
 }
 
-/// Without a raster preview it fills in nothing, and succeeds.
+Result<page_info> preview_info(IO_descriptor& io, preview kind) {
+    if (kind == preview::metafile) {
+        // The metafile filter reads its own options, not ours.
+        const std::vector<uint8_t> options = built_in_options(QM_FORMAT_WMF);
+        return run_filter(io, {.option_block = options.data()}, WMF_info_get);
+    }
+    const TIF_page_summary summary = QM_TRY(TIF_info_get(io, tiff_options(), 1));
+    return page_info{summary.bitmap, summary.compression.value_or(QM_COMPRESSION_NONE)};
+}
+
+/// Tells what the preview holds. Without one it fills in nothing, and succeeds.
 int32_t QM_CALL EPS_info_get(IO_descriptor* io, bitmap_header* header, palette_entry* palette, int32_t* compression,
                              void* options, int32_t /*page*/, void* /*context*/) {
     const auto describe = [&](filter_frame& frame) -> Status {
-        if (QM_TRY(EPS_header_read(frame.io)) != preview::tiff) return {};
-        const auto summary = TIF_info_get(frame.io, tiff_options(), 1);
-        if (summary.failed()) return fail(QM_ERR_HEADER_READ);
-        *header = summary.value().bitmap.header;
-        std::ranges::copy(summary.value().bitmap.palette, palette);
-        *compression = summary.value().compression.value_or(*compression);
+        const preview kind = QM_TRY(EPS_header_read(frame.io));
+        if (kind == preview::none) return {};
+        const auto info = preview_info(frame.io, kind);
+        if (info.failed()) return fail(QM_ERR_HEADER_READ);
+        *header = info.value().header;
+        std::ranges::copy(info.value().palette, palette);
+        *compression = info.value().compression;
         return {};
     };
     return run_filter(*io, {.option_block = options}, describe).code();

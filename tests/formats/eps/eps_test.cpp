@@ -163,6 +163,17 @@ TEST(EpsReader, LoadsOnlyARasterPreview) {
     EXPECT_EQ(info_of(none).header.width, 0);
     EXPECT_EQ(load_errors(none), codes{QM_ERR_EPS_NO_PREVIEW});
     EXPECT_EQ(load_errors(with_number(none, 12, 40)), codes{QM_ERR_EPS_NO_PREVIEW});
+
+    // Only a metafile: its page is described, but a load has no raster to deliver.
+    const byte_vector metafile = save_bytes(source, QM_FORMAT_WMF);
+    byte_vector drawing =
+        file_builder().u32({0xC6D3D0C5, 32, 5, 37, std::ssize(metafile), 0, 0, 0xFFFF}).text("%!PS\n");
+    drawing.insert(drawing.end(), metafile.begin(), metafile.end());
+    const file_info described = info_of(drawing);
+    EXPECT_EQ(described.format, QM_FORMAT_EPS);
+    EXPECT_EQ(described.header.width, info_of(metafile).header.width);
+    EXPECT_EQ(described.header.height, info_of(metafile).header.height);
+    EXPECT_EQ(load_errors(drawing), codes{QM_ERR_EPS_NO_PREVIEW});
     EXPECT_EQ(load_errors(slice(file, 0, 31)).front(), QM_ERR_HEADER_READ);
     EXPECT_EQ(load_errors(with_number(file, 20, file.size() + 10)).empty(), false);
     expect_truncation_is_noticed(file);
