@@ -7,9 +7,6 @@ namespace {
 
 using enum saving;
 
-constexpr format_description no_description{.capabilities = 0};
-constexpr filter_functions no_functions{.query = query_slot<no_description>};
-
 }  // namespace
 
 // clang-format off
