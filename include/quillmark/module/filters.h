@@ -76,7 +76,7 @@ QM_API int32_t QM_CALL QPb_QPr_filter_image_flags_get(int32_t index, void* optio
 /* The library's own copy of the option block of a module's filter, and its size; or null. */
 QM_API void* QM_CALL QPb_QPr_ext_filter_image_control_get(int32_t index, uint32_t* size);
 
-/* Whether a save adds a page to an existing file. Returns 1, or 0 for a format that is not built in. */
+/* Whether a save adds a page to an existing file. Returns 1, or 0 for any format but the built-in ones. */
 QM_API int32_t QM_CALL QPb_filter_format_is_multipage(int32_t format, int32_t* is_multipage);
 
 /* Finds the filter for the file at the stream's position, or -1. The position stays. Returns 0. */
