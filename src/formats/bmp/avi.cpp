@@ -209,8 +209,8 @@ Result<AVI_index_entry> find_in_index(filter_frame& frame, const AVI_state& stat
     return fail(QM_ERR_PAGE_MISSING, frame.page, static_cast<int32_t>(state.main.total_frames));
 }
 
-/// Leaves the stream at the frame's pixels.
-Status AVI_frame_find(filter_frame& frame, const AVI_state& state) {
+/// Leaves the stream at the frame's pixels and gives their size.
+Result<uint32_t> AVI_frame_find(filter_frame& frame, const AVI_state& state) {
     if (frame.page == 0) frame.page = 1;
     if (frame.page < 0 || static_cast<uint32_t>(frame.page) > state.main.total_frames) {
         return fail(QM_ERR_PAGE_MISSING, frame.page, static_cast<int32_t>(state.main.total_frames));
@@ -229,7 +229,7 @@ Status AVI_frame_find(filter_frame& frame, const AVI_state& state) {
         const auto found = peek_chunk(frame, base + entry.offset);
         if (found && state.is_frame(found->id)) {
             if (found->size == 0) break;  // a dropped frame
-            return {};
+            return found->size;
         }
     }
     return fail(QM_ERR_PAGE_MISSING, frame.page, static_cast<int32_t>(state.main.total_frames));
@@ -240,7 +240,7 @@ Result<page_info> AVI_info_get(filter_frame& frame) { return describe(QM_TRY(AVI
 Status AVI_read(filter_frame& frame) {
     const AVI_state state = QM_TRY(AVI_header_read(frame));
     const page_info image = QM_TRY(describe(state));
-    QM_TRY(AVI_frame_find(frame, state));
+    const uint32_t frame_size = QM_TRY(AVI_frame_find(frame, state));
 
     QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
     IO_resolution_set(frame.io, header_resolution(image.header, QM_UNIT_METER));
@@ -251,7 +251,7 @@ Status AVI_read(filter_frame& frame) {
     }
     const DIB_info& info = state.format;
     if (info.compression == DIB_bit_fields && info.bits == 32) return fail(QM_ERR_COMPRESSION_UNSUPPORTED, info.bits);
-    return DIB_rows_read(frame.io, image.header, info, state.masks);
+    return DIB_rows_read(frame.io, image.header, info, state.masks, frame_size);
 }
 
 Result<int32_t> AVI_page_count_get(filter_frame& frame) {

@@ -1,6 +1,8 @@
 // A packed bitmap: an info header, masks, a palette and rows, as BMP files and several other formats hold it.
 #pragma once
 
+#include <limits>
+
 #include "formats/color_masks.hpp"
 #include "formats/conventions.hpp"
 #include "formats/fields.hpp"
@@ -65,21 +67,27 @@ void repair_bitonal_palette(palette_table& palette);
 /// Masks that overlap become 5-6-5 at 16 bits; at 32 bits those, and masks of zeros, become 8-8-8.
 color_masks repaired_masks(const color_masks& masks, int32_t bits);
 
-/// Each delivers the rows at the stream's position, after IO_DIB_create() with `header`.
+/// For rows that the stream holds to its end. A container passes the size of the part that holds them instead, so
+/// that rows which end early never take the bytes of what follows.
+inline constexpr int64_t up_to_the_end = std::numeric_limits<int64_t>::max();
+
+/// Each delivers the rows at the stream's position, after IO_DIB_create() with `header`, from at most `length` bytes.
 /// Plain rows that end early are a warning bottom-up, and QM_ERR_PIXELS_READ top-down or when `must_be_whole`.
 Status BMP_raster_read_plain(IO_descriptor& io, const bitmap_header& header, row_order order,
-                             bool must_be_whole = false);
+                             int64_t length = up_to_the_end, bool must_be_whole = false);
 
 /// The coding of the header's depth, which is 4 or 8.
-Status BMP_raster_read_rle(IO_descriptor& io, const bitmap_header& header, row_order order);
+Status BMP_raster_read_rle(IO_descriptor& io, const bitmap_header& header, row_order order,
+                           int64_t length = up_to_the_end);
 
 /// Pixels of 16 or 32 `bits` under a header of 24.
 Status BMP_raster_read_masked(IO_descriptor& io, const bitmap_header& header, row_order order, int32_t bits,
-                              const color_masks& masks);
+                              const color_masks& masks, int64_t length = up_to_the_end);
 
 /// Chooses among the three by the info header. `masks` count only for bit fields; a run-length coding that does not
 /// suit the depth is read as plain rows.
-Status DIB_rows_read(IO_descriptor& io, const bitmap_header& header, const DIB_info& info, const color_masks& masks);
+Status DIB_rows_read(IO_descriptor& io, const bitmap_header& header, const DIB_info& info, const color_masks& masks,
+                     int64_t length = up_to_the_end);
 /// @}
 
 /// @name Writing

@@ -42,8 +42,10 @@ color_masks repaired_masks(const color_masks& masks, int32_t bits) {
     return overlap || masks == color_masks{} ? masks_888 : masks;
 }
 
-Status BMP_raster_read_plain(IO_descriptor& io, const bitmap_header& header, row_order order, bool must_be_whole) {
+Status BMP_raster_read_plain(IO_descriptor& io, const bitmap_header& header, row_order order, int64_t length,
+                             bool must_be_whole) {
     buffered_reader in(io);
+    in.limit(length);
     const size_t size = row_size(header);
     for (int32_t index = 0; index < header.height; ++index) {
         const const_bytes row = in.take(size);
@@ -58,8 +60,9 @@ Status BMP_raster_read_plain(IO_descriptor& io, const bitmap_header& header, row
 }
 
 Status BMP_raster_read_masked(IO_descriptor& io, const bitmap_header& header, row_order order, int32_t bits,
-                              const color_masks& masks) {
+                              const color_masks& masks, int64_t length) {
     buffered_reader in(io);
+    in.limit(length);
     const auto size = static_cast<size_t>(std::min(row_stride(header.width, bits), max_block_size + 1));
     return read_rows(io, header, order, [&](bytes row) {
         const const_bytes source = in.take(size);
@@ -75,15 +78,16 @@ Status BMP_raster_read_masked(IO_descriptor& io, const bitmap_header& header, ro
     });
 }
 
-Status DIB_rows_read(IO_descriptor& io, const bitmap_header& header, const DIB_info& info, const color_masks& masks) {
+Status DIB_rows_read(IO_descriptor& io, const bitmap_header& header, const DIB_info& info, const color_masks& masks,
+                     int64_t length) {
     if ((info.compression == DIB_rle8 && info.bits == 8) || (info.compression == DIB_rle4 && info.bits == 4)) {
-        return BMP_raster_read_rle(io, header, info.order());
+        return BMP_raster_read_rle(io, header, info.order(), length);
     }
-    if (info.bits != 16 && info.bits != 32) return BMP_raster_read_plain(io, header, info.order());
+    if (info.bits != 16 && info.bits != 32) return BMP_raster_read_plain(io, header, info.order(), length);
 
     const color_masks& implied = info.bits == 16 ? masks_555 : masks_888;
     return BMP_raster_read_masked(io, header, info.order(), info.bits,
-                                  info.compression == DIB_bit_fields ? masks : implied);
+                                  info.compression == DIB_bit_fields ? masks : implied, length);
 }
 
 }  // namespace qm

@@ -211,7 +211,7 @@ Status read_CMYK_rows(IO_descriptor& io, const bitmap_header& header, row_order 
 }
 
 Status read_gray16_rows(IO_descriptor& io, const bitmap_header& header, row_order order) {
-    QM_TRY(BMP_raster_read_plain(io, header, order, true));
+    QM_TRY(BMP_raster_read_plain(io, header, order, up_to_the_end, true));
     IO_attribute_set(io, QM_ATTRIBUTE_GRAY16_MASK, gray16_levels - 1);
     if (const bytes table = IO_gray16_table_get(io); !table.empty()) {
         for (int32_t i = 0; i <= gray16_levels; ++i) table[i] = static_cast<uint8_t>(UINT8_MAX * i / gray16_levels);

@@ -11,8 +11,10 @@ namespace {
 template <int Bits>
 class run_length_decoder {
 public:
-    run_length_decoder(IO_descriptor& io, const bitmap_header& header)
-        : in_(io), width_(header.width), rows_left_(header.height), length_(row_size(header) * (8 / Bits)) {}
+    run_length_decoder(IO_descriptor& io, const bitmap_header& header, int64_t data_length)
+        : in_(io), width_(header.width), rows_left_(header.height), length_(row_size(header) * (8 / Bits)) {
+        in_.limit(data_length);
+    }
 
     /// `row` holds zeros. Gives the part of it that may no longer do so.
     Result<bytes> decode(bytes row) {
@@ -133,8 +135,8 @@ private:
 
 // Two bytes can stand for any number of blank rows of any width, so those must cost as little as can be.
 template <int Bits>
-Status read_coded_rows(IO_descriptor& io, const bitmap_header& header, row_order order) {
-    run_length_decoder<Bits> decoder(io, header);
+Status read_coded_rows(IO_descriptor& io, const bitmap_header& header, row_order order, int64_t length) {
+    run_length_decoder<Bits> decoder(io, header, length);
     auto row = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_size(header))));
     const bool may_stop_early = can_omit_zero_rows(io);
     for (int32_t index = 0; index < header.height; ++index) {
@@ -148,9 +150,9 @@ Status read_coded_rows(IO_descriptor& io, const bitmap_header& header, row_order
 
 }  // namespace
 
-Status BMP_raster_read_rle(IO_descriptor& io, const bitmap_header& header, row_order order) {
-    if (header.bits == 4) return read_coded_rows<4>(io, header, order);
-    return header.bits == 8 ? read_coded_rows<8>(io, header, order) : fail(QM_ERR_COMPRESSION, header.bits);
+Status BMP_raster_read_rle(IO_descriptor& io, const bitmap_header& header, row_order order, int64_t length) {
+    if (header.bits == 4) return read_coded_rows<4>(io, header, order, length);
+    return header.bits == 8 ? read_coded_rows<8>(io, header, order, length) : fail(QM_ERR_COMPRESSION, header.bits);
 }
 
 }  // namespace qm

@@ -222,5 +222,26 @@ TEST(avi, uncoded_and_bit_field_frames) {
     EXPECT_EQ(colors_of(load_bytes(plain)).values, (values{0x030201, 0x060504}));
 }
 
+TEST(avi, a_short_frame_ends_at_its_chunk) {
+    // The first frame holds only its bottom row; the chunks of the second frame follow it.
+    const byte_vector row = file_builder().u8({1, 2, 3, 4, 5, 6}).zeros(2);
+    const byte_vector next = file_builder().u8({9, 9, 9, 9, 9, 9}).zeros(2);
+    for (const auto& [bits, compression, first] : {
+             std::tuple{24, 0, row},
+             std::tuple{16, 3, file_builder().u16({0xF800, 0x001F}).contents},
+             std::tuple{8, 1, file_builder().u8({2, 1}).contents},
+         }) {
+        const byte_vector file =
+            avi({.bits = bits,
+                 .compression = compression,
+                 .format_rest = bits == 16 ? file_builder().u32({0xF800, 0x07E0, 0x001F}) : movie{}.format_rest,
+                 .frames = {first, file_builder().append(next).append(next)}});
+        const pixel_grid loaded = pixels_of(load_bytes(file));
+        EXPECT_EQ(warnings(), codes{QM_WARN_END_OF_DATA}) << bits;
+        EXPECT_EQ((values{loaded.at(0, 0), loaded.at(1, 0)}), (values{0, 0})) << bits;
+        EXPECT_NE(loaded.at(0, 1), 0U) << bits;
+    }
+}
+
 }  // namespace
 }  // namespace qm::test
