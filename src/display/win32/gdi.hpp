@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "display/groups.hpp"
+#include "os/win32/handles.hpp"
 
 namespace qm {
 
@@ -18,13 +19,9 @@ inline RECT to_RECT(const rect_xywh& area) {
 
 constexpr COLORREF to_COLORREF(color value) { return RGB(value.red, value.green, value.blue); }
 
-struct gdi_object_deleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-
 /// `gdi_object<HBRUSH> brush(CreateSolidBrush(...));`
 template <class Handle>
-using gdi_object = std::unique_ptr<std::remove_pointer_t<Handle>, gdi_object_deleter>;
+using gdi_object = system_owned<Handle, DeleteObject>;
 
 /// The base of owners that are bound to their scope.
 class scope_bound {
@@ -116,12 +113,8 @@ public:
     operator HDC() const { return selection_.is_selected() ? context_.get() : nullptr; }
 
 private:
-    struct context_deleter {
-        void operator()(HDC context) const { DeleteDC(context); }
-    };
-
     gdi_object<HBITMAP> own_bitmap_;
-    std::unique_ptr<std::remove_pointer_t<HDC>, context_deleter> context_;
+    owned_context context_;
     selected_object selection_;
 };
 

@@ -1,24 +1,19 @@
 #include "os/polygon.hpp"
 
-#include <windows.h>
-
 #include <cstring>
-#include <memory>
-#include <type_traits>
+
+#include "os/win32/handles.hpp"
 
 namespace qm {
 namespace {
 
 static_assert(sizeof(polygon_point) == sizeof(POINT));
 
-template <class Handle, auto Delete>
-using owned = std::unique_ptr<std::remove_pointer_t<Handle>, decltype([](Handle handle) { Delete(handle); })>;
-
 /// Fills with the brush that a context starts with, which is white.
 bool fill_interior(HDC context, std::span<const polygon_point> points) {
     constexpr size_t fewest_corners = 3;
     if (points.size() < fewest_corners) return true;
-    const owned<HRGN, DeleteObject> interior(
+    const system_owned<HRGN, DeleteObject> interior(
         CreatePolygonRgn(reinterpret_cast<const POINT*>(points.data()), static_cast<int>(points.size()), ALTERNATE));
     return interior && PaintRgn(context, interior.get());
 }
@@ -40,9 +35,9 @@ polygon_outcome OS_polygon_mask_draw(std::span<const polygon_point> points, int3
 
     // The context goes first, which releases the canvas for deletion.
     void* drawn = nullptr;
-    const owned<HBITMAP, DeleteObject> canvas(
+    const system_owned<HBITMAP, DeleteObject> canvas(
         CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&format), DIB_RGB_COLORS, &drawn, nullptr, 0));
-    const owned<HDC, DeleteDC> context(CreateCompatibleDC(nullptr));
+    const owned_context context(CreateCompatibleDC(nullptr));
     if (!canvas || !context || !SelectObject(context.get(), canvas.get())) return polygon_outcome::out_of_resources;
 
     std::memset(drawn, 0, rows.size());

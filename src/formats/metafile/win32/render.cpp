@@ -7,33 +7,18 @@ namespace {
 
 constexpr uint32_t fallback_dpi = 96;
 
-struct context_deleter {
-    void operator()(HDC context) const { DeleteDC(context); }
-};
-using owned_context = std::unique_ptr<std::remove_pointer_t<HDC>, context_deleter>;
-
-struct metafile_deleter {
-    void operator()(HMETAFILE metafile) const { DeleteMetaFile(metafile); }
-};
-
-struct enhanced_metafile_deleter {
-    void operator()(HENHMETAFILE metafile) const { DeleteEnhMetaFile(metafile); }
-};
-
 /// Standard metafiles are played directly, with the window of their frame: converted to enhanced ones, some systems
 /// draw them far too large.
 Status play(HDC context, const bitmap_header& header, const_bytes data, bool is_enhanced, const WMF_frame& frame) {
     const auto size = static_cast<UINT>(data.size());
     if (is_enhanced) {
-        const std::unique_ptr<std::remove_pointer_t<HENHMETAFILE>, enhanced_metafile_deleter> metafile(
-            SetEnhMetaFileBits(size, data.data()));
+        const system_owned<HENHMETAFILE, DeleteEnhMetaFile> metafile(SetEnhMetaFileBits(size, data.data()));
         if (!metafile) return fail(QM_ERR_FILE_FORMAT);
         const RECT page{0, 0, header.width, header.height};
         PlayEnhMetaFile(context, metafile.get(), &page);
         return {};
     }
-    const std::unique_ptr<std::remove_pointer_t<HMETAFILE>, metafile_deleter> metafile(
-        SetMetaFileBitsEx(size, data.data()));
+    const system_owned<HMETAFILE, DeleteMetaFile> metafile(SetMetaFileBitsEx(size, data.data()));
     if (!metafile) return fail(QM_ERR_FILE_FORMAT);
     const saved_state kept(context);
     SetMapMode(context, MM_ANISOTROPIC);

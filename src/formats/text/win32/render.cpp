@@ -9,11 +9,6 @@ namespace {
 constexpr int32_t largest_fitted_size = 2000;  // points; fitting stops here even if the widest line is still narrower
 constexpr size_t widest_line_capacity = 1023;
 
-struct context_deleter {
-    void operator()(HDC context) const { DeleteDC(context); }
-};
-using owned_context = std::unique_ptr<std::remove_pointer_t<HDC>, context_deleter>;
-
 struct font_request {
     int32_t height = 0;
     int32_t width = 0;
