@@ -1,6 +1,7 @@
 // Asks about any bytes and loads them. A format takes part by being registered.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "attach.hpp"
 #include "quillmark/quillmark.h"
@@ -51,6 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t length) {
     load(QM_load_mem, data, size, 1, 1);
     QM_image_control_set(QM_CONTROL_WMF_RENDER, 1);
     load(QM_load_thumbnail_mem, data, size);
+
+    // Text is taken only where its detection is switched on, which also changes how some other formats are told apart.
+    QM_load_auto_detect_set(QM_FORMAT_TXT, 1);
+    load(QM_load_mem, data, size, 1, 1);
+    QM_load_auto_detect_set(QM_FORMAT_TXT, 0);
+
+    // Raw pixels have no header of their own, so the first bytes give their geometry.
+    if (size >= 3) {
+        constexpr int32_t depths[] = {1, 4, 8, 16, 24};
+        const int32_t depth = depths[data[2] % std::size(depths)];
+        const uint32_t byte_order = 1 + data[2] / std::size(depths) % 2;
+        load(QM_load_raw_mem, data, size, 1 + data[0], 1 + data[1], depth, byte_order, QM_COMPRESSION_NONE);
+    }
 
     // With load options no block grows with the file's image, so nothing else would refuse a huge one.
     if (std::abs(int64_t{header.width} * header.height) > largest_block) return 0;
