@@ -31,7 +31,8 @@ struct WMF_record {
     bool is_rendered = true;
     DIB_info bitmap;  ///< embedded
     palette_table palette{};
-    int64_t rows = 0;  ///< where the embedded bitmap's rows begin
+    int64_t rows = 0;      ///< where the embedded bitmap's rows begin
+    int64_t rows_end = 0;  ///< the end of the record that holds them
 };
 
 bool is_rendered(const filter_frame& frame) {
@@ -65,7 +66,8 @@ Status read_bitmap_header(filter_frame& frame, WMF_record& record) {
     return {};
 }
 
-Status find_standard_bitmap(filter_frame& frame) {
+/// Leaves the stream at the bitmap's header, and gives the end of its record.
+Result<int64_t> find_standard_bitmap(filter_frame& frame) {
     buffered_reader in(frame.io);
     while (true) {
         const auto words = in.number<uint32_t>();
@@ -82,12 +84,12 @@ Status find_standard_bitmap(filter_frame& frame) {
                                                                           : -1;
         const int64_t data = int64_t{*words} * 2 - 6;
         if (parameters >= 0 && data >= parameters + int64_t{sizeof(bitmap_header)}) {
+            const int64_t end = in.tell() - frame.entry + data;  // as the frame counts
             in.skip(parameters);
-            break;
+            return end;
         }
         in.skip(data);
     }
-    return {};
 }
 
 Status find_enhanced_bitmap(filter_frame& frame, WMF_record& record) {
@@ -109,6 +111,7 @@ Status find_enhanced_bitmap(filter_frame& frame, WMF_record& record) {
                 frame.seek(at + header_at);
                 QM_TRY(read_bitmap_header(frame, record));
                 record.rows = at + rows_at;
+                record.rows_end = at + size;
                 return {};
             }
         }
@@ -151,8 +154,9 @@ Result<WMF_record> WMF_header_read(filter_frame& frame) {
     if (record.is_rendered) {
         frame.seek(start);
     } else {
-        QM_TRY(find_standard_bitmap(frame));
+        const int64_t end = QM_TRY(find_standard_bitmap(frame));
         QM_TRY(read_bitmap_header(frame, record));
+        record.rows_end = end;
     }
     return record;
 }
@@ -230,7 +234,8 @@ Status WMF_read(filter_frame& frame) {
     IO_resolution_set(frame.io, header_resolution(image.header, QM_UNIT_METER));
     frame.seek(record.rows);
     const DIB_info& info = record.bitmap;
-    return DIB_rows_read(frame.io, image.header, info, info.bits == 16 ? masks_555 : masks_888);
+    return DIB_rows_read(frame.io, image.header, info, info.bits == 16 ? masks_555 : masks_888,
+                         std::max<int64_t>(record.rows_end - record.rows, 0));
 }
 
 }  // namespace qm

@@ -48,6 +48,24 @@ TEST(wmf, the_embedded_bitmap_when_not_rendered) {
     }
     EXPECT_EQ(load_errors(standard_header().append(drawing)), codes{QM_ERR_NO_RASTER});
 
+    // A bitmap of two rows whose record holds one: the other stays blank, whatever records follow.
+    const byte_vector one_row = file_builder()
+                                    .u32({40, 2, 2})
+                                    .u16({1, 8})
+                                    .u32({0, 0, 2835, 2835, 2, 0})
+                                    .u32({0x00FF00, 0xFF0000})
+                                    .u8({1, 1, 0, 0});
+    const byte_vector cut_short = standard_header()
+                                      .u32({(6 + 16 + length(one_row)) / 2})
+                                      .u16({0x0940, 0x0020, 0x00CC, 2, 2, 0, 0, 0, 0})
+                                      .append(one_row)
+                                      .u32({5})
+                                      .u16({0x020B, 0x0101, 0x0101})
+                                      .append(drawing);
+    EXPECT_EQ(pixels_of(load_bytes(cut_short)).values, (values{0, 0, 1, 1}));
+    EXPECT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
+    expect_every_load_form_agrees(cut_short);
+
     // In an enhanced metafile a record of stretched bits tells where the bitmap's parts lie.
     const byte_vector bitmap = small_bitmap(2);
     const auto record_size = 80 + length(bitmap);
