@@ -38,6 +38,7 @@ struct CLP_record {
     DIB_info info;
     color_masks masks;
     palette_table palette{};
+    int64_t data_end = 0;  ///< of the entry, whose rows may not take the data of the entries after it
 };
 
 bool CLP_detect(const_bytes start) { return start.size() >= 2 && load_le<uint16_t>(start.data()) == CLP_identifier; }
@@ -60,7 +61,7 @@ Result<CLP_record> CLP_header_read(filter_frame& frame) {
 
     const CLP_entry entry = QM_TRY(find_bitmap(frame.io, header.count));
     frame.seek(entry.offset);
-    CLP_record record;
+    CLP_record record{.data_end = int64_t{entry.offset} + entry.length};
     DIB_info& info = record.info;
     QM_TRY(DIB_info_fields.read(frame.io, info));
     QM_TRY(require_depth(info.bits, {1, 4, 8, 16, 24, 32}));
@@ -86,7 +87,8 @@ Status CLP_read(filter_frame& frame) {
     const CLP_record record = QM_TRY(CLP_header_read(frame));
     const page_info image = describe(record);
     QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
-    return DIB_rows_read(frame.io, image.header, record.info, record.masks);
+    return DIB_rows_read(frame.io, image.header, record.info, record.masks,
+                         std::max<int64_t>(record.data_end - frame.tell(), 0));
 }
 
 Status CLP_header_write(filter_frame& frame, const DIB_info& bitmap, const_palette_span palette) {

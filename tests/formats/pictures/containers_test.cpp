@@ -102,6 +102,13 @@ TEST(clp, the_packed_bitmap_of_a_saved_clipboard) {
     EXPECT_EQ(colors_of(load_bytes(masked)).values, (values{0xFF0000, 0x0000FF}));
     EXPECT_EQ(load_errors(clipboard({{1, file_builder().text("text")}})), codes{QM_ERR_NO_RASTER});
     EXPECT_EQ(load_errors(with_number(masked, 10, 999)), codes{QM_ERR_HEADER_READ});
+
+    // Rows that end with their entry leave the rest blank, and take nothing of the entry that follows.
+    const byte_vector cut_short = clipboard(
+        {{8, packed(2, 2, 24, 0, file_builder().u8({1, 2, 3, 4, 5, 6, 0, 0}))}, {1, file_builder().text("more text")}});
+    EXPECT_EQ(colors_of(load_bytes(cut_short)).values, (values{0, 0, 0x030201, 0x060504}));
+    EXPECT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
+    expect_every_load_form_agrees(cut_short);
 }
 
 TEST(clp, saved_with_one_entry) {
