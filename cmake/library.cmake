@@ -1,7 +1,9 @@
 # The library's targets. Folders under src/ add their files with quillmark_sources().
 
 add_library(quillmark_headers INTERFACE)
-target_include_directories(quillmark_headers INTERFACE ${PROJECT_SOURCE_DIR}/include)
+target_include_directories(quillmark_headers INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+                                                     $<INSTALL_INTERFACE:include>)
+set_target_properties(quillmark_headers PROPERTIES EXPORT_NAME headers)
 
 # AVX2 code is compiled apart and linked last: where an inline function exists in both, the linker keeps the first
 # copy, which runs on every processor.
