@@ -81,17 +81,119 @@ job saving(const std::string& name, double target_ratio, coding used) {
     return {name, target_ratio, ours, "libtiff", theirs};
 }
 
-/// The same Group 4 page in another format and in TIFF, both loaded by us.
-job unwrapping(const std::string& name, uint32_t wrapper) {
-    const auto load_as = [](uint32_t format) {
-        return [format](benchmark::State& state) {
-            const test::temporary_folder folder;
-            check(QM_save_file(text_page(), (folder / "page").c_str(), format));
-            test::image page;
-            for (auto _ : state) check(QM_load_file((folder / "page").c_str(), page.out()));
-        };
+/// Writes a page to a file in some format.
+using file_maker = std::function<void(const test::image& page, const std::string& name)>;
+
+file_maker saved_as(uint32_t format) {
+    return
+        [format](const test::image& page, const std::string& name) { check(QM_save_file(page, name.c_str(), format)); };
+}
+
+/// The text page cut to a whole number of bytes across, which some formats need.
+const test::image& byte_wide_page() {
+    static const test::image page = [] {
+        test::image copy;
+        check(QM_image_duplicate(text_page(), copy.out()));
+        const QM_rect whole_bytes{0, 0, (text_page().width() & ~7) - 1, text_page().height() - 1};
+        check(QM_IP_crop(copy, &whole_bytes));
+        return copy;
+    }();
+    return page;
+}
+
+/// The page's bare Group 4 code.
+test::byte_vector group_4_code(const test::image& page) {
+    const test::temporary_folder folder;
+    saved_as(QM_SAVE_FORMAT(QM_FORMAT_G4, QM_COMPRESSION_G4))(page, folder / "code");
+    return test::read_file(folder / "code");
+}
+
+/// A little-endian field of a hand-made header.
+struct header_field {
+    size_t offset;
+    uint32_t value;
+    size_t size;
+};
+
+/// A page's code behind a header of one of the formats that are only read.
+test::byte_vector behind_header(const test::image& page, size_t header_size, std::string_view magic,
+                                std::initializer_list<header_field> fields, bool has_low_bit_first = false) {
+    test::byte_vector file(header_size);
+    std::copy(magic.begin(), magic.end(), file.begin());
+    for (const header_field& field : fields) {
+        for (size_t i = 0; i < field.size; ++i) file[field.offset + i] = static_cast<uint8_t>(field.value >> (8 * i));
+    }
+    for (const uint8_t byte : group_4_code(page)) {
+        uint8_t stored = byte;
+        if (has_low_bit_first) {
+            stored = 0;
+            for (int bit = 0; bit < 8; ++bit) stored |= ((byte >> bit) & 1) << (7 - bit);
+        }
+        file.push_back(stored);
+    }
+    return file;
+}
+
+void write_kfx(const test::image& page, const std::string& name) {
+    const auto width = static_cast<uint32_t>(page.width()), height = static_cast<uint32_t>(page.height());
+    const uint32_t one_bit = 1;
+    test::write_file(name,
+                     behind_header(page, 128, ".KF", {{12, width / 8, 2}, {14, height, 2}, {25, one_bit, 1}}, true));
+}
+
+void write_lv(const test::image& page, const std::string& name) {
+    const auto width = static_cast<uint32_t>(page.width()), height = static_cast<uint32_t>(page.height());
+    const uint32_t group_4 = 4, high_bit_first = 1;
+    test::write_file(name, behind_header(page, 512, "\xDC\xDC",
+                                         {{6, height, 2}, {8, width, 2}, {12, group_4, 1}, {13, high_bit_first, 1}}));
+}
+
+void write_imr(const test::image& page, const std::string& name) {
+    const auto width = static_cast<uint32_t>(page.width()), height = static_cast<uint32_t>(page.height());
+    const uint32_t header_size = 80;
+    test::byte_vector file =
+        behind_header(page, header_size, "IRCIMAGE", {{44, width, 4}, {48, height, 4}, {72, header_size, 4}});
+    const std::string_view coding = "CCITT-G4";
+    std::copy(coding.begin(), coding.end(), file.begin() + 28);
+    test::write_file(name, file);
+}
+
+using page_source = const test::image& (*)();
+
+/// Loads the page from the file that `make` writes.
+contender loading_made(const file_maker& make, page_source source) {
+    return [make, source](benchmark::State& state) {
+        const test::temporary_folder folder;
+        make(source(), folder / "page");
+        test::image page;
+        for (auto _ : state) check(QM_load_file((folder / "page").c_str(), page.out()));
     };
-    return {name, 1.2, load_as(wrapper), "TIFF", load_as(QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G4))};
+}
+
+contender loading_tiff(page_source source) {
+    return loading_made(saved_as(QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G4)), source);
+}
+
+/// The same Group 4 page in another format and in TIFF, both loaded by us.
+job unwrapping(const std::string& name, const file_maker& make, page_source source = text_page) {
+    return {name, 1.2, loading_made(make, source), "TIFF", loading_tiff(source)};
+}
+
+job unwrapping(const std::string& name, uint32_t wrapper, page_source source = text_page) {
+    return unwrapping(name, saved_as(wrapper), source);
+}
+
+/// Code without a header, whose size the caller gives.
+job unframed(const std::string& name) {
+    const auto ours = [](benchmark::State& state) {
+        const test::byte_vector code = group_4_code(text_page());
+        test::image page;
+        for (auto _ : state) {
+            check(QM_load_CCITT_mem(code.data(), static_cast<uint32_t>(code.size()), text_page().width(),
+                                    text_page().height(), QM_COMPRESSION_G4, QM_FILL_HIGH_BIT_FIRST, page.out()));
+        }
+    };
+    return {name, 1.2, ours, "TIFF", loading_tiff(text_page)};
 }
 
 const job jobs[] = {
@@ -105,6 +207,11 @@ const job jobs[] = {
     unwrapping("NCR load", QM_SAVE_FORMAT(QM_FORMAT_NCR, QM_COMPRESSION_G4)),
     unwrapping("IOCA load", QM_SAVE_FORMAT(QM_FORMAT_IOCA, QM_COMPRESSION_G4)),
     unwrapping("MO:DCA load", QM_SAVE_FORMAT(QM_FORMAT_MODCA, QM_COMPRESSION_G4)),
+    unwrapping("IMT load", QM_FORMAT_IMT, byte_wide_page),
+    unframed("Raw Group 4 load"),
+    unwrapping("KFX load", write_kfx, byte_wide_page),
+    unwrapping("LV load", write_lv),
+    unwrapping("IMR load", write_imr),
 };
 
 }  // namespace
