@@ -285,9 +285,14 @@ Status EPS_stream_make(IO_descriptor& io, const bitmap_info& image, int32_t comp
         options.format = QM_FORMAT_EPS;
         return JPG_write_stream(io, options, image);
     }
-    ccitt_write_options options{.rows = image.header.height, .white_is_one = true};
-    options.variant = compression == QM_COMPRESSION_G3 ? QM_CCITT_1D_ALIGNED : QM_CCITT_G4;
-    return CCITT_write(io, image.header, options);
+    // Rows of the one-dimensional code are parted by EOLs that end a byte; the decode filter counts the rows, so
+    // the last one needs none.
+    const bool is_group_3 = compression == QM_COMPRESSION_G3;
+    return CCITT_write(io, image.header,
+                       {.variant = is_group_3 ? QM_CCITT_1D_ALIGNED : QM_CCITT_G4,
+                        .rows = image.header.height,
+                        .white_is_one = true,
+                        .no_last_eol = is_group_3});
 }
 
 /// Codes the image once to learn the size of its stream, and again into memory of that size.

@@ -29,6 +29,14 @@ TEST(EpsWriter, NamesTheFiltersThatTheDataNeeds) {
     EXPECT_NE(plain.find("/DataSource {currentfile picstr readstring pop}\n"), std::string::npos);
 }
 
+TEST(EpsWriter, PartsGroup3RowsByEolsThatEndAByte) {
+    // Two white rows of 8: each is the run code 10011; an EOL that ends a byte lies between them, none after the last.
+    const image white = make_image(8, 2, 1, [](int32_t, int32_t) { return 1U; });
+    const scoped_control binary(QM_CONTROL_EPS_ENCODING, 1);
+    const std::string file = text_of(save_bytes(white, eps(QM_COMPRESSION_G3)));
+    EXPECT_NE(file.find(std::string("image\n\x98\x00\x01\x98\r\n\r\n% eject", 21)), std::string::npos);
+}
+
 TEST(EpsWriter, PicksTheColourSpaceByDepthAndPalette) {
     const image gray = make_image(5, 3, 8, [](int32_t x, int32_t) { return x * 50U; });
     const std::string gray_file = text_of(save_bytes(gray, eps(QM_COMPRESSION_JPEG)));
