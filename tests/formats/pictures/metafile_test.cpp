@@ -145,8 +145,16 @@ TEST(wmf, saved_as_one_stretched_bitmap) {
     EXPECT_EQ(colors_of(load_bytes(coded)), colors_of(pattern(9, 4, 4)));
     expect_every_save_form_agrees(pattern(9, 3, 4), QM_FORMAT_WMF);
     expect_short_buffers_fail(pattern(9, 3, 4), QM_FORMAT_WMF);
-    EXPECT_EQ(save_errors(make_image(2, 2, form(32, QM_STORAGE_CMYK), values(4)), QM_FORMAT_WMF),
-              codes{QM_ERR_WRITE_BIT_COUNT});
+    // Colours that a stretched bitmap cannot hold are neither offered nor written.
+    for (const form own_colors : {form(32, QM_STORAGE_CMYK), form(16, QM_STORAGE_GRAY16)}) {
+        const image source = make_image(2, 2, own_colors, values(4));
+        EXPECT_EQ(save_errors(source, QM_FORMAT_WMF), codes{QM_ERR_WRITE_BIT_COUNT}) << own_colors.bits;
+        int32_t count = -1;
+        std::array<int32_t, 4> offered{};
+        EXPECT_OK(QM_fltr_compressionlist_get(QPb_DIB_pointer_get(source), QM_FORMAT_WMF, offered.data(),
+                                              static_cast<int32_t>(offered.size()), &count));
+        EXPECT_EQ(count, 0) << own_colors.bits;
+    }
     EXPECT_EQ(save_errors(make_image(40000, 1, 1, values(40000)), QM_FORMAT_WMF), codes{QM_ERR_DIMENSIONS});
 }
 
