@@ -75,6 +75,31 @@ TEST_F(batch, converts_every_page_and_logs_it_going_on_after_a_damaged_file) {
     EXPECT_EQ(log_lines(), (std::vector<std::string>{tiff_page, tiff_page, tiff_page, bitmap}));
 }
 
+TEST_F(batch, logs_each_failed_page_by_its_own_error_and_goes_on) {
+    // A file that passes the queries but whose page cannot be loaded, before one that converts: the failure stays in
+    // the result without making the next page look failed.
+    const scripted_filter filter([](QM_IO_descriptor* io, const int32_t*) {
+        announce(io, 2, 1, 8);
+        QPb_VF_error_set("", 0, QM_ERR_FILE_READ, QM_LEVEL_ERROR, 0, 0, nullptr);
+    });
+    write_file(in_ / "e.scr", scripted_filter::file);
+    const std::string unloadable =
+        folded("Image: " + (in_ / "e.scr") + "\t<0,0>\tFile Load Error: \t<" + std::to_string(QM_ERR_FILE_READ) + ">");
+    const std::string converted =
+        folded("Image: " + (in_ / "b.bmp") + "\t<2,0>\tConverted: " + joined(target_, "b.BMP") + "\t\t<2,0>");
+    EXPECT_ERROR(convert(QM_FORMAT_BMP, "e.scr;b.bmp"), QM_ERR_FILE_READ);
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{unloadable, converted}));
+
+    // Group 4 takes only 1-bit images.
+    QM_error_clear();
+    EXPECT_NE(convert(QM_FORMAT_G4, "b.bmp"), 0);
+    const codes refused = errors();
+    ASSERT_FALSE(refused.empty());
+    const std::string unsaved =
+        folded("Image: " + (in_ / "b.bmp") + "\t<2,0>\tFile Save Error: \t<" + std::to_string(refused.back()) + ">");
+    EXPECT_EQ(log_lines(), std::vector<std::string>{unsaved});
+}
+
 TEST_F(batch, pages_of_a_multi_page_target_go_into_one_file) {
     EXPECT_OK(convert(QM_FORMAT_TIFF, "a.*"));
     EXPECT_EQ(page_count(joined(target_, "a.TIF")), 3);
