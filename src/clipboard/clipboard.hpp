@@ -12,6 +12,11 @@ namespace qm {
 /// The name under which 16-bit grey travels beside its 8-bit rendering.
 inline constexpr char gray16_format_name[] = "Quillmark 16g image";
 
+/// Its block: 12 zero bytes, the size S of the file that follows at 40, 24 zero bytes, the file, and the display
+/// table.
+inline constexpr size_t gray16_size_offset = 12;
+inline constexpr size_t gray16_file_offset = 40;
+
 /// The blocks of one copy, which go on the clipboard together or not at all.
 class clipboard_content {
 public:

@@ -155,11 +155,6 @@ Status add_gray16_rendering(clipboard_content& content, const image_record& imag
     return clipboard_content_add_DIB(content, clipboard_DIB, owned->pixels, bounds_of(owned->pixels));
 }
 
-/// The block of the private format: 12 zero bytes, the size S of the file that follows at 40, 24 zero bytes, the
-/// file, and the display table.
-constexpr size_t gray16_file_offset = 40;
-constexpr size_t gray16_size_offset = 12;
-
 Status add_gray16(clipboard_content& content, image_record& image, const rect& area) {
     const bool is_whole = area == bounds_of(image.pixels);
     QM_TRY(add_gray16_rendering(content, image, area, is_whole));

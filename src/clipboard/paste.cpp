@@ -12,9 +12,6 @@
 namespace qm {
 namespace {
 
-constexpr size_t gray16_file_offset = 40;
-constexpr size_t gray16_size_offset = 12;
-
 Status unreadable(error_value first = 0, error_value second = 0) { return fail(QM_ERR_CLIPBOARD_OPEN, first, second); }
 
 /// The bytes that a device-independent bitmap with this header takes; nothing for a header that none can have.

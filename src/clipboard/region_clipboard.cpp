@@ -99,7 +99,9 @@ Status iQM_clipboard_paste_merge_ex(image_record& target, int32_t x, int32_t y) 
     const uint32_t operation = target.paste_operation;
     return change_beside_runs(target, [&]() -> Status {
         const bool was_bitonal = pasted->pixels.bits() == 1;
-        QM_TRY(paste_depth_match(*pasted, target));
+        // A paste that cannot be brought to the target's depth keeps its error, and the merge then refuses the
+        // depths that still differ.
+        paste_depth_match(*pasted, target).ignore();
         return through_source_region(
             target, *pasted, nullptr, x, y, [&](image_record& work, const rect* area, int32_t left, int32_t top) {
                 return paste_by_operation(work, *pasted, area, left, top, operation, was_bitonal);

@@ -160,5 +160,17 @@ TEST_F(RegionClipboard, PasteMergeChangesOnlyWhatLiesUnderTheMask) {
     }
 }
 
+TEST_F(RegionClipboard, AColorPasteWithARegionIsRefusedByAnEightBitTarget) {
+    const image source = noise_image(6, 6, 24);
+    const random_region region(source, {1, 1, 4, 4});
+    ASSERT_OK(QM_clipboard_copy(source, nullptr));
+    const image target = noise_image(8, 8, 8);
+    const pixel_grid before = pixels_of(target);
+    // The reduction refuses the colour, and the merge then the depths that still differ.
+    EXPECT_NE(QM_clipboard_paste_merge_ex(target, 1, 1), 0);
+    EXPECT_EQ(errors(), (codes{QM_ERR_BIT_COUNT_UNSUPPORTED, QM_ERR_INCOMPATIBLE}));
+    EXPECT_EQ(pixels_of(target), before);
+}
+
 }  // namespace
 }  // namespace qm::test
