@@ -48,19 +48,6 @@ Status require_temporary(const temporary_file& file) {
     return fail(QM_ERR_DOWNLOAD_FILE, 0, 3);
 }
 
-/// Copies until the object ends. A failed read or write is an error, so that a cut file is not loaded as whole.
-Status copy_object(internet_transfer& transfer, temporary_file& file) {
-    std::vector<uint8_t> piece(piece_size);
-    while (true) {
-        const auto count = transfer.read(piece);
-        if (!count) return fail(QM_ERR_FILE_READ);
-        if (*count == 0) break;
-        const auto size = static_cast<int32_t>(*count);
-        if (OS_file_write(file.get(), piece.data(), size) != size) return fail(QM_ERR_FILE_WRITE, size);
-    }
-    return file.close() ? Status() : fail(QM_ERR_FILE_WRITE);
-}
-
 bool is_service(int32_t number) {
     return number >= static_cast<int32_t>(internet_service::ftp) &&
            number <= static_cast<int32_t>(internet_service::http);
@@ -69,6 +56,18 @@ bool is_service(int32_t number) {
 const char* text_or_none(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
+
+Status object_copy(const object_reader& read, temporary_file& file) {
+    std::vector<uint8_t> piece(piece_size);
+    while (true) {
+        const auto count = read(piece);
+        if (!count) return fail(QM_ERR_FILE_READ);
+        if (*count == 0) break;
+        const auto size = static_cast<int32_t>(*count);
+        if (OS_file_write(file.get(), piece.data(), size) != size) return fail(QM_ERR_FILE_WRITE, size);
+    }
+    return file.close() ? Status() : fail(QM_ERR_FILE_WRITE);
+}
 
 Status iQM_load_internet(const internet_request& request, HQUIL& image) {
     image = nullptr;
@@ -80,7 +79,7 @@ Status iQM_load_internet(const internet_request& request, HQUIL& image) {
 
     temporary_file file(temporary_prefix);
     QM_TRY(require_temporary(file));
-    QM_TRY(copy_object(transfer, file));
+    QM_TRY(object_copy([&](std::span<uint8_t> room) { return transfer.read(room); }, file));
 
     owned_image loaded = QM_TRY(iQM_load(named_file{file.name().c_str()}));
     image = loaded.release()->handle();
