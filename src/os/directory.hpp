@@ -19,6 +19,9 @@ std::optional<std::vector<std::string>> OS_folder_files(const std::string& folde
 /// or may not be touched; a path on Windows must then begin with its drive.
 bool OS_folders_create(const std::string& path);
 
+/// Whether both paths name one existing file, however each is spelt.
+bool OS_same_file(const std::string& first, const std::string& second);
+
 /// The form in which the system's listings are compared: lower case where file names ignore case (Windows), else as
 /// given.
 std::string OS_path_normal_case(std::string path);

@@ -74,7 +74,7 @@ private:
         QM_TRY(require_short(source));
         QM_TRY(require_short(target));
         // Saving would add the file to itself, or cut it short.
-        if (OS_path_normal_case(target) == source) return fail(QM_ERR_OPEN_FAILURE, 0, 0, source.c_str());
+        if (OS_same_file(source, target)) return fail(QM_ERR_OPEN_FAILURE, 0, 0, source.c_str());
 
         const page_summary summary = QM_TRY(iQM_info_get(named_file{source.c_str()}));
         // A format that cannot count its pages holds one.

@@ -140,12 +140,15 @@ TEST_F(batch, refuses_what_it_cannot_do_before_converting) {
 TEST_F(batch, a_target_that_would_be_its_source_is_skipped) {
     const byte_vector kept = save_bytes(noise_image(2, 2, 24), QM_FORMAT_BMP);
     write_file(in_ / "s.BMP", kept);
-    target_ = in_.path();
-    EXPECT_ERROR(convert(QM_FORMAT_BMP, "s.*;a.tif"), QM_ERR_OPEN_FAILURE);
-    EXPECT_EQ(read_file(in_ / "s.BMP"), kept);
-    image converted;
-    ASSERT_OK(QM_load_file((in_ / "a.BMP").c_str(), converted.out()));
-    EXPECT_EQ(converted.width(), 6);
+    // The same folder, spelt as given and otherwise.
+    for (const std::string& folder : {in_.path(), joined(in_.path(), ".")}) {
+        target_ = folder;
+        EXPECT_ERROR(convert(QM_FORMAT_BMP, "s.*;a.tif"), QM_ERR_OPEN_FAILURE) << folder;
+        EXPECT_EQ(read_file(in_ / "s.BMP"), kept) << folder;
+        image converted;
+        ASSERT_OK(QM_load_file((in_ / "a.BMP").c_str(), converted.out()));
+        EXPECT_EQ(converted.width(), 6);
+    }
 }
 
 TEST_F(batch, a_path_too_long_is_skipped) {

@@ -47,6 +47,12 @@ bool OS_folders_create(const std::string& path) {
     }
 }
 
+bool OS_same_file(const std::string& first, const std::string& second) {
+    struct stat one{}, other{};
+    return stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
+
 std::string OS_path_normal_case(std::string path) { return path; }
 
 }  // namespace qm

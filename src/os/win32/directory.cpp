@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 #include "os/pattern.hpp"
 
@@ -19,6 +21,20 @@ bool names_drive(const std::string& path) {
     constexpr char drive_mark = ':';
     return path.size() >= 2 && path_letter_folded(path[0]) >= 'a' && path_letter_folded(path[0]) <= 'z' &&
            path[1] == drive_mark;
+}
+
+/// The volume and the number that the system gives a file, which no other file on the volume has.
+std::optional<std::array<DWORD, 3>> identity_of(const std::string& path) {
+    constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    constexpr DWORD no_access = 0;
+    const HANDLE file =
+        CreateFileA(path.c_str(), no_access, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION found{};
+    const bool known = GetFileInformationByHandle(file, &found) != 0;
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    return std::array{found.dwVolumeSerialNumber, found.nFileIndexHigh, found.nFileIndexLow};
 }
 
 }  // namespace
@@ -55,6 +71,11 @@ bool OS_folders_create(const std::string& path) {
         }
         if (end == std::string::npos) return true;
     }
+}
+
+bool OS_same_file(const std::string& first, const std::string& second) {
+    const auto one = identity_of(first);
+    return one && one == identity_of(second);
 }
 
 std::string OS_path_normal_case(std::string path) {
