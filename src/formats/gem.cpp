@@ -34,6 +34,8 @@ constexpr field_table header_fields{
 
 constexpr uint16_t short_header_words = header_fields.size() / 2;
 constexpr uint16_t long_header_words = short_header_words + 1;
+/// The first value of the record that an empty bit string pushes.
+constexpr int32_t empty_bit_string = 1;
 
 constexpr palette_entry rgb(uint8_t red, uint8_t green, uint8_t blue) { return {blue, green, red, 0}; }
 
@@ -104,7 +106,9 @@ public:
             if (*code == 0x80) {
                 const auto count = in_.byte();
                 if (!count) return false;
-                // An empty string is harmless, and an error would cost the whole image.
+                // An empty string is reported, but as a warning: it harms nothing, and an error would cost the
+                // whole image.
+                if (*count == 0) warn(QM_ERR_INTERNAL, empty_bit_string);
                 const const_bytes string = in_.peek(*count);
                 in_.skip(static_cast<int64_t>(string.size()));
                 done += copy(string, plane.subspan(done));

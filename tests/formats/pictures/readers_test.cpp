@@ -90,6 +90,7 @@ TEST(gem, planes_make_indices_of_their_palettes) {
 
     const byte_vector nine_words = big().u16({1, 9, 1, 1, 0, 0, 8, 1, 0}).u8({0x80, 0, 0x81});
     EXPECT_EQ(loaded(nine_words), values(8, 1));
+    EXPECT_EQ(warnings(), codes{QM_ERR_INTERNAL});  // the empty bit string
     EXPECT_EQ(load_errors(gem(2, 8, 1, {0})), codes{QM_ERR_BIT_COUNT_UNSUPPORTED});
     EXPECT_EQ(load_errors(with_number(nine_words, 2, 10, 2, QM_BIG_ENDIAN)), codes{QM_ERR_UNDETECTED});
 }
