@@ -15,6 +15,7 @@
 #include "io/descriptor.hpp"
 #include "pipeline/multipage/record.hpp"
 #include "pipeline/registry.hpp"
+#include "scan/state.hpp"
 
 namespace qm {
 namespace {
@@ -35,6 +36,7 @@ constexpr start_up_step steps[] = {
     {settings_record_create, nullptr},
     {FM_registry_create, nullptr},
     {ext_list_create, ext_list_destroy},
+    {TW_state_create, TW_state_free},
 };
 // clang-format on
 

@@ -33,6 +33,7 @@
 #include "quillmark/reduce.h"
 #include "quillmark/region.h"
 #include "quillmark/save.h"
+#include "quillmark/scan.h"
 #include "quillmark/settings.h"
 #include "quillmark/tags.h"
 #include "quillmark/tone.h"

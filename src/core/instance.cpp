@@ -42,6 +42,8 @@ void* inst_module_handle_get() { return instance().module_handle; }
 
 void inst_slot_claim(slot key, void* record) { instance().slots[static_cast<uint32_t>(key)] = record; }
 
+void inst_slot_release(slot key) { instance().slots.erase(static_cast<uint32_t>(key)); }
+
 QM_API int32_t QM_CALL QPb_VF_inst_data_insert(uint32_t key, void* value) {
     // Key 0 stands for a free place, so it counts as taken and is never found.
     if (key == 0) return QM_SLOT_PRESENT;

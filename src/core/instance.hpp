@@ -32,4 +32,7 @@ void* inst_module_handle_get();
 /// Enters one of the library's records at attach.
 void inst_slot_claim(slot key, void* record);
 
+/// Removes a record's slot at detach.
+void inst_slot_release(slot key);
+
 }  // namespace qm

@@ -34,6 +34,9 @@ int32_t QM_CALL OS_file_write(QM_file file, const void* data, int32_t count);
 bool OS_file_truncate(QM_file file, int32_t size);
 
 bool OS_file_exists(const char* name);
+
+/// The system's folder for temporary files as the system gives it, or empty when it gives none.
+std::string OS_temp_folder();
 bool OS_file_remove(const char* name);
 
 /// Closes its handle.

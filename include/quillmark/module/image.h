@@ -98,4 +98,8 @@ QM_API void QM_CALL QPr_NRA_set(HQUIL image, const QM_NRA_record* region);
 QM_API int32_t QM_CALL QPr_NRA_flag_get(HQUIL image);
 QM_API void QM_CALL QPr_NRA_flag_set(HQUIL image, int32_t enabled);
 
+/* Gives an image of 1, 4 or 8 bits a grey ramp from black to white (2, 16 or 256 entries); other depths are left
+ * alone. As scanned grey images get it when their source sends no palette. */
+QM_API int32_t QM_CALL QPr_TW_standard_gray_palette_setup(HQUIL image);
+
 #endif

@@ -89,6 +89,11 @@ std::optional<replacement_file> replacement_file::beside(const char* name) {
     return replacement_file(owned_file(descriptor), std::move(own_name), std::move(target));
 }
 
+std::string OS_temp_folder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
 temporary_file::temporary_file(const char* prefix) {
     const char* folder = std::getenv("TMPDIR");
     std::string pattern = folder && *folder ? folder : "/tmp";

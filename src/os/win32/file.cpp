@@ -91,6 +91,12 @@ std::optional<replacement_file> replacement_file::beside(const char* name) {
     return std::nullopt;
 }
 
+std::string OS_temp_folder() {
+    char folder[MAX_PATH];
+    const DWORD length = GetTempPathA(MAX_PATH, folder);
+    return length == 0 || length >= MAX_PATH ? std::string() : std::string(folder, length);
+}
+
 temporary_file::temporary_file(const char* prefix) {
     char folder[MAX_PATH];
     const DWORD length = GetTempPathA(MAX_PATH, folder);
