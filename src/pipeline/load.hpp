@@ -20,6 +20,10 @@ Result<owned_image> iQM_load(const load_source& source, const page_selection& se
 
 Result<owned_image> iQM_load_thumbnail(const load_source& source);
 
+/// Loads CCITT data of a QM_COMPRESSION_ code (G3, G3_2D or G4) without a header, as QM_load_CCITT_mem does.
+Status load_fax_memory(HQUIL& image, const_bytes data, int32_t width, int32_t height, uint32_t fill_order,
+                       int32_t compression);
+
 /// @name What other forms of load are made of
 /// @{
 /// Its failure shows on the error stack: a reader that a caller's callback stopped has not failed.

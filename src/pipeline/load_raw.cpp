@@ -65,6 +65,12 @@ int32_t raw_export(const load_source& source, const raw_layout& layout, HQUIL* i
 
 }  // namespace
 
+Status load_fax_memory(HQUIL& image, const_bytes data, int32_t width, int32_t height, uint32_t fill_order,
+                       int32_t compression) {
+    if (data.empty()) return fail(QM_ERR_OUT_OF_LIMITS);
+    return load_headerless(image, data, fax_format(compression), {width, height, 1, fill_order, compression});
+}
+
 QM_API int32_t QM_CALL QM_load_CCITT_FD(QM_file file, int32_t width, int32_t height, int32_t compression,
                                         uint32_t flags, HQUIL* image) {
     return fax_export(file_at{file}, {width, height, 1, flags, compression}, image);

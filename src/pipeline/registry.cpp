@@ -44,10 +44,6 @@ std::optional<filter> first_built_in(auto matches) {
     return filter(static_cast<int32_t>(row - filter_table.begin()));
 }
 
-std::optional<filter> built_in_filter(int32_t format) {
-    return first_built_in([&](const filter_descriptor& row) { return row.format == format; });
-}
-
 /// A format that a newer module also supplies is reached only there.
 void add_module_filters(std::vector<filter>& filters, int32_t order) {
     for (ext_filter* feature : ext_filters()) {
@@ -64,6 +60,10 @@ int32_t give_member(int32_t index, T Owner::* member, T* output) {
 }
 
 }  // namespace
+
+std::optional<filter> built_in_filter(int32_t format) {
+    return first_built_in([&](const filter_descriptor& row) { return row.format == format; });
+}
 
 option_copy::option_copy(const_bytes options) : words_(std::max(least_option_words, (options.size() + 3) / 4)) {
     std::ranges::copy(options, raw_bytes(std::span(words_)).begin());

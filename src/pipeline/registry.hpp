@@ -49,6 +49,8 @@ private:
 /// Each asks the modules first.
 std::optional<filter> filter_at(int32_t index);
 std::optional<filter> QPr_filter_search(int32_t format);
+/// The library's own filter of a format, whatever the modules supply.
+std::optional<filter> built_in_filter(int32_t format);
 std::optional<filter> filter_extension_search(std::string_view file_name);
 
 /// By format or, for 0 and a file name, by its extension. Fails with QM_ERR_IMAGE_FORMAT.

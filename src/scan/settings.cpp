@@ -54,7 +54,10 @@ Status scan_setting_set_int(scan_settings& settings, int32_t code, intptr_t valu
         case QM_SCAN_PRODUCT_NAME: store_text(settings.product_name, value, product_name_room); break;
         case QM_SCAN_TRANSFER_MECHANISM: settings.mechanism = static_cast<uint16_t>(number); break;
         case QM_SCAN_FILE_FORMAT: settings.file_format = static_cast<uint16_t>(number); break;
-        case QM_SCAN_TRANSFER_FILE: store_text(settings.transfer_file, value, transfer_file_room); break;
+        case QM_SCAN_TRANSFER_FILE:
+            // One character more than fits, so that a name too long is refused when used instead of cut.
+            store_text(settings.transfer_file, value, transfer_file_room + 1);
+            break;
         case QM_SCAN_BUFFER_SIZE: settings.buffer_size = number; break;
         case QM_SCAN_COMPRESSION: settings.compression = number; break;
         case QM_SCAN_FILL_ORDER: settings.fill_order = number; break;

@@ -26,6 +26,7 @@ struct twain_session {
     bool source_open = false;
     bool enabled = false;
     bool use_default_source = true;  ///< cleared by a choice in the manager's dialog
+    bool serves_hook = false;        ///< pages left to the caller's loop and QM_scan_processTWmessage
 };
 
 /// One value of a query's list, and whether the query could store it.
@@ -69,6 +70,14 @@ struct TW_state {
     std::string pattern;        ///< of the page acquisition
     int32_t page_number = 0;    ///< of the next page, from 1
     uint16_t source_units = 0;  ///< TWUN_ code, read before transfers
+};
+
+/// The first failure of steps that all run whatever the others gave.
+struct first_failure {
+    Status status;
+    void add(Status step) {
+        if (status.ok()) status = step;
+    }
 };
 
 /// Null when the library is not attached.

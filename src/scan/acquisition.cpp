@@ -1,0 +1,376 @@
+// Acquisition: one image, or every page that the source has into files, each with a message loop of the library's
+// own on the caller's thread; or pages driven by the caller's loop through QM_scan_processTWmessage.
+#include <windows.h>
+
+#include "display/win32/render.hpp"
+#include "os/file.hpp"
+#include "pipeline/registry.hpp"
+#include "pipeline/save.hpp"
+#include "scan/capabilities.hpp"
+#include "scan/negotiation.hpp"
+#include "scan/page_names.hpp"
+#include "scan/palette.hpp"
+#include "scan/session.hpp"
+#include "scan/transfers.hpp"
+
+namespace qm {
+namespace {
+
+using namespace twain;
+
+/// What processing one message of the loop came to.
+enum class event_outcome { other, transfer_ready, close_request, failed };
+
+struct event_result {
+    event_outcome outcome;
+    bool is_source_event;  ///< the source took the message, which must not be dispatched
+};
+
+event_result event_process(TW_state& state, MSG& message) {
+    TW_EVENT event{&message, MSG_NULL};
+    const uint16_t answer = source_call(state, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
+    const bool is_source_event = answer == TWRC_DSEVENT;
+    if (answer == TWRC_FAILURE) return {event_outcome::failed, is_source_event};
+    if (event.TWMessage == MSG_XFERREADY) return {event_outcome::transfer_ready, is_source_event};
+    if (event.TWMessage == MSG_CLOSEDSREQ) return {event_outcome::close_request, is_source_event};
+    return {event_outcome::other, is_source_event};
+}
+
+void message_dispatch(const MSG& message) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
+/// The quit message belongs to the caller's own loop: the scan ends and the message goes back to the queue.
+Status quit_pass_on(TW_state& state, const MSG& message) {
+    TW_session_shutdown(state);
+    const Status canceled = fail(QM_ERR_TW_SCAN_CANCELED, 0, 1);
+    PostQuitMessage(static_cast<int>(message.wParam));
+    return canceled;
+}
+
+Status canceled_by_source(TW_state& state) {
+    const Status canceled = fail(QM_ERR_TW_SCAN_CANCELED);
+    TW_session_shutdown(state);
+    return canceled;
+}
+
+Status message_failed(TW_state& state) {
+    TW_session_shutdown(state);
+    return fail(QM_ERR_TW_MESSAGE);
+}
+
+/// Ends the source's transfer; gives the number it still has, or nothing when it would not say.
+std::optional<uint16_t> transfer_end(TW_state& state) {
+    TW_PENDINGXFERS pending{};
+    if (source_call(state, DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending) != TWRC_SUCCESS) return std::nullopt;
+    return pending.Count;
+}
+
+void transfers_reset(TW_state& state) {
+    TW_PENDINGXFERS pending{};
+    source_call(state, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+}
+
+/// The one image of QM_scan_acquire; the other transfers are dropped. The session ends either way.
+Status transfer_one(TW_state& state, owned_image& image) {
+    TW_units_read(state);
+    const Status transferred = TW_transfer_dispatch(state, image, page_layout::skipped);
+    if (transferred.ok()) {
+        if (transfer_end(state).value_or(0) != 0) transfers_reset(state);
+    } else {
+        transfer_end(state);
+        transfers_reset(state);
+        fail(QM_ERR_TW_DELIVERY).ignore();
+    }
+    TW_session_shutdown(state);
+    return transferred;
+}
+
+Status acquire_one(TW_state& state, QM_HWND window, bool show_interface, HQUIL* output) {
+    QM_TRY(require(output));
+    if (image_record* old = find_image(*output)) iQM_image_delete(*old);
+    *output = nullptr;
+    // A session is already open (pages for the caller's loop): it keeps its windows.
+    if (session_is_open(state)) {
+        fail(QM_ERR_TW_MANAGER_OPEN, 0, 1).ignore();
+        return fail(QM_ERR_TW_MANAGER_OPEN, 0, 5);
+    }
+    state.session.parent = window;
+    state.page_window = window;
+
+    session_guard session(state);
+    if (session.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 5);
+    QM_TRY(TW_source_choose(state));
+    if (TW_source_open(state).failed()) return fail(QM_ERR_TW_SOURCE_LOAD);
+    if (TW_source_enable(state, show_interface, false).failed()) return fail(QM_ERR_TW_SOURCE_START);
+
+    owned_image image;
+    MSG message{};
+    while (state.session.manager_open) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) return quit_pass_on(state, message);
+        if (got == -1) return message_failed(state);
+        const event_result event = event_process(state, message);
+        switch (event.outcome) {
+            case event_outcome::failed: return message_failed(state);
+            case event_outcome::transfer_ready: QM_TRY(transfer_one(state, image)); break;
+            case event_outcome::close_request: return canceled_by_source(state);
+            case event_outcome::other:
+                if (!event.is_source_event) message_dispatch(message);
+                break;
+        }
+    }
+    if (image) {
+        QM_TRY(bitonal_dark_first(*image));
+        *output = image.release()->handle();
+    }
+    return {};
+}
+
+/// A device context of the page window for as long as the pages come.
+class page_window_context {
+public:
+    page_window_context(QM_HWND window, bool is_wanted)
+        : window_(reinterpret_cast<HWND>(window)), context_(is_wanted ? GetDC(window_) : nullptr) {}
+    page_window_context(const page_window_context&) = delete;
+    page_window_context& operator=(const page_window_context&) = delete;
+    ~page_window_context() {
+        if (context_) ReleaseDC(window_, context_);
+    }
+
+    QM_HDC get() const { return reinterpret_cast<QM_HDC>(context_); }
+
+private:
+    HWND window_;
+    HDC context_;
+};
+
+/// The page acquisition's working data.
+struct page_run {
+    bool is_file_transfer = false;
+    bool has_no_files = false;   ///< each image is the page callback's
+    bool replaces_file = false;  ///< the one multi-page file is replaced at the first page
+    int32_t format = 0;
+    std::optional<page_names> names;
+};
+
+bool is_no_file_mode(const TW_state& state) {
+    return state.callbacks.page && state.callbacks.page_mode == QM_SCAN_PAGE_NO_FILES &&
+           state.settings.mechanism != QM_SCAN_FILE;
+}
+
+/// Draws the page into the window and saves it. The existing file goes only now that its replacement is in hand.
+Status page_keep(TW_state& state, page_run& run, owned_image image, QM_HDC context) {
+    if (state.settings.no_display == 0) {
+        dspl_image_render({*image, 0, state.page_window, context}).ignore();
+    }
+    const std::string& name = run.names->current();
+    if (!state.multi_page || run.names->is_folder() || run.replaces_file) OS_file_remove(name.c_str());
+    run.replaces_file = false;
+    const save_request request{.format = static_cast<uint32_t>(run.format)};
+    if (iQM_save_file(*image, name.c_str(), request).failed()) return fail(QM_ERR_SAVE_FAILURE);
+    return {};
+}
+
+/// One page: named, transferred, shown to the callback, kept. Gives whether another page follows.
+Result<bool> page_take(TW_state& state, page_run& run, QM_HDC context) {
+    if (run.names) {
+        QM_TRY(run.names->before_page());
+        if (run.is_file_transfer) {
+            QM_TRY(TW_file_xfer_setup(state, run.names->current()));
+            OS_file_remove(run.names->current().c_str());
+        }
+    }
+
+    owned_image image;
+    const Status transferred = TW_transfer_dispatch(state, image, page_layout::shown);
+    const std::optional<uint16_t> pending = transfer_end(state);
+    if (transferred.failed()) {
+        transfers_reset(state);
+        return transferred;
+    }
+    if (image) QM_TRY(bitonal_dark_first(*image));
+
+    const scan_callbacks& callbacks = state.callbacks;
+    const int32_t count = pending.value_or(0);
+    bool goes_on = true;
+    if (callbacks.page) {
+        const char* name = run.names ? run.names->current().c_str() : "";
+        const HQUIL handle = image ? image->handle() : nullptr;
+        // The page belongs to the callback from here on in the mode without files.
+        if (run.has_no_files) image.release();
+        goes_on = callbacks.page(state.page_number, handle, count, name, callbacks.page_user) != 0;
+    }
+    ++state.page_number;
+
+    if (image && !run.is_file_transfer && !run.has_no_files) {
+        const Status kept = page_keep(state, run, std::move(image), context);
+        if (kept.failed()) {
+            transfers_reset(state);
+            return kept;
+        }
+    }
+    if (!goes_on) {
+        transfers_reset(state);
+        return false;
+    }
+    if (run.names) {
+        const Status advanced = run.names->after_page();
+        if (advanced.failed()) {
+            transfers_reset(state);
+            return advanced;
+        }
+    }
+    return count != 0;
+}
+
+int32_t feeder_state(TW_state& state, const Status& pages) {
+    if (pages.failed()) return -1;
+    const auto loaded = TW_bool_try_read(state, CAP_FEEDERLOADED);
+    return loaded ? (*loaded ? 1 : 0) : -1;
+}
+
+/// Names the run's pages. QM_ERR_FILE_NAME ends the acquisition before any page.
+Status page_run_start(TW_state& state, page_run& run) {
+    const scan_settings& settings = state.settings;
+    run.is_file_transfer = settings.mechanism == QM_SCAN_FILE;
+    run.has_no_files = is_no_file_mode(state);
+    run.format = state.save_format;
+    if (run.has_no_files) return {};
+    if (run.is_file_transfer) run.format = static_cast<int32_t>((run.format & 0xffff0000U) | settings.file_format);
+    const std::string_view working = run.is_file_transfer ? settings.transfer_file : state.pattern;
+    const auto extension = QPr_get_filter_ext(run.format & 0xffff);
+    auto names = page_names::start(working, extension.value_or(""), state.multi_page,
+                                   run.is_file_transfer ? longest_transfer_name : longest_page_name);
+    if (names.failed()) return names.status();
+    run.replaces_file =
+        !run.is_file_transfer && !names.value().is_counted() && !names.value().is_folder() && settings.append == 0;
+    run.names = std::move(names).value();
+    return {};
+}
+
+/// The pages of one transfer-ready event. The session ends with them.
+Status TW_page_loop(TW_state& state) {
+    state.page_number = 1;
+    page_run run;
+    if (const Status named = page_run_start(state, run); named.failed()) {
+        transfers_reset(state);
+        TW_session_shutdown(state);
+        return named;
+    }
+
+    Status pages;
+    {
+        const page_window_context context(state.page_window, !run.is_file_transfer);
+        TW_units_read(state);
+        for (;;) {
+            const auto next = page_take(state, run, context.get());
+            if (next.failed()) {
+                pages = next.status();
+                break;
+            }
+            if (!next.value()) break;
+        }
+        if (!run.is_file_transfer && state.settings.no_display == 0 && state.page_window) {
+            const auto window = reinterpret_cast<HWND>(state.page_window);
+            InvalidateRect(window, nullptr, FALSE);
+            UpdateWindow(window);
+        }
+    }
+    const bool is_set_up_failure = pages.code() == QM_ERR_FILE_NAME || pages.code() == QM_ERR_TW_TRANSFER_SETUP_SET;
+    if (state.callbacks.end && !is_set_up_failure) {
+        state.callbacks.end(state.page_number - 1, feeder_state(state, pages), state.callbacks.end_user);
+    }
+    TW_session_shutdown(state);
+    return pages;
+}
+
+/// One message of a page acquisition, from the library's loop or the caller's.
+Result<event_result> page_event(TW_state& state, MSG& message) {
+    const event_result event = event_process(state, message);
+    switch (event.outcome) {
+        case event_outcome::failed: return message_failed(state);
+        case event_outcome::transfer_ready:
+            if (TW_page_loop(state).failed()) return fail(QM_ERR_TW_SCAN_PAGES);
+            return event;
+        case event_outcome::close_request: return canceled_by_source(state);
+        default: return event;
+    }
+}
+
+Status pages_settings_store(TW_state& state, const char* pattern, int32_t format) {
+    const std::string_view given = pattern ? pattern : "";
+    if (given.size() > longest_page_name) return fail(QM_ERR_FILE_NAME, given.size(), longest_page_name);
+    std::optional<filter> writer;
+    if (state.settings.mechanism != QM_SCAN_FILE) {
+        writer = built_in_filter(format & 0xffff);
+        if (!writer) return fail(QM_ERR_IMAGE_FORMAT, format & 0xffff);
+    }
+    state.pattern = given;
+    state.save_format = format;
+    state.multi_page = writer && writer->appends_pages && state.settings.file_per_page == 0;
+    return {};
+}
+
+Status acquire_pages(TW_state& state, QM_HWND window, const char* pattern, int32_t format, bool show_interface) {
+    // A session that is open already keeps its pattern, format and windows.
+    if (session_is_open(state)) {
+        fail(QM_ERR_TW_MANAGER_OPEN, 0, 1).ignore();
+        return fail(QM_ERR_TW_MANAGER_OPEN, 0, 6);
+    }
+    state.session.parent = window;
+    state.page_window = window;
+    state.pattern.clear();
+    if (!is_no_file_mode(state)) QM_TRY(pages_settings_store(state, pattern, format));
+
+    session_guard session(state);
+    if (session.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 6);
+    if (TW_source_choose(state).failed()) return fail(QM_ERR_TW_DEFAULT_SOURCE_OPEN);
+    if (TW_source_open(state).failed()) return fail(QM_ERR_TW_SOURCE_LOAD);
+    if (TW_source_enable(state, show_interface, true).failed()) return fail(QM_ERR_TW_SOURCE_START);
+    if (state.caller_pumps && state.settings.early_return != 0) {
+        state.session.serves_hook = true;
+        session.keep();
+        return {};
+    }
+
+    MSG message{};
+    while (state.session.manager_open) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) return quit_pass_on(state, message);
+        if (got == -1) return message_failed(state);
+        if (!QM_TRY(page_event(state, message)).is_source_event) message_dispatch(message);
+    }
+    return {};
+}
+
+int32_t message_hook(TW_state& state, void* message) {
+    state.caller_pumps = true;
+    if (!message || !state.session.serves_hook || !state.session.source_open) return 0;
+    const auto event = page_event(state, *static_cast<MSG*>(message));
+    return event.ok() && event.value().is_source_event ? 1 : 0;
+}
+
+}  // namespace
+
+QM_API int32_t QM_CALL QM_scan_acquire(QM_HWND window, int32_t show_interface, HQUIL* image) {
+    return framed([&] {
+        return with_twain_state(
+            [&](TW_state& state) { return acquire_one(state, window, show_interface != 0, image); });
+    });
+}
+
+QM_API int32_t QM_CALL QM_scan_pages(QM_HWND window, const char* pattern, int32_t format, int32_t show_interface) {
+    return framed([&] {
+        return with_twain_state(
+            [&](TW_state& state) { return acquire_pages(state, window, pattern, format, show_interface != 0); });
+    });
+}
+
+QM_API int32_t QM_CALL QM_scan_processTWmessage(void* message, int32_t /*ignored*/) {
+    TW_state* state = twain_state();
+    return state ? guarded(0, [&] { return message_hook(*state, message); }) : 0;
+}
+
+}  // namespace qm

@@ -1,0 +1,342 @@
+#include "scan/negotiation.hpp"
+
+#include <cstring>
+
+#include "core/buffer.hpp"
+#include "core/error_stack.hpp"
+#include "quillmark/formats.h"
+#include "scan/capabilities.hpp"
+#include "scan/session.hpp"
+
+namespace qm {
+namespace {
+
+using namespace twain;
+
+constexpr uint32_t all_transfers = 0xffff;
+constexpr int32_t unknown_container = 345;
+constexpr int32_t callback_apply = 0;
+constexpr int32_t callback_cancel = 2;
+constexpr int32_t container_refused = 0x10000;
+
+/// Sets one value; a failure (no container, or an answer other than success) pushes `code`.
+Status set_or_fail(TW_state& state, uint16_t capability, uint16_t item_type, uint32_t value, int32_t code,
+                   error_value first = 0, error_value second = 1) {
+    const auto answer = TW_cap_set_onevalue(state, capability, item_type, value);
+    if (answer.ok() && answer.value() == TWRC_SUCCESS) return {};
+    return fail(code, answer.ok() ? error_value(answer.value()) : first, second);
+}
+
+/// Sets one value whose answer the library does not look at. Only a container that cannot be made is reported.
+void set_unchecked(TW_state& state, uint16_t capability, uint16_t item_type, uint32_t value) {
+    TW_cap_set_onevalue(state, capability, item_type, value).status().ignore();
+}
+
+uint32_t fix32_whole(int32_t value) { return bits_of_fix32({static_cast<TW_INT16>(value & 0xffff), 0}); }
+
+Status feeder_mode_apply(TW_state& state) {
+    switch (state.settings.feeder_mode) {
+        case QM_SCAN_FEEDER_AUTO: {
+            // The flatbed, unless the feeder is on and holds paper; a source that cannot tell keeps its choice.
+            const auto enabled = TW_bool_try_read(state, CAP_FEEDERENABLED);
+            const auto loaded = enabled == true ? TW_bool_try_read(state, CAP_FEEDERLOADED) : std::nullopt;
+            if (enabled == true && loaded == false) set_unchecked(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_false);
+            return {};
+        }
+        case QM_SCAN_FEEDER_DISABLE:
+            if (TW_bool_try_read(state, CAP_FEEDERENABLED, MSG_GET) != true) return {};
+            return set_or_fail(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_false, QM_ERR_TW_FEEDER_DISABLE);
+        case QM_SCAN_FEEDER_ENABLE: {
+            const auto enabled = TW_cap_get_current(state, CAP_FEEDERENABLED, TWTY_BOOL, MSG_GET);
+            if (enabled.failed()) return fail(QM_ERR_TW_FEEDER_ENABLE, 0, 2);
+            return set_or_fail(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_true, QM_ERR_TW_FEEDER_ENABLE, 0, 3);
+        }
+        case QM_SCAN_FEEDER_DISABLE_QUIET: set_unchecked(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_false); return {};
+        case QM_SCAN_FEEDER_ENABLE_QUIET: set_unchecked(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_true); return {};
+        default: return {};
+    }
+}
+
+/// The mechanisms besides native that the source offers.
+struct offered_mechanisms {
+    bool file = false;
+    bool memory = false;
+};
+
+Result<offered_mechanisms> mechanisms_offered(TW_state& state) {
+    TW_CAPABILITY record{ICAP_XFERMECH, TWON_DONTCARE16, nullptr};
+    if (source_call(state, DG_CONTROL, DAT_CAPABILITY, MSG_GET, &record) != TWRC_SUCCESS) {
+        return fail(QM_ERR_TW_TRANSFER_MODES_GET);
+    }
+    source_container container(record.hContainer);
+    if (record.ConType != TWON_ENUMERATION)
+        return fail(QM_ERR_TW_TRANSFER_MODES_GET, record.ConType, unknown_container);
+    const auto block = container.lock();
+    if (block.failed()) return fail(QM_ERR_TW_TRANSFER_MODES_GET, 0, 2);
+    const container_view list = QM_TRY(container_read(record.ConType, block.value()));
+    offered_mechanisms offered;
+    if (list.item_type != TWTY_UINT16 && list.item_type != TWTY_INT16) return offered;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        const auto mechanism = static_cast<uint8_t>(list.item(i));
+        offered.file |= mechanism == TWSX_FILE;
+        offered.memory |= mechanism == TWSX_MEMORY;
+    }
+    return offered;
+}
+
+int32_t file_format_from_twain(uint32_t format) {
+    switch (format) {
+        case TWFF_TIFF: return QM_FORMAT_TIFF;
+        case TWFF_PICT: return QM_FORMAT_PICT;
+        case TWFF_BMP: return QM_FORMAT_BMP;
+        case TWFF_XBM: return QM_FORMAT_XBM;
+        case TWFF_JFIF: return QM_FORMAT_JPEG;
+        default: return 0;
+    }
+}
+
+Status file_format_check(TW_state& state) {
+    TW_CAPABILITY record{ICAP_IMAGEFILEFORMAT, TWON_DONTCARE16, nullptr};
+    if (source_call(state, DG_CONTROL, DAT_CAPABILITY, MSG_GET, &record) != TWRC_SUCCESS) {
+        return fail(QM_ERR_TW_FILE_FORMATS_GET);
+    }
+    source_container container(record.hContainer);
+    if (record.ConType != TWON_ENUMERATION && record.ConType != TWON_ONEVALUE) {
+        return fail(QM_ERR_TW_FILE_FORMATS_GET, record.ConType, unknown_container);
+    }
+    const auto block = container.lock();
+    if (block.failed()) return fail(QM_ERR_TW_FILE_FORMATS_GET, 0, 2);
+    const container_view formats = QM_TRY(container_read(record.ConType, block.value()));
+
+    const int32_t wanted = state.settings.file_format;
+    int32_t last = 0;
+    if (formats.type == TWON_ONEVALUE) {
+        last = file_format_from_twain(one_value_item(formats.item_type, formats.values[0]));
+        if (last == wanted) return {};
+    } else {
+        // Only a list of UINT16 formats can be checked; the source then knows better.
+        if (formats.item_type != TWTY_UINT16) return {};
+        for (uint32_t i = 0; i < formats.count; ++i) {
+            last = file_format_from_twain(formats.item(i));
+            if (last == wanted) return {};
+        }
+    }
+    return fail(QM_ERR_TW_FILE_FORMAT_UNSUPPORTED, 2, last);
+}
+
+Status mechanism_negotiate(TW_state& state, bool pages) {
+    const uint16_t mechanism = state.settings.mechanism;
+    if (mechanism == QM_SCAN_NATIVE) return {};
+    const offered_mechanisms offered = QM_TRY(mechanisms_offered(state));
+    if (mechanism == QM_SCAN_MEMORY) {
+        if (!offered.memory) return fail(QM_ERR_TW_TRANSFER_MODE_UNSUPPORTED, 0, 3);
+        return set_or_fail(state, ICAP_XFERMECH, TWTY_UINT16, TWSX_MEMORY, QM_ERR_TW_TRANSFER_MODE_SET, 0, 3);
+    }
+    if (mechanism != QM_SCAN_FILE) return {};
+    if (!offered.file) return fail(QM_ERR_TW_TRANSFER_MODE_UNSUPPORTED, 0, 2);
+    QM_TRY(set_or_fail(state, ICAP_XFERMECH, TWTY_UINT16, TWSX_FILE, QM_ERR_TW_TRANSFER_MODE_SET, 0, 2));
+    QM_TRY(file_format_check(state));
+    // Pages get a file each as they come.
+    return pages ? Status() : TW_file_xfer_setup(state, state.settings.transfer_file);
+}
+
+uint16_t pixel_type_to_send(const scan_settings& settings) {
+    if (settings.pixel_type >= TWPT_BW && settings.pixel_type <= TWPT_PALETTE) {
+        return static_cast<uint16_t>(settings.pixel_type);
+    }
+    switch (settings.bits) {
+        case 24: return TWPT_RGB;
+        case 8: return TWPT_GRAY;
+        default: return TWPT_BW;
+    }
+}
+
+/// The core settings. Only the units are checked: sources answer the others as they can, and checking them would fail
+/// scans that work.
+Status core_settings_send(TW_state& state) {
+    scan_settings& settings = state.settings;
+    set_unchecked(state, ICAP_PIXELTYPE, TWTY_UINT16, pixel_type_to_send(settings));
+    set_unchecked(state, ICAP_BITDEPTH, TWTY_UINT16, static_cast<uint16_t>(settings.bits));
+
+    first_failure result;
+    if (settings.units != unset) {
+        result.add(set_or_fail(state, ICAP_UNITS, TWTY_UINT16, static_cast<uint16_t>(settings.units),
+                               QM_ERR_TW_UNITS_SET, 0, settings.units));
+    }
+    const auto x_answer = TW_cap_set_onevalue(state, ICAP_XRESOLUTION, TWTY_FIX32,
+                                              fix32_whole(resolution_to_send(settings.x_resolution)));
+    if (x_answer.ok() && x_answer.value() != TWRC_SUCCESS) TW_condition_error(state);
+    set_unchecked(state, ICAP_YRESOLUTION, TWTY_FIX32, fix32_whole(resolution_to_send(settings.y_resolution)));
+
+    TW_IMAGELAYOUT layout{};
+    layout.Frame = {fix32_of_bits(TW_double_to_fix32(settings.frame_left)),
+                    fix32_of_bits(TW_double_to_fix32(settings.frame_top)),
+                    fix32_of_bits(TW_double_to_fix32(settings.frame_right)),
+                    fix32_of_bits(TW_double_to_fix32(settings.frame_bottom))};
+    layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
+    if (source_call(state, DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout) != TWRC_SUCCESS) TW_condition_error(state);
+
+    set_unchecked(state, ICAP_BRIGHTNESS, TWTY_FIX32, fix32_whole(tone_to_send(settings.brightness)));
+    set_unchecked(state, ICAP_CONTRAST, TWTY_FIX32, fix32_whole(tone_to_send(settings.contrast)));
+    // Only the two flavours that the standard has are sent.
+    if (settings.pixel_flavor == TWPF_CHOCOLATE || settings.pixel_flavor == TWPF_VANILLA) {
+        set_unchecked(state, ICAP_PIXELFLAVOR, TWTY_UINT16, static_cast<uint16_t>(settings.pixel_flavor));
+    }
+    return result.status;
+}
+
+std::optional<uint16_t> compression_to_twain(int32_t compression) {
+    switch (compression) {
+        case QM_COMPRESSION_NONE: return TWCP_NONE;
+        case QM_COMPRESSION_PACKBITS: return TWCP_PACKBITS;
+        case QM_COMPRESSION_HUFFMAN: return TWCP_GROUP31D;
+        case QM_COMPRESSION_G3: return TWCP_GROUP31DEOL;
+        case QM_COMPRESSION_G4: return TWCP_GROUP4;
+        case QM_COMPRESSION_G3_2D: return TWCP_GROUP32D;
+        case QM_COMPRESSION_JPEG: return TWCP_JPEG;
+        case QM_COMPRESSION_LZW: return TWCP_LZW;
+        default: return std::nullopt;
+    }
+}
+
+/// A fixed-point setting within its limits, or the value error.
+Status tone_send(TW_state& state, uint16_t capability, double value, bool is_valid, int32_t value_error,
+                 int32_t set_error) {
+    if (!is_valid) return fail(value_error, 0, 1);
+    return set_or_fail(state, capability, TWTY_FIX32, TW_double_to_fix32(value), set_error);
+}
+
+/// The further settings: each wrong value is reported and the others are still sent.
+Status further_settings_send(TW_state& state) {
+    const scan_settings& settings = state.settings;
+    first_failure result;
+    if (settings.compression != unset) {
+        const auto compression = compression_to_twain(settings.compression);
+        result.add(compression
+                       ? set_or_fail(state, ICAP_COMPRESSION, TWTY_UINT16, *compression, QM_ERR_TW_COMPRESSION_SET)
+                       : fail(QM_ERR_TW_COMPRESSION_SET, settings.compression, 2));
+    }
+    if (settings.highlight != unset_tone) {
+        result.add(tone_send(state, ICAP_HIGHLIGHT, settings.highlight,
+                             settings.highlight >= 0.0 && settings.highlight <= 255.0, QM_ERR_TW_HIGHLIGHT_VALUE,
+                             QM_ERR_TW_HIGHLIGHT_SET));
+    }
+    if (settings.shadow != unset_tone) {
+        result.add(tone_send(state, ICAP_SHADOW, settings.shadow, settings.shadow >= 0.0 && settings.shadow <= 255.0,
+                             QM_ERR_TW_SHADOW_VALUE, QM_ERR_TW_SHADOW_SET));
+    }
+    if (settings.x_scaling != unset_scaling) {
+        result.add(tone_send(state, ICAP_XSCALING, settings.x_scaling, settings.x_scaling > 0.0,
+                             QM_ERR_TW_X_SCALING_VALUE, QM_ERR_TW_X_SCALING_SET));
+    }
+    if (settings.y_scaling != unset_scaling) {
+        result.add(tone_send(state, ICAP_YSCALING, settings.y_scaling, settings.y_scaling > 0.0,
+                             QM_ERR_TW_Y_SCALING_VALUE, QM_ERR_TW_Y_SCALING_SET));
+    }
+    if (settings.tiles != unset) {
+        // A value that is not a truth value is not sent.
+        result.add(settings.tiles == 0 || settings.tiles == 1
+                       ? set_or_fail(state, ICAP_TILES, TWTY_BOOL, static_cast<uint32_t>(settings.tiles),
+                                     QM_ERR_TW_TILES_SET, 0, 2)
+                       : fail(QM_ERR_TW_TILES_SET, settings.tiles, 1));
+    }
+    if (settings.jpeg_pixel_type != unset) {
+        result.add(set_or_fail(state, ICAP_JPEGPIXELTYPE, TWTY_UINT16, static_cast<uint16_t>(settings.jpeg_pixel_type),
+                               QM_ERR_TW_JPEG_PIXEL_TYPE_SET));
+    }
+    if (settings.k_factor != unset) {
+        result.add(settings.k_factor >= 0 && settings.k_factor <= 0xffff
+                       ? set_or_fail(state, ICAP_CCITTKFACTOR, TWTY_UINT16, static_cast<uint32_t>(settings.k_factor),
+                                     QM_ERR_TW_K_FACTOR_SET)
+                       : fail(QM_ERR_TW_K_FACTOR_VALUE, settings.k_factor, 1));
+    }
+    if (settings.photometric != unset) {
+        result.add(settings.photometric == 0 || settings.photometric == 1
+                       ? set_or_fail(state, ICAP_PIXELFLAVORCODES, TWTY_UINT16,
+                                     static_cast<uint32_t>(settings.photometric), QM_ERR_TW_PMI_SET)
+                       : fail(QM_ERR_TW_PMI_VALUE, settings.photometric, 1));
+    }
+    if (settings.duplex_on != 0) {
+        result.add(set_or_fail(state, CAP_DUPLEXENABLED, TWTY_BOOL, tw_true, QM_ERR_TW_DUPLEX_SET, 0, 2));
+    } else if (settings.duplex_off != 0) {
+        set_unchecked(state, CAP_DUPLEXENABLED, TWTY_BOOL, tw_false);
+    }
+    return result.status;
+}
+
+Status capability_callback_run(TW_state& state) {
+    const scan_callbacks& callbacks = state.callbacks;
+    if (!callbacks.capabilities) return {};
+    auto values = QM_TRY(buffer<int32_t>::create(std::max(callbacks.capability_room, 0), QM_ERR_ALLOC_FAILED));
+    int32_t previous = 0;
+    for (;;) {
+        int32_t capability = 0;
+        int32_t item_type = 0;
+        int32_t container = 0;
+        int32_t further = 0;
+        const int32_t answer = callbacks.capabilities(previous, &capability, &item_type, &container, values.data(),
+                                                      callbacks.capability_room, &further, callbacks.capabilities_user);
+        if (answer == callback_cancel) return fail(QM_ERR_TW_CALLBACK_CANCELED, 1, 10);
+        if (answer != callback_apply) return {};
+        if (container != TWON_ONEVALUE) continue;
+        // A callback that gave no room has no value to give.
+        const uint32_t value = values.empty() ? 0 : static_cast<uint32_t>(values[0]);
+        const error_mark mark;
+        const auto set =
+            TW_cap_set_onevalue(state, static_cast<uint16_t>(capability), static_cast<uint16_t>(item_type), value);
+        if (set.failed()) mark.drop();
+        previous = set.ok() ? set.value() : container_refused;
+    }
+}
+
+}  // namespace
+
+std::optional<uint16_t> file_format_to_twain(int32_t format) {
+    switch (format) {
+        case QM_FORMAT_BMP: return TWFF_BMP;
+        case QM_FORMAT_JPEG: return TWFF_JFIF;
+        case QM_FORMAT_PICT: return TWFF_PICT;
+        case QM_FORMAT_TIFF: return TWFF_TIFF;
+        case QM_FORMAT_XBM: return TWFF_XBM;
+        default: return std::nullopt;
+    }
+}
+
+Status TW_file_xfer_setup(TW_state& state, std::string_view file_name) {
+    TW_SETUPFILEXFER setup{};
+    if (file_name.size() >= sizeof setup.FileName) return fail(QM_ERR_FILE_NAME, file_name.size(), 255);
+    const auto format = file_format_to_twain(state.settings.file_format);
+    if (!format) return fail(QM_ERR_TW_FILE_FORMAT_UNSUPPORTED, 2, state.settings.file_format);
+    file_name.copy(setup.FileName, file_name.size());
+    setup.Format = *format;
+    setup.VRefNum = -1;
+    if (source_call(state, DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup) != TWRC_SUCCESS) {
+        return fail(QM_ERR_TW_TRANSFER_SETUP_SET, 0, 2);
+    }
+    return {};
+}
+
+Status TW_feeder_enable_set(TW_state& state, bool on) {
+    const auto answer = TW_cap_set_onevalue(state, CAP_FEEDERENABLED, TWTY_BOOL, on ? tw_true : tw_false);
+    if (answer.failed()) return answer.status();
+    return answer.value() == TWRC_SUCCESS ? Status() : Status::from_code(QM_ERR_TW_FEEDER_SET);
+}
+
+Status negotiate_before_enable(TW_state& state, bool show_interface, bool pages) {
+    const int32_t count = state.settings.transfer_count;
+    set_unchecked(state, CAP_XFERCOUNT, TWTY_UINT16,
+                  pages ? (count == -1 ? all_transfers : uint32_t(count) & 0xffff) : 1);
+    if (!pages) QM_TRY(feeder_mode_apply(state));
+    QM_TRY(mechanism_negotiate(state, pages));
+    if (!show_interface) {
+        if (core_settings_send(state).failed()) return fail(QM_ERR_TW_PARAMETERS_SET, 0, 0);
+        if (further_settings_send(state).failed()) return fail(QM_ERR_TW_PARAMETERS_SET, 0, 1);
+    }
+    if (pages) {
+        set_unchecked(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_true);
+        set_unchecked(state, CAP_AUTOFEED, TWTY_BOOL, tw_true);
+    }
+    return capability_callback_run(state);
+}
+
+}  // namespace qm
