@@ -73,7 +73,10 @@ private:
     std::vector<overwritten> entries_;
 };
 
-Status work_on(IO_descriptor& io, const char* name, QM_file file, if_unwritable fallback, const file_work& work) {
+/// `is_new` says that the file did not exist before `file` was opened: a failed work then removes it, so that a failed
+/// save leaves no empty or partial file behind.
+Status work_on(IO_descriptor& io, const char* name, QM_file file, bool is_new, if_unwritable fallback,
+               const file_work& work) {
     if (file == QM_NO_FILE && fallback == if_unwritable::open_for_reading) file = io.open(name, QM_ACCESS_READ);
     if (file == QM_NO_FILE) return fail(QM_ERR_OPEN_FAILURE);
     io.file_name = name;
@@ -81,6 +84,7 @@ Status work_on(IO_descriptor& io, const char* name, QM_file file, if_unwritable 
 
     const Status status = guarded(work);
     io.close(io.stream);
+    if (status.failed() && is_new) OS_file_remove(name);
     return status;
 }
 
@@ -97,12 +101,13 @@ Status replace_file(IO_descriptor& io, const char* name, if_unwritable fallback,
 }
 
 Status overwrite_file(IO_descriptor& io, const char* name, if_unwritable fallback, const file_work& write) {
-    return work_on(io, name, io.create(name), fallback, write);
+    const bool is_new = !OS_file_exists(name);
+    return work_on(io, name, io.create(name), is_new, fallback, write);
 }
 
 Status edit_file(IO_descriptor& io, const char* name, if_unwritable fallback, const file_work& edit) {
     const bool is_new = !OS_file_exists(name);
-    return work_on(io, name, io.open(name, QM_ACCESS_READ | QM_ACCESS_WRITE), fallback, [&] {
+    return work_on(io, name, io.open(name, QM_ACCESS_READ | QM_ACCESS_WRITE), is_new, fallback, [&] {
         if (is_new) return edit();
         undo_journal journal(io);
         const Status status = guarded(edit);

@@ -126,6 +126,27 @@ TEST_F(save, a_failure_leaves_an_existing_file_as_it_was) {
     EXPECT_EQ(folder_.names(), (std::vector<std::string>{"a.b.bmp", "pages.smp"}));
 }
 
+TEST_F(save, a_failure_leaves_no_new_file) {
+    struct full_disk {
+        static int32_t QM_CALL write(QM_file, const void*, int32_t) { return -1; }
+    };
+    for (const std::string& name : {bitmap_, pages_}) {
+        for (const int32_t overwrite : {0, 1}) {
+            {
+                const progress_log stopping(4);
+                EXPECT_ERROR(QM_fltr_save_file(source_, name.c_str(), QM_FORMAT_UNKNOWN, 0, overwrite),
+                             QM_ERR_INTERRUPTED);
+            }
+            QM_file_IO_register(nullptr, full_disk::write, nullptr);
+            EXPECT_ERROR(QM_fltr_save_file(source_, name.c_str(), QM_FORMAT_UNKNOWN, 0, overwrite), QM_ERR_FILE_WRITE);
+            QM_file_IO_register(nullptr, nullptr, nullptr);
+            EXPECT_ERROR(QM_fltr_save_file(source_, name.c_str(), QM_SAVE_FORMAT(QM_FORMAT_BMP, 7), 0, overwrite),
+                         QM_ERR_COMPRESSION);
+        }
+    }
+    EXPECT_TRUE(folder_.names().empty());
+}
+
 TEST_F(save, says_what_it_cannot_open_or_present) {
     EXPECT_ERROR(QM_save_file(source_, (folder_ / "no extension").c_str(), 0), QM_ERR_IMAGE_FORMAT);
     std::filesystem::create_directory(pages_);
