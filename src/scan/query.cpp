@@ -38,7 +38,7 @@ int32_t kind_of(uint16_t container) {
 }
 
 Status values_allocate(capability_answer& answer, uint32_t count) {
-    answer.values = QM_TRY(buffer<stored_value>::create(count));
+    answer.values.emplace(count, stored_value{0, 0});
     return {};
 }
 

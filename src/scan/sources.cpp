@@ -52,15 +52,14 @@ Status default_source_get(TW_state& state, QM_HWND window, char* name) {
     return {};
 }
 
-Result<buffer<source_name>> source_names_collect(TW_state& state) {
+Result<std::vector<source_name>> source_names_collect(TW_state& state) {
     TW_IDENTITY identity{};
     if (DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &identity) != TWRC_SUCCESS) {
         return fail(QM_ERR_TW_SOURCE_ENUMERATION, 0, 1);
     }
-    buffer<source_name> names;
+    std::vector<source_name> names;
     for (;;) {
-        QM_TRY(names.resize(std::ssize(names) + 1));
-        source_name& name = names[names.size() - 1];
+        source_name& name = names.emplace_back();
         std::memcpy(name.data(), identity.ProductName, str32_size);
         name.back() = '\0';
         identity = {};
@@ -81,7 +80,7 @@ Status first_source_get(TW_state& state, QM_HWND window, char* name) {
     session_guard guard(state);
     if (guard.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 6);
 
-    buffer<source_name> names = QM_TRY(source_names_collect(state));
+    std::vector<source_name> names = QM_TRY(source_names_collect(state));
     if (!names.empty()) write_text(name, str32_size, names[0].data());
     state.sources = {std::move(names), 0};
     return {};
@@ -92,7 +91,7 @@ Status next_source_get(TW_state& state, QM_HWND window, char* name) {
     QM_TRY(require(name));
     state.session.parent = window;
     if (!state.sources.names) return fail(QM_ERR_TW_NO_SOURCE_LIST, 0, 1);
-    const buffer<source_name>& names = *state.sources.names;
+    const std::vector<source_name>& names = *state.sources.names;
     if (state.sources.next + 1 < std::ssize(names)) {
         ++state.sources.next;
         write_text(name, str32_size, names[state.sources.next].data());

@@ -1,10 +1,12 @@
-// The process's scanning record: the settings and callbacks that callers store, the TWAIN session with the manager
-// and one source, the answer of the last capability query and the source list. One thread scans at a time.
+// The process's scanning record, which lives from attach to detach and so keeps its lists in standard containers: the
+// settings and callbacks that callers store, the TWAIN session with the manager and one source, the answer of the last
+// capability query and the source list. One thread scans at a time.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/buffer.hpp"
 #include "os/library.hpp"
@@ -45,14 +47,14 @@ struct capability_answer {
     uint32_t current_value = 0;
     bool has_default = false;
     bool has_current = false;
-    std::optional<buffer<stored_value>> values;
+    std::optional<std::vector<stored_value>> values;
 };
 
 using source_name = std::array<char, twain::str32_size>;
 
 /// The product names that QM_scan_get_first_DS collected, for QM_scan_get_next_DS.
 struct source_list {
-    std::optional<buffer<source_name>> names;
+    std::optional<std::vector<source_name>> names;
     int32_t next = 0;
 };
 
