@@ -20,12 +20,6 @@
 namespace qm {
 namespace {
 
-/// A step fails by pushing an error or running out of memory. Its undoing must cope with a step that failed.
-struct start_up_step {
-    void (*run)();
-    void (*undo)();
-};
-
 // clang-format off
 constexpr start_up_step steps[] = {
     {lock_table_create, nullptr},
@@ -45,6 +39,7 @@ constexpr start_up_step steps[] = {
 bool inst_process_attach(void* module_handle) {
     if (!inst_process_add(module_handle)) return false;
     for (const start_up_step& step : steps) guarded(step.run).ignore();
+    for (const start_up_step& step : platform_start_up_steps()) guarded(step.run).ignore();
     if (iQM_err_error_check() == 0) return true;
 
     inst_process_detach();
@@ -53,9 +48,12 @@ bool inst_process_attach(void* module_handle) {
 
 void inst_process_detach() {
     if (!inst_process_exists()) return;
-    std::for_each(std::rbegin(steps), std::rend(steps), [](const start_up_step& step) {
+    const auto undo = [](const start_up_step& step) {
         if (step.undo) guarded(step.undo).ignore();
-    });
+    };
+    const std::span<const start_up_step> platform_steps = platform_start_up_steps();
+    std::for_each(platform_steps.rbegin(), platform_steps.rend(), undo);
+    std::for_each(std::rbegin(steps), std::rend(steps), undo);
     inst_process_remove();
     live_mpi_records_clear();
     live_images_clear();

@@ -23,6 +23,7 @@
 #include "quillmark/format_lists.h"
 #include "quillmark/formats.h"
 #include "quillmark/geometry.h"
+#include "quillmark/gui.h"
 #include "quillmark/image.h"
 #include "quillmark/io.h"
 #include "quillmark/jpeg.h"

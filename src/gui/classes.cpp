@@ -1,0 +1,109 @@
+#include "gui/classes.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "core/error_stack.hpp"
+#include "core/instance.hpp"
+#include "gui/resources.hpp"
+
+namespace qm {
+namespace {
+
+enum class refusal { reported, silent };
+
+struct class_row {
+    gui_class id;
+    const char* name;
+    UINT style;
+    int32_t words;  ///< pointer-sized window words
+    WORD icon;      ///< resource, or 0
+    int brush;      ///< stock object, or -1 for none
+    WORD menu;      ///< resource, or 0
+    WNDPROC procedure;
+    refusal on_refusal = refusal::reported;
+    /// Registered in the same step, and like the main class skipped when the main class exists already.
+    bool is_companion = false;
+};
+
+constexpr UINT redraw = CS_HREDRAW | CS_VREDRAW;
+
+// Each window's row names its procedure, declared in the window's header; the system's default procedure stands in for
+// a window that this build does not have yet.
+
+// clang-format off
+const std::array<class_row, gui_class_count> class_table{{
+    {gui_class::image,           "QUILWindowClass",               CS_BYTEALIGNWINDOW,                   0, 0,                   WHITE_BRUSH,  0,                   DefWindowProcA},
+    {gui_class::pan,             "QUILPanWindowClass",            CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   DefWindowProcA},
+    {gui_class::magnifier,       "QUILMagnifyWindowClass",        CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   DefWindowProcA},
+    {gui_class::magnifier_popup, "QUILMagnifyPopupWindowClass",   CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   DefWindowProcA, refusal::reported, true},
+    {gui_class::palette,         "QUILPaletteWindowClass",        CS_GLOBALCLASS | CS_BYTEALIGNCLIENT | redraw, 1, 0,           LTGRAY_BRUSH, 0,                   DefWindowProcA},
+    {gui_class::thumbnail,       "QUILThumbnailWindowClass",      CS_BYTEALIGNWINDOW,                   1, thumbnail_icon,      LTGRAY_BRUSH, 0,                   DefWindowProcA, refusal::silent},
+    {gui_class::thumbnail_popup, "QUILThumbnailPopupWindowClass", CS_BYTEALIGNWINDOW,                   2, thumbnail_icon,      WHITE_BRUSH,  0,                   DefWindowProcA, refusal::silent, true},
+    {gui_class::page,            "QUILPageWindowClass",           CS_BYTEALIGNWINDOW | CS_DBLCLKS,      1, page_icon,           LTGRAY_BRUSH, 0,                   DefWindowProcA, refusal::silent},
+    {gui_class::pixel_dump,      "QUILPixelDumpWindowClass",      redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   DefWindowProcA},
+    {gui_class::histogram,       "QUILHistoWindowClass",          redraw,                               1, 0,                   -1,           histogram_menu,      DefWindowProcA},
+    {gui_class::line_profile,    "QUILLineProfileWindowClass",    redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   DefWindowProcA},
+    {gui_class::scanner,         "QUILScannerWindowClass",        redraw,                               1, 0,                   LTGRAY_BRUSH, scanner_menu,        DefWindowProcA},
+}};
+// clang-format on
+
+HINSTANCE library_module() { return static_cast<HINSTANCE>(inst_module_handle_get()); }
+
+const class_row& row_of(gui_class id) { return class_table[static_cast<size_t>(id)]; }
+
+bool class_exists(const class_row& row) {
+    WNDCLASSA existing{};
+    return GetClassInfoA(library_module(), row.name, &existing) != 0;
+}
+
+void register_class(const class_row& row) {
+    const HINSTANCE module = library_module();
+    const WNDCLASSA description{
+        .style = row.style,
+        .lpfnWndProc = row.procedure,
+        .cbClsExtra = 0,
+        .cbWndExtra = row.words * int32_t{sizeof(LONG_PTR)},
+        .hInstance = module,
+        .hIcon = row.icon ? LoadIconA(module, MAKEINTRESOURCEA(row.icon)) : nullptr,
+        .hCursor = LoadCursorA(nullptr, IDC_ARROW),
+        .hbrBackground = row.brush >= 0 ? static_cast<HBRUSH>(GetStockObject(row.brush)) : nullptr,
+        .lpszMenuName = row.menu ? MAKEINTRESOURCEA(row.menu) : nullptr,
+        .lpszClassName = row.name,
+    };
+    if (RegisterClassA(&description) == 0 && row.on_refusal == refusal::reported) {
+        fail(QM_ERR_CLASS_REGISTER, module).ignore();
+    }
+}
+
+}  // namespace
+
+const char* gui_class_name(gui_class id) { return row_of(id).name; }
+
+int32_t GUI_classes_register() {
+    bool skips_companion = false;
+    for (const class_row& row : class_table) {
+        if (row.is_companion && skips_companion) continue;
+        skips_companion = class_exists(row);
+        if (!skips_companion) register_class(row);
+    }
+    return iQM_err_error_check();
+}
+
+int32_t GUI_classes_unregister() {
+    const HINSTANCE module = library_module();
+    for (const class_row& row : class_table) {
+        if (!UnregisterClassA(row.name, module)) fail(QM_ERR_CLASS_UNREGISTER, module).ignore();
+    }
+    return iQM_err_error_check();
+}
+
+bool is_window_of(HWND window, gui_class id) {
+    // The longest name is 29 characters; a longer one cannot be ours.
+    std::array<char, 40> name{};
+    if (!IsWindow(window) || GetClassNameA(window, name.data(), static_cast<int>(name.size())) == 0) return false;
+    if (lstrcmpiA(name.data(), row_of(id).name) != 0) return false;
+    return reinterpret_cast<HINSTANCE>(GetClassLongPtrA(window, GCLP_HMODULE)) == library_module();
+}
+
+}  // namespace qm

@@ -1,0 +1,97 @@
+// What the ready-made windows share beyond their classes: creating a window around a client area of a given size, the
+// close request that the owner may refuse, painting and pen scopes, and the wait cursor of the windows that load
+// files. The GDI owners of display/win32/gdi.hpp (gdi_object, selected_object, memory_context, window_context) serve
+// here too.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/status.hpp"
+#include "display/win32/gdi.hpp"
+#include "gui/classes.hpp"
+#include "quillmark/gui.h"
+
+namespace qm {
+
+struct window_placement {
+    int32_t x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+    int32_t client_width = 0,
+            client_height = 0;  ///< the window is made larger by its frame, as AdjustWindowRectEx says
+};
+
+struct window_request {
+    gui_class id;
+    const char* title = nullptr;
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD extended_style = 0;
+    window_placement placement;
+    HWND parent = nullptr;
+    void* creation_data = nullptr;  ///< lParam of WM_CREATE
+};
+
+/// Creates a window of one of the library's classes, not yet visible unless the style says so, or pushes
+/// QM_ERR_WINDOW_CREATE with the module handle as its first value.
+Result<HWND> create_library_window(const window_request& request);
+
+/// The identifiers of the close request, which tell the owner which window asks.
+enum class close_request : UINT_PTR {
+    pan = QM_GUI_CLOSE_PAN,
+    magnifier = QM_GUI_CLOSE_MAGNIFIER,
+    palette = QM_GUI_CLOSE_PALETTE,
+    thumbnail = QM_GUI_CLOSE_THUMBNAIL,
+};
+
+/// The notification code of a close request.
+inline constexpr UINT close_request_code = QM_GUI_CLOSE_REQUEST;
+
+/// Answers WM_CLOSE: `owner` is told with WM_NOTIFY and may keep the window open by a non-zero answer; otherwise, or
+/// without an owner, the window is destroyed.
+void close_on_request(HWND window, HWND owner, close_request identifier);
+
+/// BeginPaint and EndPaint.
+class paint_scope : scope_bound {
+public:
+    explicit paint_scope(HWND window) : window_(window), context_(BeginPaint(window, &paint_)) {}
+    ~paint_scope() { EndPaint(window_, &paint_); }
+
+    operator HDC() const { return context_; }
+    const RECT& area() const { return paint_.rcPaint; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC context_;
+};
+
+/// Keeps a mix mode (R2_XORPEN, R2_NOT ...) set on a context.
+class mix_mode_scope : scope_bound {
+public:
+    mix_mode_scope(HDC context, int mode) : context_(context), previous_(SetROP2(context, mode)) {}
+    ~mix_mode_scope() {
+        if (previous_) SetROP2(context_, previous_);
+    }
+
+private:
+    HDC context_;
+    int previous_;
+};
+
+/// While a window loads files: its class cursor is the system's wait cursor, and at every exit of the scope the class
+/// cursor is put back and shown again.
+class wait_cursor_scope : scope_bound {
+public:
+    explicit wait_cursor_scope(HWND window);
+    ~wait_cursor_scope();
+
+private:
+    HWND window_;
+    LONG_PTR class_cursor_;
+};
+
+/// Takes every keyboard message of the window out of the queue, and tells whether one of them pressed Escape: the
+/// loading loops ask after each file.
+bool escape_pressed(HWND window);
+
+}  // namespace qm
