@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "display/devices.hpp"
 #include "scan/session.hpp"
 
 namespace qm::test {
@@ -93,6 +94,24 @@ TEST_F(Pages, AMultiPageFileTakesEveryPage) {
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"ou0.tif", "ou1.tif", "out.tif"}));
     EXPECT_EQ(page_count(name), 1);
     expect_page_file(folder / "ou1.tif", 1, 3);
+}
+
+TEST_F(Pages, EachPageIsDrawnIntoTheWindowUnlessTheCallerSaysNo) {
+    for (const int32_t no_display : {1, 0}) {
+        const window target(60, 50);
+        const pixel_grid before = target.shown();
+        scanner.reset();
+        ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_NO_DISPLAY, no_display));
+        ASSERT_OK(QM_scan_pages(target, (folder / "shown.tif").c_str(), QM_FORMAT_TIFF, 0));
+        const pixel_grid after = target.shown();
+        if (no_display != 0) {
+            EXPECT_EQ(after, before);
+        } else {
+            // The bitonal pages are there, in both their colours.
+            EXPECT_NE(std::ranges::find(after.values, 0u), after.values.end());
+            EXPECT_NE(std::ranges::find(after.values, 0xffffffu), after.values.end());
+        }
+    }
 }
 
 TEST_F(Pages, FileTransfersNameEveryPageForTheSource) {
@@ -344,7 +363,7 @@ TEST_F(Pages, TheCallersOwnLoopDrivesTheRun) {
     image none;
     EXPECT_ERROR(QM_scan_acquire(nullptr, 0, none.out()), QM_ERR_TW_MANAGER_OPEN);
     EXPECT_EQ(scanner.state(), source_enabled);
-    pump_until_closed();
+    EXPECT_EQ(pump_until_closed(), 1);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"loop.tif"}));
     EXPECT_EQ(page_count(name), 3);
     expect_page_file(name, 3, 3);

@@ -140,7 +140,8 @@ std::vector<uint16_t> ScanSession::caps_set() const {
     return caps;
 }
 
-void ScanSession::pump_until_closed() {
+int32_t ScanSession::pump_until_closed() {
+    int32_t taken = 0;
     const DWORD start = GetTickCount();
     while (scanner.state() != scripted::manager_loaded && GetTickCount() - start < 20000) {
         MSG message{};
@@ -148,11 +149,14 @@ void ScanSession::pump_until_closed() {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
             continue;
         }
-        if (QM_scan_processTWmessage(&message, 0) == 0) {
+        if (QM_scan_processTWmessage(&message, 0) != 0) {
+            ++taken;
+        } else {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
     }
+    return taken;
 }
 
 }  // namespace qm::test

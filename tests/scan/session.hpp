@@ -38,8 +38,9 @@ protected:
     /// The capabilities set, in order.
     std::vector<uint16_t> caps_set() const;
 
-    /// Runs a loop of the test's own until the session closes, handing each message to the library first.
-    void pump_until_closed();
+    /// Runs a loop of the test's own until the session closes, handing each message to the library first. Gives the
+    /// number of messages that the source took.
+    int32_t pump_until_closed();
 
     scripted_scanner scanner;
     temporary_folder folder;

@@ -26,6 +26,17 @@ uint32_t x_resolution(HQUIL scanned, int32_t* unit) {
     return denominator == 0 ? 0 : numerator / denominator;
 }
 
+/// The first scripted page, 1-bit, as headerless CCITT data coded by the library.
+byte_vector coded_page(int32_t format, int32_t compression) {
+    const image page = make_image(40, 30, 1, [](int32_t x, int32_t y) { return page_pixel(1, 1, x, y); });
+    byte_vector coded(4096);
+    uint32_t size = 0;
+    EXPECT_OK(QM_save_mem(page, coded.data(), 0, static_cast<uint32_t>(coded.size()), 1, 1,
+                          QM_SAVE_FORMAT(format, compression), &size));
+    coded.resize(size);
+    return coded;
+}
+
 TEST_F(Transfers, ANativeBitmapKeepsItsColoursWithTheDarkEntryFirst) {
     struct native_case {
         int32_t bits;
@@ -151,13 +162,9 @@ TEST_F(Transfers, CcittStripsAreCollectedAndDecodedOnce) {
     const coded_case cases[] = {{QM_COMPRESSION_G4, TWCP_GROUP4, QM_FORMAT_G4},
                                 {QM_COMPRESSION_G3_2D, TWCP_GROUP32D, QM_FORMAT_G3_2D},
                                 {QM_COMPRESSION_G3, TWCP_GROUP31DEOL, QM_FORMAT_G3}};
-    const image page = make_image(40, 30, 1, [](int32_t x, int32_t y) { return page_pixel(1, 1, x, y); });
     for (const coded_case& test : cases) {
-        byte_vector coded(4096);
-        uint32_t size = 0;
-        ASSERT_OK(QM_save_mem(page, coded.data(), 0, static_cast<uint32_t>(coded.size()), 1, 1,
-                              QM_SAVE_FORMAT(test.format, test.compression), &size));
-        coded.resize(size);
+        const byte_vector coded = coded_page(test.format, test.compression);
+        const auto size = static_cast<uint32_t>(coded.size());
         scanner.reset();
         scanner.page_data(-1, coded);
         scanner.set(key::min_buffer, 8);
@@ -192,6 +199,7 @@ TEST_F(Transfers, FailedTransfersLeaveNoImageAndCloseTheSession) {
         {"length unknown", QM_SCAN_MEMORY, -1, key::length_unknown, 1, QM_ERR_TW_IMAGE_PARAMETERS},
         {"impossible depth", QM_SCAN_MEMORY, -1, key::reported_bits, 7, 0},
         {"too large to hold", QM_SCAN_MEMORY, -1, key::height, 2000000000, 0},
+        {"buffer shorter than a row", QM_SCAN_MEMORY, -1, key::max_buffer, 2, QM_ERR_TW_TRANSFER},
         {"plain strips when coded ones are due", QM_SCAN_MEMORY, QM_COMPRESSION_G4, key::pages, 3,
          QM_ERR_TW_COMPRESSION_UNSUPPORTED},
         {"file jam", QM_SCAN_FILE, -1, key::jam_page, 1, QM_ERR_TW_TRANSFER},
@@ -226,13 +234,8 @@ TEST_F(Transfers, StripsThatClaimTooMuchStayWithinTheImage) {
     EXPECT_EQ(colors_of(scanned), page_colors(1, 8));
     expect_closed();
 
-    const image page = make_image(40, 30, 1, [](int32_t x, int32_t y) { return page_pixel(1, 1, x, y); });
-    byte_vector coded(4096);
-    uint32_t size = 0;
-    ASSERT_OK(QM_save_mem(page, coded.data(), 0, 4096, 1, 1, QM_SAVE_FORMAT(QM_FORMAT_G4, QM_COMPRESSION_G4), &size));
-    coded.resize(size);
     scanner.reset();
-    scanner.page_data(-1, coded);
+    scanner.page_data(-1, coded_page(QM_FORMAT_G4, QM_COMPRESSION_G4));
     scanner.set(key::min_buffer, 8);
     scanner.set(key::preferred_buffer, 16);
     scanner.set(key::excess_written, 100000);
@@ -251,12 +254,7 @@ TEST_F(Transfers, StripsThatClaimTooMuchStayWithinTheImage) {
 
 // Coded strips of a page too large to hold: the failure to make the image is the scan's.
 TEST_F(Transfers, CodedStripsThatMakeNoImageKeepTheirError) {
-    const image page = make_image(40, 30, 1, [](int32_t x, int32_t y) { return page_pixel(1, 1, x, y); });
-    byte_vector coded(4096);
-    uint32_t size = 0;
-    ASSERT_OK(QM_save_mem(page, coded.data(), 0, 4096, 1, 1, QM_SAVE_FORMAT(QM_FORMAT_G4, QM_COMPRESSION_G4), &size));
-    coded.resize(size);
-    scanner.page_data(-1, coded);
+    scanner.page_data(-1, coded_page(QM_FORMAT_G4, QM_COMPRESSION_G4));
     scanner.set(key::height, 2000000000);
     ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_MECHANISM, QM_SCAN_MEMORY));
     ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_COMPRESSION, QM_COMPRESSION_G4));
