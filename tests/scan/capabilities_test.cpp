@@ -170,6 +170,7 @@ TEST_F(Capabilities, EnablingWithoutTheSourcesInterfaceSendsTheSettingsInOrder) 
     EXPECT_EQ(caps_set(), (std::vector<uint16_t>{CAP_XFERCOUNT, ICAP_PIXELTYPE, ICAP_BITDEPTH, ICAP_XRESOLUTION,
                                                  ICAP_YRESOLUTION, ICAP_BRIGHTNESS, ICAP_CONTRAST}));
     EXPECT_EQ(values_set(CAP_XFERCOUNT), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(scanner.calls(DG_CONTROL, DAT_CAPABILITY, MSG_SET).at(0).item_type, TWTY_UINT16);
     EXPECT_EQ(values_set(ICAP_PIXELTYPE), (std::vector<uint32_t>{TWPT_BW}));
     EXPECT_EQ(values_set(ICAP_XRESOLUTION), (std::vector<uint32_t>{fix32_bits(300)}));
     EXPECT_EQ(scanner.calls(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET).size(), 1u);

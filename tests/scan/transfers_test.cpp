@@ -115,7 +115,7 @@ TEST_F(Transfers, MemoryStripsMakeTheImageInEveryPixelType) {
         }
         for (const call& strip : strips()) {
             EXPECT_EQ(strip.value, 130u);
-            EXPECT_NE(strip.extra & TWMF_POINTER, 0u);
+            EXPECT_EQ(strip.extra, TWMF_POINTER);
         }
         EXPECT_GT(strips().size(), 1u);
         expect_closed();
@@ -223,6 +223,42 @@ TEST_F(Transfers, FailedTransfersLeaveNoImageAndCloseTheSession) {
     expect_next_scan_works();
 }
 
+// A refused transfer is reported with what the manager says the condition is.
+TEST_F(Transfers, ConditionCodesBecomeTheirOwnErrors) {
+    struct condition_case {
+        uint16_t condition;
+        int32_t error;
+    };
+    const condition_case cases[] = {
+        {TWCC_SUCCESS, QM_ERR_TW_SUCCESS},
+        {TWCC_OPERATIONERROR, QM_ERR_TW_SUCCESS},
+        {TWCC_LOWMEMORY, QM_ERR_TW_LOW_MEMORY},
+        {TWCC_NODS, QM_ERR_TW_NO_SOURCE},
+        {TWCC_MAXCONNECTIONS, QM_ERR_TW_MAX_CONNECTIONS},
+        {TWCC_BADCAP, QM_ERR_TW_BAD_CAP},
+        {TWCC_BADPROTOCOL, QM_ERR_TW_BAD_PROTOCOL},
+        {TWCC_BADVALUE, QM_ERR_TW_BAD_VALUE},
+        {TWCC_SEQERROR, QM_ERR_TW_SEQUENCE},
+        {TWCC_BADDEST, QM_ERR_TW_BAD_DESTINATION},
+        {7, QM_ERR_TW_FAILURE},
+        {8, QM_ERR_TW_FAILURE},
+        {TWCC_PAPERJAM, QM_ERR_TW_FAILURE},
+    };
+    for (const condition_case& test : cases) {
+        scanner.reset();
+        scanner.fail({DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, 0, 1, 1, TWRC_FAILURE, test.condition});
+        image scanned;
+        EXPECT_NE(QM_scan_acquire(nullptr, 0, scanned.out()), 0);
+        const codes found = errors();
+        ASSERT_GE(found.size(), 2u);
+        EXPECT_EQ(found[0], QM_ERR_TW_TRANSFER) << test.condition;
+        EXPECT_EQ(found[1], test.error) << test.condition;
+        expect_closed();
+    }
+    // The condition is asked of the manager, not of the source.
+    for (const call& asked : scanner.calls(DG_CONTROL, DAT_STATUS, MSG_GET)) EXPECT_EQ(asked.to_source, -1);
+}
+
 // Strips that claim more than the buffer or the image holds must not take the library outside either.
 TEST_F(Transfers, StripsThatClaimTooMuchStayWithinTheImage) {
     scanner.set(key::excess_rows, 25);
@@ -290,6 +326,20 @@ TEST_F(Transfers, AFileTransferLeavesTheFileTheSourceWroteAndNoImage) {
         ASSERT_OK(QM_load_file(file.c_str(), written.out()));
         EXPECT_EQ(colors_of(written), page_colors(1, 1));
     }
+
+    // Without a name of the caller's, the file has the library's fixed name in the temporary folder.
+    scanner.reset();
+    restore_scan_settings();
+    ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_MECHANISM, QM_SCAN_FILE));
+    image none;
+    ASSERT_OK(QM_scan_acquire(nullptr, 0, none.out()));
+    char temporary[MAX_PATH + 1] = "";
+    std::string fixed(temporary, GetTempPathA(sizeof temporary, temporary));
+    if (!fixed.empty() && fixed.back() != '\\') fixed += '\\';
+    fixed += "diskfile.qm7";
+    EXPECT_EQ(scanner.calls(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET).at(0).text, fixed);
+    EXPECT_TRUE(file_exists(fixed));
+    DeleteFileA(fixed.c_str());
 
     // A format that the source does not offer is refused before anything is enabled.
     scanner.reset();
