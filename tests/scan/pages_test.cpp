@@ -354,19 +354,25 @@ TEST_F(Pages, TheCallersOwnLoopDrivesTheRun) {
     MSG nothing{};
     EXPECT_EQ(QM_scan_processTWmessage(&nothing, 0), 0);
     ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_EARLY_RETURN, 1));
+    const window shown(60, 50);
+    const window other(60, 50);
+    SetWindowPos(other, nullptr, 200, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const pixel_grid untouched = other.shown();
     const std::string name = folder / "loop.tif";
-    ASSERT_OK(QM_scan_pages(nullptr, name.c_str(), QM_FORMAT_TIFF, 0));
+    ASSERT_OK(QM_scan_pages(shown, name.c_str(), QM_FORMAT_TIFF, 0));
     EXPECT_EQ(scanner.state(), source_enabled);
 
-    // A second run while this one is open is refused and changes nothing of it.
-    EXPECT_ERROR(QM_scan_pages(nullptr, (folder / "other.bmp").c_str(), QM_FORMAT_BMP, 0), QM_ERR_TW_MANAGER_OPEN);
+    // A second run while this one is open is refused and changes nothing of it: names, format and window.
+    EXPECT_ERROR(QM_scan_pages(other, (folder / "other.bmp").c_str(), QM_FORMAT_BMP, 0), QM_ERR_TW_MANAGER_OPEN);
     image none;
-    EXPECT_ERROR(QM_scan_acquire(nullptr, 0, none.out()), QM_ERR_TW_MANAGER_OPEN);
+    EXPECT_ERROR(QM_scan_acquire(other, 0, none.out()), QM_ERR_TW_MANAGER_OPEN);
     EXPECT_EQ(scanner.state(), source_enabled);
     EXPECT_EQ(pump_until_closed(), 1);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"loop.tif"}));
     EXPECT_EQ(page_count(name), 3);
     expect_page_file(name, 3, 3);
+    EXPECT_NE(shown.shown(), untouched);
+    EXPECT_EQ(other.shown(), untouched);
 }
 
 TEST_F(Pages, TheQuitMessageEndsTheScanAndIsPostedAgain) {

@@ -223,6 +223,21 @@ TEST_F(Transfers, FailedTransfersLeaveNoImageAndCloseTheSession) {
     expect_next_scan_works();
 }
 
+// A device whose name says it counts its rows itself: the image has the rows that came, not the length it claimed.
+TEST_F(Transfers, AVidarDeviceIsCroppedToTheRowsItSent) {
+    scanner.add_source("VIDAR scanner 7");
+    scanner.set(key::reported_length, 100);
+    scanner.set(key::empty_last_strip, 1);
+    scanner.set(key::min_buffer, 64);
+    scanner.set(key::preferred_buffer, 1200);
+    ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_PREFERRED_SOURCE, reinterpret_cast<intptr_t>("VIDAR scanner 7")));
+    ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_MECHANISM, QM_SCAN_MEMORY));
+    image scanned;
+    ASSERT_OK(QM_scan_acquire(nullptr, 1, scanned.out()));
+    EXPECT_EQ(colors_of(scanned), page_colors(1, 24));
+    EXPECT_EQ(strips().size(), 4u);
+}
+
 // A refused transfer is reported with what the manager says the condition is.
 TEST_F(Transfers, ConditionCodesBecomeTheirOwnErrors) {
     struct condition_case {

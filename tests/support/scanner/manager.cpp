@@ -309,6 +309,8 @@ void reset_session() {
         {key::null_native_handle, 0},
         {key::white_first, 1},
         {key::reported_bits, 0},
+        {key::reported_length, 0},
+        {key::empty_last_strip, 0},
     };
     for (const char* name : {"Scripted feeder", "Scripted flatbed"}) {
         s.sources.push_back({source_identity(name)});

@@ -40,6 +40,8 @@ enum class key : int32_t {
     null_native_handle,  // non-zero: a native transfer is done without a bitmap
     white_first,         // non-zero: 1-bit bitmaps and files carry white in entry 0 (1)
     reported_bits,       // non-zero: the image information gives this depth, whatever is sent
+    reported_length,     // non-zero: the image information gives this length, whatever is sent
+    empty_last_strip,    // non-zero: plain strips end with one that holds no rows, as some devices send
 };
 
 /// What a source posts once it is enabled.

@@ -41,11 +41,12 @@ struct session {
     size_t listed = 0;  // next source of MSG_GETNEXT
     TW_UINT16 manager_condition = TWCC_SUCCESS;
     TW_UINT16 source_condition = TWCC_SUCCESS;
-    int32_t sheets = 0;     // left in the feeder
-    int32_t pending = 0;    // transfers left in this enabling
-    int32_t page = 0;       // pages ended in this enabling
-    int32_t rows_sent = 0;  // of a memory transfer
-    size_t bytes_sent = 0;  // of a compressed memory transfer
+    int32_t sheets = 0;        // left in the feeder
+    int32_t pending = 0;       // transfers left in this enabling
+    int32_t page = 0;          // pages ended in this enabling
+    int32_t rows_sent = 0;     // of a memory transfer
+    size_t bytes_sent = 0;     // of a compressed memory transfer
+    bool ended_empty = false;  // the empty last strip has been sent
     UINT_PTR watchdog = 0;
     TW_SETUPFILEXFER file{};
     TW_IMAGELAYOUT layout{};

@@ -135,7 +135,19 @@ answer compressed_strip(session& s, const std::vector<uint8_t>& data, TW_IMAGEME
 
 answer plain_strip(session& s, TW_IMAGEMEMXFER& strip, uint8_t* target) {
     const page_form form = form_of(s);
-    if (s.rows_sent >= form.height) return failed(TWCC_SEQERROR);
+    const bool ends_empty = s.get(key::empty_last_strip) != 0;
+    if (s.rows_sent >= form.height) {
+        if (!ends_empty || s.ended_empty) return failed(TWCC_SEQERROR);
+        s.ended_empty = true;
+        strip.Compression = TWCP_NONE;
+        strip.BytesPerRow = static_cast<TW_UINT32>((form.width * form.bits + 7) / 8);
+        strip.Columns = static_cast<TW_UINT32>(form.width);
+        strip.Rows = 0;
+        strip.XOffset = 0;
+        strip.YOffset = static_cast<TW_UINT32>(s.rows_sent);
+        strip.BytesWritten = 0;
+        return {TWRC_XFERDONE, TWCC_SUCCESS};
+    }
     const auto row_bytes = static_cast<TW_UINT32>((form.width * form.bits + 7) / 8);
     const TW_UINT32 fit = strip.Memory.Length / row_bytes;
     if (fit == 0) return failed(TWCC_BADVALUE);
@@ -151,7 +163,7 @@ answer plain_strip(session& s, TW_IMAGEMEMXFER& strip, uint8_t* target) {
     strip.BytesWritten = static_cast<TW_UINT32>(rows) * row_bytes + static_cast<TW_UINT32>(s.get(key::excess_written));
     s.rows_sent += rows;
     s.state = transferring;
-    return {s.rows_sent == form.height ? TWRC_XFERDONE : TWRC_SUCCESS, TWCC_SUCCESS};
+    return {s.rows_sent == form.height && !ends_empty ? TWRC_XFERDONE : TWRC_SUCCESS, TWCC_SUCCESS};
 }
 
 /// A small uncompressed single-strip TIFF file of the page.
@@ -241,6 +253,7 @@ void end_page(session& s) {
     }
     s.rows_sent = 0;
     s.bytes_sent = 0;
+    s.ended_empty = false;
 }
 
 void start_watchdog(session& s) {
@@ -279,7 +292,10 @@ answer image_info_call(session& s, TW_IMAGEINFO& info) {
     info.XResolution = fix32_of_bits(capability_current(s, ICAP_XRESOLUTION));
     info.YResolution = fix32_of_bits(capability_current(s, ICAP_YRESOLUTION));
     info.ImageWidth = form.width;
-    info.ImageLength = s.get(key::length_unknown) != 0 ? -1 : form.height;
+    const int64_t claimed = s.get(key::reported_length);
+    info.ImageLength = s.get(key::length_unknown) != 0 ? -1
+                       : claimed != 0                  ? static_cast<TW_INT32>(claimed)
+                                                       : form.height;
     info.SamplesPerPixel = static_cast<TW_INT16>(form.bits == 24 ? 3 : 1);
     for (int i = 0; i < info.SamplesPerPixel; ++i)
         info.BitsPerSample[i] = static_cast<TW_INT16>(form.bits == 1 ? 1 : 8);
