@@ -161,12 +161,12 @@ bool is_no_file_mode(const TW_state& state) {
 }
 
 /// Draws the page into the window and saves it. The existing file goes only now that its replacement is in hand.
-Status page_keep(TW_state& state, page_run& run, owned_image image, QM_HDC context) {
+Status page_keep(TW_state& state, page_run& run, const page_names& names, owned_image image, QM_HDC context) {
     if (state.settings.no_display == 0) {
         dspl_image_render({*image, 0, state.page_window, context}).ignore();
     }
-    const std::string& name = run.names->current();
-    if (!state.multi_page || run.names->is_folder() || run.replaces_file) OS_file_remove(name.c_str());
+    const std::string& name = names.current();
+    if (!state.multi_page || names.is_folder() || run.replaces_file) OS_file_remove(name.c_str());
     run.replaces_file = false;
     const save_request request{.format = static_cast<uint32_t>(run.format)};
     if (iQM_save_file(*image, name.c_str(), request).failed()) return fail(QM_ERR_SAVE_FAILURE);
@@ -197,15 +197,14 @@ Result<bool> page_take(TW_state& state, page_run& run, QM_HDC context) {
     bool goes_on = true;
     if (callbacks.page) {
         const char* name = run.names ? run.names->current().c_str() : "";
-        const HQUIL handle = image ? image->handle() : nullptr;
         // The page belongs to the callback from here on in the mode without files.
-        if (run.has_no_files) image.release();
+        const HQUIL handle = !image ? nullptr : run.has_no_files ? image.release()->handle() : image->handle();
         goes_on = callbacks.page(state.page_number, handle, count, name, callbacks.page_user) != 0;
     }
     ++state.page_number;
 
-    if (image && !run.is_file_transfer && !run.has_no_files) {
-        const Status kept = page_keep(state, run, std::move(image), context);
+    if (image && run.names && !run.is_file_transfer && !run.has_no_files) {
+        const Status kept = page_keep(state, run, *run.names, std::move(image), context);
         if (kept.failed()) {
             transfers_reset(state);
             return kept;

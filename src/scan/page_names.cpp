@@ -58,7 +58,7 @@ Status page_names::restart_at(size_t separator) {
 Status page_names::before_page() {
     if (!is_folder_) return {};
     // Eight nines go round to 00000001, not to 00000000.
-    const size_t last = *counter_;
+    const size_t last = counter_.value_or(eight_zeros.size() - 1);
     const size_t first = last + 1 - eight_zeros.size();
     size_t digit = last;
     for (; digit >= first && name_[digit] == '9'; --digit) {

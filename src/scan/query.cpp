@@ -38,7 +38,8 @@ int32_t kind_of(uint16_t container) {
 }
 
 Status values_allocate(capability_answer& answer, uint32_t count) {
-    answer.values.emplace(count, stored_value{0, 0});
+    answer.values.assign(count, stored_value{0, 0});
+    answer.has_values = true;
     return {};
 }
 
@@ -60,7 +61,7 @@ Status enumeration_store(capability_answer& answer, const container_view& contai
         return fail(QM_ERR_TW_CONTAINER_UNSUPPORTED, container.item_type);
     }
     QM_TRY(values_allocate(answer, container.count));
-    for (uint32_t i = 0; i < container.count; ++i) (*answer.values)[i] = {container.item(i), 1};
+    for (uint32_t i = 0; i < container.count; ++i) answer.values[i] = {container.item(i), 1};
     if (container.default_index < container.count) {
         answer.default_value = container.item(container.default_index);
         answer.has_default = true;
@@ -82,7 +83,7 @@ Status range_store(capability_answer& answer, const container_view& container) {
     if (!is_one_of(type, {TWTY_INT16, TWTY_UINT16, TWTY_BOOL, TWTY_FIX32})) {
         return fail(QM_ERR_TW_CONTAINER_UNSUPPORTED, type);
     }
-    for (uint32_t i = 0; i < 3; ++i) (*answer.values)[i] = {one_value_item(type, container.values[i]), 1};
+    for (uint32_t i = 0; i < 3; ++i) answer.values[i] = {one_value_item(type, container.values[i]), 1};
     return {};
 }
 
@@ -106,7 +107,7 @@ Status array_store(capability_answer& answer, const container_view& container, u
             answer.current_value = value;
             answer.has_current = true;
         } else {
-            (*answer.values)[i] = {value, 1};
+            answer.values[i] = {value, 1};
         }
     }
     return unknown.status;
@@ -215,9 +216,9 @@ Status next_value_get(TW_state& state, QM_HWND window, void* target) {
     if (answer.next >= answer.count) return fail(QM_ERR_TW_NO_MORE_VALUES, answer.next, answer.count);
     // The index moves on whatever this value is, so that a caller's loop over the list ends.
     const int32_t index = answer.next++;
-    if (!answer.values || index >= std::ssize(*answer.values)) return fail(QM_ERR_TW_CAP_STORAGE, 1, 1);
+    if (!answer.has_values || index >= std::ssize(answer.values)) return fail(QM_ERR_TW_CAP_STORAGE, 1, 1);
     if (value_type_of(answer.item_type) == QM_SCAN_VALUE_OTHER) return fail(QM_ERR_TW_CAP_ITEM_TYPE, answer.item_type);
-    const stored_value& value = (*answer.values)[index];
+    const stored_value& value = answer.values[index];
     if (!value.stored) return fail(QM_ERR_TW_NO_NEXT_VALUE, index, 1);
     return value_give(answer.item_type, value.value, target);
 }

@@ -47,7 +47,8 @@ struct capability_answer {
     uint32_t current_value = 0;
     bool has_default = false;
     bool has_current = false;
-    std::optional<std::vector<stored_value>> values;
+    std::vector<stored_value> values;
+    bool has_values = false;  ///< whether the query made a list, which may be empty
 };
 
 using source_name = std::array<char, twain::str32_size>;
