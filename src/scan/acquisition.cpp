@@ -91,11 +91,7 @@ Status acquire_one(TW_state& state, QM_HWND window, bool show_interface, HQUIL* 
     QM_TRY(require(output));
     if (image_record* old = find_image(*output)) iQM_image_delete(*old);
     *output = nullptr;
-    // A session is already open (pages for the caller's loop): it keeps its windows.
-    if (session_is_open(state)) {
-        fail(QM_ERR_TW_MANAGER_OPEN, 0, 1).ignore();
-        return fail(QM_ERR_TW_MANAGER_OPEN, 0, 5);
-    }
+    QM_TRY(require_no_session(state, 5));
     state.session.parent = window;
     state.page_window = window;
 
@@ -131,8 +127,9 @@ Status acquire_one(TW_state& state, QM_HWND window, bool show_interface, HQUIL* 
 /// A device context of the page window for as long as the pages come.
 class page_window_context {
 public:
+    /// Without a window there is nothing to draw into: the system would give the whole screen.
     page_window_context(QM_HWND window, bool is_wanted)
-        : window_(reinterpret_cast<HWND>(window)), context_(is_wanted ? GetDC(window_) : nullptr) {}
+        : window_(reinterpret_cast<HWND>(window)), context_(is_wanted && window_ ? GetDC(window_) : nullptr) {}
     page_window_context(const page_window_context&) = delete;
     page_window_context& operator=(const page_window_context&) = delete;
     ~page_window_context() {
@@ -162,7 +159,7 @@ bool is_no_file_mode(const TW_state& state) {
 
 /// Draws the page into the window and saves it. The existing file goes only now that its replacement is in hand.
 Status page_keep(TW_state& state, page_run& run, const page_names& names, owned_image image, QM_HDC context) {
-    if (state.settings.no_display == 0) {
+    if (state.settings.no_display == 0 && context) {
         dspl_image_render({*image, 0, state.page_window, context}).ignore();
     }
     const std::string& name = names.current();
@@ -314,10 +311,7 @@ Status pages_settings_store(TW_state& state, const char* pattern, int32_t format
 
 Status acquire_pages(TW_state& state, QM_HWND window, const char* pattern, int32_t format, bool show_interface) {
     // A session that is open already keeps its pattern, format and windows.
-    if (session_is_open(state)) {
-        fail(QM_ERR_TW_MANAGER_OPEN, 0, 1).ignore();
-        return fail(QM_ERR_TW_MANAGER_OPEN, 0, 6);
-    }
+    QM_TRY(require_no_session(state, 6));
     state.session.parent = window;
     state.page_window = window;
     state.pattern.clear();

@@ -155,11 +155,8 @@ Status cap_query(TW_state& state, QM_HWND window, int32_t id, int32_t* kind, int
     QM_TRY(write_required(kind, 0));
     QM_TRY(write_required(value_type, 0));
     QM_TRY(write_required(count, 0));
-    // An open session keeps its parent window, and the last answer stays.
-    if (session_is_open(state)) {
-        fail(QM_ERR_TW_MANAGER_OPEN, 0, 1).ignore();
-        return fail(QM_ERR_TW_MANAGER_OPEN, 0, 6);
-    }
+    // The last answer stays too.
+    QM_TRY(require_no_session(state, 6));
     state.session.parent = window;
     state.answer = {};
     const uint16_t capability = QM_TRY(TW_cap_id_to_twain(id));

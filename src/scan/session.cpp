@@ -224,6 +224,12 @@ Status TW_manager_close(TW_state& state) {
     return {};
 }
 
+Status require_no_session(const TW_state& state, int32_t summary) {
+    if (!session_is_open(state)) return {};
+    const Status refused = fail(QM_ERR_TW_MANAGER_OPEN, 0, 1);
+    return summary == 0 ? refused : fail(QM_ERR_TW_MANAGER_OPEN, 0, summary);
+}
+
 void TW_session_shutdown(TW_state& state) {
     twain_session& session = state.session;
     if (session.enabled) TW_source_disable(state).ignore();

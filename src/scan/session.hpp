@@ -50,6 +50,10 @@ void TW_session_shutdown(TW_state& state);
 /// Whether any part of a session is open.
 inline bool session_is_open(const TW_state& state) { return state.session.manager_open; }
 
+/// Refuses a call that would open a session while one is open, before the call changes anything: the open one keeps
+/// its windows and choices. `summary` is the second value of the caller's own QM_ERR_TW_MANAGER_OPEN, or 0 for none.
+Status require_no_session(const TW_state& state, int32_t summary = 0);
+
 /// The session of one call: whatever this call opened is shut down when it ends, unless the call keeps it open for
 /// the caller's message loop. A session that was open before (and refused) is left alone.
 class session_guard {

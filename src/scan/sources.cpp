@@ -18,6 +18,7 @@ void name_give(char* target, const char (&name)[str32_size]) {
 }
 
 Status source_select(TW_state& state, QM_HWND window) {
+    QM_TRY(require_no_session(state));
     twain_session& session = state.session;
     session.parent = window;
     state.page_window = window;
@@ -41,6 +42,7 @@ Status source_select(TW_state& state, QM_HWND window) {
 Status default_source_get(TW_state& state, QM_HWND window, char* name) {
     write_text(name, str32_size, "");
     QM_TRY(require(name));
+    QM_TRY(require_no_session(state, 6));
     state.session.parent = window;
     session_guard guard(state);
     if (guard.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 6);
@@ -75,6 +77,7 @@ Result<std::vector<source_name>> source_names_collect(TW_state& state) {
 Status first_source_get(TW_state& state, QM_HWND window, char* name) {
     write_text(name, str32_size, "");
     QM_TRY(require(name));
+    QM_TRY(require_no_session(state, 6));
     state.session.parent = window;
     state.sources = {};
     session_guard guard(state);
