@@ -23,4 +23,79 @@
 enum { QM_GUI_CLOSE_REQUEST = 16 };
 enum { QM_GUI_CLOSE_PAN = 0, QM_GUI_CLOSE_MAGNIFIER = 1, QM_GUI_CLOSE_PALETTE = 2, QM_GUI_CLOSE_THUMBNAIL = 3 };
 
+/* ---- Image window ----
+ *
+ * One image under one display group, painted, erased, scrolled and resized through the display functions (display.h),
+ * scrolled by the arrow, page, Home and End keys and zoomed by '+' and '-', with the settings hooks
+ * QM_HOOK_WINDOW_MOUSE and QM_HOOK_WINDOW_CURSOR, and with frame images animated over it. It is a window of the
+ * library's class "QUILWindowClass", or any window of the application bound to an image: the library then takes the
+ * window's messages first and passes them on to the application's procedure, which after every paint also receives
+ * the registered message "QUILPaintEventMsg" (wParam and lParam 0), so that it can draw over the image.
+ *
+ * What the application's procedure sees differs from what the system sent: WM_CHAR carries only the character and
+ * the repeat count, WM_ERASEBKGND comes only without an image and with lParam 0, a timer message comes with lParam 0,
+ * and WM_PAINT and the palette messages do not come at all.
+ *
+ * While the error stack holds an error, frames do not advance. */
+
+/* Called when an image window is destroyed, before it lets go of the image. */
+typedef void(QM_CALL* QM_GUI_window_destroy_callback)(void* user, HQUIL image, QM_HWND window);
+
+/* The attributes of an image window. */
+enum {
+    QM_GUI_WINDOW_PAINTING = 0,     /* 0 or 1: with 0 a paint only validates the window */
+    QM_GUI_WINDOW_RESIZING = 1,     /* 0 or 1: WM_SIZE repaints the window */
+    QM_GUI_WINDOW_FRAME_ADD = 2,    /* set only: the value is a frame image, shown under the group given */
+    QM_GUI_WINDOW_FRAME_REMOVE = 3, /* set only: the value is a frame image */
+    QM_GUI_WINDOW_KEYBOARD = 4,     /* 0 or 1: the keys scroll and zoom */
+    QM_GUI_WINDOW_HOOKS_OFF = 5     /* 0 or 1: with 1 the mouse and cursor hooks are not called */
+};
+
+/* Makes a window of the class "QUILWindowClass" whose client area is `width` x `height`, at (x, y), overlapped with the
+ * usual frame, bound to the image and shown. The window is null after any error, also one that was on the stack
+ * before (with the error clear-on setting 0). Errors: QM_ERR_WINDOW_CREATE. */
+QM_API int32_t QM_CALL QM_GUI_window_create(HQUIL image, uint32_t group, QM_HWND parent, const char* title, int32_t x,
+                                            int32_t y, int32_t width, int32_t height, QM_HWND* window);
+
+/* With `attach` non-zero binds the window to the image and group, or binds it anew: the image and the group are
+ * replaced and everything else is kept. An application's window then has its messages taken first, until it is
+ * detached or destroyed. A visible window with a valid image paints at once (attribute 0 is 1); a hidden one starts
+ * with painting off. With `attach` 0 the window is let go and its own procedure put back.
+ * Errors: QM_ERR_WINDOW_HANDLE, QM_ERR_WINDOW_NOT_ASSOCIATED (detaching a window that is not bound). */
+QM_API int32_t QM_CALL QM_GUI_window_associate(HQUIL image, uint32_t group, QM_HWND window, int32_t attach);
+
+/* The callback of the window's destruction, replacing the previous one. */
+QM_API int32_t QM_CALL QM_GUI_window_CB_register(QM_HWND window, QM_GUI_window_destroy_callback callback, void* user);
+
+/* Sets a QM_GUI_WINDOW_ attribute; other codes are ignored. `group` is used by QM_GUI_WINDOW_FRAME_ADD alone: frames
+ * whose groups have the same device rectangle (QM_dspl_layout_set) take turns at that place, each shown for its
+ * image's animation delay (QM_display_animation_delay_set). The first frame of a place shows at once; the second
+ * starts the animation. A frame keeps its place on the main image when that is zoomed or scrolled. Removing a frame
+ * image resets its display group. Errors: QM_ERR_WINDOW_HANDLE, QM_ERR_WINDOW_NOT_ASSOCIATED, QM_ERR_DISPLAY_IMAGE
+ * (adding an invalid frame image). */
+QM_API int32_t QM_CALL QM_GUI_window_attribute_set(QM_HWND window, int32_t code, uint32_t group, intptr_t value);
+
+/* Gives attribute 0, 1, 4 or 5; for other codes nothing is written. */
+QM_API int32_t QM_CALL QM_GUI_window_attribute_get(QM_HWND window, int32_t code, int32_t* value);
+
+/* ---- Rubber-band selection ----
+ *
+ * A dotted rectangle that the user drags over the image in a window that shows it through the display functions
+ * (an image window or any other). The application starts it when a mouse button goes down; the library then takes
+ * the window's messages and the mouse until that button comes up, scrolls the image when the mouse leaves the client
+ * area where the image goes on, and lets the arrow keys move the pointer in growing steps (they do not reach the
+ * application meanwhile; other keys do). While the group's layout does not stretch (QM_LAYOUT_STRETCH), the
+ * rectangle keeps the proportions of the client area, as zooming to it wants. */
+
+/* Gets the rectangle, in client coordinates of the window with left <= right and top <= bottom, at the release of the
+ * button. The result is not used. QM_dspl_device_to_image converts the corners to image pixels. */
+typedef int32_t(QM_CALL* QM_GUI_select_callback)(void* user, const QM_rect* selected);
+
+/* Starts a selection at (x, y), client coordinates of the window, when exactly one mouse button has just been pressed
+ * and the point lies on the image. A selection that runs on the window already ends first, without its callback, and
+ * so does one whose window is destroyed. Nothing starts while the error stack holds an error. `callback` may be null.
+ */
+QM_API int32_t QM_CALL QM_GUI_select_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y,
+                                                 QM_GUI_select_callback callback, void* user);
+
 #endif

@@ -5,6 +5,7 @@
 
 #include "core/error_stack.hpp"
 #include "core/instance.hpp"
+#include "gui/image_window.hpp"
 #include "gui/resources.hpp"
 
 namespace qm {
@@ -33,7 +34,7 @@ constexpr UINT redraw = CS_HREDRAW | CS_VREDRAW;
 
 // clang-format off
 const std::array<class_row, gui_class_count> class_table{{
-    {gui_class::image,           "QUILWindowClass",               CS_BYTEALIGNWINDOW,                   0, 0,                   WHITE_BRUSH,  0,                   DefWindowProcA},
+    {gui_class::image,           "QUILWindowClass",               CS_BYTEALIGNWINDOW,                   0, 0,                   WHITE_BRUSH,  0,                   image_window_procedure},
     {gui_class::pan,             "QUILPanWindowClass",            CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   DefWindowProcA},
     {gui_class::magnifier,       "QUILMagnifyWindowClass",        CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   DefWindowProcA},
     {gui_class::magnifier_popup, "QUILMagnifyPopupWindowClass",   CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   DefWindowProcA, refusal::reported, true},

@@ -9,7 +9,7 @@ namespace qm {
 std::optional<track_button> single_button_down() {
     // Down now (bit 15) and pressed since the last look (bit 0).
     constexpr auto pressed = static_cast<SHORT>(0x8001);
-    std::optional<track_button> found;
+    track_button found = track_button::left;
     int32_t count = 0;
     for (const track_button button : {track_button::left, track_button::middle, track_button::right}) {
         if ((GetAsyncKeyState(static_cast<int>(button)) & pressed) == pressed) {
@@ -18,8 +18,8 @@ std::optional<track_button> single_button_down() {
         }
     }
     if (count != 1) return std::nullopt;
-    if (GetSystemMetrics(SM_SWAPBUTTON) && *found != track_button::middle) {
-        found = *found == track_button::left ? track_button::right : track_button::left;
+    if (GetSystemMetrics(SM_SWAPBUTTON) && found != track_button::middle) {
+        return found == track_button::left ? track_button::right : track_button::left;
     }
     return found;
 }

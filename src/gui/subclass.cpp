@@ -1,7 +1,7 @@
 #include "gui/subclass.hpp"
 
 #include <algorithm>
-#include <memory>
+#include <new>
 #include <vector>
 
 #include "core/frame.hpp"
@@ -80,18 +80,21 @@ Status subclass_add(HWND window, message_handler& handler) {
         return guarded([&] { chain->handlers.push_back(&handler); });
     }
 
-    auto chain = std::unique_ptr<message_chain>(new (std::nothrow) message_chain);
+    auto* chain = new (std::nothrow) message_chain;
     if (!chain) return fail(QM_ERR_NO_MEMORY, sizeof(message_chain));
-    QM_TRY(guarded([&] { chain->handlers.push_back(&handler); }));
-    if (!SetPropA(window, chain_property, chain.get())) return fail(QM_ERR_NO_MEMORY);
+    const auto forget = [&](Status failure) {
+        RemovePropA(window, chain_property);
+        delete chain;
+        return failure;
+    };
+    if (const Status added = guarded([&] { chain->handlers.push_back(&handler); }); added.failed()) {
+        return forget(added);
+    }
+    if (!SetPropA(window, chain_property, chain)) return forget(fail(QM_ERR_NO_MEMORY));
     // A window of another process refuses, and then keeps its own procedure.
     chain->original =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(chain_procedure)));
-    if (!chain->original) {
-        RemovePropA(window, chain_property);
-        return fail(QM_ERR_WINDOW_HANDLE, window);
-    }
-    chain.release();
+    if (!chain->original) return forget(fail(QM_ERR_WINDOW_HANDLE, window));
     ++live_chains;
     return {};
 }

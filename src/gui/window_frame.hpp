@@ -11,6 +11,7 @@
 #include "core/status.hpp"
 #include "display/win32/gdi.hpp"
 #include "gui/classes.hpp"
+#include "quillmark/display.h"
 #include "quillmark/gui.h"
 
 namespace qm {
@@ -34,6 +35,9 @@ struct window_request {
 /// Creates a window of one of the library's classes, not yet visible unless the style says so, or pushes
 /// QM_ERR_WINDOW_CREATE with the module handle as its first value.
 Result<HWND> create_library_window(const window_request& request);
+
+/// The client coordinates of a mouse message, sign-extended from 16 bits.
+inline QM_point message_point(LPARAM l) { return {static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))}; }
 
 /// The identifiers of the close request, which tell the owner which window asks.
 enum class close_request : UINT_PTR {

@@ -36,6 +36,24 @@ TEST(Resources, TheIconsAndCursorsAreThere) {
     }
 }
 
+TEST(Resources, TheArtworkIsDrawnTwiceAsLargeForLooking) {
+    const qm::test::desktop::capture_result sheet = qm::test::desktop::capture_drawing(272, 72, [](HDC context) {
+        const RECT all{0, 0, 272, 72};
+        FillRect(context, &all, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        int32_t x = 4;
+        for (const WORD icon : {thumbnail_icon, page_icon}) {
+            DrawIconEx(context, x, 4, LoadIconA(module(), MAKEINTRESOURCEA(icon)), 64, 64, 0, nullptr, DI_NORMAL);
+            x += 68;
+        }
+        for (const WORD cursor : {hand_cursor, lens_cursor}) {
+            DrawIconEx(context, x, 4, LoadCursorA(module(), MAKEINTRESOURCEA(cursor)), 64, 64, 0, nullptr, DI_NORMAL);
+            x += 68;
+        }
+    });
+    sheet.save("artwork");
+    EXPECT_NE(sheet.at(4 + 10, 4 + 10), sheet.at(0, 0)) << "the thumbnail icon covers its corner";
+}
+
 /// The texts of a menu's items, top level first, each popup's items after it.
 std::wstring menu_texts(HMENU menu) {
     std::wstring texts;

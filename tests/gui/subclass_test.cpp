@@ -114,16 +114,19 @@ TEST_F(Subclassing, AHandlerAddedDuringAMessageSeesTheNextOne) {
     subclass_remove(window, added);
 }
 
+WNDPROC below_ours = nullptr;
+
+LRESULT CALLBACK application_on_top(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == probe) application_trail += 'T';
+    return CallWindowProcA(below_ours, window, message, w, l);
+}
+
 TEST_F(Subclassing, AnApplicationThatSubclassedOnTopKeepsItsProcedure) {
     desktop::app_window window(50, 50, application_procedure);
     lettered ours('Q', trail);
     ASSERT_TRUE(subclass_add(window, ours).ok());
-    static WNDPROC below = nullptr;
-    below = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (m == probe) application_trail += 'T';
-            return CallWindowProcA(below, w, m, wp, lp);
-        })));
+    below_ours = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(application_on_top)));
 
     subclass_remove(window, ours);
     SendMessageA(window, probe, 0, 0);
