@@ -241,7 +241,8 @@ void TW_session_shutdown(TW_state& state) {
     session.source_open = false;
     session.manager_open = false;
     session.serves_hook = false;
-    source_identity_forget(state);
+    // The name stays: it is the dialog's choice until a source is opened and closed.
+    session.source.Id = 0;
     library_free(session);
 }
 
