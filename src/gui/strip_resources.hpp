@@ -1,0 +1,41 @@
+// The GDI objects and the loading loop that the thumbnail window and the page window share. See strip_windows.hpp for
+// the arithmetic they share.
+//
+//     record.palette = strip_palette_create();
+//     strip_pages_load(window, 1, pages, [&](int32_t page) { return iQM_load(...); },
+//                      [&](owned_image image, int32_t page) { return append(image) ? loading::goes_on : loading::stops;
+//                      });
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "display/win32/gdi.hpp"
+#include "gui/window_frame.hpp"
+#include "image/image.hpp"
+
+namespace qm {
+
+/// A logical palette of strip_palette_entries(), or null when the system refuses.
+gdi_object<HPALETTE> strip_palette_create();
+
+/// The font of the titles under the pictures: ten pixels high, of variable pitch and without serifs.
+gdi_object<HFONT> strip_title_font_create();
+
+enum class loading { goes_on, stops };
+
+/// Loads the pages `first` to `last` of a file one by one and hands each to `append`. A page that fails is skipped and
+/// its records stay on the stack, so that a bad page neither stops the others nor goes unreported. Loading stops when
+/// `append` says so, or when Escape was pressed in the window by the time a page has been appended.
+template <class Load, class Append>
+loading strip_pages_load(HWND window, int32_t first, int32_t last, Load&& load, Append&& append) {
+    for (int32_t page = first; page <= last; ++page) {
+        Result<owned_image> image = load(page);
+        if (image.failed()) continue;
+        if (append(std::move(image).value(), page) == loading::stops || escape_pressed(window)) return loading::stops;
+    }
+    return loading::goes_on;
+}
+
+}  // namespace qm
