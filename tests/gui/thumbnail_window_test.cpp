@@ -331,9 +331,15 @@ TEST(ThumbnailWindow, ClicksOpenAndSelect) {
     EXPECT_EQ(state_of(window, 1), uint32_t{QM_THUMBNAIL_SELECTED});
     EXPECT_EQ(state_of(window, 5), 0u);
 
-    // Pressed over one item and released over another is no click.
+    // Pressed over one item and released over another is no click. While pressed the bevel is sunken.
+    const RECT cell = cell_of(2);
+    EXPECT_EQ(capture(window).at(cell.left + 1, cell.top + 1), 0xFFFFFFu);
     move_mouse(window, centre_of(2));
     press(button::left);
+    pump_for(std::chrono::milliseconds(60));
+    const capture_result pressed = capture(window);
+    pressed.save("thumbnail_window_pressed");
+    EXPECT_EQ(pressed.at(cell.left + 1, cell.top + 1), 0x808080u);
     move_mouse(window, centre_of(3));
     release(button::left);
     pump_for(std::chrono::milliseconds(60));
@@ -581,6 +587,10 @@ TEST(ThumbnailWindow, FunctionsCheckTheirWindowAndItems) {
     EXPECT_ERROR(QM_GUI_thumbnail_data_set(window, 0, QM_THUMBNAIL_PAGE, 1), QM_ERR_NOT_ALLOWED);
     EXPECT_OK(QM_GUI_thumbnail_attribute_set(window, 14, 1));
     EXPECT_OK(QM_GUI_thumbnail_attribute_set(window, 99, 1));
+    HWND refused = nullptr;
+    EXPECT_ERROR(QM_GUI_thumbnail_window_create_ex(nullptr, WS_CHILD, nullptr, 0, 0, 9, 9, &refused),
+                 QM_ERR_WINDOW_CREATE);
+    EXPECT_EQ(refused, nullptr);
 
     // Titles: none to read at first, then the caller's; a long one comes back cut to the buffer.
     std::array<char, 260> title{'x'};
