@@ -37,6 +37,7 @@
 #include "quillmark/scan.h"
 #include "quillmark/settings.h"
 #include "quillmark/tags.h"
+#include "quillmark/thumbnails.h"
 #include "quillmark/tone.h"
 #include "quillmark/types.h"
 

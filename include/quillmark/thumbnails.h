@@ -8,6 +8,7 @@
  * Space (the general callback), and with Shift and the left button sees an enlarged preview while the button is held
  * (with QM_THUMBNAIL_PREVIEWS on).
  *
+ * The conventions of the windows family hold (gui.h); the window's close request comes with QM_GUI_CLOSE_THUMBNAIL.
  * Every callback gets the user data given with it first, and may append or remove items or destroy the window.
  *
  * Errors of all: QM_ERR_WINDOW_HANDLE for a handle that is not a thumbnail window, QM_ERR_PAGE_MISSING for an index
@@ -16,6 +17,7 @@
 #ifndef QUILLMARK_THUMBNAILS_H
 #define QUILLMARK_THUMBNAILS_H
 
+#include "quillmark/gui.h"
 #include "quillmark/handles.h"
 #include "quillmark/types.h"
 

@@ -7,6 +7,7 @@
 #include "core/instance.hpp"
 #include "gui/image_window.hpp"
 #include "gui/resources.hpp"
+#include "gui/thumbnail_window.hpp"
 
 namespace qm {
 namespace {
@@ -39,8 +40,8 @@ const std::array<class_row, gui_class_count> class_table{{
     {gui_class::magnifier,       "QUILMagnifyWindowClass",        CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   DefWindowProcA},
     {gui_class::magnifier_popup, "QUILMagnifyPopupWindowClass",   CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   DefWindowProcA, refusal::reported, true},
     {gui_class::palette,         "QUILPaletteWindowClass",        CS_GLOBALCLASS | CS_BYTEALIGNCLIENT | redraw, 1, 0,           LTGRAY_BRUSH, 0,                   DefWindowProcA},
-    {gui_class::thumbnail,       "QUILThumbnailWindowClass",      CS_BYTEALIGNWINDOW,                   1, thumbnail_icon,      LTGRAY_BRUSH, 0,                   DefWindowProcA, refusal::silent},
-    {gui_class::thumbnail_popup, "QUILThumbnailPopupWindowClass", CS_BYTEALIGNWINDOW,                   2, thumbnail_icon,      WHITE_BRUSH,  0,                   DefWindowProcA, refusal::silent, true},
+    {gui_class::thumbnail,       "QUILThumbnailWindowClass",      CS_BYTEALIGNWINDOW,                   1, thumbnail_icon,      LTGRAY_BRUSH, 0,                   thumbnail_procedure, refusal::silent},
+    {gui_class::thumbnail_popup, "QUILThumbnailPopupWindowClass", CS_BYTEALIGNWINDOW,                   2, thumbnail_icon,      WHITE_BRUSH,  0,                   thumbnail_popup_procedure, refusal::silent, true},
     {gui_class::page,            "QUILPageWindowClass",           CS_BYTEALIGNWINDOW | CS_DBLCLKS,      1, page_icon,           LTGRAY_BRUSH, 0,                   DefWindowProcA, refusal::silent},
     {gui_class::pixel_dump,      "QUILPixelDumpWindowClass",      redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   DefWindowProcA},
     {gui_class::histogram,       "QUILHistoWindowClass",          redraw,                               1, 0,                   -1,           histogram_menu,      DefWindowProcA},
