@@ -188,8 +188,10 @@ void thumbnail_scroll(thumbnail_record& record, int bar, WPARAM w) {
         case SB_PAGEDOWN: position += strip_page_step(base); break;
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK:
-            // The message carries 16 bits; the vertical bar's own 32-bit track position reaches every row.
-            position = bar == SB_VERT && has_info ? info.nTrackPos : HIWORD(w);
+            // The message carries 16 bits; the vertical bar's own 32-bit track position reaches every row. It is taken
+            // when it agrees with the message, which a position sent by a program need not.
+            position = HIWORD(w);
+            if (bar == SB_VERT && has_info && (info.nTrackPos & 0xFFFF) == HIWORD(w)) position = info.nTrackPos;
             break;
         case SB_TOP: position = info.nMin; break;
         case SB_BOTTOM: position = info.nMax; break;

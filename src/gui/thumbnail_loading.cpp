@@ -147,7 +147,12 @@ loading append(thumbnail_record& record, owned_image image, const item_origin& o
 loading append_pages(thumbnail_record& record, const load_source& source, const item_origin& origin, int32_t format,
                      int32_t first, int32_t last) {
     return strip_pages_load(
-        record.window, first, last, [&](int32_t page) { return load_page(record, source, format, page); },
+        record.window, first, last,
+        [&](int32_t page) {
+            // A folder scan loads each page as a caller would, so that the errors of a page last until the next.
+            if (origin.from_directory) iQM_error_clear();
+            return load_page(record, source, format, page);
+        },
         [&](owned_image image, int32_t page) { return append(record, std::move(image), origin, page); });
 }
 

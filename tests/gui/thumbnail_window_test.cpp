@@ -494,6 +494,11 @@ TEST(ThumbnailWindow, ScrollingShowsWhatAFullRepaintShows) {
         InvalidateRect(window, nullptr, TRUE);
         ASSERT_EQ(scrolled, capture(window)) << "after " << step + 1 << " lines";
     }
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), 9 * 16);  // a quarter of the picture height a line
+    SendMessageA(window, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), 40);
+    SendMessageA(window, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), 40 + 32);
 }
 
 TEST(ThumbnailWindow, CallbacksMayChangeTheItemsOrCloseTheWindow) {
@@ -605,6 +610,14 @@ TEST(ThumbnailWindow, FunctionsCheckTheirWindowAndItems) {
     ASSERT_OK(QM_GUI_thumbnail_remove(window, 1, 50));
     EXPECT_EQ(item_count(window), 1);
     DestroyWindow(foreign);
+
+    // Updating fills the parent's client area.
+    SetWindowPos(window, nullptr, 10, 10, 100, 100, SWP_NOZORDER);
+    ASSERT_OK(QM_GUI_thumbnail_update(window));
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.right - frame.left, 400);
+    EXPECT_EQ(frame.bottom - frame.top, 300);
 
     // Closing asks the parent, whose default answer lets it close.
     SendMessageA(window, WM_CLOSE, 0, 0);
