@@ -1,8 +1,11 @@
-# Writes the export list: a module-definition file (OUTPUT ends in .def) or a linker script.
+# Writes the export list: module-definition files (OUTPUT ends in .def) or a linker script.
 #
 # The public headers under INCLUDE are the one place that says what is exported: every QM_API declaration, with
-# QM_ALIAS_OF marking a second name for a function. ARCHIVE, read with NM, tells which of them this build holds and how
-# the compiler decorated them.
+# QM_ALIAS_OF marking a second name for a function and QM_EXPORTED_AS the name that the DLL gives it instead of its own.
+# ARCHIVE, read with NM, tells which of them this build holds and how the compiler decorated them.
+#
+# On Windows OUTPUT tells the linker which name stands for which function; IMPORTS (OUTPUT with _import before .def)
+# tells dlltool which decorated name of a caller imports which name of the DLL.
 cmake_minimum_required(VERSION 3.25)
 
 set(name_pattern "[A-Za-z_][A-Za-z0-9_]*")
@@ -43,10 +46,19 @@ foreach(header IN LISTS headers)
 
         set(decoration "${decoration_of_${target}}")
         string(APPEND global_names "    ${name};\n")
-        if(name STREQUAL target)
-            string(APPEND definitions "    ${name}${decoration}\n")
+        if(declaration MATCHES "QM_EXPORTED_AS\\([ \n]*\"([^\"]+)\"")
+            string(APPEND definitions "    ${CMAKE_MATCH_1}=${target}${decoration}\n")
+            string(APPEND imports "    ${name}${decoration} == ${CMAKE_MATCH_1}\n")
+        elseif(name STREQUAL target)
+            if(decoration STREQUAL "")
+                string(APPEND definitions "    ${name}\n")
+            else()
+                string(APPEND definitions "    ${name}=${name}${decoration}\n")
+            endif()
+            string(APPEND imports "    ${name}${decoration}\n")
         else()
-            string(APPEND definitions "    ${name}${decoration}=${target}${decoration}\n")
+            string(APPEND definitions "    ${name}=${target}${decoration}\n")
+            string(APPEND imports "    ${name}${decoration}=${target}${decoration}\n")
             string(APPEND aliases "${name} = ${target};\n")
         endif()
     endforeach()
@@ -54,6 +66,8 @@ endforeach()
 
 if(windows)
     file(WRITE ${OUTPUT} "LIBRARY quillmark.dll\nEXPORTS\n${definitions}")
+    string(REGEX REPLACE "\\.def$" "_import.def" import_list ${OUTPUT})
+    file(WRITE ${import_list} "LIBRARY quillmark.dll\nEXPORTS\n${imports}")
 else()
     file(WRITE ${OUTPUT} "${aliases}VERSION { {\nglobal:\n${global_names}local: *;\n}; }\n")
 endif()

@@ -56,8 +56,13 @@ endfunction()
 function(quillmark_link_library entry_point)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/*.h)
     set(exports ${PROJECT_BINARY_DIR}/quillmark.$<IF:$<BOOL:${WIN32}>,def,ld>)
+    set(imports ${PROJECT_BINARY_DIR}/quillmark_import.def)
+    set(lists ${exports})
+    if(WIN32)
+        list(APPEND lists ${imports})
+    endif()
     add_custom_command(
-        OUTPUT ${exports}
+        OUTPUT ${lists}
         COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DARCHIVE=$<TARGET_FILE:quillmark_archive> -DOUTPUT=${exports}
                 -DINCLUDE=${PROJECT_SOURCE_DIR}/include -P ${PROJECT_SOURCE_DIR}/cmake/exports.cmake
         DEPENDS quillmark_archive ${headers} ${PROJECT_SOURCE_DIR}/cmake/exports.cmake
@@ -76,9 +81,8 @@ function(quillmark_link_library entry_point)
     if(WIN32)
         # The linker's own import library would lack the stdcall decoration that callers' compilers ask for.
         set_target_properties(quillmark PROPERTIES PREFIX "")
-        target_link_options(quillmark PRIVATE -Wl,--kill-at)
         add_custom_command(TARGET quillmark POST_BUILD
-            COMMAND ${CMAKE_DLLTOOL} -k -d ${exports} -D quillmark.dll -l $<TARGET_LINKER_FILE:quillmark>)
+            COMMAND ${CMAKE_DLLTOOL} -k -d ${imports} -D quillmark.dll -l $<TARGET_LINKER_FILE:quillmark>)
     else()
         target_link_options(quillmark PRIVATE ${exports} -Wl,-Bsymbolic)
         if(NOT QUILLMARK_SANITIZE)

@@ -29,6 +29,7 @@
 #include "quillmark/jpeg.h"
 #include "quillmark/load.h"
 #include "quillmark/multipage.h"
+#include "quillmark/page_window.h"
 #include "quillmark/palette.h"
 #include "quillmark/pixels.h"
 #include "quillmark/reduce.h"

@@ -24,6 +24,10 @@
 /* Marks an export as a second name of another. */
 #define QM_ALIAS_OF(function)
 
+/* Gives the name under which the DLLs export a function, in place of its own: for names decorated as the compilers of
+ * 32-bit Windows decorate those of the standard calling convention. */
+#define QM_EXPORTED_AS(name)
+
 /* An image. */
 typedef struct QM_image_handle* HQUIL;
 

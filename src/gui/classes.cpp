@@ -6,6 +6,7 @@
 #include "core/error_stack.hpp"
 #include "core/instance.hpp"
 #include "gui/image_window.hpp"
+#include "gui/page_window.hpp"
 #include "gui/resources.hpp"
 #include "gui/thumbnail_window.hpp"
 
@@ -42,7 +43,7 @@ const std::array<class_row, gui_class_count> class_table{{
     {gui_class::palette,         "QUILPaletteWindowClass",        CS_GLOBALCLASS | CS_BYTEALIGNCLIENT | redraw, 1, 0,           LTGRAY_BRUSH, 0,                   DefWindowProcA},
     {gui_class::thumbnail,       "QUILThumbnailWindowClass",      CS_BYTEALIGNWINDOW,                   1, thumbnail_icon,      LTGRAY_BRUSH, 0,                   thumbnail_procedure, refusal::silent},
     {gui_class::thumbnail_popup, "QUILThumbnailPopupWindowClass", CS_BYTEALIGNWINDOW,                   2, thumbnail_icon,      WHITE_BRUSH,  0,                   thumbnail_popup_procedure, refusal::silent, true},
-    {gui_class::page,            "QUILPageWindowClass",           CS_BYTEALIGNWINDOW | CS_DBLCLKS,      1, page_icon,           LTGRAY_BRUSH, 0,                   DefWindowProcA, refusal::silent},
+    {gui_class::page,            "QUILPageWindowClass",           CS_BYTEALIGNWINDOW | CS_DBLCLKS,      1, page_icon,           LTGRAY_BRUSH, 0,                   page_window_procedure, refusal::silent},
     {gui_class::pixel_dump,      "QUILPixelDumpWindowClass",      redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   DefWindowProcA},
     {gui_class::histogram,       "QUILHistoWindowClass",          redraw,                               1, 0,                   -1,           histogram_menu,      DefWindowProcA},
     {gui_class::line_profile,    "QUILLineProfileWindowClass",    redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   DefWindowProcA},

@@ -1,5 +1,6 @@
 /* A C program that reaches the library through its import library. */
 #include <quillmark/module.h>
+#include <quillmark/page_window.h>
 
 #include "check.h"
 
@@ -17,5 +18,15 @@ int main(void) {
     CHECK(QM_ext_call_function("absent.dll", 0, 0, image) == 2);
 
     CHECK(QM_image_delete(image) == 0);
+
+#ifdef _WIN32
+    {
+        /* Exported under its decorated name alone, which the import library must reach. */
+        const QM_point point = {1, 1};
+        int32_t page = -1;
+        CHECK(QM_GUI_page_hit_test(NULL, &point, &page) == 0 && page == 0);
+        CHECK(QM_GUI_page_title_set(NULL, 1, "title") == 0);
+    }
+#endif
     return EXIT_SUCCESS;
 }

@@ -1,0 +1,192 @@
+// The exports of the page window. A window that is not a page window is ignored except where the header says.
+#include "core/frame.hpp"
+#include "gui/page_window.hpp"
+
+namespace qm {
+namespace {
+
+/// The usual frame, for a body that needs the window's record and is skipped without one.
+template <class Body>
+int32_t with_record(QM_HWND window, Body&& body) noexcept {
+    return framed([&]() -> Status {
+        page_window_record* record = find_page_record(window);
+        if (!record) return {};
+        if constexpr (std::is_void_v<std::invoke_result_t<Body, page_window_record&>>) {
+            body(*record);
+            return {};
+        } else {
+            return body(*record);
+        }
+    });
+}
+
+template <class Callback>
+int32_t register_callback(QM_HWND window, page_callback<Callback> page_window_record::* slot, Callback function,
+                          void* user) {
+    return with_record(window, [&](page_window_record& record) { record.*slot = {function, user}; });
+}
+
+}  // namespace
+
+QM_API int32_t QM_CALL QM_GUI_page_window_create(QM_HWND parent, uint32_t group, const char* title, int32_t x,
+                                                 int32_t y, int32_t width, int32_t height, QM_HWND* window) {
+    return QM_GUI_page_window_create_ex(parent, group, WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, title, x, y,
+                                        width, height, window);
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_window_create_ex(QM_HWND parent, uint32_t group, uint32_t style, const char* title,
+                                                    int32_t x, int32_t y, int32_t width, int32_t height,
+                                                    QM_HWND* window) {
+    return framed([&]() -> Status {
+        const HWND made = QM_TRY(page_window_create(parent, group, style, title, x, y, width, height));
+        write_optional(window, made);
+        return {};
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_update(QM_HWND window) {
+    return framed([&] { return page_window_fit_parent(window); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_document_update(QM_HWND window, uint32_t group) {
+    return with_record(window, [&](page_window_record& record) {
+        record.group = group;
+        page_thumbnails_rebuild(window, std::nullopt);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_document_refresh(QM_HWND window, int32_t page) {
+    return with_record(window, [&](page_window_record&) { page_thumbnails_rebuild(window, page); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_focus_set(QM_HWND window, int32_t page, int32_t scroll) {
+    return with_record(window, [&](page_window_record& record) {
+        if (!record.holds(page)) return;
+        page_activate(window, page, false);
+        if (scroll) page_bring_into_view(window, page - 1);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_thumbnail_size_set(QM_HWND window, int32_t width, int32_t height) {
+    return with_record(window, [&](page_window_record& record) {
+        record.size = {width, height};
+        page_thumbnails_rebuild(window, std::nullopt);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_thumbnail_size_get(QM_HWND window, int32_t* width, int32_t* height) {
+    return with_record(window, [&](page_window_record& record) {
+        write_optional(width, record.size.width);
+        write_optional(height, record.size.height);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_thumbnail_get(QM_HWND window, int32_t page, QM_HBITMAP* bitmap,
+                                                 QM_HPALETTE* palette) {
+    return framed([&] {
+        const page_window_record* record = find_page_record(window);
+        const bool is_known = record && record->holds(page);
+        write_optional(bitmap, is_known ? record->pages[page - 1].thumbnail.get() : nullptr);
+        write_optional(palette, is_known ? record->palette.get() : nullptr);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_handle_get(QM_HWND window, int32_t page, HQUIL* image) {
+    return framed([&] {
+        const page_window_record* record = find_page_record(window);
+        write_optional(image, record && record->holds(page) ? record->pages[page - 1].image : nullptr);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_count_get(QM_HWND window, int32_t* count) {
+    return framed([&] {
+        const page_window_record* record = find_page_record(window);
+        write_optional(count, record ? record->count() : 0);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_remove(QM_HWND window, int32_t page) {
+    return framed([&] { return page_remove(window, page); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_insert(QM_HWND window, HQUIL image, int32_t position) {
+    return framed([&] { return page_insert(window, image, position); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_file_append(QM_HWND window, const char* name) {
+    return framed([&] { return page_file_append(window, name); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_order_CB_register(QM_HWND window, QM_page_order_callback callback, void* user) {
+    return register_callback(window, &page_window_record::on_order, callback, user);
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_select_CB_register(QM_HWND window, QM_page_select_callback callback, void* user) {
+    return register_callback(window, &page_window_record::on_select, callback, user);
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_delete_CB_register(QM_HWND window, QM_page_delete_callback callback, void* user) {
+    return register_callback(window, &page_window_record::on_delete, callback, user);
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_active_set(QM_HWND window, int32_t page) {
+    return framed([&] { page_activate(window, page, true); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_active_get(QM_HWND window, int32_t* page) {
+    return framed([&] {
+        const page_window_record* record = find_page_record(window);
+        write_optional(page, record ? record->active + 1 : 0);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_attribute_set(QM_HWND window, int32_t code, intptr_t value) {
+    return framed([&]() -> Status {
+        page_window_record* record = QM_TRY(require_word_record<page_window_record>(window, gui_class::page));
+        switch (code) {
+            case QM_PAGE_PALETTE_WINDOW: record->palette_window = reinterpret_cast<HWND>(value); break;
+            case QM_PAGE_DRAGGING: record->drags_pages = static_cast<int32_t>(value); break;
+            case QM_PAGE_THRESHOLD: record->threshold = static_cast<int32_t>(value); break;
+            default: break;
+        }
+        return {};
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_attribute_get(QM_HWND window, int32_t code, void* value) {
+    return framed([&]() -> Status {
+        const page_window_record* record = QM_TRY(require_word_record<page_window_record>(window, gui_class::page));
+        if (code < QM_PAGE_PALETTE_WINDOW || code > QM_PAGE_THRESHOLD) return {};
+        QM_TRY(require(value));
+        switch (code) {
+            case QM_PAGE_PALETTE_WINDOW: *static_cast<HWND*>(value) = record->palette_window; break;
+            case QM_PAGE_DRAGGING: *static_cast<int32_t*>(value) = record->drags_pages; break;
+            case QM_PAGE_THRESHOLD: *static_cast<int32_t*>(value) = record->threshold; break;
+            default: break;
+        }
+        return {};
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_hit_test(QM_HWND window, const QM_point* point, int32_t* page) {
+    return unframed([&] {
+        write_optional(page, 0);
+        const page_window_record* record = find_page_record(window);
+        if (record && point) write_optional(page, page_at_point(*record, {point->x, point->y}) + 1);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_page_title_set(QM_HWND window, int32_t page, const char* text) {
+    return unframed([&] {
+        page_window_record* record = find_page_record(window);
+        if (!record || !record->holds(page)) return;
+        std::optional<std::string>& title = record->pages[page - 1].title;
+        if (text) {
+            title = text;
+        } else {
+            title.reset();
+        }
+    });
+}
+
+}  // namespace qm
