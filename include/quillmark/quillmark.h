@@ -36,6 +36,7 @@
 #include "quillmark/region.h"
 #include "quillmark/save.h"
 #include "quillmark/scan.h"
+#include "quillmark/scan_window.h"
 #include "quillmark/settings.h"
 #include "quillmark/tags.h"
 #include "quillmark/thumbnails.h"

@@ -8,6 +8,7 @@
 #include "gui/image_window.hpp"
 #include "gui/page_window.hpp"
 #include "gui/resources.hpp"
+#include "gui/scanner_window.hpp"
 #include "gui/thumbnail_window.hpp"
 
 namespace qm {
@@ -47,7 +48,7 @@ const std::array<class_row, gui_class_count> class_table{{
     {gui_class::pixel_dump,      "QUILPixelDumpWindowClass",      redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   DefWindowProcA},
     {gui_class::histogram,       "QUILHistoWindowClass",          redraw,                               1, 0,                   -1,           histogram_menu,      DefWindowProcA},
     {gui_class::line_profile,    "QUILLineProfileWindowClass",    redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   DefWindowProcA},
-    {gui_class::scanner,         "QUILScannerWindowClass",        redraw,                               1, 0,                   LTGRAY_BRUSH, scanner_menu,        DefWindowProcA},
+    {gui_class::scanner,         "QUILScannerWindowClass",        redraw,                               1, 0,                   LTGRAY_BRUSH, scanner_menu,        scanner_window_procedure},
 }};
 // clang-format on
 

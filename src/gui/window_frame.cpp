@@ -7,7 +7,7 @@ namespace qm {
 Result<HWND> create_library_window(const window_request& request) {
     const HINSTANCE module = static_cast<HINSTANCE>(inst_module_handle_get());
     RECT frame{0, 0, request.placement.client_width, request.placement.client_height};
-    AdjustWindowRectEx(&frame, request.style, FALSE, request.extended_style);
+    if (request.sizes_client) AdjustWindowRectEx(&frame, request.style, FALSE, request.extended_style);
     const HWND window =
         CreateWindowExA(request.extended_style, gui_class_name(request.id), request.title, request.style,
                         request.placement.x, request.placement.y, frame.right - frame.left, frame.bottom - frame.top,

@@ -30,6 +30,7 @@ struct window_request {
     window_placement placement;
     HWND parent = nullptr;
     void* creation_data = nullptr;  ///< lParam of WM_CREATE
+    bool sizes_client = true;       ///< false: the placement's size is that of the whole window
 };
 
 /// Creates a window of one of the library's classes, not yet visible unless the style says so, or pushes
