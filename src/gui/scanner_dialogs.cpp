@@ -122,17 +122,21 @@ struct dialog_kind {
 constexpr dialog_kind parameters_dialog{parameters_show, parameters_store};
 constexpr dialog_kind transfer_dialog{transfer_show, transfer_store};
 
-/// The dialog's parameter is the record of the window that runs it.
+/// The dialog's parameter is the record of the window that runs it. The dialog keeps that window's handle rather than
+/// asking for its owner: the owner of a child scanner window's dialog is the top-level window above it.
 template <const dialog_kind& kind>
 INT_PTR CALLBACK dialog_procedure(HWND dialog, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_INITDIALOG:
-            if (const auto* record = reinterpret_cast<const scanner_window_record*>(l))
+            if (const auto* record = reinterpret_cast<const scanner_window_record*>(l)) {
+                SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(record->window));
                 kind.show(dialog, record->settings);
+            }
             return TRUE;
         case WM_COMMAND:
             if (LOWORD(w) == IDOK) {
-                scanner_window_record* record = find_scanner_record(GetWindow(dialog, GW_OWNER));
+                const auto scanner = reinterpret_cast<HWND>(GetWindowLongPtrA(dialog, DWLP_USER));
+                scanner_window_record* record = find_scanner_record(scanner);
                 if (record) kind.store(dialog, record->settings);
                 EndDialog(dialog, record ? 1 : 0);
                 return TRUE;

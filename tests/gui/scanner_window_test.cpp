@@ -87,7 +87,7 @@ std::string text_of(HWND dialog, int control) {
     return text.data();
 }
 
-TEST_F(ScannerWindow, ItsPageWindowFillsTheClientAreaFromTheStart) {
+TEST_F(ScannerWindow, ItsPageWindowFillsTheClientAreaFromTheStartAlsoInAChild) {
     EXPECT_EQ(GetParent(pages), window);
     RECT client{}, page_area{};
     GetClientRect(window, &client);
@@ -118,6 +118,18 @@ TEST_F(ScannerWindow, ItsPageWindowFillsTheClientAreaFromTheStart) {
     GetClientRect(child_pages, &page_area);
     EXPECT_EQ(page_area.right, 200);
     EXPECT_EQ(page_area.bottom, 150);
+
+    // Its dialogs belong to the top-level window, yet OK stores into the child's settings.
+    desktop::modal_driver driver([&](HWND dialog) {
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), window);
+        SetDlgItemTextA(dialog, 1008, "600");
+        SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    ASSERT_OK(QM_GUI_scan_attribute_set(child, QM_SCAN_WINDOW_PARAMETERS, 0));
+    EXPECT_TRUE(driver.has_acted());
+    int32_t resolution = 0;
+    ASSERT_OK(QM_GUI_scan_attribute_get(child, QM_SCAN_X_RESOLUTION, &resolution));
+    EXPECT_EQ(resolution, 600);
     DestroyWindow(child);
 }
 
