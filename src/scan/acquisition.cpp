@@ -282,16 +282,17 @@ Status TW_page_loop(TW_state& state) {
     return pages;
 }
 
-/// One message of a page acquisition, from the library's loop or the caller's.
-Result<event_result> page_event(TW_state& state, MSG& message) {
-    const event_result event = event_process(state, message);
+/// One message of a page acquisition, from the library's loop or the caller's. `event` says whether the source took
+/// the message, also when what it brought failed: such a message is never dispatched.
+Status page_event(TW_state& state, MSG& message, event_result& event) {
+    event = event_process(state, message);
     switch (event.outcome) {
         case event_outcome::failed: return message_failed(state);
         case event_outcome::transfer_ready:
             if (TW_page_loop(state).failed()) return fail(QM_ERR_TW_SCAN_PAGES);
-            return event;
+            return {};
         case event_outcome::close_request: return canceled_by_source(state);
-        default: return event;
+        default: return {};
     }
 }
 
@@ -333,7 +334,9 @@ Status acquire_pages(TW_state& state, QM_HWND window, const char* pattern, int32
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
         if (got == 0) return quit_pass_on(state, message);
         if (got == -1) return message_failed(state);
-        if (!QM_TRY(page_event(state, message)).is_source_event) message_dispatch(message);
+        event_result event{};
+        QM_TRY(page_event(state, message, event));
+        if (!event.is_source_event) message_dispatch(message);
     }
     return {};
 }
@@ -341,8 +344,10 @@ Status acquire_pages(TW_state& state, QM_HWND window, const char* pattern, int32
 int32_t message_hook(TW_state& state, void* message) {
     state.caller_pumps = true;
     if (!message || !state.session.serves_hook || !state.session.source_open) return 0;
-    const auto event = page_event(state, *static_cast<MSG*>(message));
-    return event.ok() && event.value().is_source_event ? 1 : 0;
+    event_result event{};
+    // What failed is on the stack; the caller's loop only learns whether the message was the source's.
+    page_event(state, *static_cast<MSG*>(message), event).ignore();
+    return event.is_source_event ? 1 : 0;
 }
 
 }  // namespace

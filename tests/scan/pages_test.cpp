@@ -373,6 +373,14 @@ TEST_F(Pages, TheCallersOwnLoopDrivesTheRun) {
     expect_page_file(name, 3, 3);
     EXPECT_NE(shown.shown(), untouched);
     EXPECT_EQ(other.shown(), untouched);
+
+    // The source's request to close is its own message as well, which the caller's loop must not dispatch.
+    scanner.reset();
+    scanner.set(key::first_event, static_cast<int64_t>(event::close_request));
+    ASSERT_OK(QM_scan_pages(shown, (folder / "closed.tif").c_str(), QM_FORMAT_TIFF, 0));
+    EXPECT_EQ(pump_until_closed(), 1);
+    EXPECT_TRUE(has_error(QM_ERR_TW_SCAN_CANCELED));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"loop.tif"}));
 }
 
 TEST_F(Pages, TheQuitMessageEndsTheScanAndIsPostedAgain) {

@@ -146,5 +146,30 @@ TEST_F(Sources, SessionStepsThatFailCloseWhatTheyOpened) {
     expect_next_scan_works();
 }
 
+// A source or manager that will not close is let go all the same, with the page already in hand: a session left
+// half open would refuse every later scan.
+TEST_F(Sources, ARefusedCloseStillEndsTheSession) {
+    struct close_refusal {
+        uint16_t data, message;
+        int32_t error;  // reported with second value 2, or 0 when the refusal is only read
+    };
+    const close_refusal cases[] = {
+        {DAT_USERINTERFACE, MSG_DISABLEDS, 0},
+        {DAT_IDENTITY, MSG_CLOSEDS, QM_ERR_TW_SOURCE_CLOSE},
+        {DAT_PARENT, MSG_CLOSEDSM, QM_ERR_TW_MANAGER_CLOSE},
+    };
+    for (const close_refusal& test : cases) {
+        scanner.reset();
+        scanner.fail({DG_CONTROL, test.data, test.message, 0, 1, 1, TWRC_FAILURE, TWCC_BUMMER});
+        image scanned;
+        QM_scan_acquire(nullptr, 0, scanned.out());
+        EXPECT_EQ(colors_of(scanned), page_colors(1, 1)) << test.message;
+        if (test.error != 0) {
+            EXPECT_EQ(error_record(test.error).second, 2) << test.message;
+        }
+        expect_next_scan_works();
+    }
+}
+
 }  // namespace
 }  // namespace qm::test
