@@ -98,4 +98,44 @@ typedef int32_t(QM_CALL* QM_GUI_select_callback)(void* user, const QM_rect* sele
 QM_API int32_t QM_CALL QM_GUI_select_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y,
                                                  QM_GUI_select_callback callback, void* user);
 
+/* ---- Histogram window ----
+ * The counts of one channel of an image as bars over a strip of the colours counted. Its vertical bar zooms the scale
+ * in steps of a tenth; its menu picks red, green, blue or the intensity, and writes the counts, one decimal number and
+ * a bare line feed per value, to a file or to the clipboard as text. An indexed image is counted by palette index. */
+
+/* Creates the window, shows the intensity of `image` under `group`, and writes its handle to `*window` (may be null).
+ * `width` and `height` are those of the client area with no menu. Errors: QM_ERR_NO_MEMORY, QM_ERR_WINDOW_CREATE
+ * (then `*window` is null), and those of counting: a 16-bit image that cannot be counted leaves the window empty. */
+QM_API int32_t QM_CALL QM_GUI_histogram_window_create(HQUIL image, uint32_t group, QM_HWND parent, const char* title,
+                                                      int32_t x, int32_t y, int32_t width, int32_t height,
+                                                      QM_HWND* window);
+
+/* Counts `image` under `group` again and repaints. An indexed image is counted by its intensity. -1 for a handle that
+ * is not a histogram window. */
+QM_API int32_t QM_CALL QM_GUI_histogram_update(HQUIL image, uint32_t group, QM_HWND window);
+
+/* ---- Palette window ----
+ * The palette of an image as a grid of cells: 2 for 1 bit, 16 for 4 bits, 256 for 8 bits; a 24-bit image shows the 256
+ * colours of its display. The cell under the mouse blinks and its red, green and blue values show under the grid. A
+ * click opens the system's colour chooser; a new colour goes into the image's palette once the callback agrees, and
+ * the parent window is then invalidated, to be repainted. */
+
+/* Told of a new colour for palette entry `entry`: `color` holds it already. Answer 0 to keep the image's palette as it
+ * was, non-zero to take the colour. The window's copy may be changed here to take another colour. */
+typedef int32_t(QM_CALL* QM_GUI_palette_callback)(void* user, int32_t entry, QM_palette_entry* color);
+
+/* Creates the window for `image` under `group`, with a client area of at least `width` × `height` in which the grid is
+ * a multiple of 32 pixels each way and at least 70 × 32, and writes its handle to `*window` (may be null). `parent`
+ * gets the close request and is repainted after an edit. Errors: QM_ERR_NO_MEMORY, QM_ERR_WINDOW_CREATE. */
+QM_API int32_t QM_CALL QM_GUI_palette_window_create(HQUIL image, uint32_t group, QM_HWND parent, const char* title,
+                                                    int32_t x, int32_t y, int32_t width, int32_t height,
+                                                    QM_HWND* window);
+
+/* Shows `image` under `group` and its palette as it is now. Errors: QM_ERR_WINDOW_HANDLE for a handle that is not a
+ * window; any other window than a palette window is left alone. */
+QM_API int32_t QM_CALL QM_GUI_palette_update(HQUIL image, uint32_t group, QM_HWND window);
+
+/* A null callback takes every colour. Errors: as QM_GUI_palette_update. */
+QM_API int32_t QM_CALL QM_GUI_palette_CB_register(QM_HWND window, QM_GUI_palette_callback callback, void* user);
+
 #endif

@@ -1,5 +1,5 @@
-// The system clipboard, in the Windows builds only. It is opened without an owner window, and only for as long as one
-// put or get takes.
+// The system clipboard, in the Windows builds only. It is opened only for as long as one put or get takes, by default
+// without an owner window.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +65,8 @@ private:
 /// The clipboard, open for as long as this lives. Data got from it must end first.
 class open_clipboard {
 public:
-    open_clipboard();
+    /// A window given owns what is put on the clipboard after emptying it.
+    explicit open_clipboard(void* owner = nullptr);
     open_clipboard(const open_clipboard&) = delete;
     open_clipboard& operator=(const open_clipboard&) = delete;
     ~open_clipboard();

@@ -43,7 +43,7 @@ clipboard_data::~clipboard_data() {
     if (handle_) GlobalUnlock(handle_);
 }
 
-open_clipboard::open_clipboard() : is_open_(OpenClipboard(nullptr) != 0) {}
+open_clipboard::open_clipboard(void* owner) : is_open_(OpenClipboard(static_cast<HWND>(owner)) != 0) {}
 
 open_clipboard::~open_clipboard() {
     if (is_open_) CloseClipboard();
