@@ -170,7 +170,8 @@ Result<HWND> page_window_create(HWND parent, uint32_t group, DWORD style, const 
                                                      .title = title,
                                                      .style = style & ~DWORD{WS_VISIBLE},
                                                      .placement = {x, y, width, height},
-                                                     .parent = parent});
+                                                     .parent = parent,
+                                                     .sizes_client = false});
     if (made.failed()) {
         mem_free_all(tag);
         return made;

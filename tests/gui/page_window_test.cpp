@@ -704,6 +704,30 @@ TEST_F(PageWindows, MakingAndDestroyingManyStripsLeavesNothingBehind) {
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), user_before);
 }
 
+TEST_F(PageWindows, ThePlacementGivenAtCreationIsTheWholeWindowsFrameIncluded) {
+    struct framed_strip {
+        HWND parent;
+        uint32_t style;
+    };
+    for (const framed_strip& asked : {framed_strip{nullptr, WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL},
+                                      framed_strip{host, WS_CHILD | WS_BORDER | WS_CAPTION}}) {
+        QM_HWND made = nullptr;
+        ASSERT_EQ(
+            QM_GUI_page_window_create_ex(asked.parent, strip_group, asked.style, "Pages", 15, 25, 320, 240, &made), 0);
+        RECT placed{};
+        GetWindowRect(made, &placed);
+        MapWindowPoints(HWND_DESKTOP, asked.parent, reinterpret_cast<POINT*>(&placed), 2);
+        EXPECT_EQ(placed.left, 15);
+        EXPECT_EQ(placed.top, 25);
+        EXPECT_EQ(placed.right - placed.left, 320);
+        EXPECT_EQ(placed.bottom - placed.top, 240);
+        RECT client{};
+        GetClientRect(made, &client);
+        EXPECT_LT(client.bottom, 240) << "the caption is part of the height asked";
+        DestroyWindow(made);
+    }
+}
+
 TEST_F(PageWindows, TheParentsClientAreaIsTakenByAnUpdate) {
     append(2);
     ASSERT_EQ(QM_GUI_page_update(window), 0);
