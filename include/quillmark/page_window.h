@@ -45,8 +45,9 @@ QM_API int32_t QM_CALL QM_GUI_page_window_create(QM_HWND parent, uint32_t group,
 
 /* Makes a page window whose pages are drawn under display `group`: a child of `parent` with WS_CHILD in `style`, else
  * owned by it. A child without WS_VISIBLE stays hidden; any other window is shown and takes the keyboard focus. The
- * handle is written to `window` when it is given, which is left alone on failure. A new window has no pages and
- * reports page 1 as active. */
+ * handle is written to `window` when it is given, which is left alone on failure. `x`, `y`, `width` and `height`
+ * place the whole window, its frame included, as the system takes them. A new window has no pages and reports page 1
+ * as active. */
 QM_API int32_t QM_CALL QM_GUI_page_window_create_ex(QM_HWND parent, uint32_t group, uint32_t style, const char* title,
                                                     int32_t x, int32_t y, int32_t width, int32_t height,
                                                     QM_HWND* window);
