@@ -88,7 +88,11 @@ Result<thumbnail_record*> thumbnail_require(HWND window) {
 
 LRESULT CALLBACK thumbnail_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     auto* record = static_cast<thumbnail_record*>(window_word_get(window, window_word::record));
-    if (!record) return DefWindowProcA(window, message, w, l);
+    if (!record) {
+        // A button released over a window of this class that holds no record is reported as a bad window.
+        if (message == WM_LBUTTONUP || message == WM_RBUTTONUP) fail(QM_ERR_WINDOW_HANDLE, window).ignore();
+        return DefWindowProcA(window, message, w, l);
+    }
     const record_use use(*record);
     return guarded(LRESULT{0}, [&] { return handle(*record, message, w, l); });
 }

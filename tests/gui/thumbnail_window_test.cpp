@@ -583,6 +583,22 @@ TEST(ThumbnailWindow, FunctionsCheckTheirWindowAndItems) {
         EXPECT_ERROR(QM_GUI_thumbnail_remove(wrong, 0, 1), QM_ERR_WINDOW_HANDLE);
         EXPECT_ERROR(QM_GUI_thumbnail_attribute_set(wrong, QM_THUMBNAIL_WIDTH, 10), QM_ERR_WINDOW_HANDLE);
     }
+    // A window of the thumbnail class made without the library holds no record: its functions and its button
+    // releases report it.
+    const HWND bare = CreateWindowExA(0, "QUILThumbnailWindowClass", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      GetModuleHandleA("quillmark.dll"), nullptr);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_ERROR(QM_GUI_thumbnail_attribute_set(bare, QM_THUMBNAIL_WIDTH, 10), QM_ERR_WINDOW_HANDLE);
+    for (const UINT release : {WM_LBUTTONUP, WM_RBUTTONUP}) {
+        QM_error_clear();
+        SendMessageA(bare, release, 0, 0);
+        EXPECT_ERROR(QM_error_check(), QM_ERR_WINDOW_HANDLE);
+    }
+    QM_error_clear();
+    SendMessageA(bare, WM_LBUTTONDOWN, 0, 0);
+    EXPECT_OK(QM_error_check());
+    DestroyWindow(bare);
+
     EXPECT_OK(QM_GUI_thumbnail_remove(window, 0, 1));  // nothing to remove
     window.append_solid(2);
     EXPECT_ERROR(QM_GUI_thumbnail_remove(window, 2, 1), QM_ERR_PAGE_MISSING);
