@@ -285,6 +285,45 @@ TEST_F(ImageWindow, TheMouseHookMayTakeAButtonMessage) {
     EXPECT_OK(QM_GUI_window_associate(picture, 0, host, 0));
 }
 
+hook_calls cursor_calls;
+
+int32_t QM_CALL cursor_hook(HQUIL, uint32_t, QM_HWND, int32_t x, int32_t y) {
+    ++cursor_calls.count;
+    cursor_calls.x = x;
+    cursor_calls.y = y;
+    return cursor_calls.answer;
+}
+
+TEST_F(ImageWindow, TheCursorHookMaySetTheCursorOverTheClientArea) {
+    const image picture = blocks_image(16, 16);
+    desktop::app_window host(80, 80, application);
+    EXPECT_OK(QM_GUI_window_associate(picture, 0, host, 1));
+    QPb_settings_hook_func_set(QM_HOOK_WINDOW_CURSOR, reinterpret_cast<QM_function>(cursor_hook));
+    desktop::move_mouse(host, {12, 34});
+    desktop::pump_for(20ms);
+    const auto ask = [&](WORD hit) {
+        return SendMessageA(host, WM_SETCURSOR, reinterpret_cast<WPARAM>(static_cast<HWND>(host)),
+                            MAKELPARAM(hit, WM_MOUSEMOVE));
+    };
+
+    desktop::log() = {};
+    cursor_calls = {.answer = 0};
+    EXPECT_EQ(ask(HTCLIENT), TRUE);
+    EXPECT_EQ(cursor_calls.count, 1);
+    EXPECT_EQ(cursor_calls.x, 12);
+    EXPECT_EQ(cursor_calls.y, 34);
+    EXPECT_EQ(desktop::log().count(WM_SETCURSOR), 0) << "the hook set the cursor";
+
+    ask(HTCAPTION);
+    EXPECT_EQ(cursor_calls.count, 1) << "only over the client area";
+    EXPECT_EQ(desktop::log().count(WM_SETCURSOR), 1);
+
+    cursor_calls.answer = 1;
+    ask(HTCLIENT);
+    EXPECT_EQ(desktop::log().count(WM_SETCURSOR), 2);
+    EXPECT_OK(QM_GUI_window_associate(picture, 0, host, 0));
+}
+
 struct destroy_call {
     void* user = nullptr;
     HQUIL image = nullptr;
