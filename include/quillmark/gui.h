@@ -38,6 +38,16 @@ enum { QM_GUI_CLOSE_PAN = 0, QM_GUI_CLOSE_MAGNIFIER = 1, QM_GUI_CLOSE_PALETTE = 
  *
  * While the error stack holds an error, frames do not advance. */
 
+/* The type of the settings hook QM_HOOK_WINDOW_MOUSE: told of each button message of an image window (WM_LBUTTONDOWN
+ * to WM_RBUTTONDBLCLK) with the message number in the low 16 bits of `message_and_keys`, the message's MK_ key flags
+ * in the high 16 bits and its client point. 0 takes the message: the application's procedure does not get it. */
+typedef int32_t(QM_CALL* QM_window_mouse_hook)(HQUIL image, uint32_t group, QM_HWND window, uint32_t message_and_keys,
+                                               int32_t x, int32_t y);
+
+/* The type of QM_HOOK_WINDOW_CURSOR: asked when the cursor is over the client area of an image window, at its client
+ * point. 0 means that the hook has set the cursor. */
+typedef int32_t(QM_CALL* QM_window_cursor_hook)(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y);
+
 /* Called when an image window is destroyed, before it lets go of the image. */
 typedef void(QM_CALL* QM_GUI_window_destroy_callback)(void* user, HQUIL image, QM_HWND window);
 

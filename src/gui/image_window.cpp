@@ -79,8 +79,7 @@ void zoom_by(GUI_window_record& record, image_record& image, HWND window, double
 
 /// Settings hook 4: a zero answer takes the message.
 bool mouse_hook_takes(const GUI_window_record& record, HWND window, UINT message, WPARAM w, LPARAM l) {
-    using mouse_hook = int32_t(QM_CALL*)(HQUIL, uint32_t, QM_HWND, uint32_t, int32_t, int32_t);
-    const auto notify = hook<mouse_hook>(QM_HOOK_WINDOW_MOUSE);
+    const auto notify = hook<QM_window_mouse_hook>(QM_HOOK_WINDOW_MOUSE);
     if (!notify || record.hooks_off) return false;
     const QM_point point = message_point(l);
     const uint32_t message_and_keys = (message & 0xFFFF) | static_cast<uint32_t>(LOWORD(w)) << 16;
@@ -89,8 +88,7 @@ bool mouse_hook_takes(const GUI_window_record& record, HWND window, UINT message
 
 /// Settings hook 5: a zero answer means that the hook set the cursor.
 bool cursor_hook_sets(const GUI_window_record& record, HWND window) {
-    using cursor_hook = int32_t(QM_CALL*)(HQUIL, uint32_t, QM_HWND, int32_t, int32_t);
-    const auto notify = hook<cursor_hook>(QM_HOOK_WINDOW_CURSOR);
+    const auto notify = hook<QM_window_cursor_hook>(QM_HOOK_WINDOW_CURSOR);
     if (!notify || record.hooks_off) return false;
     POINT cursor{};
     GetCursorPos(&cursor);

@@ -58,8 +58,8 @@ enum {
     QM_HOOK_IMAGE_DELETING = 1,         /* QM_image_hook */
     QM_HOOK_BEFORE_DRAW = 2,            /* QM_draw_hook, in display.h */
     QM_HOOK_AFTER_DRAW = 3,             /* QM_draw_hook, in display.h */
-    QM_HOOK_WINDOW_MOUSE = 4,           /* a mouse button in an image window */
-    QM_HOOK_WINDOW_CURSOR = 5,          /* the cursor over an image window */
+    QM_HOOK_WINDOW_MOUSE = 4,           /* QM_window_mouse_hook, in gui.h */
+    QM_HOOK_WINDOW_CURSOR = 5,          /* QM_window_cursor_hook, in gui.h */
     QM_HOOK_IMAGE_CHANGED = 6,          /* QM_image_changed_hook */
     QM_HOOK_GRAY16_EDGE_MAP = 7,        /* QM_gray16_edge_map_hook */
     QM_HOOK_GRAY16_STRETCH_RANGE = 8,   /* QM_gray16_stretch_range_hook */
