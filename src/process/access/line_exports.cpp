@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "process/access/checks.hpp"
+#include "process/access/lines.hpp"
 #include "process/access/segments.hpp"
 #include "quillmark/pixels.h"
 
@@ -81,6 +82,17 @@ Result<line_walk> clamped_line(const bitmap_view& pixels, int32_t x1, int32_t y1
 
 }  // namespace
 
+Result<int32_t> iQM_DIB_line_get(const bitmap& pixels, int32_t x1, int32_t y1, int32_t x2, int32_t y2, void* target,
+                                 int32_t size) {
+    QM_TRY(require_line_depth(pixels));
+    const int32_t capacity = size / unpacked_pixel_size(pixels.bits());
+    if (capacity < 1) return fail(QM_ERR_OUT_OF_LIMITS, capacity);
+
+    const line_walk line = QM_TRY(clamped_line(pixels, x1, y1, x2, y2, capacity));
+    QM_TRY(read_line(pixels, line, target, QM_PIXELS_UNPACKED));
+    return line.count;
+}
+
 QM_API int32_t QM_CALL QM_DIB_column_get(HQUIL image, int32_t x, int32_t y1, int32_t y2, void* pixels, int32_t mode,
                                          int32_t* count) {
     return framed(image, [&](const image_record& record) -> Status {
@@ -101,13 +113,7 @@ QM_API int32_t QM_CALL QM_DIB_line_get(HQUIL image, int32_t x1, int32_t y1, int3
                                        int32_t size, int32_t* count) {
     return framed(image, [&](const image_record& record) -> Status {
         QM_TRY(write_required(count, 0));
-        QM_TRY(require_line_depth(record.pixels));
-        const int32_t capacity = size / unpacked_pixel_size(record.pixels.bits());
-        if (capacity < 1) return fail(QM_ERR_OUT_OF_LIMITS, capacity);
-
-        const line_walk line = QM_TRY(clamped_line(record.pixels, x1, y1, x2, y2, capacity));
-        QM_TRY(read_line(record.pixels, line, pixels, QM_PIXELS_UNPACKED));
-        *count = line.count;
+        *count = QM_TRY(iQM_DIB_line_get(record.pixels, x1, y1, x2, y2, pixels, size));
         return {};
     });
 }
