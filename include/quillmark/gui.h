@@ -16,6 +16,7 @@
 #ifndef QUILLMARK_GUI_H
 #define QUILLMARK_GUI_H
 
+#include "quillmark/color.h"
 #include "quillmark/handles.h"
 #include "quillmark/types.h"
 
@@ -107,6 +108,131 @@ typedef int32_t(QM_CALL* QM_GUI_select_callback)(void* user, const QM_rect* sele
  */
 QM_API int32_t QM_CALL QM_GUI_select_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y,
                                                  QM_GUI_select_callback callback, void* user);
+/* ---- Pan window ----
+ * Shows the whole image small under a display group of its own and marks by inversion the part that an image window
+ * shows. A click or drag in it brings that point to the middle of the image window. */
+
+/* Told after each scroll, with the pan window (or the image window, for a drag started on a plain image window) and
+ * the part of the image that the image window now shows, in image pixels. The result is ignored. */
+typedef int32_t(QM_CALL* QM_pan_callback)(void* user, QM_HWND window, const QM_WINDOWS_RECT* view);
+
+/* As QM_GUI_pan_window_create_ex with the image window as the parent and WS_OVERLAPPEDWINDOW. */
+QM_API int32_t QM_CALL QM_GUI_pan_window_create(HQUIL image, uint32_t group, QM_HWND image_window, const char* title,
+                                                int32_t x, int32_t y, int32_t width, int32_t height, QM_HWND* window);
+
+/* Creates a pan window for what `image_window` shows of `image` under `group`. With any WS_CAPTION bit in `style`,
+ * `width` and `height` are those of the client area. An invalid image leaves the window grey until an update brings a
+ * valid one. Errors: QM_ERR_WINDOW_CREATE. */
+QM_API int32_t QM_CALL QM_GUI_pan_window_create_ex(HQUIL image, uint32_t group, QM_HWND parent, QM_HWND image_window,
+                                                   uint32_t style, const char* title, int32_t x, int32_t y,
+                                                   int32_t width, int32_t height, QM_HWND* window);
+
+/* Takes `image` and the image window's `group` again. With `full` the window is repainted; otherwise only the mark
+ * moves. A handle that is not a pan window is ignored. */
+QM_API int32_t QM_CALL QM_GUI_pan_update(HQUIL image, uint32_t group, QM_HWND window, int32_t full);
+
+/* Errors: QM_ERR_WINDOW_HANDLE for a handle that is not a pan window. */
+QM_API int32_t QM_CALL QM_GUI_pan_CB_register(QM_HWND window, QM_pan_callback callback, void* user);
+
+/* Call on a button press over `window`, a pan window (the drag then scrolls its image window) or any image window: the
+ * image follows the mouse until that button is released. Nothing happens unless exactly one button was just pressed. */
+QM_API int32_t QM_CALL QM_GUI_pan_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y);
+
+/* ---- Magnifier window and popup ----
+ * The magnifier window shows enlarged the part of an image window that an inverted lens frames while the mouse is
+ * dragged over it; its vertical bar sets the magnification, 1 to 16. Without a magnifier window, a track shows a
+ * popup that follows the mouse. */
+
+enum {
+    QM_MAGNIFY_POPUP_WIDTH = 0,   /* 200; values below 1 are ignored */
+    QM_MAGNIFY_POPUP_HEIGHT = 1,  /* 200; values below 1 are ignored */
+    QM_MAGNIFY_MAGNIFICATION = 2, /* 8; the low 16 bits are taken, and 0 there is ignored */
+    QM_MAGNIFY_ELLIPTIC = 3,      /* 0; non-zero for an elliptic popup */
+    QM_MAGNIFY_POPUP_GROUP = 4    /* the display group of the last popup */
+};
+
+/* Creates a magnifier window beside `image_window`. Errors: QM_ERR_WINDOW_CREATE. */
+QM_API int32_t QM_CALL QM_GUI_magnify_window_create(HQUIL image, uint32_t group, QM_HWND image_window,
+                                                    const char* title, int32_t x, int32_t y, int32_t width,
+                                                    int32_t height, QM_HWND* window);
+
+/* Takes `image` and the image window's `group` again, shows the window and repaints it. */
+QM_API int32_t QM_CALL QM_GUI_magnify_update(HQUIL image, uint32_t group, QM_HWND window);
+
+/* Call on a button press: over the magnifier window's image window with `window` the magnifier window, or over any
+ * image window `window` for the popup. The track ends at that button's release. Errors: QM_ERR_WINDOW_CREATE for a
+ * popup that cannot be made, and then no track starts. */
+QM_API int32_t QM_CALL QM_GUI_magnify_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y);
+
+/* The process-wide QM_MAGNIFY_ settings; `window` is not used. Errors: QM_ERR_OPTION for another code (the get then
+ * gives -1), QM_ERR_NULL_ARGUMENT for a null output. */
+QM_API int32_t QM_CALL QM_GUI_magnify_attribute_set(QM_HWND window, int32_t code, int32_t value);
+QM_API int32_t QM_CALL QM_GUI_magnify_attribute_get(QM_HWND window, int32_t code, int32_t* value);
+
+/* ---- Pixel-dump window ----
+ * A table of the values of the pixels that an inverted rectangle frames on an image window while the mouse is dragged
+ * over it. */
+
+enum {
+    QM_PIXDUMP_FONT = 100,   /* an HFONT, which the window deletes when it is replaced and when the window goes */
+    QM_PIXDUMP_FORMAT = 101, /* QM_PIXDUMP_ flags, 0 at first */
+    QM_PIXDUMP_CHANNEL = 102 /* see below; 0 reads as QM_PIXDUMP_RGB_TRIPLE */
+};
+enum { QM_PIXDUMP_HEXADECIMAL = 0x1, QM_PIXDUMP_PALETTE_COLOR = 0x2 };
+/* The selector of QM_PIXDUMP_CHANNEL is a QM_CHANNEL_ of quillmark/color.h (red, green, blue or intensity), or any
+ * other value for the three of them in brackets, as the first one: */
+enum { QM_PIXDUMP_RGB_TRIPLE = 8 };
+
+/* Creates a pixel-dump window for what `image_window` shows of `image` under `group`; `width` and `height` are those of
+ * the client area. Errors: QM_ERR_WINDOW_CREATE, and `*window` is then null. */
+QM_API int32_t QM_CALL QM_GUI_pixdump_window_create(HQUIL image, uint32_t group, QM_HWND parent, QM_HWND image_window,
+                                                    uint32_t style, const char* title, int32_t x, int32_t y,
+                                                    int32_t width, int32_t height, QM_HWND* window);
+
+/* Call on a left button press over the image window; the track ends at the release. -1 for a window that is not a
+ * pixel-dump window. */
+QM_API int32_t QM_CALL QM_GUI_pixdump_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y);
+
+/* Takes `image` and `group` again and repaints. -1 for a window that is not a pixel-dump window. */
+QM_API int32_t QM_CALL QM_GUI_pixdump_update(HQUIL image, uint32_t group, QM_HWND window);
+
+/* The QM_PIXDUMP_ attributes. -1 for another code or a window that is not a pixel-dump window. */
+QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_set(QM_HWND window, int32_t code, intptr_t value);
+QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_get(QM_HWND window, int32_t code, intptr_t* value);
+
+/* ---- Line-profile window ----
+ * Plots the channels of the pixels along a line that the mouse draws on an image window. */
+
+enum {
+    QM_PROFILE_CHANNELS = 1,    /* QM_CHANNEL_RED | _GREEN | _BLUE | _INTENSITY, 7 at first */
+    QM_PROFILE_STYLE = 2,       /* QM_PROFILE_ flags, 0x302 at first */
+    QM_PROFILE_IMAGE_WINDOW = 3 /* the HWND */
+};
+enum {
+    QM_PROFILE_BANDS = 0x002,      /* one band per channel, unless overlaid */
+    QM_PROFILE_OVERLAID = 0x004,   /* the bars of all channels over one another; else stacked, unless in bands */
+    QM_PROFILE_SHOW_LINE = 0x100,  /* the line is drawn on the image window while the mouse moves */
+    QM_PROFILE_SHOW_POINTS = 0x200 /* the image coordinates of both ends are written under the graph */
+};
+
+/* Creates a line-profile window; `width` and `height` are those of the client area. Errors: QM_ERR_WINDOW_CREATE, and
+ * `*window` is then null. */
+QM_API int32_t QM_CALL QM_GUI_color_profile_window_create(HQUIL image, uint32_t group, QM_HWND parent,
+                                                          QM_HWND image_window, uint32_t style, const char* title,
+                                                          int32_t x, int32_t y, int32_t width, int32_t height,
+                                                          QM_HWND* window);
+
+/* Call on a left button press over the image window: the line starts at the nearest point of the image and its end
+ * follows the mouse until the release. -1 for a window that is not a line-profile window. */
+QM_API int32_t QM_CALL QM_GUI_color_profile_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x,
+                                                        int32_t y);
+
+/* Takes `image` and `group` again and repaints. -1 for a window that is not a line-profile window. */
+QM_API int32_t QM_CALL QM_GUI_color_profile_update(HQUIL image, uint32_t group, QM_HWND window);
+
+/* The QM_PROFILE_ attributes. -1 for another code or a window that is not a line-profile window. */
+QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_set(QM_HWND window, int32_t code, intptr_t value);
+QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_get(QM_HWND window, int32_t code, intptr_t* value);
 
 /* ---- Histogram window ----
  * The counts of one channel of an image as bars over a strip of the colours counted. Its vertical bar zooms the scale

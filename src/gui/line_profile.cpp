@@ -1,0 +1,339 @@
+#include "gui/line_profile.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "core/frame.hpp"
+#include "core/memory.hpp"
+#include "gui/line_profile_plot.hpp"
+#include "gui/mouse_track.hpp"
+#include "gui/pixel_dump_table.hpp"
+#include "gui/tool_view.hpp"
+#include "gui/window_frame.hpp"
+#include "image/image.hpp"
+#include "image/pixel_row.hpp"
+#include "process/access/lines.hpp"
+#include "quillmark/gui.h"
+
+namespace qm {
+namespace {
+
+constexpr char track_property[] = "PROFILE1";
+constexpr COLORREF graph_background = 0xC0C0C0;
+constexpr int32_t graph_margin = 10;
+constexpr uint32_t default_channels = QM_CHANNEL_RED | QM_CHANNEL_GREEN | QM_CHANNEL_BLUE;
+constexpr uint32_t default_style = QM_PROFILE_SHOW_POINTS | QM_PROFILE_SHOW_LINE | QM_PROFILE_BANDS;
+
+class line_track;
+
+struct profile_record {
+    explicit profile_record(mem_tag owner) : tag(owner) {}
+
+    mem_tag tag;
+    HQUIL image = nullptr;
+    uint32_t group = 0;  ///< of the image window
+    HWND parent = nullptr;
+    HWND image_window = nullptr;
+    HWND window = nullptr;
+    POINT start{};
+    POINT end{};
+    HFONT font = nullptr;
+    uint32_t channels = default_channels;
+    uint32_t style = default_style;
+    line_track* track = nullptr;
+};
+
+POINT clamped_into(POINT point, const rect_xywh& placed) {
+    if (rect_is_empty(placed)) return point;
+    return {std::clamp<LONG>(point.x, placed.x, placed.x + placed.width - 1),
+            std::clamp<LONG>(point.y, placed.y, placed.y + placed.height - 1)};
+}
+
+/// The inverting line on the image window; drawn twice it is gone.
+void invert_line(HDC context, POINT from, POINT to) {
+    const mix_mode_scope inverting(context, R2_NOT);
+    MoveToEx(context, from.x, from.y, nullptr);
+    LineTo(context, to.x, to.y);
+}
+
+/// The image pixels of both ends: by the plain scale for an upright image, else as the display turns it.
+std::array<QM_point, 2> image_ends(const profile_record& record) {
+    std::array<QM_point, 2> ends{{{record.start.x, record.start.y}, {record.end.x, record.end.y}}};
+    if (group_orientation(record.image, record.group) != QM_ORIENTATION_TOP_LEFT) {
+        device_to_image(record.image, record.group, record.image_window, ends.data(), 2);
+        return ends;
+    }
+    rect_xywh image_rect = group_image_rect(record.image, record.group);
+    if (rect_is_empty(image_rect)) {
+        if (const image_record* image = find_image(record.image)) {
+            image_rect = {0, 0, image->pixels.width(), image->pixels.height()};
+        }
+    }
+    const rect_xywh placed = image_placement(record.image, record.group, record.image_window);
+    for (QM_point& end : ends) {
+        end = {image_coordinate(end.x, image_rect.x, image_rect.width, placed.x, placed.width),
+               image_coordinate(end.y, image_rect.y, image_rect.height, placed.y, placed.height)};
+    }
+    return ends;
+}
+
+/// The pixels along the line, as blue, green and red. Depths that lines cannot be read from give none.
+std::vector<profile_sample> line_samples(const image_record& image, const std::array<QM_point, 2>& ends,
+                                         int64_t budget) {
+    const bitmap& pixels = image.pixels;
+    if (pixels.bits() == 16 || pixels.is_empty()) return {};
+    const int32_t bytes = unpacked_pixel_size(pixels.bits());
+    std::vector<uint8_t> read(static_cast<size_t>(budget) * bytes);
+    const Result<int32_t> count = iQM_DIB_line_get(pixels, ends[0].x, ends[0].y, ends[1].x, ends[1].y, read.data(),
+                                                   static_cast<int32_t>(std::min<int64_t>(read.size(), INT32_MAX)));
+    if (count.failed()) return {};
+
+    std::vector<profile_sample> samples(static_cast<size_t>(count.value()));
+    const const_palette_span palette = pixels.bits() < 16 ? const_palette_span(pixels.palette()) : const_palette_span();
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const uint8_t* pixel = &read[i * bytes];
+        if (bytes == 1) {
+            const palette_entry entry = pixel[0] < palette.size() ? palette[pixel[0]] : gray_entry(pixel[0]);
+            samples[i] = {entry.blue, entry.green, entry.red};
+        } else if (bytes >= 3) {
+            samples[i] = {pixel[0], pixel[1], pixel[2]};
+        }
+    }
+    return samples;
+}
+
+void write_ends(HDC context, HFONT font, const RECT& graph, const std::array<QM_point, 2>& ends) {
+    const selected_object selected(context, font);
+    SetBkColor(context, graph_background);
+    std::array<char, 32> text{};
+    SetTextAlign(context, TA_LEFT | TA_TOP);
+    std::snprintf(text.data(), text.size(), "(%d, %d)", ends[0].x, ends[0].y);
+    TextOutA(context, graph.left, graph.bottom + 1, text.data(), lstrlenA(text.data()));
+    SetTextAlign(context, TA_RIGHT | TA_TOP);
+    std::snprintf(text.data(), text.size(), "(%d, %d)", ends[1].x, ends[1].y);
+    TextOutA(context, graph.right, graph.bottom + 1, text.data(), lstrlenA(text.data()));
+}
+
+void plot(const profile_record& record, HDC context, const RECT& client) {
+    const gdi_object<HBRUSH> background(CreateSolidBrush(graph_background));
+    FillRect(context, &client, background.get());
+    const image_record* image = find_image(record.image);
+    if (!image || !IsWindow(record.window)) return;
+
+    const std::array<QM_point, 2> ends = image_ends(record);
+    const int64_t budget =
+        std::max(std::abs(int64_t{ends[0].x} - ends[1].x), std::abs(int64_t{ends[0].y} - ends[1].y)) + 2;
+    RECT graph{client.left + graph_margin, client.top + graph_margin, client.right - graph_margin,
+               client.bottom - graph_margin};
+    if (record.style & QM_PROFILE_SHOW_POINTS) {
+        const selected_object font(context, record.font);
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(context, &metrics);
+        graph.bottom = client.bottom - (2 + metrics.tmHeight);
+        write_ends(context, record.font, graph, ends);
+    }
+    if (profile_channel_count(record.channels) == 0 || budget < 3) return;
+
+    const std::vector<profile_sample> samples = line_samples(*image, ends, budget);
+    for (const profile_bar& bar : profile_bars(graph, samples, record.channels, record.style)) {
+        const gdi_object<HBRUSH> brush(CreateSolidBrush(bar.color));
+        FillRect(context, &bar.area, brush.get());
+    }
+}
+
+void paint(const profile_record& record, HWND window) {
+    const paint_scope context(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    const memory_context composed(context, client.right, client.bottom);
+    if (!composed) return;
+    try {
+        plot(record, composed, client);
+    } catch (const std::bad_alloc&) {
+        // Nothing is plotted without the room for the samples.
+    }
+    BitBlt(context, 0, 0, client.right, client.bottom, composed, 0, 0, SRCCOPY);
+}
+
+/// The line on the image window, whose end follows the mouse.
+class line_track : public mouse_track {
+public:
+    line_track(mem_tag tag, HWND window, const char* property, track_button button, profile_record* owner)
+        : mouse_track(tag, window, property, button), owner_(owner) {}
+
+private:
+    bool shows_line() const { return (owner_->style & QM_PROFILE_SHOW_LINE) != 0; }
+
+    Status on_starting() override {
+        owner_->track = this;
+        context_ = GetDC(window());
+        return {};
+    }
+
+    LRESULT on_track_message(HWND, UINT message, WPARAM, LPARAM l, const pass_on& next) override {
+        switch (message) {
+            case WM_MOUSEMOVE: follow(mouse_point(l)); break;
+            case WM_PAINT: {
+                // Whatever the image window repaints, the line stays whole.
+                if (shows_line()) invert_line(context_, owner_->start, owner_->end);
+                const LRESULT painted = next();
+                if (shows_line()) invert_line(context_, owner_->start, owner_->end);
+                return painted;
+            }
+            case WM_LBUTTONUP:
+            case WM_CANCELMODE:
+            case WM_KILLFOCUS: end(true); break;
+            default: break;
+        }
+        return next();
+    }
+
+    void on_stopping() override {
+        if (shows_line()) invert_line(context_, owner_->start, owner_->end);
+        ReleaseDC(window(), context_);
+        context_ = nullptr;
+    }
+
+    void on_ended(bool) override {
+        if (owner_->track == this) owner_->track = nullptr;
+    }
+
+    void follow(POINT point) {
+        if (shows_line()) invert_line(context_, owner_->start, owner_->end);
+        owner_->end = clamped_into(point, image_placement(owner_->image, owner_->group, window()));
+        if (shows_line()) invert_line(context_, owner_->start, owner_->end);
+        InvalidateRect(owner_->window, nullptr, FALSE);
+    }
+
+    profile_record* owner_;
+    HDC context_ = nullptr;
+};
+
+profile_record* find_profile(HWND window) { return find_word_record<profile_record>(window, gui_class::line_profile); }
+
+Status profile_create(HQUIL image, uint32_t group, HWND parent, HWND image_window, DWORD style, const char* title,
+                      const window_placement& placement, HWND* output) {
+    write_optional(output, nullptr);
+    profile_record* record = QM_TRY(create_tool_window<profile_record>(
+        {.id = gui_class::line_profile, .title = title, .style = style, .placement = placement, .parent = parent}));
+    record->image = image;
+    record->group = group;
+    record->parent = parent;
+    record->image_window = image_window;
+    const rect_xywh placed = image_placement(image, group, image_window);
+    record->start = record->end = {std::max(placed.x, 0), std::max(placed.y, 0)};
+    record->font = tool_font();
+    ShowWindow(record->window, SW_SHOW);
+    UpdateWindow(record->window);
+    write_optional(output, record->window);
+    return {};
+}
+
+int32_t profile_track_start(HQUIL image, uint32_t group, HWND window, POINT start) {
+    profile_record* record = find_profile(window);
+    if (!record) return not_ours;
+    // No track starts over an error; a running line is erased where it is before the new one starts.
+    if (iQM_err_error_check() > 0) return iQM_err_error_check();
+    if (record->track) record->track->end(false);
+    record->image = image;
+    record->group = group;
+    if (!IsWindow(record->image_window)) return iQM_err_error_check();
+    record->start = record->end = clamped_into(start, image_placement(image, group, record->image_window));
+    InvalidateRect(record->window, nullptr, TRUE);
+    // The cursor stays as the image window has it.
+    track_start<line_track>(record->image_window, track_property, track_button::left, {GetCursor(), false}, record)
+        .ignore();
+    return iQM_err_error_check();
+}
+
+int32_t profile_update(HQUIL image, uint32_t group, HWND window) {
+    profile_record* record = find_profile(window);
+    if (!record) return not_ours;
+    record->image = image;
+    record->group = group;
+    repaint_now(record->window, true);
+    return iQM_err_error_check();
+}
+
+int32_t profile_attribute_set(HWND window, int32_t code, intptr_t value) {
+    profile_record* record = find_profile(window);
+    if (!record) return not_ours;
+    switch (code) {
+        case QM_PROFILE_CHANNELS: record->channels = static_cast<uint32_t>(value); break;
+        case QM_PROFILE_STYLE: {
+            // A line on the image window goes or comes with the style.
+            if (record->track && ((record->style ^ static_cast<uint32_t>(value)) & QM_PROFILE_SHOW_LINE)) {
+                const window_context context(record->image_window);
+                invert_line(context, record->start, record->end);
+            }
+            record->style = static_cast<uint32_t>(value);
+            break;
+        }
+        case QM_PROFILE_IMAGE_WINDOW:
+            if (record->track) record->track->end(false);
+            record->image_window = reinterpret_cast<HWND>(value);
+            break;
+        default: return not_ours;
+    }
+    repaint_now(record->window, true);
+    return iQM_err_error_check();
+}
+
+int32_t profile_attribute_get(HWND window, int32_t code, intptr_t* value) {
+    const profile_record* record = find_profile(window);
+    if (!record) return not_ours;
+    switch (code) {
+        case QM_PROFILE_CHANNELS: write_optional(value, record->channels); break;
+        case QM_PROFILE_STYLE: write_optional(value, record->style); break;
+        case QM_PROFILE_IMAGE_WINDOW: write_optional(value, reinterpret_cast<intptr_t>(record->image_window)); break;
+        default: return not_ours;
+    }
+    return iQM_err_error_check();
+}
+
+}  // namespace
+
+LRESULT CALLBACK line_profile_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (takes_creation_record(window, message, l)) return DefWindowProcA(window, message, w, l);
+    profile_record* record = find_profile(window);
+    switch (message) {
+        case WM_DESTROY: destroy_tool_record(window, record); return 0;
+        case WM_SIZE: return 0;
+        case WM_PAINT:
+            if (!record) break;
+            paint(*record, window);
+            return 0;
+        default: break;
+    }
+    return DefWindowProcA(window, message, w, l);
+}
+
+}  // namespace qm
+
+QM_API int32_t QM_CALL QM_GUI_color_profile_window_create(HQUIL image, uint32_t group, QM_HWND parent,
+                                                          QM_HWND image_window, uint32_t style, const char* title,
+                                                          int32_t x, int32_t y, int32_t width, int32_t height,
+                                                          QM_HWND* window) {
+    return qm::framed(image, [&](qm::image_record&) {
+        return qm::profile_create(image, group, parent, image_window, style, title, {x, y, width, height}, window);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_color_profile_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x,
+                                                        int32_t y) {
+    return qm::framed_answer(image, [&] { return qm::profile_track_start(image, group, window, {x, y}); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_color_profile_update(HQUIL image, uint32_t group, QM_HWND window) {
+    return qm::framed_answer(image, [&] { return qm::profile_update(image, group, window); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_set(QM_HWND window, int32_t code, intptr_t value) {
+    return qm::framed_answer([&] { return qm::profile_attribute_set(window, code, value); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_get(QM_HWND window, int32_t code, intptr_t* value) {
+    return qm::framed_answer([&] { return qm::profile_attribute_get(window, code, value); });
+}

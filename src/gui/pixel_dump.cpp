@@ -1,0 +1,326 @@
+#include "gui/pixel_dump.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/frame.hpp"
+#include "core/memory.hpp"
+#include "gui/mouse_track.hpp"
+#include "gui/pixel_dump_table.hpp"
+#include "gui/resources.hpp"
+#include "gui/tool_view.hpp"
+#include "gui/window_frame.hpp"
+#include "image/image.hpp"
+#include "process/access/segments.hpp"
+#include "quillmark/gui.h"
+
+namespace qm {
+namespace {
+
+constexpr char track_property[] = "DAMP1";
+constexpr COLORREF text_background = 0xC0C0C0;
+
+class dump_track;
+
+struct dump_record {
+    explicit dump_record(mem_tag owner) : tag(owner) {}
+
+    mem_tag tag;
+    HQUIL image = nullptr;
+    uint32_t group = 0;  ///< of the image window
+    HWND parent = nullptr;
+    HWND image_window = nullptr;
+    HWND window = nullptr;
+    RECT area{};  ///< of the image window, inverted while a track runs
+    POINT tracked{};
+    HFONT font = nullptr;
+    value_format format;
+    dump_metrics metrics;
+    dump_track* track = nullptr;
+};
+
+struct image_facts {
+    int32_t bytes = 1;
+    bool has_palette = false;
+};
+
+image_facts facts_of(HQUIL handle) {
+    const image_record* image = find_image(handle);
+    if (!image) return {};
+    return {unpacked_pixel_size(image->pixels.bits()), image->pixels.bits() < 16 && !image->pixels.palette().empty()};
+}
+
+void measure(dump_record& record) {
+    const HWND source = IsWindow(record.window) ? record.window : nullptr;
+    const window_context context(source);
+    const selected_object font(context, record.font);
+    SIZE character{};
+    GetTextExtentPoint32A(context, "8", 1, &character);
+    const image_facts facts = facts_of(record.image);
+    record.metrics = dump_metrics_for(character, facts.bytes, facts.has_palette, record.format);
+}
+
+SIZE client_size(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+rect_xywh image_rect_of(const dump_record& record) {
+    rect_xywh area = group_image_rect(record.image, record.group);
+    if (rect_is_empty(area)) {
+        if (const image_record* image = find_image(record.image)) {
+            area = {0, 0, image->pixels.width(), image->pixels.height()};
+        }
+    }
+    return area;
+}
+
+bool is_turned(int32_t orientation) { return orientation >= QM_ORIENTATION_LEFT_TOP; }
+
+RECT area_for(const dump_record& record, POINT point) {
+    const SIZE cells = table_cells(record.metrics, client_size(record.window));
+    const rect_xywh placement = image_placement(record.image, record.group, record.image_window);
+    return to_RECT(table_area(point, cells, image_rect_of(record), placement,
+                              is_turned(group_orientation(record.image, record.group))));
+}
+
+/// The image pixel of the table's first cell: by the plain scale for an upright image, else as the display turns it.
+POINT first_cell(const dump_record& record, const image_record& image) {
+    const rect_xywh image_rect = image_rect_of(record);
+    const rect_xywh placement = image_placement(record.image, record.group, record.image_window);
+    const POINT corner = record.tracked;
+    POINT cell{};
+    if (group_orientation(record.image, record.group) == QM_ORIENTATION_TOP_LEFT) {
+        cell = {image_coordinate(corner.x, image_rect.x, image_rect.width, placement.x, placement.width),
+                image_coordinate(corner.y, image_rect.y, image_rect.height, placement.y, placement.height)};
+    } else {
+        const RECT& area = record.area;
+        QM_point corners[2] = {{area.left, area.top}, {area.right - 1, area.bottom - 1}};
+        device_to_image(record.image, record.group, record.image_window, corners, 2);
+        cell = {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y)};
+    }
+    return {std::clamp<LONG>(cell.x, 0, image.pixels.width()), std::clamp<LONG>(cell.y, 0, image.pixels.height())};
+}
+
+void draw_number(HDC context, int32_t x, int32_t y, int32_t value) {
+    const std::string text = std::to_string(value);
+    TextOutA(context, x, y, text.data(), static_cast<int>(text.size()));
+}
+
+void paint_table(const dump_record& record, HDC context) {
+    const image_record* image = find_image(record.image);
+    if (!image || image->pixels.is_empty()) return;
+    const bitmap& pixels = image->pixels;
+    const dump_metrics& metrics = record.metrics;
+    if (metrics.value_width < 1 || metrics.row_height < 1) return;
+    const int32_t bytes = unpacked_pixel_size(pixels.bits());
+    const const_palette_span palette = pixels.bits() < 16 ? const_palette_span(pixels.palette()) : const_palette_span();
+
+    const SIZE client = client_size(record.window);
+    const POINT first = first_cell(record, *image);
+    const int32_t columns = std::clamp<int32_t>(
+        (client.cx - metrics.label_width - metrics.value_width / 2 + metrics.value_width - 1) / metrics.value_width, 0,
+        pixels.width() - first.x);
+    std::vector<uint8_t> row;
+    try {
+        row.resize(static_cast<size_t>(std::max(columns, 1)) * bytes);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+
+    const selected_object font(context, record.font);
+    const UINT alignment = SetTextAlign(context, TA_CENTER | TA_BOTTOM);
+    const COLORREF background = SetBkColor(context, text_background);
+    const auto column_x = [&](int32_t index) {
+        return metrics.label_width + metrics.value_width / 2 + index * metrics.value_width;
+    };
+    for (int32_t i = 0; i < columns; ++i) draw_number(context, column_x(i), metrics.row_height, first.x + i);
+    for (int32_t y = first.y, bottom = 2 * metrics.row_height;
+         y < pixels.height() && bottom < client.cy + metrics.row_height; ++y, bottom += metrics.row_height) {
+        draw_number(context, metrics.label_width / 2, bottom, y);
+        if (columns == 0) continue;
+        DIB_row_segment_get(pixels, {y, first.x, columns}, row);
+        for (int32_t i = 0; i < columns; ++i) {
+            const std::string text =
+                pixel_value_text(&row[static_cast<size_t>(i) * bytes], bytes, palette, record.format);
+            TextOutA(context, column_x(i), bottom, text.data(), static_cast<int>(text.size()));
+        }
+    }
+    SetBkColor(context, background);
+    SetTextAlign(context, alignment);
+}
+
+/// The frame on the image window, which the table follows.
+class dump_track : public mouse_track {
+public:
+    dump_track(mem_tag tag, HWND window, const char* property, track_button button, dump_record* owner, POINT start)
+        : mouse_track(tag, window, property, button), owner_(owner), start_(start) {}
+
+private:
+    Status on_starting() override {
+        owner_->track = this;
+        owner_->tracked = start_;
+        owner_->area = area_for(*owner_, start_);
+        context_ = GetDC(window());
+        InvertRect(context_, &owner_->area);
+        InvalidateRect(owner_->window, nullptr, TRUE);
+        return {};
+    }
+
+    LRESULT on_track_message(HWND, UINT message, WPARAM, LPARAM l, const pass_on& next) override {
+        switch (message) {
+            case WM_MOUSEMOVE: follow(mouse_point(l)); break;
+            case WM_LBUTTONUP:
+            case WM_CANCELMODE:
+            case WM_KILLFOCUS: end(true); break;
+            default: break;
+        }
+        return next();
+    }
+
+    void on_stopping() override {
+        InvertRect(context_, &owner_->area);
+        ReleaseDC(window(), context_);
+        context_ = nullptr;
+    }
+
+    void on_ended(bool) override {
+        if (owner_->track == this) owner_->track = nullptr;
+    }
+
+    void follow(POINT point) {
+        owner_->tracked = point;
+        const RECT moved = area_for(*owner_, point);
+        invert_difference(context_, owner_->area, moved);
+        owner_->area = moved;
+        InvalidateRect(owner_->window, nullptr, TRUE);
+    }
+
+    dump_record* owner_;
+    POINT start_;
+    HDC context_ = nullptr;
+};
+
+dump_record* find_dump(HWND window) { return find_word_record<dump_record>(window, gui_class::pixel_dump); }
+
+void refresh(dump_record& record) {
+    measure(record);
+    repaint_now(record.window, true);
+}
+
+Status dump_create(HQUIL image, uint32_t group, HWND parent, HWND image_window, DWORD style, const char* title,
+                   const window_placement& placement, HWND* output) {
+    write_optional(output, nullptr);
+    dump_record* record = QM_TRY(create_tool_window<dump_record>(
+        {.id = gui_class::pixel_dump, .title = title, .style = style, .placement = placement, .parent = parent}));
+    record->image = image;
+    record->group = group;
+    record->parent = parent;
+    record->image_window = image_window;
+    if (is_valid_image(image)) {
+        const rect_xywh placed = image_placement(image, group, image_window);
+        record->tracked = {std::max(placed.x, 0), std::max(placed.y, 0)};
+    }
+    record->font = tool_font();
+    measure(*record);
+    ShowWindow(record->window, SW_SHOW);
+    UpdateWindow(record->window);
+    write_optional(output, record->window);
+    return {};
+}
+
+int32_t dump_track_start(HQUIL image, uint32_t group, HWND window, POINT start) {
+    dump_record* record = find_dump(window);
+    if (!record) return not_ours;
+    if (iQM_err_error_check() > 0) return iQM_err_error_check();
+    record->image = image;
+    record->group = group;
+    if (!IsWindow(record->image_window)) return iQM_err_error_check();
+    track_start<dump_track>(record->image_window, track_property, track_button::left,
+                            {load_library_cursor(hand_cursor), true}, record, start)
+        .ignore();
+    return iQM_err_error_check();
+}
+
+int32_t dump_update(HQUIL image, uint32_t group, HWND window) {
+    dump_record* record = find_dump(window);
+    if (!record) return not_ours;
+    record->image = image;
+    record->group = group;
+    refresh(*record);
+    return iQM_err_error_check();
+}
+
+int32_t dump_attribute_set(HWND window, int32_t code, intptr_t value) {
+    dump_record* record = find_dump(window);
+    if (!record) return not_ours;
+    switch (code) {
+        case QM_PIXDUMP_FONT:
+            if (record->font && record->font != reinterpret_cast<HFONT>(value)) DeleteObject(record->font);
+            record->font = reinterpret_cast<HFONT>(value);
+            break;
+        case QM_PIXDUMP_FORMAT: record->format.flags = static_cast<uint32_t>(value); break;
+        case QM_PIXDUMP_CHANNEL: record->format.selector = static_cast<int32_t>(value); break;
+        default: return not_ours;
+    }
+    refresh(*record);
+    return iQM_err_error_check();
+}
+
+int32_t dump_attribute_get(HWND window, int32_t code, intptr_t* value) {
+    const dump_record* record = find_dump(window);
+    if (!record) return not_ours;
+    switch (code) {
+        case QM_PIXDUMP_FONT: write_optional(value, reinterpret_cast<intptr_t>(record->font)); break;
+        case QM_PIXDUMP_FORMAT: write_optional(value, record->format.flags); break;
+        case QM_PIXDUMP_CHANNEL: write_optional(value, record->format.selector); break;
+        default: return not_ours;
+    }
+    return iQM_err_error_check();
+}
+
+}  // namespace
+
+LRESULT CALLBACK pixel_dump_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (takes_creation_record(window, message, l)) return DefWindowProcA(window, message, w, l);
+    dump_record* record = find_dump(window);
+    switch (message) {
+        case WM_DESTROY: destroy_tool_record(window, record); return 0;
+        case WM_SIZE:
+            if (record) measure(*record);
+            return 0;
+        case WM_PAINT: {
+            const paint_scope context(window);
+            if (record) paint_table(*record, context);
+            return 0;
+        }
+        default: return DefWindowProcA(window, message, w, l);
+    }
+}
+
+}  // namespace qm
+
+QM_API int32_t QM_CALL QM_GUI_pixdump_window_create(HQUIL image, uint32_t group, QM_HWND parent, QM_HWND image_window,
+                                                    uint32_t style, const char* title, int32_t x, int32_t y,
+                                                    int32_t width, int32_t height, QM_HWND* window) {
+    return qm::framed([&] {
+        return qm::dump_create(image, group, parent, image_window, style, title, {x, y, width, height}, window);
+    });
+}
+
+QM_API int32_t QM_CALL QM_GUI_pixdump_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y) {
+    return qm::framed_answer(image, [&] { return qm::dump_track_start(image, group, window, {x, y}); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_pixdump_update(HQUIL image, uint32_t group, QM_HWND window) {
+    return qm::framed_answer(image, [&] { return qm::dump_update(image, group, window); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_set(QM_HWND window, int32_t code, intptr_t value) {
+    return qm::framed_answer([&] { return qm::dump_attribute_set(window, code, value); });
+}
+
+QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_get(QM_HWND window, int32_t code, intptr_t* value) {
+    return qm::framed_answer([&] { return qm::dump_attribute_get(window, code, value); });
+}

@@ -1,0 +1,101 @@
+#include "gui/tool_view.hpp"
+
+#include "core/error_stack.hpp"
+#include "core/instance.hpp"
+#include "image/image.hpp"
+
+namespace qm {
+
+bool is_valid_image(HQUIL image) { return find_image(image) != nullptr; }
+
+rect_xywh image_placement(HQUIL image, uint32_t group, HWND window) {
+    rect_xywh placement{};
+    if (is_valid_image(image)) QM_dspl_image_draw(image, group, window, nullptr, &placement);
+    return placement;
+}
+
+rect_xywh drawing_area(HQUIL image, uint32_t group, HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    rect_xywh area{0, 0, client.right, client.bottom};
+    rect_xywh drawing{};
+    if (is_valid_image(image)) {
+        QM_dspl_layout_get(image, group, nullptr, nullptr, &drawing, nullptr, nullptr, nullptr, nullptr);
+    }
+    if (!rect_is_empty(drawing)) {
+        const int32_t left = std::max(area.x, drawing.x);
+        const int32_t top = std::max(area.y, drawing.y);
+        const int64_t right = std::min<int64_t>(area.width, int64_t{drawing.x} + drawing.width);
+        const int64_t bottom = std::min<int64_t>(area.height, int64_t{drawing.y} + drawing.height);
+        area = {left, top, static_cast<int32_t>(std::max<int64_t>(right - left, 0)),
+                static_cast<int32_t>(std::max<int64_t>(bottom - top, 0))};
+    }
+    return area;
+}
+
+rect_xywh group_image_rect(HQUIL image, uint32_t group) {
+    rect_xywh area{};
+    if (is_valid_image(image)) {
+        QM_dspl_layout_get(image, group, &area, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    return area;
+}
+
+int32_t group_orientation(HQUIL image, uint32_t group) {
+    int32_t orientation = QM_ORIENTATION_TOP_LEFT;
+    if (is_valid_image(image)) QM_dspl_orientation_get(image, group, &orientation);
+    return orientation;
+}
+
+void device_to_image(HQUIL image, uint32_t group, HWND window, QM_point* points, int32_t count) {
+    if (is_valid_image(image)) QM_dspl_device_to_image(image, group, window, nullptr, points, count);
+}
+
+void image_to_device(HQUIL image, uint32_t group, HWND window, QM_point* points, int32_t count) {
+    if (is_valid_image(image)) QM_dspl_image_to_device(image, group, window, nullptr, points, count);
+}
+
+void own_display_group::hold(HQUIL image, uint32_t avoided) {
+    if (image == image_ && is_valid_image(image)) return;
+    release();
+    if (!is_valid_image(image)) return;
+    uint32_t id = 0;
+    const error_mark mark;
+    QM_dspl_free_grp_id_get(image, 1, &id);
+    if (mark.status().failed()) return;
+    if (id == avoided) {
+        // Reserved while the other is taken, so that the next free one is another.
+        uint32_t next = 0;
+        QM_dspl_free_grp_id_get(image, id + 1, &next);
+        QM_dspl_grp_reset(image, id);
+        id = next;
+    }
+    image_ = image;
+    id_ = id;
+}
+
+void own_display_group::release() {
+    if (image_ && is_valid_image(image_)) QM_dspl_grp_reset(image_, id_);
+    image_ = nullptr;
+    id_ = 0;
+}
+
+LRESULT button_track::on_track_message(HWND, UINT message, WPARAM, LPARAM l, const pass_on& next) {
+    if (is_release_of(message, button()) || message == WM_CANCELMODE) {
+        end(true);
+    } else if (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP) {
+        return 0;
+    } else if (message == WM_MOUSEMOVE) {
+        follow(mouse_point(l));
+    }
+    return next();
+}
+
+HFONT tool_font() { return CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Courier New"); }
+
+HCURSOR load_library_cursor(WORD resource) {
+    return static_cast<HCURSOR>(LoadImageA(static_cast<HINSTANCE>(inst_module_handle_get()), MAKEINTRESOURCEA(resource),
+                                           IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+}
+
+}  // namespace qm

@@ -1,0 +1,144 @@
+// What the pan, magnifier, pixel-dump and line-profile windows share: where an image window shows its image, a display
+// group of their own on the image, and the conversion of image-window points to image pixels.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "core/frame.hpp"
+#include "core/memory.hpp"
+#include "gui/mouse_track.hpp"
+#include "gui/window_frame.hpp"
+#include "image/rect.hpp"
+#include "quillmark/display.h"
+#include "quillmark/handles.h"
+
+namespace qm {
+
+/// The image's rectangle in the window under the group, computed without drawing; empty when nothing is shown or the
+/// image is not valid.
+rect_xywh image_placement(HQUIL image, uint32_t group, HWND window);
+
+/// The part of the window that the group paints: the client area, within the group's drawing rectangle when that is
+/// set.
+rect_xywh drawing_area(HQUIL image, uint32_t group, HWND window);
+
+/// The group's image rectangle, (0, 0, 0, 0) for an invalid image.
+rect_xywh group_image_rect(HQUIL image, uint32_t group);
+
+int32_t group_orientation(HQUIL image, uint32_t group);
+
+/// Converts points of the window to image pixels, and back, under the group. Points are left alone where nothing is
+/// shown.
+void device_to_image(HQUIL image, uint32_t group, HWND window, QM_point* points, int32_t count);
+void image_to_device(HQUIL image, uint32_t group, HWND window, QM_point* points, int32_t count);
+
+/// A display group that a window reserves on its image for itself, and releases when the image changes or the window
+/// goes. It never takes the group of the image window that it follows.
+class own_display_group {
+public:
+    own_display_group() = default;
+    own_display_group(const own_display_group&) = delete;
+    own_display_group& operator=(const own_display_group&) = delete;
+    ~own_display_group() { release(); }
+
+    /// Holds a group on `image`: the one held already when the image is the same, else a new one. An invalid image
+    /// holds none.
+    void hold(HQUIL image, uint32_t avoided);
+    /// Resets the group, when its image is still valid.
+    void release();
+
+    bool is_held() const { return image_ != nullptr; }
+    uint32_t id() const { return id_; }
+
+private:
+    HQUIL image_ = nullptr;
+    uint32_t id_ = 0;
+};
+
+/// Whether the handle is a valid image.
+bool is_valid_image(HQUIL image);
+
+/// The sign-extended client coordinates of a mouse message.
+inline POINT mouse_point(LPARAM l) { return {static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))}; }
+
+/// The font of the pixel-dump and line-profile windows, owned by the caller.
+HFONT tool_font();
+
+/// What the pixel-dump and line-profile workers answer for a window that is not theirs, or an unknown code.
+inline constexpr int32_t not_ours = -1;
+
+/// The frame of exports whose worker gives the error count or not_ours: the stack is cleared first.
+template <std::invocable Body>
+int32_t framed_answer(Body&& body) noexcept {
+    iQM_error_clear();
+    return guarded(int32_t{QM_ERR_NO_MEMORY}, body);
+}
+
+/// The same for those that take an image: an invalid one gives 0 at once.
+template <std::invocable Body>
+int32_t framed_answer(HQUIL image, Body&& body) noexcept {
+    iQM_error_clear();
+    return is_valid_image(image) ? guarded(int32_t{QM_ERR_NO_MEMORY}, body) : 0;
+}
+
+/// Word 0 takes the record that the creation hands over, before any other message comes. True for that message.
+inline bool takes_creation_record(HWND window, UINT message, LPARAM l) {
+    if (message != WM_NCCREATE) return false;
+    window_word_set(window, window_word::record, reinterpret_cast<const CREATESTRUCTA*>(l)->lpCreateParams);
+    return true;
+}
+
+/// Makes a zeroed Record(tag) under a tag of its own and the window around it, which holds the record in word 0 from
+/// its creation on; record->window is set. A refusal frees the record.
+template <class Record>
+Result<Record*> create_tool_window(window_request request) {
+    const mem_tag tag = mem_unique_tag_get();
+    Record* record = mem_new<Record>(tag, tag);
+    if (!record) return fail(QM_ERR_NO_MEMORY, sizeof(Record));
+    request.creation_data = record;
+    const Result<HWND> made = create_library_window(request);
+    if (made.failed()) {
+        mem_free_all(tag);
+        return made.status();
+    }
+    record->window = made.value();
+    window_word_set(record->window, window_word::record, record);
+    return record;
+}
+
+/// Invalidates the window, erasing or not, and paints it now.
+inline void repaint_now(HWND window, bool erases) {
+    InvalidateRect(window, nullptr, erases ? TRUE : FALSE);
+    UpdateWindow(window);
+}
+
+/// The end of a pixel-dump or line-profile window: a running track ends without its report, the font is deleted and
+/// the record freed.
+template <class Record>
+void destroy_tool_record(HWND window, Record* record) {
+    if (!record) return;
+    window_word_set(window, window_word::record, nullptr);
+    if (record->track) record->track->end(false);
+    if (record->font) DeleteObject(record->font);
+    mem_free_all(record->tag);
+}
+
+/// A track that follows one button: it ends at that button's release or a cancel, swallows the release of another
+/// button, and hands each move to follow().
+class button_track : public mouse_track {
+protected:
+    using mouse_track::mouse_track;
+
+    virtual void follow(POINT point) = 0;
+
+private:
+    LRESULT on_track_message(HWND window, UINT message, WPARAM w, LPARAM l, const pass_on& next) final;
+};
+
+/// One of the library's cursors, owned by the caller.
+HCURSOR load_library_cursor(WORD resource);
+
+}  // namespace qm
