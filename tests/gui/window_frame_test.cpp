@@ -114,13 +114,15 @@ TEST(LibraryWindows, TheWaitCursorGoesAtEveryExit) {
     DestroyWindow(page);
 }
 
+// Only 64-bit processes under Wine can count their GDI objects (see gdi_object_count).
+#if INTPTR_MAX > INT32_MAX
 TEST(TestSupport, GdiObjectsAreCounted) {
     // Leak tests rely on this count, so it must see one object come and go.
-    if (!desktop::gdi_objects_counted()) GTEST_SKIP() << "this process has no count of its GDI objects";
     const int32_t before = desktop::gdi_object_count();
     const gdi_object<HPEN> pen(CreatePen(PS_DOT, 1, RGB(1, 2, 3)));
     EXPECT_EQ(desktop::gdi_object_count(), before + 1);
 }
+#endif
 
 }  // namespace
 }  // namespace qm

@@ -276,11 +276,9 @@ int32_t gdi_handle_table_count() {
 int32_t gdi_object_count() {
     const auto counted = static_cast<int32_t>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
     if (counted > 0) return counted;
-    // Wine answers 0. Its 64-bit processes keep the handle table where Windows does; its 32-bit ones, run under an
-    // emulator, have none there to read.
+    // Wine counts nothing for the program. Its 64-bit processes keep the handle table where Windows does; its 32-bit
+    // ones, run under an emulator, have none there to read.
     return sizeof(void*) == 8 ? gdi_handle_table_count() : 0;
 }
-
-bool gdi_objects_counted() { return gdi_object_count() > 0; }
 
 }  // namespace qm::test::desktop

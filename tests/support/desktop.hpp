@@ -130,7 +130,4 @@ capture_result capture_drawing(int32_t width, int32_t height, const std::functio
 /// counted in the process's handle table.
 int32_t gdi_object_count();
 
-/// Whether this process can count its GDI objects at all; where it cannot, every count is 0.
-bool gdi_objects_counted();
-
 }  // namespace qm::test::desktop
