@@ -105,7 +105,7 @@ typedef int32_t(QM_CALL* QM_GUI_select_callback)(void* user, const QM_rect* sele
 /* Starts a selection at (x, y), client coordinates of the window, when exactly one mouse button has just been pressed
  * and the point lies on the image. A selection that runs on the window already ends first, without its callback, and
  * so does one whose window is destroyed. Nothing starts while the error stack holds an error. `callback` may be null.
- */
+ * Returns the error count, or 0 when the point lies off the image. */
 QM_API int32_t QM_CALL QM_GUI_select_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y,
                                                  QM_GUI_select_callback callback, void* user);
 /* ---- Pan window ----

@@ -150,7 +150,8 @@ LRESULT handle(GUI_window_record& record, HWND window, UINT message, WPARAM w, L
             return 0;
         case WM_DESTROY:
             if (record.destroy_callback) record.destroy_callback(record.destroy_user, record.image, window);
-            iQM_GUI_window_associate(record.image, record.group, window, 0).ignore();
+            // The callback may have let the window go itself, which freed the record.
+            if (find_window_record(window)) iQM_GUI_window_associate(nullptr, 0, window, 0).ignore();
             return next(message, 0, 0);
         default:
             if (is_button_message(message) && mouse_hook_takes(record, window, message, w, l)) return 0;

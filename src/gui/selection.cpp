@@ -195,14 +195,15 @@ private:
     QM_rect selected_{};
 };
 
+/// A start point off the image is no failure: the export then answers 0, whatever errors the stack held before.
 Status iQM_GUI_select_track_mouse(HQUIL image, uint32_t group, HWND window, QM_point start,
-                                  QM_GUI_select_callback callback, void* user) {
+                                  QM_GUI_select_callback callback, void* user, bool& is_off_image) {
     const std::optional<track_button> button = single_button_down();
     if (!button) return {};
     const rect_xywh place = image_place(image, group, window);
-    const bool is_inside = start.x >= place.x && int64_t{start.x} < int64_t{place.x} + place.width &&
-                           start.y >= place.y && int64_t{start.y} < int64_t{place.y} + place.height;
-    if (!is_inside) return {};
+    is_off_image = start.x < place.x || int64_t{start.x} >= int64_t{place.x} + place.width || start.y < place.y ||
+                   int64_t{start.y} >= int64_t{place.y} + place.height;
+    if (is_off_image) return {};
     return track_start<selection_track>(window, selection_property, *button, track_cursor::system(IDC_CROSS), image,
                                         group, start, callback, user);
 }
@@ -211,8 +212,11 @@ Status iQM_GUI_select_track_mouse(HQUIL image, uint32_t group, HWND window, QM_p
 
 QM_API int32_t QM_CALL QM_GUI_select_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y,
                                                  QM_GUI_select_callback callback, void* user) {
-    return framed(
-        image, [&](image_record&) { return iQM_GUI_select_track_mouse(image, group, window, {x, y}, callback, user); });
+    bool is_off_image = false;
+    const int32_t count = framed(image, [&](image_record&) {
+        return iQM_GUI_select_track_mouse(image, group, window, {x, y}, callback, user, is_off_image);
+    });
+    return is_off_image ? 0 : count;
 }
 
 }  // namespace qm

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/error_stack.hpp"
+#include "core/memory.hpp"
 #include "gui/image_window.hpp"
+#include "gui/subclass.hpp"
 #include "support/desktop.hpp"
 #include "support/images.hpp"
 
@@ -138,6 +140,26 @@ TEST_F(Frames, TheAreaAroundTheImageIsPaintedWithFramesToo) {
     EXPECT_EQ(shown.at(50, 97), direct.at(50, 97)) << "and below it";
     EXPECT_EQ(shown.at(50, 50), 0x00C000u);
     iQM_error_clear();
+}
+
+TEST_F(Frames, LettingGoOfTheWindowFreesItsRecordWithTheFramesAndTheSubclass) {
+    ASSERT_TRUE(animation_frame_add(*record, host, red, 11).ok());
+    ASSERT_TRUE(animation_frame_add(*record, host, blue, 12).ok());
+    const mem_tag bound = record->tag;
+    ASSERT_TRUE(iQM_GUI_window_associate(main_image, 0, host, 0).ok());
+    EXPECT_EQ(mem_free_all(bound), -1) << "the record outlived its window";
+    EXPECT_EQ(subclass_chain_count(), 0);
+
+    HWND own = nullptr;
+    ASSERT_EQ(QM_GUI_window_create(main_image, 0, nullptr, "own", 0, 0, 60, 60, &own), 0);
+    GUI_window_record* made = find_window_record(own);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(animation_frame_add(*made, own, red, 11).ok());
+    ASSERT_TRUE(animation_frame_add(*made, own, blue, 12).ok());
+    const mem_tag created = made->tag;
+    DestroyWindow(own);
+    EXPECT_EQ(mem_free_all(created), -1);
+    ASSERT_TRUE(iQM_GUI_window_associate(main_image, 0, host, 1).ok());  // for the tear-down
 }
 
 }  // namespace

@@ -350,6 +350,25 @@ TEST_F(ImageWindow, TheDestroyCallbackComesWhileTheWindowIsStillBound) {
     EXPECT_TRUE(destroyed.was_bound);
 }
 
+void QM_CALL detach_on_destroy(void* user, HQUIL image, QM_HWND window) {
+    *static_cast<int32_t*>(user) = QM_GUI_window_associate(image, 0, window, 0);
+}
+
+TEST_F(ImageWindow, TheDestroyCallbackMayLetTheWindowGoItself) {
+    const image picture = blocks_image(16, 16);
+    desktop::app_window host(40, 40, application);
+    HWND own = nullptr;
+    ASSERT_OK(QM_GUI_window_create(picture, 0, nullptr, "own", 0, 0, 40, 40, &own));
+    ASSERT_OK(QM_GUI_window_associate(picture, 0, host, 1));
+    for (const HWND window : {own, host.release()}) {
+        int32_t detached = -1;
+        ASSERT_OK(QM_GUI_window_CB_register(window, detach_on_destroy, &detached));
+        DestroyWindow(window);
+        EXPECT_EQ(detached, 0);
+        EXPECT_TRUE(errors().empty()) << "the destruction found the record gone and must not report it";
+    }
+}
+
 TEST_F(ImageWindow, MakingAndDestroyingWindowsLeavesNoGdiObjectBehind) {
     const image picture = blocks_image(64, 64);
     const image frame = flat_image(8, 8, 0xFF0000);

@@ -155,6 +155,10 @@ TEST_F(Selection, NothingStartsOutsideTheImageWithoutOneButtonOrWithAnErrorOnThe
 
     QPb_error_clear_on_set(0);
     QM_error_set("test", 1, QM_ERR_FAILURE, 0, 0);
+    selection.image = wide;
+    drag({{100, 10}, {150, 20}});
+    EXPECT_EQ(selection.started, 0) << "a point off the image answers 0 even with an error kept on the stack";
+    selection.image = picture;
     drag({{50, 50}, {80, 80}});
     EXPECT_EQ(selection.started, 1);
     EXPECT_EQ(selection.reports, 0);
