@@ -95,6 +95,17 @@ TEST_F(Selection, WithStretchingTheRectangleFollowsTheMouseFreely) {
     ASSERT_EQ(selection.reports, 1);
     EXPECT_EQ(selection.reported->right - selection.reported->left, 100);
     EXPECT_EQ(selection.reported->bottom - selection.reported->top, 20);
+
+    // Beyond edges where the image does not go on, the corner stops at the edge; nothing scrolls, the pointer stays.
+    drag({{20, 20}, {260, 190}});
+    ASSERT_EQ(selection.reports, 2);
+    EXPECT_EQ(selection.reported->right, 200);
+    EXPECT_EQ(selection.reported->bottom, 150);
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    ScreenToClient(host, &pointer);
+    EXPECT_EQ(pointer.x, 260);
+    EXPECT_EQ(pointer.y, 190);
 }
 
 TEST_F(Selection, OnlyTheButtonThatStartedEndsIt) {
