@@ -43,7 +43,7 @@ constexpr std::array<key_scroll, 8> key_scrolls{{
     {VK_DOWN, WM_VSCROLL, SB_LINEDOWN},
 }};
 
-/// The client coordinates of a mouse message, sign-extended from 16 bits.
+/// The button messages that the mouse hook is told of: the left and right buttons' alone.
 bool is_button_message(UINT message) {
     switch (message) {
         case WM_LBUTTONDOWN:
