@@ -152,6 +152,20 @@ TEST_F(ImageWindow, TheLibrarysOwnWindowIsNeverSubclassed) {
     EXPECT_OK(QM_GUI_window_associate(other, 1, window, 1));
     EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), own);
     EXPECT_EQ(SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), HTCLIENT), TRUE);
+
+    // A class named after the library's own is taken for it, on its first 15 characters.
+    WNDCLASSA namesake{};
+    namesake.lpfnWndProc = application;
+    namesake.hInstance = GetModuleHandleA(nullptr);
+    namesake.lpszClassName = "QUILWindowClassOfTheApplication";
+    ASSERT_TRUE(RegisterClassA(&namesake));
+    const HWND alike = CreateWindowExA(0, namesake.lpszClassName, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr,
+                                       namesake.hInstance, nullptr);
+    EXPECT_OK(QM_GUI_window_associate(other, 1, alike, 1));
+    EXPECT_EQ(GetWindowLongPtrA(alike, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(application));
+    EXPECT_OK(QM_GUI_window_associate(other, 1, alike, 0));
+    DestroyWindow(alike);
+    UnregisterClassA(namesake.lpszClassName, namesake.hInstance);
 }
 
 TEST_F(ImageWindow, AHiddenApplicationWindowStartsWithPaintingOff) {
