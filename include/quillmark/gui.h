@@ -164,9 +164,10 @@ QM_API int32_t QM_CALL QM_GUI_magnify_update(HQUIL image, uint32_t group, QM_HWN
  * popup that cannot be made, and then no track starts. */
 QM_API int32_t QM_CALL QM_GUI_magnify_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y);
 
-/* The process-wide QM_MAGNIFY_ settings; `window` is not used. Errors: QM_ERR_OPTION for another code (the get then
+/* The process-wide QM_MAGNIFY_ settings, each a 32-bit number: the set takes the low 32 bits of `value`, the get
+ * writes 32 bits. `window` is not used. Errors: QM_ERR_OPTION for another code (the get then
  * gives -1), QM_ERR_NULL_ARGUMENT for a null output. */
-QM_API int32_t QM_CALL QM_GUI_magnify_attribute_set(QM_HWND window, int32_t code, int32_t value);
+QM_API int32_t QM_CALL QM_GUI_magnify_attribute_set(QM_HWND window, int32_t code, intptr_t value);
 QM_API int32_t QM_CALL QM_GUI_magnify_attribute_get(QM_HWND window, int32_t code, int32_t* value);
 
 /* ---- Pixel-dump window ----

@@ -405,8 +405,9 @@ QM_API int32_t QM_CALL QM_GUI_magnify_track_mouse(HQUIL image, uint32_t group, Q
     return qm::framed(image, [&](qm::image_record&) { return qm::magnifier_track(image, group, window, {x, y}); });
 }
 
-QM_API int32_t QM_CALL QM_GUI_magnify_attribute_set(QM_HWND, int32_t code, int32_t value) {
-    return qm::framed([&] { return qm::magnify_attribute_set(code, value); });
+QM_API int32_t QM_CALL QM_GUI_magnify_attribute_set(QM_HWND, int32_t code, intptr_t value) {
+    // A word as wide as those of the other windows' attributes; every setting here is a 32-bit number.
+    return qm::framed([&] { return qm::magnify_attribute_set(code, static_cast<int32_t>(value)); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_magnify_attribute_get(QM_HWND, int32_t code, int32_t* value) {
