@@ -1,6 +1,7 @@
 #include "core/memory.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -139,12 +140,28 @@ void finalize_all(const block_map& blocks) {
     }
 }
 
+/// The allocations since mem_refuse_allocation was last called, and the one that it refuses.
+std::atomic<int32_t> allocation_count = 0;
+std::atomic<int32_t> refused_allocation = 0;
+
+bool is_refused() {
+    const int32_t refused = refused_allocation.load(std::memory_order_relaxed);
+    const int32_t number = allocation_count.fetch_add(1, std::memory_order_relaxed) + 1;
+    return refused != 0 && number == refused;
+}
+
 }  // namespace
+
+int32_t mem_refuse_allocation(int32_t number) {
+    const int32_t count = allocation_count.exchange(0);
+    refused_allocation = number;
+    return count;
+}
 
 mem_tag mem_unique_tag_get() { return table().unused_tag(); }
 
 void* mem_alloc(mem_tag tag, uint64_t size, fill contents, void (*finalize)(void*)) {
-    if (size > max_block_size) return nullptr;
+    if (size > max_block_size || is_refused()) return nullptr;
     block_entry entry = block_entry::for_size(static_cast<size_t>(size));
     entry.finalize = finalize;
 
@@ -156,7 +173,7 @@ void* mem_alloc(mem_tag tag, uint64_t size, fill contents, void (*finalize)(void
 
 void* mem_realloc(mem_tag tag, void* address, uint64_t size) {
     const auto old_entry = table().find(tag, address);
-    if (!old_entry || size > max_block_size) return nullptr;
+    if (!old_entry || size > max_block_size || is_refused()) return nullptr;
 
     block_entry entry = *old_entry;
     entry.size = static_cast<size_t>(size);

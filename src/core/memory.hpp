@@ -42,6 +42,11 @@ int32_t mem_free_all(mem_tag tag);
 /// The last step of detach. Blocks from the caller's allocator are left to the caller, whose code may be gone.
 void mem_free_every_tag();
 
+/// For tests of the paths that run out of memory: the allocation or growth with this number, counted from 1 after the
+/// call, fails as if memory had run out, whatever the block's size; with 0, none does. Gives how many were asked for
+/// since the previous call.
+int32_t mem_refuse_allocation(int32_t number);
+
 /// Makes an object that is destroyed when its block or its tag is freed. Null when memory runs out.
 template <class T, class... Arguments>
 T* mem_new(mem_tag tag, Arguments&&... arguments) noexcept {

@@ -170,14 +170,17 @@ int32_t unframed(HQUIL handle, Body&& body) noexcept {
 Status iQM_IP_convert_runs_to_DIB(image_record& image);
 Status iQM_IP_convert_DIB_to_runs(image_record& image);
 
-/// Runs `work` while the image has packed rows, and gives it back its run lists afterwards, also after a failure.
+/// Runs `work` while the image has packed rows, and gives it back its run lists afterwards. The run lists it had stay
+/// aside until the work and the way back have both succeeded, so that any failure leaves the image as it was.
 template <std::invocable Work>
 Status with_packed_rows(image_record& image, Work&& work) {
     if (!image.pixels.has_runs()) return work();
-    QM_TRY(iQM_IP_convert_runs_to_DIB(image));
-    const Status worked = guarded(work);
-    const Status restored = iQM_IP_convert_DIB_to_runs(image);
-    return worked.failed() ? worked : restored;
+    bitmap original = QM_TRY(image.pixels.packed_copy());
+    image.pixels.swap(original);
+    Status done = guarded(work);
+    if (done.ok()) done = iQM_IP_convert_DIB_to_runs(image);
+    if (done.failed()) image.replace_bitmap(std::move(original));
+    return done;
 }
 
 }  // namespace qm

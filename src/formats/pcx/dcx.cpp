@@ -38,7 +38,9 @@ page_table read_table(IO_descriptor& io) {
     IO_byte_order_set(io, std::endian::little);
     buffered_reader in(io, whole_table_size);
     page_table table;
-    table.magic = in.number<uint32_t>().value_or(0);
+    const std::optional<uint32_t> magic = in.number<uint32_t>();
+    table.magic = magic.value_or(0);
+    table.is_cut_short = !magic && IO_size(io) >= int32_t{sizeof(uint32_t)};
     while (table.magic == DCX_magic && table.offsets.size() < most_pages) {
         const std::optional<uint32_t> offset = in.number<uint32_t>();
         table.is_cut_short = !offset;
@@ -92,8 +94,9 @@ struct table_update {
 Result<table_update> plan_update(IO_descriptor& io, bool appends) {
     IO_seek(io, 0);
     page_table table = appends ? read_table(io) : page_table();
-    if (table.offsets.empty()) return table_update{{DCX_magic, {whole_table_size}}};
+    // A table that could not be read whole is not written over, lest the pages it lists be lost.
     QM_TRY(table.require_whole());
+    if (table.offsets.empty()) return table_update{{DCX_magic, {whole_table_size}}};
 
     // Other programs write shorter tables, with a page right behind them.
     table.offsets.push_back(IO_size(io));

@@ -112,7 +112,9 @@ Result<uint32_t> find_directory(const stream& data, const file_header& header, i
 }
 
 Result<page_chain> page_chain::read(stream& data) {
-    if (!file_header::is_mark(data.mark().value_or(0))) return page_chain();
+    const std::optional<uint16_t> mark = data.mark();
+    if (data.has_failed_read()) return fail(QM_ERR_FILE_READ, file_header::size);
+    if (!file_header::is_mark(mark.value_or(0))) return page_chain();
     page_chain chain(QM_TRY(data.read_header()));
 
     chain_walker walker(data, chain.header_.first_directory);
@@ -129,6 +131,8 @@ Result<page_chain> page_chain::read(stream& data) {
         chain.pages_.push_back(page);
     }
 
+    // Pages behind a directory that could not be read must not be written over as if they were not there.
+    if (data.has_failed_read()) return fail(QM_ERR_FILE_READ, chain.pages_.size());
     if (outcome != chain_walker::outcome::end) {
         warn(QM_ERR_HEADER_READ, 0, 0, outcome == chain_walker::outcome::no_count ? no_entry_count : bad_directory);
     }

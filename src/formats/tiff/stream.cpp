@@ -33,7 +33,10 @@ Result<file_header> stream::read_header() {
 size_t stream::read_at(uint64_t offset, bytes data) const {
     if (offset >= size_) return 0;
     seek_to_read(offset);
-    return IO_read(*io_, data.first(static_cast<size_t>(std::min<uint64_t>(data.size(), size_ - offset))));
+    const auto held = static_cast<size_t>(std::min<uint64_t>(data.size(), size_ - offset));
+    const size_t count = IO_read(*io_, data.first(held));
+    has_failed_read_ |= count < held;
+    return count;
 }
 
 Status stream::seek_to_write(uint64_t offset) const {

@@ -44,6 +44,9 @@ public:
     /// The number of bytes read.
     size_t read_at(uint64_t offset, bytes data) const;
 
+    /// Whether a read came up short of bytes that the stream holds, which is a failing device, not a damaged file.
+    bool has_failed_read() const { return has_failed_read_; }
+
     template <std::integral T>
     std::optional<T> number_at(uint64_t offset) const {
         uint8_t stored[sizeof(T)];
@@ -67,6 +70,7 @@ private:
     int64_t base_;
     uint32_t size_;
     std::endian order_ = std::endian::little;
+    mutable bool has_failed_read_ = false;
 };
 
 }  // namespace qm::tiff

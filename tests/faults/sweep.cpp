@@ -1,0 +1,159 @@
+#include "faults/sweep.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+
+#include "core/memory.hpp"
+#include "support/probes.hpp"
+
+namespace qm::test {
+namespace {
+
+/// No sweep of these small pictures needs more runs; one that does is taken for a loop without end.
+constexpr int32_t most_runs = 20000;
+
+int32_t open_descriptors() {
+    const std::filesystem::directory_iterator entries("/proc/self/fd");
+    return static_cast<int32_t>(std::distance(entries, std::filesystem::directory_iterator()));
+}
+
+/// The system's file functions, with the transfers counted and failing from a chosen one on.
+struct failing_files {
+    static inline int32_t reads = 0, writes = 0;
+    static inline int32_t failing_read = 0, failing_write = 0;
+
+    static bool fails(int32_t& count, int32_t failing) { return ++count >= failing && failing > 0; }
+
+    static int32_t QM_CALL read(QM_file file, void* data, int32_t count) {
+        if (fails(reads, failing_read)) return -1;
+        return static_cast<int32_t>(::read(static_cast<int>(file), data, static_cast<size_t>(count)));
+    }
+    static int32_t QM_CALL write(QM_file file, const void* data, int32_t count) {
+        if (fails(writes, failing_write)) return -1;
+        return static_cast<int32_t>(::write(static_cast<int>(file), data, static_cast<size_t>(count)));
+    }
+    static int32_t QM_CALL seek(QM_file file, int32_t offset, int32_t origin) {
+        constexpr int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+        if (origin < QM_SEEK_START || origin > QM_SEEK_END) return -1;
+        return static_cast<int32_t>(::lseek(static_cast<int>(file), offset, whence[origin]));
+    }
+};
+
+/// Sets up the n-th failure of one kind for as long as it lives, and tells afterwards whether the call met it.
+class armed_fault {
+public:
+    armed_fault(fault kind, int32_t number) : kind_(kind), number_(number) {
+        failing_files::reads = failing_files::writes = 0;
+        failing_files::failing_read = kind == fault::read ? number : 0;
+        failing_files::failing_write = kind == fault::write ? number : 0;
+        keeping_errors([] { QM_file_IO_register(failing_files::read, failing_files::write, failing_files::seek); });
+        if (kind == fault::progress) stops_.emplace(static_cast<size_t>(number));
+        mem_refuse_allocation(kind == fault::allocation ? number : 0);
+    }
+
+    ~armed_fault() {
+        keeping_errors([] { QM_file_IO_register(nullptr, nullptr, nullptr); });
+        if (!allocations_) mem_refuse_allocation(0);
+    }
+
+    armed_fault(const armed_fault&) = delete;
+    armed_fault& operator=(const armed_fault&) = delete;
+
+    /// Call once, right after the call under test.
+    bool was_met() {
+        allocations_ = mem_refuse_allocation(0);
+        switch (kind_) {
+            case fault::allocation: return *allocations_ >= number_;
+            case fault::read: return failing_files::reads >= number_;
+            case fault::write: return failing_files::writes >= number_;
+            case fault::progress: return stops_->calls.size() >= static_cast<size_t>(number_);
+        }
+        return false;
+    }
+
+private:
+    fault kind_;
+    int32_t number_;
+    std::optional<progress_log> stops_;
+    std::optional<int32_t> allocations_;
+};
+
+/// Frees and counts the tags made from `first` to before `end` that still hold blocks.
+int32_t leaked_tags(uint32_t first, uint32_t end) {
+    int32_t leaks = 0;
+    for (uint32_t tag = first; tag != end; ++tag) leaks += QPb_VF_mem_free_all(tag) > 0;
+    return leaks;
+}
+
+void expect_error_of(fault kind, int32_t result) {
+    switch (kind) {
+        case fault::allocation: {
+            // Records and run-list areas that cannot be had give their own code; all other memory the usual one.
+            const codes found = errors();
+            const bool is_record = !found.empty() && found.front() == QM_ERR_ALLOC_FAILED;
+            EXPECT_ERROR(result, is_record ? QM_ERR_ALLOC_FAILED : QM_ERR_NO_MEMORY);
+            break;
+        }
+        case fault::progress: {
+            EXPECT_NE(result, 0);
+            const codes found = errors();
+            EXPECT_NE(std::ranges::find(found, QM_ERR_INTERRUPTED), found.end()) << testing::PrintToString(found);
+            break;
+        }
+        case fault::write: EXPECT_NE(result, 0) << "a save that could not write said it succeeded"; break;
+        case fault::read: break;  // the caller knows whether what was read may be kept
+    }
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, fault shown) {
+    constexpr const char* names[] = {"allocation", "read", "write", "progress"};
+    return out << names[static_cast<int>(shown)];
+}
+
+std::vector<int32_t> formats_that(uint32_t capabilities) {
+    int32_t count = 0;
+    EXPECT_OK(QM_fltr_formatlist_get(capabilities, nullptr, 0, &count));
+    std::vector<int32_t> formats(static_cast<size_t>(count));
+    EXPECT_OK(QM_fltr_formatlist_get(capabilities, formats.data(), count, &count));
+    formats.resize(static_cast<size_t>(std::max(count, 0)));
+    std::ranges::sort(formats);
+    return formats;
+}
+
+int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::function<void(const outcome&)>& after) {
+    for (int32_t number = 1; number <= most_runs; ++number) {
+        SCOPED_TRACE(testing::Message() << kind << " " << number << " fails");
+        const int32_t descriptors = open_descriptors();
+        const uint32_t first_tag = QPb_VF_mem_unique_tag_get();
+
+        outcome run;
+        {
+            armed_fault armed(kind, number);
+            run.result = call();
+            run.has_failed = armed.was_met();
+        }
+        // Tags are counted up, so those of the call lie in this range; `after` makes its own beyond it.
+        const uint32_t end_tag = QPb_VF_mem_unique_tag_get();
+        if (!run.has_failed) {
+            EXPECT_OK(run.result);
+            after(run);
+            return number - 1;
+        }
+        expect_error_of(kind, run.result);
+        after(run);
+        EXPECT_EQ(leaked_tags(first_tag, end_tag), 0) << "tagged memory was left behind";
+        EXPECT_EQ(open_descriptors(), descriptors) << "a file was left open";
+        if (testing::Test::HasFatalFailure()) return number;
+    }
+    ADD_FAILURE() << "the call still met the failure after " << most_runs << " runs";
+    return most_runs;
+}
+
+}  // namespace qm::test

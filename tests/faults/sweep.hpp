@@ -1,0 +1,44 @@
+// Runs a call again and again with one more thing going wrong each time: an allocation refused, a read or write of a
+// file failing, or the progress callback answering "stop". Every run must fail cleanly: an error, no tagged block or
+// file handle left behind. Where the call no longer meets the failure, it must succeed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "support/formats.hpp"
+
+namespace qm::test {
+
+enum class fault {
+    allocation,  ///< the n-th tagged allocation or growth, of any size, fails: QM_ERR_NO_MEMORY (or ALLOC_FAILED)
+    read,        ///< from the n-th read of a handle on, every read fails, as when a device goes away
+    write,       ///< from the n-th write of a handle on, every write fails, as on a full disk
+    progress,    ///< the n-th progress call answers "stop": the error is QM_ERR_INTERRUPTED
+};
+std::ostream& operator<<(std::ostream& out, fault shown);
+
+inline constexpr fault every_fault[] = {fault::allocation, fault::read, fault::write, fault::progress};
+
+/// How one run ended.
+struct outcome {
+    int32_t result = 0;  ///< the error count that the call returned
+    bool has_failed = false;
+};
+
+/// Runs `call` with the first event of `kind` failing, then the second, and so on, until a run meets no failure; that
+/// run must succeed. Each run that met the failure must return an error (an error of memory for an allocation,
+/// QM_ERR_INTERRUPTED for a stop; a load that lost its reads may keep what it read, with a warning, which `after`
+/// judges) and leave no tagged block and no open file descriptor behind. `after` runs after every run, the last one
+/// included. Gives the number of runs that failed.
+int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::function<void(const outcome&)>& after);
+
+/// The formats that can do all of these QM_CAN_ things.
+std::vector<int32_t> formats_that(uint32_t capabilities);
+
+/// The I/O faults reach a save or load only through a handle; the others through every form.
+inline bool reaches_memory(fault kind) { return kind == fault::allocation || kind == fault::progress; }
+
+}  // namespace qm::test
