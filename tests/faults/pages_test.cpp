@@ -1,4 +1,4 @@
-// Files of several pages, added to while each allocation, write or progress call in turn goes
+// Files of several pages, added to and edited in place while each allocation, write or progress call in turn goes
 // wrong: the pages that were there stay as they were.
 #include <gtest/gtest.h>
 
@@ -64,6 +64,77 @@ TEST_P(pages, adding_one_keeps_those_before) {
                 EXPECT_EQ(after, before);
             });
         if (HasFatalFailure()) return;
+    }
+}
+
+/// A document of four pages attached for editing, edited with each call in turn.
+TEST_P(pages, editing_in_place_keeps_the_file_whole) {
+    const fault kind = GetParam();
+    for (const int32_t format : formats_of_pages()) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const auto code = static_cast<uint32_t>(format);
+        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
+        for (uint32_t seed = 2; seed <= 4; ++seed) ASSERT_OK(QM_fltr_save_file(page(seed), name.c_str(), code, 0, 0));
+        const byte_vector original = read_file(name);
+        const std::vector<pixel_grid> before = pages_of(name);
+        const image replacement = page(9);
+
+        struct edit {
+            const char* name;
+            std::function<int32_t(HQUIL_MPI)> run;
+            std::vector<size_t> order;   ///< the pages before that the file holds after it, by index; 9 the new one
+            bool may_keep_both = false;  ///< a failure may leave the new page in front of the one it replaces
+        };
+        const std::vector<edit> edits = {
+            {"delete", [](HQUIL_MPI document) { return QM_mpf_page_delete(document, 1, 2); }, {0, 3}},
+            {"swap", [](HQUIL_MPI document) { return QM_mpf_page_swap(document, 0, 2); }, {2, 1, 0, 3}},
+            {"replace",
+             [&](HQUIL_MPI document) {
+                 QM_mpi_page_set(document, 1, replacement);
+                 const int32_t result = QM_mpf_page_save(document, 1, 1, 0, 1);
+                 keeping_errors([&] { QM_mpi_page_set(document, 1, nullptr); });
+                 return result;
+             },
+             {0, 9, 2, 3},
+             true},
+        };
+        const auto attached = [&] {
+            write_file(name, original);
+            HQUIL_MPI document = nullptr;
+            EXPECT_OK(QM_mpi_create(&document, 4));
+            EXPECT_OK(QM_mpi_file_open(name.c_str(), document, format, QM_MPI_READ_WRITE));
+            return document;
+        };
+        for (const edit& each : edits) {
+            SCOPED_TRACE(each.name);
+            // Not every format of pages can edit them in place.
+            HQUIL_MPI trial = attached();
+            const int32_t refused = each.run(trial);
+            QM_mpi_delete(trial);
+            if (refused != 0) continue;
+
+            HQUIL_MPI document = attached();
+            sweep(
+                kind, [&] { return each.run(document); },
+                [&](const outcome& run) {
+                    if (run.has_failed) {
+                        // An old page goes only once its replacement is written, so a replacement may stay beside it.
+                        const std::vector<pixel_grid> after = pages_of(name);
+                        std::vector<pixel_grid> both = before;
+                        if (each.may_keep_both) both.insert(both.begin() + 1, pixels_of(replacement));
+                        EXPECT_TRUE(after == before || after == both) << "a failed edit lost a page";
+                        write_file(name, original);
+                        return;
+                    }
+                    std::vector<pixel_grid> expected;
+                    for (const size_t index : each.order)
+                        expected.push_back(index < before.size() ? before[index] : pixels_of(replacement));
+                    EXPECT_EQ(pages_of(name), expected);
+                });
+            QM_mpi_page_set(document, 1, nullptr);
+            EXPECT_OK(QM_mpi_delete(document));
+            if (HasFatalFailure()) return;
+        }
     }
 }
 

@@ -93,10 +93,11 @@ int32_t leaked_tags(uint32_t first, uint32_t end) {
 void expect_error_of(fault kind, int32_t result) {
     switch (kind) {
         case fault::allocation: {
-            // Records and run-list areas that cannot be had give their own code; all other memory the usual one.
+            // Records, run-list areas and the picture reader's table of records have codes of their own.
             const codes found = errors();
-            const bool is_record = !found.empty() && found.front() == QM_ERR_ALLOC_FAILED;
-            EXPECT_ERROR(result, is_record ? QM_ERR_ALLOC_FAILED : QM_ERR_NO_MEMORY);
+            const int32_t first = found.empty() ? 0 : found.front();
+            const bool has_own_code = first == QM_ERR_ALLOC_FAILED || first == QM_ERR_TIFF_REALLOC;
+            EXPECT_ERROR(result, has_own_code ? first : QM_ERR_NO_MEMORY);
             break;
         }
         case fault::progress: {

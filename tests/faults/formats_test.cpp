@@ -1,0 +1,110 @@
+// Every format, coding and depth that the library writes, saved and loaded again while each allocation, read, write
+// or progress call in turn goes wrong.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "faults/sweep.hpp"
+
+namespace qm::test {
+namespace {
+
+struct coding {
+    uint32_t format = 0;
+    int32_t compression = 0;
+    int32_t bits = 0;
+
+    uint32_t save_code() const { return QM_SAVE_FORMAT(format, static_cast<uint32_t>(compression)); }
+};
+
+std::ostream& operator<<(std::ostream& out, const coding& shown) {
+    return out << "format " << shown.format << ", coding " << shown.compression << ", " << shown.bits << " bits";
+}
+
+constexpr int32_t width = 24, height = 20;
+
+/// Diagonal bands, so that every coding has both runs and changes to work on.
+image picture(int32_t bits) {
+    return make_image(width, height, bits, [bits](int32_t x, int32_t y) {
+        const uint32_t band = static_cast<uint32_t>(x * 11 + y * 7);
+        return bits == 24 ? band * 0x010305U & 0xFFFFFFU : band % (1U << bits);
+    });
+}
+
+/// What the writers accept for each depth, as the format lists tell it.
+std::vector<coding> every_saved_coding() {
+    std::vector<coding> codings;
+    for (const int32_t bits : {1, 4, 8, 24}) {
+        const image source = picture(bits);
+        for (const int32_t format : formats_that(QM_CAN_SAVE)) {
+            for (const int32_t compression : compressions_of(format, bits)) {
+                const coding candidate{static_cast<uint32_t>(format), compression, bits};
+                if (save_errors(source, candidate.save_code()).empty()) codings.push_back(candidate);
+            }
+        }
+    }
+    return codings;
+}
+
+class every_format : public testing::TestWithParam<fault> {
+protected:
+    temporary_folder folder;
+    const std::string name = folder / "picture";
+};
+
+TEST_P(every_format, save_fails_cleanly_and_keeps_the_image) {
+    const fault kind = GetParam();
+    const std::vector<coding> codings = every_saved_coding();
+    ASSERT_GT(codings.size(), 40U);
+    for (const coding& each : codings) {
+        SCOPED_TRACE(testing::Message() << each);
+        const image source = picture(each.bits);
+        const pixel_grid before = pixels_of(source);
+        const byte_vector expected = save_bytes(source, each.save_code());
+
+        sweep(
+            kind, [&] { return QM_fltr_save_file(source, name.c_str(), each.save_code(), 1, 1); },
+            [&](const outcome& run) {
+                EXPECT_EQ(pixels_of(source), before) << "the failed save changed its image";
+                // Some formats write the time of the save; the pixels must agree all the same.
+                if (run.has_failed) return;
+                const byte_vector saved = read_file(name);
+                if (saved != expected) {
+                    EXPECT_EQ(pixels_of(load_bytes(saved)), pixels_of(load_bytes(expected)));
+                }
+            });
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(every_format, load_fails_cleanly_and_hands_out_no_half_image) {
+    const fault kind = GetParam();
+    for (const coding& each : every_saved_coding()) {
+        SCOPED_TRACE(testing::Message() << each);
+        const byte_vector file = save_bytes(picture(each.bits), each.save_code());
+        if (!load_errors(file).empty()) continue;  // a headerless coding, which detection cannot find
+        const pixel_grid expected = pixels_of(load_bytes(file));
+        write_file(name, file);
+
+        image loaded;
+        sweep(
+            kind, [&] { return QM_load_file(name.c_str(), loaded.out()); },
+            [&](const outcome& run) {
+                if (run.result != 0) {
+                    EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
+                } else if (!run.has_failed || warnings().empty()) {
+                    EXPECT_EQ(pixels_of(loaded), expected) << "a load said it succeeded with pixels missing";
+                }
+                loaded = image();
+            });
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, every_format, testing::ValuesIn(every_fault),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+
+}  // namespace
+}  // namespace qm::test
