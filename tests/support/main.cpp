@@ -3,6 +3,29 @@
 
 #include "quillmark/module.h"
 
+#if defined(_WIN32) && !defined(_WIN64)
+#include <windows.h>
+
+namespace {
+
+// The 32-bit tests run under an emulator in which a process fails at random once it has a second thread. The one thread
+// that a test program would start through its own imports is GoogleTest's: it waits for each thread that keeps a value
+// of its own (a trace, a skip, a failure) to end, so as to free the value. Test threads end only with the process, so
+// such a watcher has nothing to do: it gets the current thread's pseudo-handle, on which GoogleTest's calls do nothing.
+// Threads started through the C runtime, as std::thread starts them, are not affected.
+HANDLE WINAPI unstarted_thread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD id) {
+    if (id) *id = 0;
+    return GetCurrentThread();
+}
+
+}  // namespace
+
+extern "C" {
+// The import that GoogleTest calls, found here before the system's import library is searched.
+decltype(&CreateThread) imported_create_thread __asm__("__imp__CreateThread@24") = unstarted_thread;
+}
+#endif
+
 namespace {
 
 void restore_settings() {
