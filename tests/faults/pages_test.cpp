@@ -2,6 +2,7 @@
 // wrong: the pages that were there stay as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,42 @@ TEST_P(pages, adding_one_keeps_those_before) {
     }
 }
 
+TEST_P(pages, adding_one_in_memory_keeps_those_before) {
+    const fault kind = GetParam();
+    if (!reaches_memory(kind)) GTEST_SKIP() << "memory has no reads or writes to fail";
+    for (const int32_t format : formats_of_pages()) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const auto code = static_cast<uint32_t>(format);
+        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
+        ASSERT_OK(QM_fltr_save_file(page(2), name.c_str(), code, 0, 0));
+        const byte_vector original = read_file(name);
+        const std::vector<pixel_grid> before = pages_of(name);
+
+        byte_vector memory(original.size() * 4);
+        const image added = page(3);
+        uint32_t used = 0;
+        sweep(
+            kind,
+            [&] {
+                std::ranges::copy(original, memory.begin());
+                return QM_save_mem(added, memory.data(), static_cast<uint32_t>(original.size()),
+                                   static_cast<uint32_t>(memory.size()), 0, 1, code, &used);
+            },
+            [&](const outcome& run) {
+                // A failed save may leave the new page's bytes behind, but not in the way of those before.
+                write_file(name, slice(memory, 0, std::max<size_t>(used, original.size())));
+                std::vector<pixel_grid> after = pages_of(name);
+                if (!run.has_failed) {
+                    ASSERT_EQ(after.size(), 3U);
+                    EXPECT_EQ(after.back(), pixels_of(added));
+                }
+                after.resize(std::min(after.size(), before.size()));
+                EXPECT_EQ(after, before) << "the save lost a page that was there";
+            });
+        if (HasFatalFailure()) return;
+    }
+}
+
 /// A document of four pages attached for editing, edited with each call in turn.
 TEST_P(pages, editing_in_place_keeps_the_file_whole) {
     const fault kind = GetParam();
@@ -127,6 +164,7 @@ TEST_P(pages, editing_in_place_keeps_the_file_whole) {
                         return;
                     }
                     std::vector<pixel_grid> expected;
+                    expected.reserve(each.order.size());
                     for (const size_t index : each.order)
                         expected.push_back(index < before.size() ? before[index] : pixels_of(replacement));
                     EXPECT_EQ(pages_of(name), expected);

@@ -71,7 +71,7 @@ public:
             case fault::allocation: return *allocations_ >= number_;
             case fault::read: return failing_files::reads >= number_;
             case fault::write: return failing_files::writes >= number_;
-            case fault::progress: return stops_->calls.size() >= static_cast<size_t>(number_);
+            case fault::progress: return stops_ && stops_->calls.size() >= static_cast<size_t>(number_);
         }
         return false;
     }
