@@ -107,13 +107,15 @@ Status overwrite_file(IO_descriptor& io, const char* name, if_unwritable fallbac
 
 Status edit_file(IO_descriptor& io, const char* name, if_unwritable fallback, const file_work& edit) {
     const bool is_new = !OS_file_exists(name);
-    return work_on(io, name, io.open(name, QM_ACCESS_READ | QM_ACCESS_WRITE), is_new, fallback, [&] {
+    // Made before the file is opened: making it may run out of memory, which would leave the file open.
+    const file_work journaled = [&] {
         if (is_new) return edit();
         undo_journal journal(io);
         const Status status = guarded(edit);
         if (status.failed()) journal.undo();
         return status;
-    });
+    };
+    return work_on(io, name, io.open(name, QM_ACCESS_READ | QM_ACCESS_WRITE), is_new, fallback, journaled);
 }
 
 }  // namespace qm

@@ -73,9 +73,13 @@ TEST_P(every_format, save_fails_cleanly_and_keeps_the_image) {
                 // Some formats write the time of the save; the pixels must agree all the same.
                 if (run.has_failed) return;
                 const byte_vector saved = read_file(name);
-                if (saved != expected) {
-                    EXPECT_EQ(pixels_of(load_bytes(saved)), pixels_of(load_bytes(expected)));
+                if (saved == expected) return;
+                // A file that gives no pixels back (PostScript without a preview) can still be compared by size.
+                if (!load_errors(expected).empty()) {
+                    EXPECT_EQ(saved.size(), expected.size()) << "the same save gave another file";
+                    return;
                 }
+                EXPECT_EQ(pixels_of(load_bytes(saved)), pixels_of(load_bytes(expected)));
             });
         if (HasFatalFailure()) return;
     }

@@ -145,7 +145,7 @@ void sweep_operations(fault kind) {
                 sweep(
                     kind, [&] { return each.run(target, second); },
                     [&](const outcome& run) {
-                        if (run.has_failed && (kind == fault::allocation || each.is_whole_when_stopped)) {
+                        if (run.has_failed && (kind != fault::progress || each.is_whole_when_stopped)) {
                             EXPECT_EQ(pixels_of(target), before) << "the failed operation changed the image";
                         }
                         target = noise_image(width, height, kind_of_image);
@@ -159,6 +159,8 @@ void sweep_operations(fault kind) {
 }
 
 TEST(processing, a_refused_allocation_leaves_the_image_as_it_was) { sweep_operations(fault::allocation); }
+
+TEST(processing, a_container_out_of_memory_leaves_the_image_as_it_was) { sweep_operations(fault::container); }
 
 TEST(processing, a_stop_leaves_nothing_behind) { sweep_operations(fault::progress); }
 

@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <new>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "core/memory.hpp"
 #include "support/probes.hpp"
@@ -17,9 +22,14 @@ namespace {
 /// No sweep of these small pictures needs more runs; one that does is taken for a loop without end.
 constexpr int32_t most_runs = 20000;
 
-int32_t open_descriptors() {
-    const std::filesystem::directory_iterator entries("/proc/self/fd");
-    return static_cast<int32_t>(std::distance(entries, std::filesystem::directory_iterator()));
+/// What the process's open file descriptors lead to.
+std::multiset<std::string> open_descriptors() {
+    std::multiset<std::string> targets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ignored;
+        targets.insert(std::filesystem::read_symlink(entry.path(), ignored).string());
+    }
+    return targets;
 }
 
 /// The system's file functions, with the transfers counted and failing from a chosen one on.
@@ -44,6 +54,10 @@ struct failing_files {
     }
 };
 
+/// The allocations of operator new while a container fault is armed, and the one that throws.
+std::atomic<int32_t> container_allocations = 0;
+std::atomic<int32_t> throwing_allocation = 0;
+
 /// Sets up the n-th failure of one kind for as long as it lives, and tells afterwards whether the call met it.
 class armed_fault {
 public:
@@ -53,6 +67,8 @@ public:
         failing_files::failing_write = kind == fault::write ? number : 0;
         keeping_errors([] { QM_file_IO_register(failing_files::read, failing_files::write, failing_files::seek); });
         if (kind == fault::progress) stops_.emplace(static_cast<size_t>(number));
+        container_allocations = 0;
+        throwing_allocation = kind == fault::container ? number : 0;
         mem_refuse_allocation(kind == fault::allocation ? number : 0);
     }
 
@@ -67,11 +83,13 @@ public:
     /// Call once, right after the call under test.
     bool was_met() {
         allocations_ = mem_refuse_allocation(0);
+        throwing_allocation = 0;
         switch (kind_) {
             case fault::allocation: return *allocations_ >= number_;
             case fault::read: return failing_files::reads >= number_;
             case fault::write: return failing_files::writes >= number_;
             case fault::progress: return stops_ && stops_->calls.size() >= static_cast<size_t>(number_);
+            case fault::container: return container_allocations >= number_;
         }
         return false;
     }
@@ -92,6 +110,7 @@ int32_t leaked_tags(uint32_t first, uint32_t end) {
 
 void expect_error_of(fault kind, int32_t result) {
     switch (kind) {
+        case fault::container:  // the tagged allocator's own records are kept in containers
         case fault::allocation: {
             // Records, run-list areas and the picture reader's table of records have codes of their own.
             const codes found = errors();
@@ -114,7 +133,7 @@ void expect_error_of(fault kind, int32_t result) {
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, fault shown) {
-    constexpr const char* names[] = {"allocation", "read", "write", "progress"};
+    constexpr const char* names[] = {"allocation", "read", "write", "progress", "container"};
     return out << names[static_cast<int>(shown)];
 }
 
@@ -131,7 +150,7 @@ std::vector<int32_t> formats_that(uint32_t capabilities) {
 int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::function<void(const outcome&)>& after) {
     for (int32_t number = 1; number <= most_runs; ++number) {
         SCOPED_TRACE(testing::Message() << kind << " " << number << " fails");
-        const int32_t descriptors = open_descriptors();
+        const std::multiset<std::string> descriptors = open_descriptors();
         const uint32_t first_tag = QPb_VF_mem_unique_tag_get();
 
         outcome run;
@@ -150,7 +169,8 @@ int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::funct
         expect_error_of(kind, run.result);
         after(run);
         EXPECT_EQ(leaked_tags(first_tag, end_tag), 0) << "tagged memory was left behind";
-        EXPECT_EQ(open_descriptors(), descriptors) << "a file was left open";
+        EXPECT_EQ(open_descriptors().size(), descriptors.size())
+            << "a file was left open: " << testing::PrintToString(open_descriptors());
         if (testing::Test::HasFatalFailure()) return number;
     }
     ADD_FAILURE() << "the call still met the failure after " << most_runs << " runs";
@@ -158,3 +178,15 @@ int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::funct
 }
 
 }  // namespace qm::test
+
+// The library's containers get their memory here, as the test holds the library's code.
+void* operator new(std::size_t size) {
+    using qm::test::container_allocations, qm::test::throwing_allocation;
+    const int32_t throwing = throwing_allocation.load(std::memory_order_relaxed);
+    if (throwing > 0 && ++container_allocations == throwing) throw std::bad_alloc();
+    if (void* block = std::malloc(std::max<std::size_t>(size, 1))) return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t /*size*/) noexcept { std::free(block); }

@@ -17,10 +17,12 @@ enum class fault {
     read,        ///< from the n-th read of a handle on, every read fails, as when a device goes away
     write,       ///< from the n-th write of a handle on, every write fails, as on a full disk
     progress,    ///< the n-th progress call answers "stop": the error is QM_ERR_INTERRUPTED
+    container,   ///< the n-th allocation of a standard container throws: an error of memory, as for allocation
 };
 std::ostream& operator<<(std::ostream& out, fault shown);
 
-inline constexpr fault every_fault[] = {fault::allocation, fault::read, fault::write, fault::progress};
+inline constexpr fault every_fault[] = {fault::allocation, fault::read, fault::write, fault::progress,
+                                        fault::container};
 
 /// How one run ended.
 struct outcome {
@@ -39,6 +41,6 @@ int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::funct
 std::vector<int32_t> formats_that(uint32_t capabilities);
 
 /// The I/O faults reach a save or load only through a handle; the others through every form.
-inline bool reaches_memory(fault kind) { return kind == fault::allocation || kind == fault::progress; }
+inline bool reaches_memory(fault kind) { return kind != fault::read && kind != fault::write; }
 
 }  // namespace qm::test
