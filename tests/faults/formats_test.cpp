@@ -119,6 +119,41 @@ TEST_P(every_format, load_fails_cleanly_and_hands_out_no_half_image) {
     }
 }
 
+/// Switches embedded thumbnails on for as long as it lives.
+struct thumbnails_on {
+    thumbnails_on() { EXPECT_OK(QM_save_thumbnail_set(1, 8, 6)); }
+    ~thumbnails_on() { QM_save_thumbnail_set(0, 0, 0); }
+    thumbnails_on(const thumbnails_on&) = delete;
+    thumbnails_on& operator=(const thumbnails_on&) = delete;
+};
+
+TEST_P(every_format, a_thumbnail_is_embedded_and_read_back_whole_or_not_at_all) {
+    const fault kind = GetParam();
+    const thumbnails_on embedded;
+    const image source = picture(24);
+    for (const uint32_t format : {uint32_t{QM_FORMAT_JPEG}, uint32_t{QM_FORMAT_TGA}}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const byte_vector expected = save_bytes(source, format);
+        sweep(kind, [&] { return QM_fltr_save_file(source, name.c_str(), format, 1, 1); }, [](const outcome&) {});
+
+        write_file(name, expected);
+        image small;
+        if (QM_load_thumbnail(name.c_str(), small.out()) != 0) continue;  // read back only where detection finds it
+        const pixel_grid thumbnail = pixels_of(small);
+        sweep(
+            kind, [&] { return QM_load_thumbnail(name.c_str(), small.out()); },
+            [&](const outcome& run) {
+                if (run.result != 0) {
+                    EXPECT_EQ(small, nullptr) << "a failed load handed out a thumbnail";
+                } else if (!run.has_failed || warnings().empty()) {
+                    EXPECT_EQ(pixels_of(small), thumbnail);
+                }
+                small = image();
+            });
+        if (HasFatalFailure()) return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(faults, every_format, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 

@@ -176,6 +176,40 @@ TEST_P(pages, editing_in_place_keeps_the_file_whole) {
     }
 }
 
+TEST_P(pages, loading_into_slots_leaves_a_failed_page_empty) {
+    const fault kind = GetParam();
+    for (const int32_t format : formats_of_pages()) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const auto code = static_cast<uint32_t>(format);
+        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
+        for (uint32_t seed = 2; seed <= 3; ++seed) ASSERT_OK(QM_fltr_save_file(page(seed), name.c_str(), code, 0, 0));
+        const std::vector<pixel_grid> before = pages_of(name);
+
+        HQUIL_MPI document = nullptr;
+        ASSERT_OK(QM_mpi_create(&document, 3));
+        ASSERT_OK(QM_mpi_file_open(name.c_str(), document, format, QM_MPI_READ));
+        sweep(
+            kind, [&] { return QM_mpf_page_load(document, 0, 3); },
+            [&](const outcome& run) {
+                for (int32_t slot = 0; slot < 3; ++slot) {
+                    HQUIL loaded = nullptr;
+                    keeping_errors([&] { QM_mpi_page_get(document, slot, &loaded); });
+                    // A page cut short by a failing read may be kept, with a warning, as a single load keeps it.
+                    const bool may_be_partial = run.has_failed && !warnings().empty();
+                    if (loaded && !may_be_partial) {
+                        EXPECT_EQ(pixels_of(loaded), before[static_cast<size_t>(slot)]) << "slot " << slot;
+                    } else if (!loaded) {
+                        EXPECT_TRUE(run.has_failed) << "slot " << slot << " is empty after a load that succeeded";
+                    }
+                }
+                // The slots' images are freed before the sweep looks for memory left behind.
+                keeping_errors([&] { QM_mpf_page_unload(document, 0, 3); });
+            });
+        EXPECT_OK(QM_mpi_delete(document));
+        if (HasFatalFailure()) return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(faults, pages, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
