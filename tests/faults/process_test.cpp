@@ -131,16 +131,23 @@ std::vector<family> every_family() {
     return {{"geometry", geometry()}, {"colour", colour()}, {"filters", filters_and_effects()}};
 }
 
-/// Runs each operation on each form it takes.
-void sweep_operations(fault kind) {
+/// Runs each operation on each form it takes; with `region`, on images that have it switched on.
+void sweep_operations(fault kind, const QM_NRA_record* region = nullptr) {
     int32_t swept = 0;
     for (const family& each_family : every_family()) {
         for (const operation& each : each_family.operations) {
             for (const form& kind_of_image : every_form) {
                 SCOPED_TRACE(testing::Message() << each_family.name << ": " << each << " on " << kind_of_image);
+                const auto fresh = [&] {
+                    image made = noise_image(width, height, kind_of_image);
+                    if (region) {
+                        EXPECT_OK(QM_IP_NR_ROI_mask_associate(made, region, 1));
+                    }
+                    return made;
+                };
                 const image second = noise_image(width, height, kind_of_image, 7);
-                if (each.run(noise_image(width, height, kind_of_image), second) != 0) continue;
-                image target = noise_image(width, height, kind_of_image);
+                if (each.run(fresh(), second) != 0) continue;
+                image target = fresh();
                 const pixel_grid before = pixels_of(target);
                 sweep(
                     kind, [&] { return each.run(target, second); },
@@ -148,7 +155,7 @@ void sweep_operations(fault kind) {
                         if (run.has_failed && (kind != fault::progress || each.is_whole_when_stopped)) {
                             EXPECT_EQ(pixels_of(target), before) << "the failed operation changed the image";
                         }
-                        target = noise_image(width, height, kind_of_image);
+                        target = fresh();
                     });
                 ++swept;
                 if (testing::Test::HasFatalFailure()) return;
@@ -163,6 +170,15 @@ TEST(processing, a_refused_allocation_leaves_the_image_as_it_was) { sweep_operat
 TEST(processing, a_container_out_of_memory_leaves_the_image_as_it_was) { sweep_operations(fault::container); }
 
 TEST(processing, a_stop_leaves_nothing_behind) { sweep_operations(fault::progress); }
+
+TEST(processing, under_a_region_a_refused_allocation_leaves_the_image_as_it_was) {
+    const int32_t oval[] = {4, 3, 33, 24};
+    QM_NRA_record region{};
+    ASSERT_OK(QM_IP_NR_ROI_to_HQUIL_mask(QM_SHAPE_ELLIPSE, oval, &region));
+    const image mask(region.mask);
+    sweep_operations(fault::allocation, &region);
+    sweep_operations(fault::container, &region);
+}
 
 }  // namespace
 }  // namespace qm::test
