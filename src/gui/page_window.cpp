@@ -157,35 +157,11 @@ LRESULT CALLBACK page_window_procedure(HWND window, UINT message, WPARAM w, LPAR
 
 Result<HWND> page_window_create(HWND parent, uint32_t group, DWORD style, const char* title, int32_t x, int32_t y,
                                 int32_t width, int32_t height) {
-    const mem_tag tag = mem_unique_tag_get();
-    page_window_record* record = mem_new<page_window_record>(tag);
-    if (!record) return fail(QM_ERR_ALLOC_FAILED, int32_t{sizeof(page_window_record)});
-    record->tag = tag;
-    record->parent = parent;
+    page_window_record* record =
+        QM_TRY(strip_window_create<page_window_record>(gui_class::page, parent, style, title, {x, y, width, height}));
     record->group = group;
-    record->title_font = strip_title_font_create();
-    record->palette = strip_palette_create();
-
-    const Result<HWND> made = create_library_window({.id = gui_class::page,
-                                                     .title = title,
-                                                     .style = style & ~DWORD{WS_VISIBLE},
-                                                     .placement = {x, y, width, height},
-                                                     .parent = parent,
-                                                     .sizes_client = false});
-    if (made.failed()) {
-        mem_free_all(tag);
-        return made;
-    }
-    const HWND window = made.value();
-    record->window = window;
-    DragAcceptFiles(window, TRUE);
-    window_word_set(window, window_word::record, record);
-    ShowScrollBar(window, SB_BOTH, FALSE);
-    if (!(style & WS_CHILD) || (style & WS_VISIBLE)) {
-        ShowWindow(window, SW_SHOW);
-        SetFocus(window);
-    }
-    return window;
+    strip_window_open(record->window, record, style);
+    return record->window;
 }
 
 Status page_window_fit_parent(HWND window) {

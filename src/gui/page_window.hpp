@@ -66,7 +66,9 @@ struct page_callback {
 };
 
 struct page_window_record {
-    mem_tag tag = mem_tag::none;
+    explicit page_window_record(mem_tag owner) : tag(owner) {}
+
+    const mem_tag tag;
     HWND parent = nullptr;
     HWND window = nullptr;
     uint32_t group = 0;

@@ -130,34 +130,25 @@ void scanner_command_run(HWND window, WORD command) {
 
 Result<HWND> scanner_window_create(HWND parent, uint32_t group, DWORD style, const char* title, int32_t x, int32_t y,
                                    int32_t width, int32_t height) {
-    const mem_tag tag = mem_unique_tag_get();
-    auto* record = mem_new<scanner_window_record>(tag);
-    if (!record) return fail(QM_ERR_ALLOC_FAILED, int32_t{sizeof(scanner_window_record)});
-    record->tag = tag;
+    scanner_window_record* record =
+        QM_TRY(create_record_window<scanner_window_record>({.id = gui_class::scanner,
+                                                            .title = title,
+                                                            .style = style,
+                                                            .placement = {x, y, width, height},
+                                                            .parent = parent,
+                                                            .sizes_client = false}));
     record->group = group;
     record->parent = parent;
-
-    const Result<HWND> made = create_library_window({.id = gui_class::scanner,
-                                                     .title = title,
-                                                     .style = style,
-                                                     .placement = {x, y, width, height},
-                                                     .parent = parent,
-                                                     .sizes_client = false});
-    if (made.failed()) {
-        mem_free_all(tag);
-        return made;
-    }
-    const HWND window = made.value();
+    const HWND window = record->window;
 
     const error_mark mark;
     const Result<HWND> pages = page_window_create(window, group, WS_CHILD | WS_VISIBLE, nullptr, 0, 0, 0, 0);
     if (pages.failed()) {
         mark.drop();
         DestroyWindow(window);
-        mem_free_all(tag);
+        mem_free_all(record->tag);
         return fail(QM_ERR_WINDOW_CREATE, 0);
     }
-    record->window = window;
     record->page_window = pages.value();
     SetPropA(window, record_property, record);
     // A visible or child window had its first WM_SIZE before it had a record.

@@ -14,7 +14,9 @@
 namespace qm {
 
 struct scanner_window_record {
-    mem_tag tag = mem_tag::none;
+    explicit scanner_window_record(mem_tag owner) : tag(owner) {}
+
+    const mem_tag tag;
     uint32_t group = 0;
     HWND parent = nullptr;
     HWND window = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/strip_resources.hpp"
 
+#include <shellapi.h>
+
 #include "gui/strip_windows.hpp"
 
 namespace qm {
@@ -11,6 +13,16 @@ gdi_object<HFONT> strip_title_font_create() {
     description.lfHeight = -10;
     description.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     return gdi_object<HFONT>(CreateFontIndirectA(&description));
+}
+
+void strip_window_open(HWND window, const void* record, DWORD style) {
+    DragAcceptFiles(window, TRUE);
+    window_word_set(window, window_word::record, record);
+    ShowScrollBar(window, SB_BOTH, FALSE);
+    if (!(style & WS_CHILD) || (style & WS_VISIBLE)) {
+        ShowWindow(window, SW_SHOW);
+        SetFocus(window);
+    }
 }
 
 }  // namespace qm

@@ -14,6 +14,7 @@
 #include "display/win32/gdi.hpp"
 #include "gui/window_frame.hpp"
 #include "image/image.hpp"
+#include "image/rect.hpp"
 
 namespace qm {
 
@@ -22,6 +23,27 @@ gdi_object<HPALETTE> strip_palette_create();
 
 /// The font of the titles under the pictures: ten pixels high, of variable pitch and without serifs.
 gdi_object<HFONT> strip_title_font_create();
+
+/// The last steps of making a thumbnail or page window: word 0 takes its record, it accepts dropped files, starts
+/// without scroll bars, and is shown with the focus unless `style` makes it a hidden child.
+void strip_window_open(HWND window, const void* record, DWORD style);
+
+/// Makes a thumbnail or page window of this outer size, not yet visible, with its record (Record(tag), under a tag of
+/// its own), which holds its parent, title font and palette. The caller completes the record and then opens the window
+/// with strip_window_open.
+template <class Record>
+Result<Record*> strip_window_create(gui_class id, HWND parent, DWORD style, const char* title, const rect_xywh& frame) {
+    Record* record = QM_TRY(create_record_window<Record>({.id = id,
+                                                          .title = title,
+                                                          .style = style & ~DWORD{WS_VISIBLE},
+                                                          .placement = {frame.x, frame.y, frame.width, frame.height},
+                                                          .parent = parent,
+                                                          .sizes_client = false}));
+    record->parent = parent;
+    record->title_font = strip_title_font_create();
+    record->palette = strip_palette_create();
+    return record;
+}
 
 enum class loading { goes_on, stops };
 

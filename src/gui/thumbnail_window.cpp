@@ -2,7 +2,6 @@
 // other parts share.
 #include "gui/thumbnail_window.hpp"
 
-#include "core/instance.hpp"
 #include "gui/strip_resources.hpp"
 #include "gui/window_frame.hpp"
 
@@ -98,32 +97,10 @@ LRESULT CALLBACK thumbnail_procedure(HWND window, UINT message, WPARAM w, LPARAM
 }
 
 Status thumbnail_window_create(HWND parent, DWORD style, const char* title, const rect_xywh& frame, HWND* made) {
-    const mem_tag tag = mem_unique_tag_get();
-    thumbnail_record* record = mem_new<thumbnail_record>(tag, tag);
-    if (!record) {
-        mem_free_all(tag);
-        return fail(QM_ERR_NO_MEMORY, sizeof(thumbnail_record));
-    }
-    record->parent = parent;
-    record->title_font = strip_title_font_create();
-    record->palette = strip_palette_create();
-
-    const HINSTANCE module = static_cast<HINSTANCE>(inst_module_handle_get());
-    const HWND window = CreateWindowExA(0, gui_class_name(gui_class::thumbnail), title, style & ~WS_VISIBLE, frame.x,
-                                        frame.y, frame.width, frame.height, parent, nullptr, module, nullptr);
-    if (!window) {
-        mem_free_all(tag);
-        return fail(QM_ERR_WINDOW_CREATE, module);
-    }
-    record->window = window;
-    DragAcceptFiles(window, TRUE);
-    window_word_set(window, window_word::record, record);
-    ShowScrollBar(window, SB_BOTH, FALSE);
-    if (!(style & WS_CHILD) || (style & WS_VISIBLE)) {
-        ShowWindow(window, SW_SHOW);
-        SetFocus(window);
-    }
-    write_optional(made, window);
+    const thumbnail_record* record =
+        QM_TRY(strip_window_create<thumbnail_record>(gui_class::thumbnail, parent, style, title, frame));
+    strip_window_open(record->window, record, style);
+    write_optional(made, record->window);
     return {};
 }
 

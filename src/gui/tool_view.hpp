@@ -91,20 +91,11 @@ inline bool takes_creation_record(HWND window, UINT message, LPARAM l) {
     return true;
 }
 
-/// Makes a zeroed Record(tag) under a tag of its own and the window around it, which holds the record in word 0 from
-/// its creation on; record->window is set. A refusal frees the record.
+/// Makes Record(tag) and its window as create_record_window does; the window holds the record in word 0 from its
+/// creation on.
 template <class Record>
-Result<Record*> create_tool_window(window_request request) {
-    const mem_tag tag = mem_unique_tag_get();
-    Record* record = mem_new<Record>(tag, tag);
-    if (!record) return fail(QM_ERR_NO_MEMORY, sizeof(Record));
-    request.creation_data = record;
-    const Result<HWND> made = create_library_window(request);
-    if (made.failed()) {
-        mem_free_all(tag);
-        return made.status();
-    }
-    record->window = made.value();
+Result<Record*> create_tool_window(const window_request& request) {
+    Record* record = QM_TRY(create_record_window<Record>(request));
     window_word_set(record->window, window_word::record, record);
     return record;
 }

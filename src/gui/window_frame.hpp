@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/memory.hpp"
 #include "core/status.hpp"
 #include "display/win32/gdi.hpp"
 #include "gui/classes.hpp"
@@ -36,6 +37,23 @@ struct window_request {
 /// Creates a window of one of the library's classes, not yet visible unless the style says so, or pushes
 /// QM_ERR_WINDOW_CREATE with the module handle as its first value.
 Result<HWND> create_library_window(const window_request& request);
+
+/// Makes Record(tag) under a memory tag of its own and the window of the request around it, which gets the record as
+/// its creation data; record->window is set. When the window cannot be made, the record and its tag are freed.
+template <class Record>
+Result<Record*> create_record_window(window_request request) {
+    const mem_tag tag = mem_unique_tag_get();
+    Record* record = mem_new<Record>(tag, tag);
+    if (!record) return fail(QM_ERR_NO_MEMORY, sizeof(Record));
+    request.creation_data = record;
+    const Result<HWND> made = create_library_window(request);
+    if (made.failed()) {
+        mem_free_all(tag);
+        return made.status();
+    }
+    record->window = made.value();
+    return record;
+}
 
 /// The client coordinates of a mouse message, sign-extended from 16 bits.
 inline QM_point message_point(LPARAM l) { return {static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))}; }
