@@ -199,7 +199,6 @@ public:
 private:
     Status on_starting() override {
         view_.own.hold(view_.image, view_.group);
-        settings.magnifier.switch4 = static_cast<int32_t>(view_.own.id());
         prepare_own_group(view_);
 
         const int32_t width = settings.magnifier.width;
@@ -216,6 +215,7 @@ private:
             return made.status();
         }
         popup_ = made.value();
+        settings.magnifier.switch4 = static_cast<int32_t>(view_.own.id());
         if (settings.magnifier.switch3) SetWindowRgn(popup_, CreateEllipticRgn(0, 0, width - 1, height - 1), FALSE);
         window_word_set(popup_, window_word::record, &view_);
         ShowWindow(popup_, SW_SHOW);
@@ -296,6 +296,7 @@ Status magnifier_track(HQUIL image, uint32_t group, HWND window, POINT start) {
         return track_start<magnifier_lens>(record->view.image_window, track_property, *button,
                                            {load_library_cursor(lens_cursor), true}, record, start);
     }
+    if (!IsWindow(window)) return {};
     // The popup keeps the cursor that the image window has.
     return track_start<magnifier_popup>(window, track_property, *button, {GetCursor(), false}, image, group, start);
 }

@@ -79,7 +79,7 @@ protected:
 
 private:
     template <class Track, class... Arguments>
-    friend Status track_start(HWND window, const char* property, track_button button, track_cursor cursor,
+    friend Status track_begin(HWND window, const char* property, track_button button, track_cursor cursor,
                               Arguments&&... arguments);
 
     LRESULT on_message(HWND window, UINT message, WPARAM w, LPARAM l, const pass_on& next) final;
@@ -103,15 +103,10 @@ mouse_track* running_track(HWND window, const char* property);
 void end_running_track(HWND window, const char* property);
 
 /// Starts a track: Track(tag, window, property, button, arguments...) is made under a new memory tag. A track of the
-/// same kind that runs on the window is ended first, without its report. While the error stack holds an error no track
-/// starts and nothing is changed.
+/// same kind that runs on the window is ended first, without its report.
 template <class Track, class... Arguments>
-Status track_start(HWND window, const char* property, track_button button, track_cursor cursor,
+Status track_begin(HWND window, const char* property, track_button button, track_cursor cursor,
                    Arguments&&... arguments) {
-    if (iQM_err_error_check() > 0) {
-        if (cursor.is_owned) DestroyCursor(cursor.handle);
-        return {};
-    }
     end_running_track(window, property);
 
     const mem_tag tag = mem_unique_tag_get();
@@ -127,6 +122,18 @@ Status track_start(HWND window, const char* property, track_button button, track
         return started;
     }
     return common.hold(cursor);
+}
+
+/// The same for the tracks that an earlier error keeps from starting: while the error stack holds an error no track
+/// starts and nothing is changed.
+template <class Track, class... Arguments>
+Status track_start(HWND window, const char* property, track_button button, track_cursor cursor,
+                   Arguments&&... arguments) {
+    if (iQM_err_error_check() > 0) {
+        if (cursor.is_owned) DestroyCursor(cursor.handle);
+        return {};
+    }
+    return track_begin<Track>(window, property, button, cursor, std::forward<Arguments>(arguments)...);
 }
 
 /// Inverts exactly the pixels that lie in one of the two rectangles and not in the other, so that a mark inverted at

@@ -224,16 +224,17 @@ LRESULT on_mouse(HWND window, pan_record& record, UINT message, POINT point) {
 Status pan_window_create(HQUIL image, uint32_t group, HWND parent, HWND image_window, DWORD style, const char* title,
                          window_placement placement, HWND* output) {
     write_optional(output, nullptr);
-    const DWORD shown_style = style & ~DWORD{WS_VISIBLE};
-    if ((style & WS_CAPTION) == 0) {
-        // The size given is that of the whole window.
-        RECT frame{0, 0, 0, 0};
-        AdjustWindowRectEx(&frame, shown_style, FALSE, 0);
-        placement.client_width -= frame.right - frame.left;
-        placement.client_height -= frame.bottom - frame.top;
-    }
-    pan_record* record = QM_TRY(create_tool_window<pan_record>(
-        {.id = gui_class::pan, .title = title, .style = shown_style, .placement = placement, .parent = parent}));
+    // With a caption the size is that of the client area of an overlapped window, else that of the whole window.
+    RECT frame{0, 0, placement.client_width, placement.client_height};
+    if ((style & WS_CAPTION) != 0) AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    placement.client_width = frame.right - frame.left;
+    placement.client_height = frame.bottom - frame.top;
+    pan_record* record = QM_TRY(create_tool_window<pan_record>({.id = gui_class::pan,
+                                                                .title = title,
+                                                                .style = style & ~DWORD{WS_VISIBLE},
+                                                                .placement = placement,
+                                                                .parent = parent,
+                                                                .sizes_client = false}));
     record->image_window = image_window;
     const HWND window = record->window;
     if ((style & WS_CHILD) == 0 || (style & WS_VISIBLE) != 0) ShowWindow(window, SW_SHOW);
@@ -252,7 +253,8 @@ Status pan_track_mouse(HQUIL image, uint32_t group, HWND window, POINT start) {
         group = owner->group;
     }
     if (!IsWindow(image_window)) return {};
-    return track_start<pan_drag>(image_window, drag_property, *button, {load_library_cursor(hand_cursor), true}, owner,
+    // Unlike the other tracks, a drag starts whatever the error stack holds.
+    return track_begin<pan_drag>(image_window, drag_property, *button, {load_library_cursor(hand_cursor), true}, owner,
                                  image, group, start);
 }
 

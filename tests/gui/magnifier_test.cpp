@@ -184,6 +184,12 @@ TEST_F(Magnifiers, AbnormalEndsLeaveNothingBehind) {
     EXPECT_EQ(subclass_chain_count(), 0);
     release();
 
+    // A handle that is no window starts nothing.
+    press_at({150, 100});
+    EXPECT_EQ(QM_GUI_magnify_track_mouse(picture, 0, nullptr, 150, 100), 0);
+    EXPECT_EQ(FindWindowA(popup_class, nullptr), nullptr);
+    release();
+
     // With an error on the stack no track starts.
     QPb_error_clear_on_set(0);
     QM_GUI_magnify_attribute_set(nullptr, 99, 0);

@@ -74,6 +74,27 @@ TEST_F(PanWindows, ShowsTheWholeImageWithTheViewMarkedAsADirectDrawDoes) {
     DestroyWindow(pan);
 }
 
+TEST_F(PanWindows, WithACaptionTheSizeIsThatOfAnOverlappedWindowsClientArea) {
+    struct sizing {
+        uint32_t style;
+        RECT outer;
+    };
+    RECT overlapped{0, 0, 150, 100};
+    AdjustWindowRectEx(&overlapped, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    for (const sizing& each : {sizing{popup_style, {0, 0, 150, 100}}, sizing{popup_style | WS_CAPTION, overlapped},
+                               sizing{WS_OVERLAPPEDWINDOW | WS_VISIBLE, overlapped}}) {
+        HWND pan = nullptr;
+        ASSERT_EQ(
+            QM_GUI_pan_window_create_ex(picture, 0, host, host, each.style, "pan", beside_x, beside_y, 150, 100, &pan),
+            0);
+        RECT outer{};
+        GetWindowRect(pan, &outer);
+        EXPECT_EQ(outer.right - outer.left, each.outer.right - each.outer.left) << each.style;
+        EXPECT_EQ(outer.bottom - outer.top, each.outer.bottom - each.outer.top) << each.style;
+        DestroyWindow(pan);
+    }
+}
+
 TEST_F(PanWindows, AClickCentresTheImageWindowAndTheMarkMovesAsAFullPaintWouldDrawIt) {
     const HWND pan = make_pan(picture);
     told_view told;
@@ -177,13 +198,14 @@ TEST_F(PanWindows, AbnormalEndsLeaveNothingBehind) {
     EXPECT_EQ(subclass_chain_count(), 0);
     release();
 
-    // An error on the stack starts nothing, and is counted.
+    // An earlier error stays on the stack and does not keep a drag from starting.
     QPb_error_clear_on_set(0);
     QM_GUI_pan_CB_register(nullptr, nullptr, nullptr);
     press_at({150, 100});
     EXPECT_EQ(QM_GUI_pan_track_mouse(picture, 0, host, 150, 100), 1);
-    EXPECT_TRUE(holds_no_track(drag_property));
+    EXPECT_NE(GetPropA(host, drag_property), nullptr);
     release();
+    EXPECT_TRUE(holds_no_track(drag_property));
     QPb_error_clear_on_set(1);
 }
 

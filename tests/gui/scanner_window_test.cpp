@@ -288,6 +288,41 @@ TEST_F(ScannerWindow, TheParametersDialogShowsWhatIsStoredAndStoresWhatItShows) 
     EXPECT_EQ(values_set(ICAP_XRESOLUTION), (std::vector<uint32_t>{fix32_bits(300)}));
 }
 
+TEST_F(ScannerWindow, TheDialogsAnswerTheKeyboard) {
+    // Typed into the resolution field, Enter is the default OK.
+    const auto type = [](HWND dialog, int field, const char* digits) {
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, field)), TRUE);
+        for (const char* digit = digits; *digit; ++digit) {
+            desktop::key_down(static_cast<WORD>(*digit));
+            desktop::key_up(static_cast<WORD>(*digit));
+        }
+    };
+    const auto press_key = [](WORD key) {
+        desktop::key_down(key);
+        desktop::key_up(key);
+    };
+    {
+        const desktop::modal_driver typing([&](HWND dialog) {
+            type(dialog, 1008, "240");
+            press_key(VK_RETURN);
+        });
+        ASSERT_OK(QM_GUI_scan_attribute_set(window, QM_SCAN_WINDOW_PARAMETERS, 0));
+        EXPECT_FALSE(typing.timed_out());
+    }
+    EXPECT_EQ(attribute(QM_SCAN_X_RESOLUTION), 240);
+
+    // Escape cancels, and keeps what was typed from the settings.
+    {
+        const desktop::modal_driver escaping([&](HWND dialog) {
+            type(dialog, 1037, "4096");
+            press_key(VK_ESCAPE);
+        });
+        ASSERT_OK(QM_GUI_scan_attribute_set(window, QM_SCAN_WINDOW_TRANSFER, 0));
+        EXPECT_FALSE(escaping.timed_out());
+    }
+    EXPECT_EQ(attribute(QM_SCAN_BUFFER_SIZE), 32768);
+}
+
 TEST_F(ScannerWindow, TheTransferDialogChoosesMemoryTransfersAndTheirBuffer) {
     bool was_native = false;
     bool had_default = false;
