@@ -247,6 +247,8 @@ TEST_F(ScannerWindow, TheParametersDialogShowsWhatIsStoredAndStoresWhatItShows) 
     std::vector<std::string> shown;
     std::vector<int> checked;
     run_dialog(QM_SCAN_WINDOW_PARAMETERS, [&](HWND dialog) {
+        UpdateWindow(dialog);
+        desktop::capture(dialog).save("scanner_parameters_dialog");
         for (const int field : {1007, 1010, 1009, 1012, 1008, 1011, 1013, 1014, 1027}) {
             shown.push_back(text_of(dialog, field));
         }
@@ -327,6 +329,8 @@ TEST_F(ScannerWindow, TheTransferDialogChoosesMemoryTransfersAndTheirBuffer) {
     bool was_native = false;
     bool had_default = false;
     run_dialog(QM_SCAN_WINDOW_TRANSFER, [&](HWND dialog) {
+        UpdateWindow(dialog);
+        desktop::capture(dialog).save("scanner_transfer_dialog");
         was_native = IsDlgButtonChecked(dialog, 1033) == BST_CHECKED;
         had_default = IsDlgButtonChecked(dialog, 1044) == BST_CHECKED;
         EXPECT_EQ(text_of(dialog, 1037), "32768");
