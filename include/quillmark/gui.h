@@ -121,7 +121,8 @@ QM_API int32_t QM_CALL QM_GUI_pan_window_create(HQUIL image, uint32_t group, QM_
                                                 int32_t x, int32_t y, int32_t width, int32_t height, QM_HWND* window);
 
 /* Creates a pan window for what `image_window` shows of `image` under `group`. With any WS_CAPTION bit in `style`,
- * `width` and `height` are those of the client area. An invalid image leaves the window grey until an update brings a
+ * `width` and `height` are those of the client area that a WS_OVERLAPPEDWINDOW window of that size has; otherwise
+ * they are the size of the whole window. An invalid image leaves the window grey until an update brings a
  * valid one. Errors: QM_ERR_WINDOW_CREATE. */
 QM_API int32_t QM_CALL QM_GUI_pan_window_create_ex(HQUIL image, uint32_t group, QM_HWND parent, QM_HWND image_window,
                                                    uint32_t style, const char* title, int32_t x, int32_t y,
@@ -161,7 +162,7 @@ QM_API int32_t QM_CALL QM_GUI_magnify_update(HQUIL image, uint32_t group, QM_HWN
 
 /* Call on a button press: over the magnifier window's image window with `window` the magnifier window, or over any
  * image window `window` for the popup. The track ends at that button's release. Errors: QM_ERR_WINDOW_CREATE for a
- * popup that cannot be made, and then no track starts. */
+ * popup that cannot be made, and then no track starts. Nothing starts while the error stack holds an error. */
 QM_API int32_t QM_CALL QM_GUI_magnify_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y);
 
 /* The process-wide QM_MAGNIFY_ settings, each a 32-bit number: the set takes the low 32 bits of `value`, the get
