@@ -363,6 +363,15 @@ TEST_F(ScannerWindow, TheMenuTogglesTheInterfaceAndShowsItsState) {
     SendMessageA(window, WM_COMMAND, 115, 0);
     EXPECT_FALSE(is_checked());
 
+    // From the keyboard: F10 enters the menu bar, Right goes to "Settings", Down opens it and U chooses "Use UI".
+    SetForegroundWindow(window);
+    for (const WORD key : {WORD{VK_F10}, WORD{VK_RIGHT}, WORD{VK_DOWN}, WORD{'U'}}) {
+        desktop::key_down(key);
+        desktop::key_up(key);
+    }
+    EXPECT_TRUE(desktop::pump_until([&] { return attribute(QM_SCAN_WINDOW_USE_INTERFACE) == 1; }));
+    ASSERT_OK(QM_GUI_scan_attribute_set(window, QM_SCAN_WINDOW_USE_INTERFACE, 0));
+
     // Choosing the source from the menu asks the manager's dialog.
     SendMessageA(window, WM_COMMAND, 108, 0);
     EXPECT_EQ(scanner.calls(DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT).size(), 1u);
