@@ -4,8 +4,7 @@
 
 #include <cstdint>
 #include <optional>
-
-#include "core/bytes.hpp"
+#include <span>
 
 namespace qm {
 
@@ -32,15 +31,15 @@ public:
     clipboard_block& operator=(clipboard_block&&) = delete;
     ~clipboard_block();
 
-    bytes data() const { return data_; }
+    std::span<uint8_t> data() const { return data_; }
 
 private:
     friend class open_clipboard;
 
-    clipboard_block(void* handle, bytes data) : handle_(handle), data_(data) {}
+    clipboard_block(void* handle, std::span<uint8_t> data) : handle_(handle), data_(data) {}
 
     void* handle_;
-    bytes data_;
+    std::span<uint8_t> data_;
 };
 
 /// The data of one format, readable while the clipboard stays open and this lives.
@@ -51,15 +50,15 @@ public:
     ~clipboard_data();
 
     /// The whole block as the system sized it, which may be more than its content.
-    const_bytes bytes() const { return data_; }
+    std::span<const uint8_t> bytes() const { return data_; }
 
 private:
     friend class open_clipboard;
 
-    clipboard_data(void* handle, const_bytes data) : handle_(handle), data_(data) {}
+    clipboard_data(void* handle, std::span<const uint8_t> data) : handle_(handle), data_(data) {}
 
     void* handle_;
-    const_bytes data_;
+    std::span<const uint8_t> data_;
 };
 
 /// The clipboard, open for as long as this lives. Data got from it must end first.

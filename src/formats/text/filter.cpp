@@ -1,15 +1,12 @@
-// Plain text as 1-bit pages: detection, the page it makes, the lines and where they fall, and the text import.
+// Plain text as 1-bit pages: detection, the page it makes, and the lines and where they fall.
 #include "formats/built_in.hpp"
 #include "formats/conventions.hpp"
 #include "formats/text/layout.hpp"
 #include "image/resolution.hpp"
-#include "pipeline/load.hpp"
-#include "quillmark/load.h"
 
 namespace qm {
 namespace {
 
-constexpr size_t chunk_size = 65534;
 constexpr size_t line_capacity = 65535;
 
 constexpr bool is_lead_byte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
@@ -82,7 +79,7 @@ page_info TXT_page_describe(const TXT_options& options) {
 }
 
 Status TXT_lines_each(IO_descriptor& io, bool is_formatted, const std::function<bool(const_bytes text)>& line) {
-    auto chunk = QM_TRY(buffer<uint8_t>::create(chunk_size));
+    auto chunk = QM_TRY(buffer<uint8_t>::create(TXT_chunk_size));
     auto collected = QM_TRY(buffer<uint8_t>::create(line_capacity));
     const bool is_in_memory = IO_memory_get(io).has_value();
     size_t length = 0;
@@ -119,56 +116,6 @@ Result<TXT_flow_end> TXT_flow_each(IO_descriptor& io, bool is_formatted, const T
         return true;
     }));
     return end;
-}
-
-Status iQM_ascii_page_width_get(const char* name, int32_t& width) {
-    source_stream stream(named_file{name}, leaving::as_found);
-    if (!stream.is_open()) return fail(QM_ERR_FILE_OPEN);
-    int32_t longest = 0;
-    bool has_nul = false;
-    QM_TRY(TXT_lines_each(stream.io, false, [&](const_bytes text) {
-        has_nul = has_nul || std::ranges::find(text, 0) != text.end();
-        const auto counted = std::ranges::count_if(text, [](uint8_t byte) { return byte >= ' ' || byte == '\t'; });
-        longest = std::max(longest, static_cast<int32_t>(counted));
-        return true;
-    }));
-    IO_seek(stream.io, 0);
-    // The tabbed reading ends a line at a NUL; the formatted one would skip it, so the file is looked at once more.
-    auto chunk = QM_TRY(buffer<uint8_t>::create(chunk_size));
-    for (size_t count = 0; !has_nul && (count = IO_read(stream.io, chunk.span())) > 0;) {
-        has_nul = std::ranges::find(chunk.span().first(count), 0) != chunk.span().first(count).end();
-    }
-    if (has_nul) return fail(QM_ERR_TIFF_UNEXPECTED_DATA, int32_t{chunk_size}, 0);
-    IO_seek(stream.io, 0);
-
-    TXT_options options;
-    const const_bytes stored = QM_TRY(require_filter(QM_FORMAT_TXT)).options();
-    std::memcpy(&options, stored.data(), std::min(stored.size(), sizeof options));
-    const int32_t widest = QM_TRY(TXT_widest_line(stream.io, options, longest));
-    const uint32_t dpi = std::max<uint32_t>(options.x_dpi, 1);
-    width = saturated<int32_t>(int64_t{widest} * 1000 / dpi + options.right_margin + options.left_margin);
-    return {};
-}
-
-Status iQM_ascii_import(const char* name, int32_t page, HQUIL& image) {
-    source_stream stream(named_file{name}, leaving::as_found);
-    if (!stream.is_open()) return fail(QM_ERR_FILE_OPEN);
-    const filter text = QM_TRY(require_filter(QM_FORMAT_TXT));
-    return build_image(image, stream.io, load_options::applied, [&] {
-        option_copy options(text.options());
-        return run_reader(text, stream.io, options, {.page = page});
-    });
-}
-
-QM_API int32_t QM_CALL QM_ascii_import(const char* name, int32_t page, HQUIL* image) {
-    return framed_load(image, [&](HQUIL& output) { return iQM_ascii_import(name, page, output); });
-}
-
-QM_API int32_t QM_CALL QM_ascii_page_width_get(const char* name, int32_t* width) {
-    return framed([&]() -> Status {
-        QM_TRY(write_required(width, 0));
-        return iQM_ascii_page_width_get(name, *width);
-    });
 }
 
 constinit const filter_functions TXT_filter{

@@ -53,6 +53,9 @@ TXT_geometry TXT_geometry_of(const TXT_options& options);
 /// The header and the 2 entries of a page, black on white.
 page_info TXT_page_describe(const TXT_options& options);
 
+/// The size of the pieces in which a text file is read.
+constexpr size_t TXT_chunk_size = 65534;
+
 /// The bytes of the file, read from where the stream stands, as lines: `line(text)` returns false to stop. Carriage
 /// returns are dropped. A last line without its end is passed when it is not empty.
 /// - tabbed: a line feed or a NUL ends a line.
