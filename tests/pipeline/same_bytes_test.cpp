@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,18 +74,20 @@ struct chain {
     const char* hash;
 };
 
-std::vector<chain> chains() {
-    const auto from = [](image (*source)(), auto&& step) {
-        return [source, step] {
-            image result = source();
-            step(result);
-            return result;
-        };
+/// A chain that makes a source and runs one step on it.
+template <class Step>
+std::function<image()> from(image (*source)(), Step step) {
+    return [source, step] {
+        image result = source();
+        step(result);
+        return result;
     };
-    constexpr uint32_t jpeg = QM_SAVE_FORMAT(QM_FORMAT_JPEG, QM_COMPRESSION_JPEG);
-    constexpr uint32_t g4_tiff = QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G4);
-    constexpr uint32_t g3_tiff = QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G3);
-    constexpr uint32_t packed_tiff = QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_PACKBITS);
+}
+
+constexpr uint32_t jpeg = QM_SAVE_FORMAT(QM_FORMAT_JPEG, QM_COMPRESSION_JPEG);
+constexpr uint32_t g4_tiff = QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G4);
+
+std::vector<chain> loading_and_geometry_chains() {
     return {
         {"jpeg_loaded_and_rotated",
          [] {
@@ -109,6 +112,11 @@ std::vector<chain> chains() {
         {"rotated_keeping_size",
          from(gray_picture, [](HQUIL x) { EXPECT_OK(QM_IP_rotate_any_angle(x, -33.3, QM_ROTATE_KEEP_SIZE)); }),
          QM_FORMAT_PCX, "6804DEC4DB3373C6"},
+    };
+}
+
+std::vector<chain> tone_and_effect_chains() {
+    return {
         {"gamma", from(picture, [](HQUIL x) { EXPECT_OK(QM_IP_contrast_gamma(x, nullptr, QM_CONTRAST_PIXELS, 1.7)); }),
          QM_FORMAT_TGA, "0FFD7E0F5980B1C8"},
         {"contrast",
@@ -140,6 +148,21 @@ std::vector<chain> chains() {
          QM_FORMAT_BMP, "5F43CD695C470A8F"},
         {"spotlight", from(picture, [](HQUIL x) { EXPECT_OK(QM_FX_spotlight(x, nullptr, 20, 25, 15, 9, 60)); }),
          QM_FORMAT_BMP, "9BA632476F8C1B4B"},
+        {"blended",
+         from(picture,
+              [](HQUIL x) {
+                  const image second = picture();
+                  EXPECT_OK(QM_IP_flip(second, QM_FLIP_VERTICAL));
+                  EXPECT_OK(QM_IP_blend_percent(x, second, 37.5, QM_CHANNEL_RGB, nullptr));
+              }),
+         QM_FORMAT_BMP, "D4690AE16BFA6746"},
+    };
+}
+
+std::vector<chain> reduction_and_page_chains() {
+    constexpr uint32_t g3_tiff = QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G3);
+    constexpr uint32_t packed_tiff = QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_PACKBITS);
+    return {
         {"error_diffusion", from(picture, [](HQUIL x) { EXPECT_OK(QM_IP_color_reduce_diffuse(x, 4, 0, nullptr)); }),
          QM_FORMAT_BMP, "A461896F5745CA9B"},
         {"median_cut", from(picture, [](HQUIL x) { EXPECT_OK(QM_IP_color_reduce_median_cut(x, 0, 64)); }),
@@ -152,14 +175,6 @@ std::vector<chain> chains() {
          from(picture,
               [](HQUIL x) { EXPECT_OK(QM_IP_color_reduce_to_bitonal(x, QM_THRESHOLD_WEIGHTED, 128, 30, 59, 11)); }),
          g4_tiff, "4278040FEFE6821C"},
-        {"blended",
-         from(picture,
-              [](HQUIL x) {
-                  const image second = picture();
-                  EXPECT_OK(QM_IP_flip(second, QM_FLIP_VERTICAL));
-                  EXPECT_OK(QM_IP_blend_percent(x, second, 37.5, QM_CHANNEL_RGB, nullptr));
-              }),
-         QM_FORMAT_BMP, "D4690AE16BFA6746"},
         {"page_rotated_to_g3", from(page, [](HQUIL x) { EXPECT_OK(QM_IP_rotate_any_angle(x, 30.0, QM_ROTATE_GROW)); }),
          g3_tiff, "D76EB6640858C543"},
         {"page_shrunk_to_gray", from(page, [](HQUIL x) { EXPECT_OK(QM_IP_resize(x, 61, 33, QM_RESIZE_TO_GRAY)); }),
@@ -171,7 +186,10 @@ std::vector<chain> chains() {
 TEST(same_bytes, in_every_chain_of_load_process_and_save) {
     const fixed_date date;
     std::string table;
-    for (const chain& each : chains()) {
+    std::vector<chain> chains = loading_and_geometry_chains();
+    std::ranges::move(tone_and_effect_chains(), std::back_inserter(chains));
+    std::ranges::move(reduction_and_page_chains(), std::back_inserter(chains));
+    for (const chain& each : chains) {
         SCOPED_TRACE(each.name);
         const image result = each.make();
         const std::string hash = hex(hash_of(save_bytes(result, each.format)));
