@@ -13,10 +13,20 @@ namespace qm::bench {
 /// Sets up, then runs the timed work in `for (auto _ : state)`.
 using contender = std::function<void(benchmark::State&)>;
 
-/// Registers a job: `const job turn("quarter turn", 1.0, ours, "OpenCV", theirs);`
+/// Registers a job: `const job turn("quarter turn", 1.0, ours, "OpenCV", theirs);`. When both contenders set the
+/// counter "bytes", the sizes of what they wrote are compared too, against `size_limit` where one is given.
 struct job {
     job(const std::string& name, double target_ratio, const contender& ours, const std::string& peer_name,
-        const contender& peer);
+        const contender& peer, double size_limit = 0);
+};
+
+/// A figure that is counted rather than timed: what the library does over what the job needs at least.
+struct tally {
+    struct counts {
+        double done;
+        double needed;
+    };
+    tally(const std::string& name, double limit, const std::string& needed_name, const std::function<counts()>& count);
 };
 
 /// Ends the program when a call of the library failed, since its time would mean nothing.

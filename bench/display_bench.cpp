@@ -6,6 +6,7 @@
 
 #include "bench.hpp"
 #include "display/strips.hpp"
+#include "gui/thumbnail_geometry.hpp"
 
 namespace qm::bench {
 namespace {
@@ -66,6 +67,24 @@ const job colour("1:1 draw of 10,000 x 10,000", 1.5, drawing(huge_side, huge_sid
 
 const job runs("1:1 draw of 10,000 x 10,000 runs", 1.5, drawing(huge_side, huge_side, test::run_lists), "window-sized",
                drawing(window_width, window_height, test::run_lists));
+
+/// A strip of 2,000 thumbnails repaints a client area of 300 x 600 scrolled into the middle: the paint loop visits
+/// the items of one range, which should hold only those whose cells or titles show.
+tally::counts thumbnail_repaint() {
+    constexpr int32_t items = 2000, client_width = 300, client_height = 600, scrolled = 31'337;
+    const thumbnail_geometry geometry;
+    const thumbnail_grid grid = thumbnail_grid_shape(geometry, client_width, items);
+    const item_range visited = thumbnail_items_in_rows(geometry, grid, items, scrolled, scrolled + client_height);
+    const pixel_box client{0, scrolled, client_width, scrolled + client_height};
+    double shown = 0;
+    for (int32_t index = 0; index < items; ++index) {
+        const pixel_box cell = geometry.cell(grid.columns, index);
+        shown += geometry.cell_with_margins(cell).meets(client) || geometry.title_box(cell).meets(client);
+    }
+    return {static_cast<double>(visited.end - visited.first), shown};
+}
+
+const tally strip("2,000-item strip: cells painted", 1.0, "cells shown", thumbnail_repaint);
 
 }  // namespace
 }  // namespace qm::bench

@@ -170,8 +170,8 @@ contender loading_made(const file_maker& make, page_source source) {
     };
 }
 
-contender loading_tiff(page_source source) {
-    return loading_made(saved_as(QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G4)), source);
+contender loading_tiff(page_source source, uint32_t compression = QM_COMPRESSION_G4) {
+    return loading_made(saved_as(QM_SAVE_FORMAT(QM_FORMAT_TIFF, compression)), source);
 }
 
 /// The same Group 4 page in another format and in TIFF, both loaded by us.
@@ -181,6 +181,12 @@ job unwrapping(const std::string& name, const file_maker& make, page_source sour
 
 job unwrapping(const std::string& name, uint32_t wrapper, page_source source = text_page) {
     return unwrapping(name, saved_as(wrapper), source);
+}
+
+/// The same page in another format and in a TIFF file of the same coding.
+job unwrapping_coded(const std::string& name, uint32_t format, uint32_t compression) {
+    return {name, 1.2, loading_made(saved_as(QM_SAVE_FORMAT(format, compression)), text_page), "TIFF",
+            loading_tiff(text_page, compression)};
 }
 
 /// Code without a header, whose size the caller gives.
@@ -212,6 +218,9 @@ const job jobs[] = {
     unwrapping("KFX load", write_kfx, byte_wide_page),
     unwrapping("LV load", write_lv),
     unwrapping("IMR load", write_imr),
+    unwrapping("DCX load, run-length", QM_FORMAT_DCX),
+    unwrapping_coded("BTR load, Group 3", QM_FORMAT_BTR, QM_COMPRESSION_G3),
+    unwrapping_coded("BTR load, Group 3 2-D", QM_FORMAT_BTR, QM_COMPRESSION_G3_2D),
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
-// Runs the registered jobs and prints, for each, the library's processor time over the peer's.
+// Runs the registered jobs and prints a row for each: the library's processor time over the peer's, and the limit
+// that the ratio must keep to. scripts/bench prints the heading above the rows of all programs.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <variant>
 #include <vector>
 
 #include "bench.hpp"
@@ -10,15 +13,39 @@
 namespace qm::bench {
 namespace {
 
-struct registered_job {
+struct timed_job {
     std::string name;
     std::string peer_name;
     double target_ratio;
+    double size_limit;
 };
 
-std::vector<registered_job>& jobs() {
-    static std::vector<registered_job> all;
+struct counted_job {
+    std::string name;
+    std::string needed_name;
+    double limit;
+    std::function<tally::counts()> count;
+};
+
+/// In the order of registration, which is the order of the rows.
+std::vector<std::variant<timed_job, counted_job>>& jobs() {
+    static std::vector<std::variant<timed_job, counted_job>> all;
     return all;
+}
+
+std::string with_unit(double value, const char* format) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), format, value);
+    return text.data();
+}
+
+/// A row of the table; a limit of 0 means that the ratio is shown and not judged.
+void print_row(const std::string& name, const std::string& peer_name, const std::string& ours, const std::string& peer,
+               double ratio, double limit) {
+    const char* verdict = limit <= 0 ? "-" : ratio <= limit ? "met" : "MISSED";
+    const std::string limit_text = limit <= 0 ? "-" : with_unit(limit, "%.2f");
+    std::printf("%-40s %-16s %12s %12s %7.2f %6s  %s\n", name.c_str(), peer_name.c_str(), ours.c_str(), peer.c_str(),
+                ratio, limit_text.c_str(), verdict);
 }
 
 /// Keeps each contender's fastest repetition, which is the one that other work on the machine disturbed least.
@@ -36,24 +63,32 @@ class ratio_reporter : public benchmark::BenchmarkReporter {
     }
 
     void Finalize() override {
-        for (const auto& [name, peer_name, target] : jobs()) {
-            const auto ours = milliseconds_.find(name + "/ours");
-            const auto peer = milliseconds_.find(name + "/peer");
-            if (ours == milliseconds_.end() || peer == milliseconds_.end()) continue;
-            const double ratio = ours->second / peer->second;
-            std::printf("%-32s %9.2f ms  %-14s %9.2f ms  ratio %5.2f  target %4.2f%s\n", name.c_str(), ours->second,
-                        peer_name.c_str(), peer->second, ratio, target, ratio > target ? "  (missed)" : "");
-            print_file_sizes(name, peer_name);
-        }
+        for (const auto& registered : jobs()) std::visit([this](const auto& job) { print(job); }, registered);
+        std::fflush(stdout);
+    }
+
+    void print(const timed_job& job) const {
+        const auto ours = milliseconds_.find(job.name + "/ours");
+        const auto peer = milliseconds_.find(job.name + "/peer");
+        if (ours == milliseconds_.end() || peer == milliseconds_.end()) return;
+        print_row(job.name, job.peer_name, with_unit(ours->second, "%.2f ms"), with_unit(peer->second, "%.2f ms"),
+                  ours->second / peer->second, job.target_ratio);
+        print_file_sizes(job);
+    }
+
+    static void print(const counted_job& job) {
+        const tally::counts counts = job.count();
+        print_row(job.name, job.needed_name, with_unit(counts.done, "%.0f"), with_unit(counts.needed, "%.0f"),
+                  counts.done / counts.needed, job.limit);
     }
 
     /// For the jobs whose contenders both set the counter "bytes".
-    void print_file_sizes(const std::string& name, const std::string& peer_name) const {
-        const auto ours = file_sizes_.find(name + "/ours");
-        const auto peer = file_sizes_.find(name + "/peer");
+    void print_file_sizes(const timed_job& job) const {
+        const auto ours = file_sizes_.find(job.name + "/ours");
+        const auto peer = file_sizes_.find(job.name + "/peer");
         if (ours == file_sizes_.end() || peer == file_sizes_.end()) return;
-        std::printf("%-32s %9.0f B   %-14s %9.0f B   ratio %5.3f\n", "  file size", ours->second, peer_name.c_str(),
-                    peer->second, ours->second / peer->second);
+        print_row(job.name + ": file size", job.peer_name, with_unit(ours->second, "%.0f B"),
+                  with_unit(peer->second, "%.0f B"), ours->second / peer->second, job.size_limit);
     }
 
     std::map<std::string, double> milliseconds_;
@@ -67,10 +102,15 @@ void register_contender(const std::string& name, const contender& work) {
 }  // namespace
 
 job::job(const std::string& name, double target_ratio, const contender& ours, const std::string& peer_name,
-         const contender& peer) {
-    jobs().push_back({name, peer_name, target_ratio});
+         const contender& peer, double size_limit) {
+    jobs().emplace_back(timed_job{name, peer_name, target_ratio, size_limit});
     register_contender(name + "/ours", ours);
     register_contender(name + "/peer", peer);
+}
+
+tally::tally(const std::string& name, double limit, const std::string& needed_name,
+             const std::function<counts()>& count) {
+    jobs().emplace_back(counted_job{name, needed_name, limit, count});
 }
 
 void check(int32_t result) {

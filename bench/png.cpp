@@ -98,7 +98,7 @@ void peer_save(benchmark::State& state) {
 
 const job load_filtered = load_job("PNG load, filtered rows", sample_file<PNG_ALL_FILTERS>);
 const job load_plain = load_job("PNG load, plain rows", sample_file<PNG_FILTER_NONE>);
-const job save("PNG save", 0.9, our_save, "libpng", peer_save);
+const job save("PNG save, level 6, no filters", 0.9, our_save, "libpng", peer_save, 1.03);
 
 }  // namespace
 }  // namespace qm::bench
