@@ -1,4 +1,5 @@
 // Sun raster files.
+#include "core/bytes.hpp"
 #include "formats/built_in.hpp"
 #include "formats/color_masks.hpp"
 #include "formats/conventions.hpp"
@@ -137,6 +138,33 @@ Status RAS_read(filter_frame& frame) {
     });
 }
 
+/// Whether any byte of a word is 0.
+constexpr bool has_zero_byte(uint64_t word) {
+    constexpr uint64_t ones = 0x0101'0101'0101'0101, highs = ones * 0x80;
+    return ((word - ones) & ~word & highs) != 0;
+}
+
+/// How many bytes at the front of a line stand for themselves in the code, as in a photograph most do: none is the
+/// escape or starts a run of three. The last two bytes are left to the caller, since their run may go on into the
+/// next line.
+size_t leading_literals(const_bytes line) {
+    constexpr uint64_t escapes = uint64_t{0x0101'0101'0101'0101} * escape;
+    size_t count = 0;
+    // Eight at a time: a zero byte in `a ^ b` and in `b ^ c` at once marks a run of three.
+    while (count + sizeof(uint64_t) + 2 <= line.size()) {
+        const auto a = load_le<uint64_t>(&line[count]);
+        const auto b = load_le<uint64_t>(&line[count + 1]);
+        const auto c = load_le<uint64_t>(&line[count + 2]);
+        if (has_zero_byte((a ^ b) | (b ^ c)) || has_zero_byte(a ^ escapes)) break;
+        count += sizeof(uint64_t);
+    }
+    while (count + 2 < line.size() && line[count] != escape &&
+           (line[count] != line[count + 1] || line[count] != line[count + 2])) {
+        ++count;
+    }
+    return count;
+}
+
 /// Codes lines as one stream: the run at the end of a line waits for the next.
 class run_encoder {
 public:
@@ -149,6 +177,11 @@ public:
         uint8_t* next = first;
         size_t carried = std::exchange(waiting_.count, 0);
         while (!line.empty()) {
+            if (carried == 0) {
+                const size_t literals = leading_literals(line);
+                next = std::copy_n(line.data(), literals, next);
+                line = line.subspan(literals);
+            }
             const size_t count = leading_run(line, longest_run - carried);
             const byte_run run{std::exchange(carried, 0) + count, line[0]};
             line = line.subspan(count);

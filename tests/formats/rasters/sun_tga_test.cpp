@@ -50,6 +50,23 @@ TEST(SunRaster, WritesRunsAcrossLinesAndTheirTrueLength) {
     EXPECT_EQ(number_at(save_bytes(source, QM_FORMAT_RAS), 16, 4, QM_BIG_ENDIAN), 5U);
 }
 
+TEST(SunRaster, CodesLongLinesOfMixedRuns) {
+    // Stretches of bytes that stand for themselves, pairs, runs of three and runs of the escape byte, which go on
+    // from one line into the next.
+    const auto pixel = [](uint32_t i) -> uint32_t {
+        const uint32_t part = i % 60;
+        if (part < 30) return i * 7 % 256;
+        if (part < 40) return i / 2 % 256;
+        return part < 49 ? i / 3 % 256 : 0x80;
+    };
+    values pixels;
+    for (uint32_t i = 0; i < 3000; ++i) pixels.push_back(pixel(i));
+    const image source = make_image(1000, 3, 8, pixels);
+    const byte_vector file = save_bytes(source, QM_FORMAT_RAS);
+    EXPECT_EQ(file.size(), 3404U);
+    EXPECT_EQ(pixels_of(load_bytes(file)).values, pixels);
+}
+
 file_builder TGA_file(int32_t type, int32_t width, int32_t height, int32_t depth, int32_t descriptor, numbers data) {
     return file_builder().u8({0, 0, type}).zeros(9).u16({width, height}).u8({depth, descriptor}).u8(data);
 }
