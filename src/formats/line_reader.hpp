@@ -1,6 +1,7 @@
 // The lines of formats that store them plainly or as runs of bytes, where a run may go on into the next line.
 #pragma once
 
+#include "core/bytes.hpp"
 #include "io/buffered.hpp"
 
 namespace qm {
@@ -10,9 +11,27 @@ struct byte_run {
     uint8_t value = 0;
 };
 
+/// Whether any byte of a word is 0.
+constexpr bool has_zero_byte(uint64_t word) {
+    constexpr uint64_t ones = 0x0101'0101'0101'0101;
+    return ((word - ones) & ~word & (ones * 0x80)) != 0;
+}
+
+/// How many bytes at the front of `data` lie in whole words of eight that `is_plain(word)` finds free of codes. Coded
+/// lines that are mostly bytes standing for themselves go by words, not by calls of their parser for each byte.
+template <class IsPlain>
+size_t leading_plain_words(const_bytes data, IsPlain is_plain) {
+    size_t count = 0;
+    while (count + sizeof(uint64_t) <= data.size() && is_plain(load_le<uint64_t>(&data[count]))) {
+        count += sizeof(uint64_t);
+    }
+    return count;
+}
+
 /// `Parse` takes one code off the front of data that are not empty, and gives a count of 0 for one that is cut short. A
-/// code is at most one byte longer than twice its count.
-template <byte_run (*Parse)(const_bytes& data)>
+/// code is at most one byte longer than twice its count. `Literals`, where given, counts bytes at the front of data
+/// that stand for themselves; it may stop short of the first code.
+template <byte_run (*Parse)(const_bytes& data), size_t (*Literals)(const_bytes data) = nullptr>
 class line_reader {
 public:
     /// `size` is above 0.
@@ -42,6 +61,13 @@ private:
         const_bytes data = at_hand;
         pour(carried_, room);
         while (!room.empty() && !data.empty()) {
+            if constexpr (Literals != nullptr) {
+                const size_t count = Literals(data.first(std::min(data.size(), room.size())));
+                std::copy_n(data.data(), count, room.data());
+                data = data.subspan(count);
+                room = room.subspan(count);
+                if (room.empty() || data.empty()) break;
+            }
             byte_run run = Parse(data);
             if (run.count == 1) {
                 room.front() = run.value;

@@ -15,6 +15,7 @@ namespace {
 constexpr uint32_t RAS_magic = 0x59A66A95;
 constexpr uint8_t escape = 0x80;
 constexpr size_t longest_run = 256;
+constexpr uint64_t escapes = uint64_t{0x0101'0101'0101'0101} * escape;
 constexpr int64_t length_offset = 16;
 
 enum : uint32_t { standard = 1, run_length = 2, red_first = 3, from_TIFF = 4, from_IFF = 5, experimental = 0xFFFF };
@@ -109,6 +110,11 @@ byte_run parse_run(const_bytes& data) {
     return run;
 }
 
+/// Whole words without the escape.
+size_t plain_bytes(const_bytes data) {
+    return leading_plain_words(data, [](uint64_t word) { return !has_zero_byte(word ^ escapes); });
+}
+
 void build_row(const RAS_header& file, const_bytes line, bytes row) {
     const bool is_red_first = file.type == red_first;
     const auto width = static_cast<size_t>(file.width);
@@ -130,7 +136,7 @@ Status RAS_read(filter_frame& frame) {
     IO_resolution_set(frame.io, no_resolution);
 
     buffered_reader in(frame.io);
-    line_reader<parse_run> lines(in, file.line_size(), file.type == run_length);
+    line_reader<parse_run, plain_bytes> lines(in, file.line_size(), file.type == run_length);
     return read_rows(frame.io, page.header, row_order::top_down, [&](bytes row) -> Result<bool> {
         const const_bytes line = QM_TRY(lines.next());
         if (!line.empty()) build_row(file, line, row);
@@ -138,17 +144,10 @@ Status RAS_read(filter_frame& frame) {
     });
 }
 
-/// Whether any byte of a word is 0.
-constexpr bool has_zero_byte(uint64_t word) {
-    constexpr uint64_t ones = 0x0101'0101'0101'0101, highs = ones * 0x80;
-    return ((word - ones) & ~word & highs) != 0;
-}
-
 /// How many bytes at the front of a line stand for themselves in the code, as in a photograph most do: none is the
 /// escape or starts a run of three. The last two bytes are left to the caller, since their run may go on into the
 /// next line.
 size_t leading_literals(const_bytes line) {
-    constexpr uint64_t escapes = uint64_t{0x0101'0101'0101'0101} * escape;
     size_t count = 0;
     // Eight at a time: a zero byte in `a ^ b` and in `b ^ c` at once marks a run of three.
     while (count + sizeof(uint64_t) + 2 <= line.size()) {
