@@ -239,21 +239,13 @@ void destroy(HWND window, const histogram_record& record) {
 Status histogram_create(image_record& image, uint32_t group, HWND parent, const char* title,
                         const window_placement& placement, HWND* output) {
     write_optional(output, nullptr);
-    const mem_tag tag = mem_unique_tag_get();
-    auto* record = mem_new<histogram_record>(tag, tag);
-    if (!record) return fail(QM_ERR_NO_MEMORY, int32_t{sizeof(histogram_record)});
-    const Result<HWND> made = create_library_window({.id = gui_class::histogram,
-                                                     .title = title,
-                                                     .style = WS_OVERLAPPEDWINDOW | WS_VSCROLL,
-                                                     .placement = placement,
-                                                     .parent = parent});
-    if (made.failed()) {
-        mem_free_all(tag);
-        return made.status();
-    }
-    record->parent = parent;
-    record->window = made.value();
+    histogram_record* record = QM_TRY(create_record_window<histogram_record>({.id = gui_class::histogram,
+                                                                              .title = title,
+                                                                              .style = WS_OVERLAPPEDWINDOW | WS_VSCROLL,
+                                                                              .placement = placement,
+                                                                              .parent = parent}));
     window_word_set(record->window, window_word::record, record);
+    record->parent = parent;
 
     const Status counted = histogram_compute(*record, image, group);
     SetScrollRange(record->window, SB_VERT, 0, histogram_zoom_steps, FALSE);

@@ -5,13 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/frame.hpp"
-#include "core/memory.hpp"
 #include "gui/line_profile_plot.hpp"
-#include "gui/mouse_track.hpp"
-#include "gui/pixel_dump_table.hpp"
-#include "gui/tool_view.hpp"
-#include "gui/window_frame.hpp"
+#include "gui/reading_window.hpp"
 #include "image/image.hpp"
 #include "image/pixel_row.hpp"
 #include "process/access/lines.hpp"
@@ -26,23 +21,13 @@ constexpr int32_t graph_margin = 10;
 constexpr uint32_t default_channels = QM_CHANNEL_RED | QM_CHANNEL_GREEN | QM_CHANNEL_BLUE;
 constexpr uint32_t default_style = QM_PROFILE_SHOW_POINTS | QM_PROFILE_SHOW_LINE | QM_PROFILE_BANDS;
 
-class line_track;
+struct profile_record : reading_record {
+    using reading_record::reading_record;
 
-struct profile_record {
-    explicit profile_record(mem_tag owner) : tag(owner) {}
-
-    mem_tag tag;
-    HQUIL image = nullptr;
-    uint32_t group = 0;  ///< of the image window
-    HWND parent = nullptr;
-    HWND image_window = nullptr;
-    HWND window = nullptr;
     POINT start{};
     POINT end{};
-    HFONT font = nullptr;
     uint32_t channels = default_channels;
     uint32_t style = default_style;
-    line_track* track = nullptr;
 };
 
 POINT clamped_into(POINT point, const rect_xywh& placed) {
@@ -58,25 +43,9 @@ void invert_line(HDC context, POINT from, POINT to) {
     LineTo(context, to.x, to.y);
 }
 
-/// The image pixels of both ends: by the plain scale for an upright image, else as the display turns it.
 std::array<QM_point, 2> image_ends(const profile_record& record) {
-    std::array<QM_point, 2> ends{{{record.start.x, record.start.y}, {record.end.x, record.end.y}}};
-    if (group_orientation(record.image, record.group) != QM_ORIENTATION_TOP_LEFT) {
-        device_to_image(record.image, record.group, record.image_window, ends.data(), 2);
-        return ends;
-    }
-    rect_xywh image_rect = group_image_rect(record.image, record.group);
-    if (rect_is_empty(image_rect)) {
-        if (const image_record* image = find_image(record.image)) {
-            image_rect = {0, 0, image->pixels.width(), image->pixels.height()};
-        }
-    }
-    const rect_xywh placed = image_placement(record.image, record.group, record.image_window);
-    for (QM_point& end : ends) {
-        end = {image_coordinate(end.x, image_rect.x, image_rect.width, placed.x, placed.width),
-               image_coordinate(end.y, image_rect.y, image_rect.height, placed.y, placed.height)};
-    }
-    return ends;
+    return {image_pixel_under(record.image, record.group, record.image_window, record.start),
+            image_pixel_under(record.image, record.group, record.image_window, record.end)};
 }
 
 /// The pixels along the line, as blue, green and red. Depths that lines cannot be read from give none.
@@ -116,6 +85,16 @@ void write_ends(HDC context, HFONT font, const RECT& graph, const std::array<QM_
     TextOutA(context, graph.right, graph.bottom + 1, text.data(), lstrlenA(text.data()));
 }
 
+/// The bars of the samples along the line; none without the room for them.
+std::vector<profile_bar> line_bars(const profile_record& record, const image_record& image,
+                                   const std::array<QM_point, 2>& ends, int64_t budget, const RECT& graph) noexcept {
+    try {
+        return profile_bars(graph, line_samples(image, ends, budget), record.channels, record.style);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 void plot(const profile_record& record, HDC context, const RECT& client) {
     const gdi_object<HBRUSH> background(CreateSolidBrush(graph_background));
     FillRect(context, &client, background.get());
@@ -136,8 +115,7 @@ void plot(const profile_record& record, HDC context, const RECT& client) {
     }
     if (profile_channel_count(record.channels) == 0 || budget < 3) return;
 
-    const std::vector<profile_sample> samples = line_samples(*image, ends, budget);
-    for (const profile_bar& bar : profile_bars(graph, samples, record.channels, record.style)) {
+    for (const profile_bar& bar : line_bars(record, *image, ends, budget, graph)) {
         const gdi_object<HBRUSH> brush(CreateSolidBrush(bar.color));
         FillRect(context, &bar.area, brush.get());
     }
@@ -149,97 +127,52 @@ void paint(const profile_record& record, HWND window) {
     GetClientRect(window, &client);
     const memory_context composed(context, client.right, client.bottom);
     if (!composed) return;
-    try {
-        plot(record, composed, client);
-    } catch (const std::bad_alloc&) {
-        // Nothing is plotted without the room for the samples.
-    }
+    plot(record, composed, client);
     BitBlt(context, 0, 0, client.right, client.bottom, composed, 0, 0, SRCCOPY);
 }
 
 /// The line on the image window, whose end follows the mouse.
-class line_track : public mouse_track {
+class line_track : public reading_track<profile_record> {
 public:
-    line_track(mem_tag tag, HWND window, const char* property, track_button button, profile_record* owner)
-        : mouse_track(tag, window, property, button), owner_(owner) {}
+    using reading_track::reading_track;
 
 private:
-    bool shows_line() const { return (owner_->style & QM_PROFILE_SHOW_LINE) != 0; }
+    bool shows_line() const { return (owner().style & QM_PROFILE_SHOW_LINE) != 0; }
 
-    Status on_starting() override {
-        owner_->track = this;
-        context_ = GetDC(window());
-        return {};
+    void follow(POINT point) override {
+        if (shows_line()) invert_line(context(), owner().start, owner().end);
+        owner().end = clamped_into(point, image_placement(owner().image, owner().group, window()));
+        if (shows_line()) invert_line(context(), owner().start, owner().end);
+        InvalidateRect(owner().window, nullptr, FALSE);
     }
 
-    LRESULT on_track_message(HWND, UINT message, WPARAM, LPARAM l, const pass_on& next) override {
-        switch (message) {
-            case WM_MOUSEMOVE: follow(mouse_point(l)); break;
-            case WM_PAINT: {
-                // Whatever the image window repaints, the line stays whole.
-                if (shows_line()) invert_line(context_, owner_->start, owner_->end);
-                const LRESULT painted = next();
-                if (shows_line()) invert_line(context_, owner_->start, owner_->end);
-                return painted;
-            }
-            case WM_LBUTTONUP:
-            case WM_CANCELMODE:
-            case WM_KILLFOCUS: end(true); break;
-            default: break;
-        }
-        return next();
+    LRESULT on_paint(const pass_on& next) override {
+        // Whatever the image window repaints, the line stays whole.
+        if (shows_line()) invert_line(context(), owner().start, owner().end);
+        const LRESULT painted = next();
+        if (shows_line()) invert_line(context(), owner().start, owner().end);
+        return painted;
     }
 
-    void on_stopping() override {
-        if (shows_line()) invert_line(context_, owner_->start, owner_->end);
-        ReleaseDC(window(), context_);
-        context_ = nullptr;
+    void erase() override {
+        if (shows_line()) invert_line(context(), owner().start, owner().end);
     }
-
-    void on_ended(bool) override {
-        if (owner_->track == this) owner_->track = nullptr;
-    }
-
-    void follow(POINT point) {
-        if (shows_line()) invert_line(context_, owner_->start, owner_->end);
-        owner_->end = clamped_into(point, image_placement(owner_->image, owner_->group, window()));
-        if (shows_line()) invert_line(context_, owner_->start, owner_->end);
-        InvalidateRect(owner_->window, nullptr, FALSE);
-    }
-
-    profile_record* owner_;
-    HDC context_ = nullptr;
 };
 
 profile_record* find_profile(HWND window) { return find_word_record<profile_record>(window, gui_class::line_profile); }
 
-Status profile_create(HQUIL image, uint32_t group, HWND parent, HWND image_window, DWORD style, const char* title,
-                      const window_placement& placement, HWND* output) {
+Status profile_create(const reading_request& request, HWND* output) {
     write_optional(output, nullptr);
-    profile_record* record = QM_TRY(create_tool_window<profile_record>(
-        {.id = gui_class::line_profile, .title = title, .style = style, .placement = placement, .parent = parent}));
-    record->image = image;
-    record->group = group;
-    record->parent = parent;
-    record->image_window = image_window;
-    const rect_xywh placed = image_placement(image, group, image_window);
-    record->start = record->end = {std::max(placed.x, 0), std::max(placed.y, 0)};
-    record->font = tool_font();
-    ShowWindow(record->window, SW_SHOW);
-    UpdateWindow(record->window);
-    write_optional(output, record->window);
+    profile_record* record = QM_TRY(create_reading_window<profile_record>(gui_class::line_profile, request));
+    record->start = record->end = image_corner(*record);
+    show_reading_window(record->window, output);
     return {};
 }
 
 int32_t profile_track_start(HQUIL image, uint32_t group, HWND window, POINT start) {
     profile_record* record = find_profile(window);
     if (!record) return not_ours;
-    // No track starts over an error; a running line is erased where it is before the new one starts.
-    if (iQM_err_error_check() > 0) return iQM_err_error_check();
-    if (record->track) record->track->end(false);
-    record->image = image;
-    record->group = group;
-    if (!IsWindow(record->image_window)) return iQM_err_error_check();
+    if (!prepare_reading_track(*record, image, group)) return iQM_err_error_check();
     record->start = record->end = clamped_into(start, image_placement(image, group, record->image_window));
     InvalidateRect(record->window, nullptr, TRUE);
     // The cursor stays as the image window has it.
@@ -299,7 +232,7 @@ LRESULT CALLBACK line_profile_procedure(HWND window, UINT message, WPARAM w, LPA
     if (takes_creation_record(window, message, l)) return DefWindowProcA(window, message, w, l);
     profile_record* record = find_profile(window);
     switch (message) {
-        case WM_DESTROY: destroy_tool_record(window, record); return 0;
+        case WM_DESTROY: destroy_reading_record(window, record); return 0;
         case WM_SIZE: return 0;
         case WM_PAINT:
             if (!record) break;
@@ -317,7 +250,7 @@ QM_API int32_t QM_CALL QM_GUI_color_profile_window_create(HQUIL image, uint32_t 
                                                           int32_t x, int32_t y, int32_t width, int32_t height,
                                                           QM_HWND* window) {
     return qm::framed(image, [&](qm::image_record&) {
-        return qm::profile_create(image, group, parent, image_window, style, title, {x, y, width, height}, window);
+        return qm::profile_create({image, group, parent, image_window, style, title, {x, y, width, height}}, window);
     });
 }
 

@@ -358,24 +358,15 @@ Status palette_callback_register(HWND window, QM_GUI_palette_callback callback, 
 Status palette_create(image_record& image, uint32_t group, HWND parent, const char* title, int32_t x, int32_t y,
                       int32_t width, int32_t height, HWND* output) {
     write_optional(output, nullptr);
-    const mem_tag tag = mem_unique_tag_get();
-    auto* record = mem_new<palette_record>(tag, tag);
-    if (!record) return fail(QM_ERR_NO_MEMORY, int32_t{sizeof(palette_record)});
-    record->parent = parent;
-
     const SIZE client = palette_client_size(width, height);
-    constexpr DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    const Result<HWND> made = create_library_window({.id = gui_class::palette,
+    palette_record* record =
+        QM_TRY(create_record_window<palette_record>({.id = gui_class::palette,
                                                      .title = title,
-                                                     .style = style,
+                                                     .style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                                      .placement = {x, y, client.cx, client.cy},
-                                                     .parent = parent});
-    if (made.failed()) {
-        mem_free_all(tag);
-        return made.status();
-    }
-    record->window = made.value();
+                                                     .parent = parent}));
     window_word_set(record->window, window_word::record, record);
+    record->parent = parent;
     ShowWindow(record->window, SW_SHOW);
     QM_TRY(palette_update(image, group, record->window));
     write_optional(output, record->window);

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/frame.hpp"
-#include "core/memory.hpp"
 #include "gui/mouse_track.hpp"
 #include "gui/pixel_dump_table.hpp"
+#include "gui/reading_window.hpp"
 #include "gui/resources.hpp"
-#include "gui/tool_view.hpp"
-#include "gui/window_frame.hpp"
 #include "image/image.hpp"
 #include "process/access/segments.hpp"
 #include "quillmark/gui.h"
@@ -20,23 +17,13 @@ namespace {
 constexpr char track_property[] = "DAMP1";
 constexpr COLORREF text_background = 0xC0C0C0;
 
-class dump_track;
+struct dump_record : reading_record {
+    using reading_record::reading_record;
 
-struct dump_record {
-    explicit dump_record(mem_tag owner) : tag(owner) {}
-
-    mem_tag tag;
-    HQUIL image = nullptr;
-    uint32_t group = 0;  ///< of the image window
-    HWND parent = nullptr;
-    HWND image_window = nullptr;
-    HWND window = nullptr;
-    RECT area{};  ///< of the image window, inverted while a track runs
-    POINT tracked{};
-    HFONT font = nullptr;
+    RECT area{};      ///< of the image window, inverted while a track runs; empty before the first
+    POINT tracked{};  ///< the table's first cell before the first track
     value_format format;
     dump_metrics metrics;
-    dump_track* track = nullptr;
 };
 
 struct image_facts {
@@ -66,39 +53,27 @@ SIZE client_size(HWND window) {
     return {client.right, client.bottom};
 }
 
-rect_xywh image_rect_of(const dump_record& record) {
-    rect_xywh area = group_image_rect(record.image, record.group);
-    if (rect_is_empty(area)) {
-        if (const image_record* image = find_image(record.image)) {
-            area = {0, 0, image->pixels.width(), image->pixels.height()};
-        }
-    }
-    return area;
-}
-
 bool is_turned(int32_t orientation) { return orientation >= QM_ORIENTATION_LEFT_TOP; }
 
 RECT area_for(const dump_record& record, POINT point) {
     const SIZE cells = table_cells(record.metrics, client_size(record.window));
     const rect_xywh placement = image_placement(record.image, record.group, record.image_window);
-    return to_RECT(table_area(point, cells, image_rect_of(record), placement,
+    return to_RECT(table_area(point, cells, shown_image_rect(record.image, record.group), placement,
                               is_turned(group_orientation(record.image, record.group))));
 }
 
-/// The image pixel of the table's first cell: by the plain scale for an upright image, else as the display turns it.
+/// The image pixel of the table's first cell: the top-left one of those that the area frames, whichever way the
+/// display turns the image.
 POINT first_cell(const dump_record& record, const image_record& image) {
-    const rect_xywh image_rect = image_rect_of(record);
-    const rect_xywh placement = image_placement(record.image, record.group, record.image_window);
-    const POINT corner = record.tracked;
-    POINT cell{};
-    if (group_orientation(record.image, record.group) == QM_ORIENTATION_TOP_LEFT) {
-        cell = {image_coordinate(corner.x, image_rect.x, image_rect.width, placement.x, placement.width),
-                image_coordinate(corner.y, image_rect.y, image_rect.height, placement.y, placement.height)};
+    QM_point cell{};
+    if (IsRectEmpty(&record.area)) {
+        cell = image_pixel_under(record.image, record.group, record.image_window, record.tracked);
     } else {
         const RECT& area = record.area;
-        QM_point corners[2] = {{area.left, area.top}, {area.right - 1, area.bottom - 1}};
-        device_to_image(record.image, record.group, record.image_window, corners, 2);
-        cell = {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y)};
+        const QM_point a = image_pixel_under(record.image, record.group, record.image_window, {area.left, area.top});
+        const QM_point b =
+            image_pixel_under(record.image, record.group, record.image_window, {area.right - 1, area.bottom - 1});
+        cell = {std::min(a.x, b.x), std::min(a.y, b.y)};
     }
     return {std::clamp<LONG>(cell.x, 0, image.pixels.width()), std::clamp<LONG>(cell.y, 0, image.pixels.height())};
 }
@@ -152,54 +127,28 @@ void paint_table(const dump_record& record, HDC context) {
 }
 
 /// The frame on the image window, which the table follows.
-class dump_track : public mouse_track {
+class dump_track : public reading_track<dump_record> {
 public:
     dump_track(mem_tag tag, HWND window, const char* property, track_button button, dump_record* owner, POINT start)
-        : mouse_track(tag, window, property, button), owner_(owner), start_(start) {}
+        : reading_track(tag, window, property, button, owner), start_(start) {}
 
 private:
-    Status on_starting() override {
-        owner_->track = this;
-        owner_->tracked = start_;
-        owner_->area = area_for(*owner_, start_);
-        context_ = GetDC(window());
-        InvertRect(context_, &owner_->area);
-        InvalidateRect(owner_->window, nullptr, TRUE);
-        return {};
+    void mark() override {
+        owner().area = area_for(owner(), start_);
+        InvertRect(context(), &owner().area);
+        InvalidateRect(owner().window, nullptr, TRUE);
     }
 
-    LRESULT on_track_message(HWND, UINT message, WPARAM, LPARAM l, const pass_on& next) override {
-        switch (message) {
-            case WM_MOUSEMOVE: follow(mouse_point(l)); break;
-            case WM_LBUTTONUP:
-            case WM_CANCELMODE:
-            case WM_KILLFOCUS: end(true); break;
-            default: break;
-        }
-        return next();
+    void follow(POINT point) override {
+        const RECT moved = area_for(owner(), point);
+        invert_difference(context(), owner().area, moved);
+        owner().area = moved;
+        InvalidateRect(owner().window, nullptr, TRUE);
     }
 
-    void on_stopping() override {
-        InvertRect(context_, &owner_->area);
-        ReleaseDC(window(), context_);
-        context_ = nullptr;
-    }
+    void erase() override { InvertRect(context(), &owner().area); }
 
-    void on_ended(bool) override {
-        if (owner_->track == this) owner_->track = nullptr;
-    }
-
-    void follow(POINT point) {
-        owner_->tracked = point;
-        const RECT moved = area_for(*owner_, point);
-        invert_difference(context_, owner_->area, moved);
-        owner_->area = moved;
-        InvalidateRect(owner_->window, nullptr, TRUE);
-    }
-
-    dump_record* owner_;
     POINT start_;
-    HDC context_ = nullptr;
 };
 
 dump_record* find_dump(HWND window) { return find_word_record<dump_record>(window, gui_class::pixel_dump); }
@@ -209,34 +158,19 @@ void refresh(dump_record& record) {
     repaint_now(record.window, true);
 }
 
-Status dump_create(HQUIL image, uint32_t group, HWND parent, HWND image_window, DWORD style, const char* title,
-                   const window_placement& placement, HWND* output) {
+Status dump_create(const reading_request& request, HWND* output) {
     write_optional(output, nullptr);
-    dump_record* record = QM_TRY(create_tool_window<dump_record>(
-        {.id = gui_class::pixel_dump, .title = title, .style = style, .placement = placement, .parent = parent}));
-    record->image = image;
-    record->group = group;
-    record->parent = parent;
-    record->image_window = image_window;
-    if (is_valid_image(image)) {
-        const rect_xywh placed = image_placement(image, group, image_window);
-        record->tracked = {std::max(placed.x, 0), std::max(placed.y, 0)};
-    }
-    record->font = tool_font();
+    dump_record* record = QM_TRY(create_reading_window<dump_record>(gui_class::pixel_dump, request));
+    record->tracked = image_corner(*record);
     measure(*record);
-    ShowWindow(record->window, SW_SHOW);
-    UpdateWindow(record->window);
-    write_optional(output, record->window);
+    show_reading_window(record->window, output);
     return {};
 }
 
 int32_t dump_track_start(HQUIL image, uint32_t group, HWND window, POINT start) {
     dump_record* record = find_dump(window);
     if (!record) return not_ours;
-    if (iQM_err_error_check() > 0) return iQM_err_error_check();
-    record->image = image;
-    record->group = group;
-    if (!IsWindow(record->image_window)) return iQM_err_error_check();
+    if (!prepare_reading_track(*record, image, group)) return iQM_err_error_check();
     track_start<dump_track>(record->image_window, track_property, track_button::left,
                             {load_library_cursor(hand_cursor), true}, record, start)
         .ignore();
@@ -282,11 +216,17 @@ int32_t dump_attribute_get(HWND window, int32_t code, intptr_t* value) {
 
 }  // namespace
 
+POINT pixel_dump_first_cell(HWND window) {
+    const dump_record* record = find_dump(window);
+    const image_record* image = record ? find_image(record->image) : nullptr;
+    return image ? first_cell(*record, *image) : POINT{-1, -1};
+}
+
 LRESULT CALLBACK pixel_dump_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (takes_creation_record(window, message, l)) return DefWindowProcA(window, message, w, l);
     dump_record* record = find_dump(window);
     switch (message) {
-        case WM_DESTROY: destroy_tool_record(window, record); return 0;
+        case WM_DESTROY: destroy_reading_record(window, record); return 0;
         case WM_SIZE:
             if (record) measure(*record);
             return 0;
@@ -305,7 +245,7 @@ QM_API int32_t QM_CALL QM_GUI_pixdump_window_create(HQUIL image, uint32_t group,
                                                     uint32_t style, const char* title, int32_t x, int32_t y,
                                                     int32_t width, int32_t height, QM_HWND* window) {
     return qm::framed([&] {
-        return qm::dump_create(image, group, parent, image_window, style, title, {x, y, width, height}, window);
+        return qm::dump_create({image, group, parent, image_window, style, title, {x, y, width, height}}, window);
     });
 }
 

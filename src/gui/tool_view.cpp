@@ -91,8 +91,6 @@ LRESULT button_track::on_track_message(HWND, UINT message, WPARAM, LPARAM l, con
     return next();
 }
 
-HFONT tool_font() { return CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Courier New"); }
-
 HCURSOR load_library_cursor(WORD resource) {
     return static_cast<HCURSOR>(LoadImageA(static_cast<HINSTANCE>(inst_module_handle_get()), MAKEINTRESOURCEA(resource),
                                            IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));

@@ -64,26 +64,6 @@ bool is_valid_image(HQUIL image);
 /// The sign-extended client coordinates of a mouse message.
 inline POINT mouse_point(LPARAM l) { return {static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))}; }
 
-/// The font of the pixel-dump and line-profile windows, owned by the caller.
-HFONT tool_font();
-
-/// What the pixel-dump and line-profile workers answer for a window that is not theirs, or an unknown code.
-inline constexpr int32_t not_ours = -1;
-
-/// The frame of exports whose worker gives the error count or not_ours: the stack is cleared first.
-template <std::invocable Body>
-int32_t framed_answer(Body&& body) noexcept {
-    iQM_error_clear();
-    return guarded(int32_t{QM_ERR_NO_MEMORY}, body);
-}
-
-/// The same for those that take an image: an invalid one gives 0 at once.
-template <std::invocable Body>
-int32_t framed_answer(HQUIL image, Body&& body) noexcept {
-    iQM_error_clear();
-    return is_valid_image(image) ? guarded(int32_t{QM_ERR_NO_MEMORY}, body) : 0;
-}
-
 /// Word 0 takes the record that the creation hands over, before any other message comes. True for that message.
 inline bool takes_creation_record(HWND window, UINT message, LPARAM l) {
     if (message != WM_NCCREATE) return false;
@@ -104,17 +84,6 @@ Result<Record*> create_tool_window(const window_request& request) {
 inline void repaint_now(HWND window, bool erases) {
     InvalidateRect(window, nullptr, erases ? TRUE : FALSE);
     UpdateWindow(window);
-}
-
-/// The end of a pixel-dump or line-profile window: a running track ends without its report, the font is deleted and
-/// the record freed.
-template <class Record>
-void destroy_tool_record(HWND window, Record* record) {
-    if (!record) return;
-    window_word_set(window, window_word::record, nullptr);
-    if (record->track) record->track->end(false);
-    if (record->font) DeleteObject(record->font);
-    mem_free_all(record->tag);
 }
 
 /// A track that follows one button: it ends at that button's release or a cancel, swallows the release of another

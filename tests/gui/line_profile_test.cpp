@@ -16,10 +16,11 @@ constexpr uint32_t popup_style = WS_POPUP | WS_VISIBLE;
 
 class LineProfiles : public ToolWindows {
 protected:
-    HWND make_profile(HQUIL image) {
+    /// A window over the image window; a parent of its own keeps it when the image window goes.
+    HWND make_profile(HQUIL image, HWND parent = nullptr) {
         HWND profile = nullptr;
-        EXPECT_EQ(QM_GUI_color_profile_window_create(image, 0, host, host, popup_style, "profile", beside_x, beside_y,
-                                                     300, 160, &profile),
+        EXPECT_EQ(QM_GUI_color_profile_window_create(image, 0, parent ? parent : static_cast<HWND>(host), host,
+                                                     popup_style, "profile", beside_x, beside_y, 300, 160, &profile),
                   0);
         desktop::pump_for(30ms);
         return profile;
@@ -80,6 +81,20 @@ TEST_F(LineProfiles, TheLineStaysWholeThroughRepaintsAndGoesAtTheEnd) {
     release();
     EXPECT_TRUE(holds_no_track(track_property));
     EXPECT_EQ(desktop::capture(host), before);
+    DestroyWindow(profile);
+}
+
+TEST_F(LineProfiles, DestroyingTheImageWindowEndsTheTrack) {
+    const desktop::app_window owner(20, 20);
+    const HWND profile = make_profile(picture, owner);
+    press_at({100, 150});
+    ASSERT_EQ(QM_GUI_color_profile_track_mouse(picture, 0, profile, 100, 150), 0);
+    move_to({250, 50});
+    DestroyWindow(host.release());
+    EXPECT_EQ(subclass_chain_count(), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    release();
+    EXPECT_EQ(QM_GUI_color_profile_attribute_set(profile, QM_PROFILE_STYLE, 0), 0);
     DestroyWindow(profile);
 }
 

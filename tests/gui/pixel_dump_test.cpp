@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gui/pixel_dump.hpp"
 #include "gui/subclass.hpp"
 #include "quillmark/quillmark.h"
 #include "support/checks.hpp"
@@ -16,10 +17,11 @@ constexpr uint32_t popup_style = WS_POPUP | WS_VISIBLE;
 
 class PixelDumps : public ToolWindows {
 protected:
-    HWND make_dump(HQUIL image) {
+    /// A window over the image window; a parent of its own keeps it when the image window goes.
+    HWND make_dump(HQUIL image, HWND parent = nullptr) {
         HWND dump = nullptr;
-        EXPECT_EQ(QM_GUI_pixdump_window_create(image, 0, host, host, popup_style, "pixels", beside_x, beside_y, 360,
-                                               160, &dump),
+        EXPECT_EQ(QM_GUI_pixdump_window_create(image, 0, parent ? parent : static_cast<HWND>(host), host, popup_style,
+                                               "pixels", beside_x, beside_y, 360, 160, &dump),
                   0);
         desktop::pump_for(30ms);
         return dump;
@@ -99,6 +101,57 @@ TEST_F(PixelDumps, AbnormalEndsLeaveNothingBehind) {
     EXPECT_EQ(errors(), codes{QM_ERR_WINDOW_HANDLE});
     release();
     QPb_error_clear_on_set(1);
+    DestroyWindow(dump);
+}
+
+TEST_F(PixelDumps, TheTableStartsAtTheFramedPixelsInEveryOrientation) {
+    // Every pixel tells where it is: its red is its column, its green its row.
+    const image coded =
+        make_image(256, 256, 24, [](int32_t x, int32_t y) { return uint32_t(x) << 16 | uint32_t(y) << 8; });
+    shown.image = coded;
+    QM_dspl_layout_set(coded, 0, QM_LAYOUT_FIT, nullptr, nullptr, nullptr, QM_FIT_ACTUAL_SIZE, 0, 0, 0);
+    const HWND dump = make_dump(coded);
+    for (int32_t orientation = 1; orientation <= 8; ++orientation) {
+        QM_dspl_orientation_set(coded, 0, orientation);
+        InvalidateRect(host, nullptr, FALSE);
+        desktop::pump_for(30ms);
+        const desktop::capture_result before = desktop::capture(host);
+        press_at({120, 90});
+        ASSERT_EQ(QM_GUI_pixdump_track_mouse(coded, 0, dump, 120, 90), 0);
+        move_to({100, 80});
+        const desktop::capture_result framed = desktop::capture(host);
+        release();
+
+        // The frame is what the track inverted; the table starts at its least column and row.
+        uint32_t column = 255, row = 255;
+        int32_t inverted = 0;
+        for (int32_t y = 0; y < before.height; ++y) {
+            for (int32_t x = 0; x < before.width; ++x) {
+                const uint32_t pixel = before.at(x, y);
+                if (framed.at(x, y) == pixel) continue;
+                ++inverted;
+                column = std::min(column, pixel >> 16 & 0xFF);
+                row = std::min(row, pixel >> 8 & 0xFF);
+            }
+        }
+        ASSERT_GT(inverted, 0) << "orientation " << orientation;
+        const POINT first = pixel_dump_first_cell(dump);
+        EXPECT_EQ(first.x, static_cast<LONG>(column)) << "orientation " << orientation;
+        EXPECT_EQ(first.y, static_cast<LONG>(row)) << "orientation " << orientation;
+    }
+    DestroyWindow(dump);
+}
+
+TEST_F(PixelDumps, DestroyingTheImageWindowEndsTheTrack) {
+    const desktop::app_window owner(20, 20);
+    const HWND dump = make_dump(picture, owner);
+    press_at({150, 100});
+    ASSERT_EQ(QM_GUI_pixdump_track_mouse(picture, 0, dump, 150, 100), 0);
+    DestroyWindow(host.release());
+    EXPECT_EQ(subclass_chain_count(), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    release();
+    EXPECT_EQ(QM_GUI_pixdump_update(picture, 0, dump), 0);
     DestroyWindow(dump);
 }
 
