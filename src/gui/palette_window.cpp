@@ -390,7 +390,7 @@ LRESULT CALLBACK palette_window_procedure(HWND window, UINT message, WPARAM w, L
             if (reinterpret_cast<HWND>(l) != window) end_hover(*record, grid_inset);
             return 0;
         case WM_ERASEBKGND: return IsIconic(window) ? 1 : DefWindowProcA(window, message, w, l);
-        case WM_CLOSE: close_on_request(window, record->parent, close_request::palette); return 0;
+        case WM_CLOSE: return close_on_request(window, record->parent, close_request::palette);
         case WM_DESTROY: destroy(*record); return 0;
         default: return DefWindowProcA(window, message, w, l);
     }

@@ -16,11 +16,12 @@ Result<HWND> create_library_window(const window_request& request) {
     return window;
 }
 
-void close_on_request(HWND window, HWND owner, close_request identifier) {
+LRESULT close_on_request(HWND window, HWND owner, close_request identifier) {
     NMHDR header{window, static_cast<UINT_PTR>(identifier), close_request_code};
-    const bool is_kept_open =
-        IsWindow(owner) && SendMessageA(owner, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header)) != 0;
-    if (!is_kept_open) DestroyWindow(window);
+    const LRESULT answer =
+        IsWindow(owner) ? SendMessageA(owner, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header)) : 0;
+    if (answer == 0) DestroyWindow(window);
+    return answer;
 }
 
 wait_cursor_scope::wait_cursor_scope(HWND window)

@@ -69,9 +69,9 @@ enum class close_request : UINT_PTR {
 /// The notification code of a close request.
 inline constexpr UINT close_request_code = QM_GUI_CLOSE_REQUEST;
 
-/// Answers WM_CLOSE: `owner` is told with WM_NOTIFY and may keep the window open by a non-zero answer; otherwise, or
-/// without an owner, the window is destroyed.
-void close_on_request(HWND window, HWND owner, close_request identifier);
+/// Answers WM_CLOSE: `owner` is told with WM_NOTIFY and may keep the window open by a non-zero answer, which is
+/// returned; otherwise, or without an owner, the window is destroyed and the result is 0.
+LRESULT close_on_request(HWND window, HWND owner, close_request identifier);
 
 /// BeginPaint and EndPaint.
 class paint_scope : scope_bound {

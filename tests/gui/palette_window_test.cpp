@@ -233,7 +233,7 @@ TEST(PaletteWindow, FunctionsTellAWindowFromOthers) {
 }
 
 LRESULT CALLBACK keeping_open(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NOTIFY) return reinterpret_cast<const NMHDR*>(l)->idFrom == QM_GUI_CLOSE_PALETTE ? 1 : 0;
+    if (message == WM_NOTIFY) return reinterpret_cast<const NMHDR*>(l)->idFrom == QM_GUI_CLOSE_PALETTE ? 7 : 0;
     return DefWindowProcA(window, message, w, l);
 }
 
@@ -241,7 +241,7 @@ TEST(PaletteWindow, ItsParentMayKeepItOpen) {
     const image indexed = colourful_palette_image();
     const desktop::app_window parent(60, 60, keeping_open);
     const palette_window window(indexed, parent);
-    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 7) << "the parent's answer";
     EXPECT_TRUE(IsWindow(window));
     const palette_window orphan(indexed);
     SendMessageA(orphan, WM_CLOSE, 0, 0);
