@@ -201,14 +201,14 @@ void paint_graph(const histogram_record& record, HDC context, const RECT& client
 
     const selected_palette strip(context, record.strip_palette.get(), true);
     const selected_object black(context, GetStockObject(BLACK_PEN));
-    // The colour marks below the bars.
-    constexpr int32_t mark_height = 13;
+    // The colour marks below the bars, which end just before this row under the baseline.
+    constexpr int32_t mark_end = 13;
     for_each_histogram_bar(layout.columns, record.entry_count, [&](int32_t column, uint32_t entry) {
         const int32_t x = layout.margin + 1 + column;
         draw_line(context, x, histogram_bar_top(layout, record.counts[entry], record.scale), x, layout.baseline);
         const gdi_object<HPEN> mark(CreatePen(PS_SOLID, 1, PALETTEINDEX(entry)));
         const selected_object marking(context, mark.get());
-        draw_line(context, x, layout.baseline + 1, x, layout.baseline + 1 + mark_height);
+        draw_line(context, x, layout.baseline + 1, x, layout.baseline + mark_end);
     });
 }
 

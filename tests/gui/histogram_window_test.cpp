@@ -202,10 +202,13 @@ TEST(HistogramWindow, BarsStandOnTheChannelsColourStrip) {
     EXPECT_EQ(shot.at(short_bar, baseline - full / 3 + 2), 0x000000u);
     EXPECT_EQ(shot.at(short_bar, baseline - full / 3 - 2), 0xC0C0C0u);
     EXPECT_EQ(shot.at(empty, baseline - 1), 0xC0C0C0u);
-    // The strip is a ramp of red, whatever the bars.
+    // The strip is a ramp of red, whatever the bars, twelve rows high.
     for (const int32_t entry : {0, 64, 128, 255}) {
         EXPECT_EQ(shot.at(x_of(entry), baseline + 6), static_cast<uint32_t>(entry) << 16) << entry;
     }
+    EXPECT_EQ(shot.at(short_bar, baseline + 1), 0xFF0000u);
+    EXPECT_EQ(shot.at(short_bar, baseline + 12), 0xFF0000u);
+    EXPECT_EQ(shot.at(short_bar, baseline + 13), 0xC0C0C0u);
     // The axes are white.
     EXPECT_EQ(shot.at(margin, baseline - 20), 0xFFFFFFu);
     EXPECT_EQ(shot.at(margin + 40, baseline), 0xFFFFFFu);
