@@ -198,9 +198,10 @@ QM_API int32_t QM_CALL QM_GUI_pixdump_track_mouse(HQUIL image, uint32_t group, Q
 /* Takes `image` and `group` again and repaints. -1 for a window that is not a pixel-dump window. */
 QM_API int32_t QM_CALL QM_GUI_pixdump_update(HQUIL image, uint32_t group, QM_HWND window);
 
-/* The QM_PIXDUMP_ attributes. -1 for another code or a window that is not a pixel-dump window. */
+/* The QM_PIXDUMP_ attributes. -1 for another code or a window that is not a pixel-dump window. The get writes a
+ * pointer-sized handle for QM_PIXDUMP_FONT and 32 bits for the others. */
 QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_set(QM_HWND window, int32_t code, intptr_t value);
-QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_get(QM_HWND window, int32_t code, intptr_t* value);
+QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_get(QM_HWND window, int32_t code, void* value);
 
 /* ---- Line-profile window ----
  * Plots the channels of the pixels along a line that the mouse draws on an image window. */
@@ -232,9 +233,10 @@ QM_API int32_t QM_CALL QM_GUI_color_profile_track_mouse(HQUIL image, uint32_t gr
 /* Takes `image` and `group` again and repaints. -1 for a window that is not a line-profile window. */
 QM_API int32_t QM_CALL QM_GUI_color_profile_update(HQUIL image, uint32_t group, QM_HWND window);
 
-/* The QM_PROFILE_ attributes. -1 for another code or a window that is not a line-profile window. */
+/* The QM_PROFILE_ attributes. -1 for another code or a window that is not a line-profile window. The get writes a
+ * pointer-sized handle for QM_PROFILE_IMAGE_WINDOW and 32 bits for the others. */
 QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_set(QM_HWND window, int32_t code, intptr_t value);
-QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_get(QM_HWND window, int32_t code, intptr_t* value);
+QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_get(QM_HWND window, int32_t code, void* value);
 
 /* ---- Histogram window ----
  * The counts of one channel of an image as bars over a strip of the colours counted. Its vertical bar zooms the scale

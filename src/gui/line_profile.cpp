@@ -214,13 +214,13 @@ int32_t profile_attribute_set(HWND window, int32_t code, intptr_t value) {
     return iQM_err_error_check();
 }
 
-int32_t profile_attribute_get(HWND window, int32_t code, intptr_t* value) {
+int32_t profile_attribute_get(HWND window, int32_t code, void* value) {
     const profile_record* record = find_profile(window);
     if (!record) return not_ours;
     switch (code) {
-        case QM_PROFILE_CHANNELS: write_optional(value, record->channels); break;
-        case QM_PROFILE_STYLE: write_optional(value, record->style); break;
-        case QM_PROFILE_IMAGE_WINDOW: write_optional(value, reinterpret_cast<intptr_t>(record->image_window)); break;
+        case QM_PROFILE_CHANNELS: write_optional(static_cast<uint32_t*>(value), record->channels); break;
+        case QM_PROFILE_STYLE: write_optional(static_cast<uint32_t*>(value), record->style); break;
+        case QM_PROFILE_IMAGE_WINDOW: write_optional(static_cast<HWND*>(value), record->image_window); break;
         default: return not_ours;
     }
     return iQM_err_error_check();
@@ -267,6 +267,6 @@ QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_set(QM_HWND window, int32_
     return qm::framed_answer([&] { return qm::profile_attribute_set(window, code, value); });
 }
 
-QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_get(QM_HWND window, int32_t code, intptr_t* value) {
+QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_get(QM_HWND window, int32_t code, void* value) {
     return qm::framed_answer([&] { return qm::profile_attribute_get(window, code, value); });
 }

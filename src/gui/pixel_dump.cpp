@@ -202,13 +202,13 @@ int32_t dump_attribute_set(HWND window, int32_t code, intptr_t value) {
     return iQM_err_error_check();
 }
 
-int32_t dump_attribute_get(HWND window, int32_t code, intptr_t* value) {
+int32_t dump_attribute_get(HWND window, int32_t code, void* value) {
     const dump_record* record = find_dump(window);
     if (!record) return not_ours;
     switch (code) {
-        case QM_PIXDUMP_FONT: write_optional(value, reinterpret_cast<intptr_t>(record->font)); break;
-        case QM_PIXDUMP_FORMAT: write_optional(value, record->format.flags); break;
-        case QM_PIXDUMP_CHANNEL: write_optional(value, record->format.selector); break;
+        case QM_PIXDUMP_FONT: write_optional(static_cast<HFONT*>(value), record->font); break;
+        case QM_PIXDUMP_FORMAT: write_optional(static_cast<uint32_t*>(value), record->format.flags); break;
+        case QM_PIXDUMP_CHANNEL: write_optional(static_cast<int32_t*>(value), record->format.selector); break;
         default: return not_ours;
     }
     return iQM_err_error_check();
@@ -261,6 +261,6 @@ QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_set(QM_HWND window, int32_t code
     return qm::framed_answer([&] { return qm::dump_attribute_set(window, code, value); });
 }
 
-QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_get(QM_HWND window, int32_t code, intptr_t* value) {
+QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_get(QM_HWND window, int32_t code, void* value) {
     return qm::framed_answer([&] { return qm::dump_attribute_get(window, code, value); });
 }

@@ -124,11 +124,14 @@ TEST_F(LineProfiles, PaintingLeavesTheErrorStackAlone) {
 
 TEST_F(LineProfiles, AttributesAbnormalEndsAndLeaks) {
     HWND profile = make_profile(picture);
+    // The image window is a pointer-sized handle, the others are 32 bits.
+    word32 word;
+    EXPECT_EQ(QM_GUI_color_profile_attribute_get(profile, QM_PROFILE_CHANNELS, &word.value), 0);
+    EXPECT_EQ(word.value, 7);
+    EXPECT_EQ(QM_GUI_color_profile_attribute_get(profile, QM_PROFILE_STYLE, &word.value), 0);
+    EXPECT_EQ(word.value, 0x302);
+    EXPECT_TRUE(word.has_32_bits());
     intptr_t value = 0;
-    EXPECT_EQ(QM_GUI_color_profile_attribute_get(profile, QM_PROFILE_CHANNELS, &value), 0);
-    EXPECT_EQ(value, 7);
-    EXPECT_EQ(QM_GUI_color_profile_attribute_get(profile, QM_PROFILE_STYLE, &value), 0);
-    EXPECT_EQ(value, 0x302);
     EXPECT_EQ(QM_GUI_color_profile_attribute_get(profile, QM_PROFILE_IMAGE_WINDOW, &value), 0);
     EXPECT_EQ(value, reinterpret_cast<intptr_t>(static_cast<HWND>(host)));
     EXPECT_EQ(QM_GUI_color_profile_attribute_set(profile, 4, 0), -1);

@@ -30,11 +30,14 @@ protected:
 
 TEST_F(PixelDumps, AttributesAndWindowsThatAreNotOne) {
     const HWND dump = make_dump(picture);
+    // The font is a pointer-sized handle, the others are 32 bits.
+    word32 word;
+    EXPECT_EQ(QM_GUI_pixdump_attribute_get(dump, QM_PIXDUMP_CHANNEL, &word.value), 0);
+    EXPECT_EQ(word.value, QM_PIXDUMP_RGB_TRIPLE);
+    EXPECT_EQ(QM_GUI_pixdump_attribute_get(dump, QM_PIXDUMP_FORMAT, &word.value), 0);
+    EXPECT_EQ(word.value, 0);
+    EXPECT_TRUE(word.has_32_bits());
     intptr_t value = 0;
-    EXPECT_EQ(QM_GUI_pixdump_attribute_get(dump, QM_PIXDUMP_CHANNEL, &value), 0);
-    EXPECT_EQ(value, QM_PIXDUMP_RGB_TRIPLE);
-    EXPECT_EQ(QM_GUI_pixdump_attribute_get(dump, QM_PIXDUMP_FORMAT, &value), 0);
-    EXPECT_EQ(value, 0);
     EXPECT_EQ(QM_GUI_pixdump_attribute_get(dump, QM_PIXDUMP_FONT, &value), 0);
     EXPECT_NE(value, 0);
 

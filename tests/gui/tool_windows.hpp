@@ -18,6 +18,14 @@ namespace qm::test {
 /// Four quadrants of 24-bit colour: red top left, green top right, blue bottom left, white bottom right.
 image quadrant_image(int32_t width, int32_t height);
 
+/// A 32-bit output with a guard behind it, which shows how much an attribute get wrote.
+struct word32 {
+    int32_t value = 0;
+    int32_t guard = 0x5A5A5A5A;
+
+    bool has_32_bits() const { return guard == 0x5A5A5A5A; }
+};
+
 /// What the image window shows.
 struct shown_image {
     HQUIL image = nullptr;
