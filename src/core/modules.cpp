@@ -7,11 +7,10 @@
 #include "core/per_process.hpp"
 #include "core/text.hpp"
 #include "os/process.hpp"
+#include "quillmark/formats.h"
 
 namespace qm {
 namespace {
-
-constexpr int32_t gray16_format_id = 48;
 
 struct ext_list {
     std::vector<std::unique_ptr<ext_module>> modules;  // newest first
@@ -197,7 +196,7 @@ const ext_coder* QPr_ext_coder_search(int32_t compression_id) {
     return nullptr;
 }
 
-bool ext_supports_gray16() { return QPr_ext_filter_search(gray16_format_id) != nullptr; }
+bool ext_supports_gray16() { return QPr_ext_filter_search(QM_FORMAT_GRAY16) != nullptr; }
 
 bool QPr_ext_image_control_set(int32_t code, intptr_t value) {
     return find_filter([&](ext_filter& filter) {

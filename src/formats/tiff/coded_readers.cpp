@@ -78,7 +78,7 @@ Status TIF_fax_read(const read_job& job) {
 
 Status TIF_lzw_read(const read_job& job) {
     const QM_decoder decode = QPr_ext_compression_decoder_get(QM_COMPRESSION_LZW);
-    if (!decode) return fail(QM_ERR_LZW_MISSING, missing_coding_id, QM_COMPRESSION_LZW);
+    if (!decode) return fail(QM_ERR_LZW_MISSING, missing_coder_mark, QM_COMPRESSION_LZW);
     return decode_by_module(job, decode,
                             static_cast<int32_t>(job.page.tags.number(tag::predictor).value_or(no_predictor)));
 }

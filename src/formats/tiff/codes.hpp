@@ -105,7 +105,4 @@ inline constexpr uint16_t planar = 2;
 inline constexpr uint32_t t4_two_dimensional = 1;
 inline constexpr uint32_t t4_aligned_eols = 4;
 
-/// The first integer of the errors that name a coding which is not at hand.
-inline constexpr int32_t missing_coding_id = 90;
-
 }  // namespace qm::tiff

@@ -1,4 +1,6 @@
 #include "formats/tiff/pixel_readers.hpp"
+
+#include "codecs/module_coders.hpp"
 #include "formats/tiff/tiff.hpp"
 #include "quillmark/image.h"
 
@@ -29,7 +31,7 @@ Status decode(const read_job& job) {
         case coding::group4: return TIF_fax_read(job);
         case coding::lzw: return TIF_lzw_read(job);
         case coding::jbig: return TIF_jbig_read(job);
-        default: return fail(QM_ERR_TIFF_COMPRESSION, missing_coding_id, code);
+        default: return fail(QM_ERR_TIFF_COMPRESSION, missing_coder_mark, code);
     }
 }
 

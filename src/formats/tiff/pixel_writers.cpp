@@ -129,7 +129,7 @@ Status write_job::record_strip(size_t plane, uint32_t strip, int64_t start, int6
 Status require_encoder(const TIF_info& page) {
     return page.compression != coding::lzw || lzw_encoder()
                ? Status()
-               : fail(QM_ERR_TIFF_COMPRESSION, missing_coding_id, QM_COMPRESSION_LZW);
+               : fail(QM_ERR_TIFF_COMPRESSION, missing_coder_mark, QM_COMPRESSION_LZW);
 }
 
 Status TIF_pixels_write(const stream& data, const page_request& request, TIF_info& page) {
