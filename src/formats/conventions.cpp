@@ -31,10 +31,6 @@ int32_t field_as_pixels_per_meter(int32_t field) {
     return settings.resolution_unit == QM_UNIT_INCH ? to_pixels_per_meter(field) : field;
 }
 
-int32_t field_as_dots_per_inch(int32_t field) {
-    return settings.resolution_unit == QM_UNIT_INCH ? field : to_dots_per_inch(field);
-}
-
 bool is_zero_lighter(const_palette_span palette) {
     const auto luminance = [](const palette_entry& entry) {
         return color_luminance_get({entry.blue, entry.green, entry.red});

@@ -35,7 +35,6 @@ Status require_size(const bitmap_header& header, int32_t largest,
 
 /// A resolution field of a header that is being saved. Its unit depends on the settings.
 int32_t field_as_pixels_per_meter(int32_t field);
-int32_t field_as_dots_per_inch(int32_t field);
 
 /// Whether a bitonal image shows its 0-bits lighter than its 1-bits.
 bool is_zero_lighter(const_palette_span palette);
