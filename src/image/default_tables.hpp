@@ -64,8 +64,4 @@ inline constexpr dither_matrix dither_matrix_other_depths{{
     {31, 15, 27, 11, 30, 14, 26, 10},
 }};
 
-constexpr const dither_matrix& dspl_dither_matrix_get(int32_t bits) {
-    return bits == 4 ? dither_matrix_4_bits : dither_matrix_other_depths;
-}
-
 }  // namespace qm
