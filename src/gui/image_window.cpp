@@ -185,7 +185,7 @@ Result<GUI_window_record*> record_for_attach(HWND window) {
     if (GUI_window_record* existing = find_window_record(window)) return existing;
     const mem_tag tag = mem_unique_tag_get();
     auto* made = mem_new<GUI_window_record>(tag, tag, window);
-    if (!made) return fail(QM_ERR_NO_MEMORY, sizeof(GUI_window_record));
+    if (!made) return fail(QM_ERR_ALLOC_FAILED, int32_t{sizeof(GUI_window_record)});
     if (guarded([&] { live_records.push_back(made); }).failed()) {
         mem_free_all(tag);
         return Status::from_code(QM_ERR_NO_MEMORY);
