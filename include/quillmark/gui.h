@@ -72,7 +72,9 @@ QM_API int32_t QM_CALL QM_GUI_window_create(HQUIL image, uint32_t group, QM_HWND
  * replaced and everything else is kept. An application's window then has its messages taken first, until it is
  * detached or destroyed. A visible window with a valid image paints at once (attribute 0 is 1); a hidden one starts
  * with painting off. With `attach` 0 the window is let go and its own procedure put back.
- * Errors: QM_ERR_WINDOW_HANDLE, QM_ERR_WINDOW_NOT_ASSOCIATED (detaching a window that is not bound). */
+ * Errors: QM_ERR_WINDOW_HANDLE, QM_ERR_WINDOW_NOT_ASSOCIATED (detaching a window that is not bound),
+ * QM_ERR_ALLOC_FAILED.
+ */
 QM_API int32_t QM_CALL QM_GUI_window_associate(HQUIL image, uint32_t group, QM_HWND window, int32_t attach);
 
 /* The callback of the window's destruction, replacing the previous one. */
