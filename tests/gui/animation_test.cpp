@@ -6,6 +6,7 @@
 #include "core/memory.hpp"
 #include "gui/image_window.hpp"
 #include "gui/subclass.hpp"
+#include "support/checks.hpp"
 #include "support/desktop.hpp"
 #include "support/images.hpp"
 
@@ -160,6 +161,23 @@ TEST_F(Frames, LettingGoOfTheWindowFreesItsRecordWithTheFramesAndTheSubclass) {
     DestroyWindow(own);
     EXPECT_EQ(mem_free_all(created), -1);
     ASSERT_TRUE(iQM_GUI_window_associate(main_image, 0, host, 1).ok());  // for the tear-down
+}
+
+TEST(ImageWindowRecords, AnAttachWithoutMemoryForItsRecordLeavesNothingAttached) {
+    const image picture = make_image(8, 8, 24, [](int32_t, int32_t) { return 0x808080u; });
+    const desktop::app_window window(40, 40);
+    iQM_error_clear();
+    mem_refuse_allocation(1);
+    const Status attached = iQM_GUI_window_associate(picture, 0, window, 1);
+    mem_refuse_allocation(0);
+    EXPECT_TRUE(attached.failed());
+    ASSERT_EQ(stack_records().size(), 1u);
+    EXPECT_EQ(stack_records()[0].code, QM_ERR_ALLOC_FAILED);
+    EXPECT_EQ(stack_records()[0].first, int32_t{sizeof(GUI_window_record)});
+    EXPECT_EQ(find_window_record(window), nullptr);
+    EXPECT_EQ(GetPropA(window, "QUIL1"), nullptr);
+    EXPECT_EQ(subclass_chain_count(), 0);
+    iQM_error_clear();
 }
 
 }  // namespace
