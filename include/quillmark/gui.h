@@ -12,7 +12,7 @@
  *   - Every callback receives the caller's user data first. A null callback means none.
  *   - A window that the user may close (pan, magnifier, palette, thumbnail) first sends its image window or parent
  *     WM_NOTIFY with an NMHDR whose code is QM_GUI_CLOSE_REQUEST and whose identifier is one of QM_GUI_CLOSE_; a
- *     non-zero answer keeps it open. */
+ *     non-zero answer keeps it open, and the pan, magnifier and palette windows return that answer for WM_CLOSE. */
 #ifndef QUILLMARK_GUI_H
 #define QUILLMARK_GUI_H
 

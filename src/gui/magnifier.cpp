@@ -362,8 +362,7 @@ LRESULT CALLBACK magnifier_window_procedure(HWND window, UINT message, WPARAM w,
             return 0;
         }
         case WM_CLOSE:
-            close_on_request(window, record ? record->view.image_window : nullptr, close_request::magnifier);
-            return 0;
+            return close_on_request(window, record ? record->view.image_window : nullptr, close_request::magnifier);
         case WM_ERASEBKGND: return 1;
         case WM_VSCROLL: on_scroll(window, w); return 0;
         default: return DefWindowProcA(window, message, w, l);

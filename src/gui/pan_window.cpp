@@ -266,7 +266,7 @@ LRESULT CALLBACK pan_window_procedure(HWND window, UINT message, WPARAM w, LPARA
     switch (message) {
         case WM_DESTROY: destroy(window, record); return 0;
         case WM_PAINT: paint(window, record); return 0;
-        case WM_CLOSE: close_on_request(window, record ? record->image_window : nullptr, close_request::pan); return 0;
+        case WM_CLOSE: return close_on_request(window, record ? record->image_window : nullptr, close_request::pan);
         case WM_ERASEBKGND: return record && is_valid_image(record->image) ? 1 : 0;
         case WM_SIZE: return 0;
         case WM_MOUSEMOVE:

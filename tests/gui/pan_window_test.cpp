@@ -28,6 +28,13 @@ int32_t QM_CALL remember_view(void* user, QM_HWND window, const QM_WINDOWS_RECT*
     return 0;
 }
 
+/// An image window that keeps its pan and magnifier windows open when they ask to close.
+LRESULT CALLBACK keeping_tools_open(HWND window, UINT message, WPARAM w, LPARAM l) {
+    constexpr LRESULT keep_open = 5;
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(l)->code == QM_GUI_CLOSE_REQUEST) return keep_open;
+    return image_window_procedure(window, message, w, l);
+}
+
 class PanWindows : public ToolWindows {
 protected:
     HWND make_pan(HQUIL image, uint32_t group = 0) {
@@ -257,6 +264,21 @@ TEST_F(PanWindows, CreatingAndDestroyingManyTimesLeaksNothing) {
     EXPECT_EQ(desktop::gdi_object_count(), gdi_before);
     EXPECT_EQ(free_group(picture, 1), 1U);
     EXPECT_EQ(FindWindowA("QUILPanWindowClass", nullptr), nullptr);
+}
+
+TEST_F(PanWindows, TheImageWindowMayKeepItAndTheMagnifierOpenWithItsAnswer) {
+    const desktop::app_window keeper(300, 200, keeping_tools_open);
+    HWND pan = nullptr, magnifier = nullptr;
+    ASSERT_EQ(
+        QM_GUI_pan_window_create_ex(picture, 0, keeper, keeper, popup_style, "pan", beside_x, beside_y, 150, 100, &pan),
+        0);
+    ASSERT_EQ(QM_GUI_magnify_window_create(picture, 0, keeper, "magnifier", beside_x, beside_y, 200, 150, &magnifier),
+              0);
+    for (HWND tool : {pan, magnifier}) {
+        EXPECT_EQ(SendMessageA(tool, WM_CLOSE, 0, 0), 5) << "the image window's answer";
+        EXPECT_TRUE(IsWindow(tool));
+        DestroyWindow(tool);
+    }
 }
 
 }  // namespace
