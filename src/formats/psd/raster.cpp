@@ -125,10 +125,12 @@ Result<reader_list> open_channels(IO_descriptor& io, const page& source, int32_t
     const auto size = static_cast<size_t>(pixel_bytes(source.width, std::min(bits, max_indexed_bits)));
 
     std::vector<const stored_channel*> channels;
+    channels.reserve(colors + 1);
     for (int16_t id = 0; id < colors; ++id) channels.push_back(source.find(id));
     if (alpha) channels.push_back(alpha);
 
     reader_list readers;
+    readers.reserve(channels.size());
     for (const stored_channel* each : channels) {
         if (each && each->compression > packbits) return fail(QM_ERR_COMPRESSION_UNSUPPORTED, each->compression);
         readers.push_back(QM_TRY(PSD_channel_reader::create(io, each, size, is_indexed ? counted : continuous)));

@@ -103,6 +103,7 @@ private:
 
 Status SGI_raster_read(filter_frame& frame, const SGI_header& header, const bitmap_header& image) {
     std::vector<plane_reader> planes;
+    planes.reserve(image.bits / 8);
     for (int32_t plane = 0; plane < image.bits / 8; ++plane) {
         planes.push_back(QM_TRY(plane_reader::create(frame, header, plane)));
     }

@@ -107,6 +107,7 @@ Status XWD_xy_read(filter_frame& frame, const XWD_header& file, const bitmap_hea
     const int64_t plane_size = std::min(int64_t{file.bytes_per_line} * header.height, frame.size());
     const uint32_t plane_count = header.bits == 1 ? 1 : std::max(file.depth, 1U);
     std::vector<plane_reader> planes;
+    planes.reserve(plane_count);
     for (uint32_t i = 0; i < plane_count; ++i)
         planes.emplace_back(frame, frame.tell() + i * plane_size, file.bytes_per_line);
 
