@@ -1,5 +1,7 @@
 // Frames of uncoded and run-length coded video in AVI files, one page each. The index leads to a frame, whose pixels
 // are a packed bitmap's rows in the format of the first video stream.
+#include <cstddef>
+
 #include "formats/bmp/packed.hpp"
 #include "formats/built_in.hpp"
 #include "formats/conventions.hpp"
@@ -13,11 +15,13 @@ using four_cc = std::array<char, 4>;
 constexpr four_cc operator""_cc(const char* text, size_t /*length*/) { return {text[0], text[1], text[2], text[3]}; }
 
 struct chunk {
+    static constexpr int64_t header_size = 8;
+
     four_cc id{};
     uint32_t size = 0;
     int64_t start = 0;  ///< of its header, in the file
 
-    int64_t data() const { return start + 8; }
+    int64_t data() const { return start + header_size; }
     int64_t end() const { return data() + size + (size & 1); }  // the data are padded to an even length
 };
 
@@ -70,8 +74,12 @@ constexpr field_table index_entry_fields{field{&AVI_index_entry::id}, field{&AVI
 
 enum : uint32_t { has_index = 0x10 };
 
-constexpr int64_t main_header_offset = 24;
-constexpr int64_t total_frames_offset = main_header_offset + 8 + 16;
+constexpr int64_t riff_header_size = 12;  // "RIFF", the size, "AVI "
+constexpr int64_t list_header_size = 12;  // "LIST", the size, the list's type
+constexpr int64_t main_header_offset = riff_header_size + list_header_size;
+static_assert(sizeof(AVI_main_header) == main_header_fields.size(), "the words lie as in the file");
+constexpr int64_t total_frames_offset =
+    main_header_offset + chunk::header_size + offsetof(AVI_main_header, total_frames);
 constexpr uint32_t stream_header_size = sizeof(four_cc) + stream_header_fields.size();
 constexpr int32_t most_streams = 100;  // a frame's id holds the stream's number in two digits
 
@@ -90,13 +98,13 @@ struct AVI_state {
 };
 
 bool AVI_detect(const_bytes start) {
-    return start.size() >= 12 && starts_with(start, "RIFF") && starts_with(start.subspan(8), "AVI ");
+    return start.size() >= riff_header_size && starts_with(start, "RIFF") && starts_with(start.subspan(8), "AVI ");
 }
 
 /// Pushes nothing when the file ends.
 std::optional<chunk> peek_chunk(filter_frame& frame, int64_t start) {
     frame.seek(start);
-    std::array<uint8_t, 8> stored;
+    std::array<uint8_t, chunk::header_size> stored;
     if (IO_read(frame.io, stored) < stored.size()) return std::nullopt;
     chunk found{.size = load_le<uint32_t>(&stored[4]), .start = start};
     std::memcpy(found.id.data(), stored.data(), found.id.size());
@@ -159,7 +167,7 @@ Result<AVI_state> AVI_header_read(filter_frame& frame) {
         }
         if (stream >= state.main.streams) return fail(QM_ERR_HEADER_INVALID);  // no video
         if (!is_list(frame, list, "strl"_cc)) return fail(QM_ERR_FILE_TYPE, static_cast<int32_t>(at), 0);
-        const chunk header = QM_TRY(chunk_at(frame, list.data() + 4));
+        const chunk header = QM_TRY(chunk_at(frame, list.data() + sizeof(four_cc)));
         if (header.id != "strh"_cc || header.size < stream_header_size) return fail(QM_ERR_FILE_TYPE, header.size);
         if (QM_TRY(read_four_cc(frame.io)) == "vids"_cc) {
             if (stream >= most_streams) return fail(QM_ERR_HEADER_INVALID, static_cast<int32_t>(stream));
@@ -215,7 +223,7 @@ Result<uint32_t> AVI_frame_find(filter_frame& frame, const AVI_state& state) {
     if (frame.page < 0 || static_cast<uint32_t>(frame.page) > state.main.total_frames) {
         return fail(QM_ERR_PAGE_MISSING, frame.page, static_cast<int32_t>(state.main.total_frames));
     }
-    const chunk headers = QM_TRY(chunk_at(frame, 12));
+    const chunk headers = QM_TRY(chunk_at(frame, riff_header_size));
     const chunk movie = QM_TRY(find_list(frame, headers.end(), "movi"_cc));
     if (!(state.main.flags & has_index)) return fail(QM_ERR_PLATFORM);
 
