@@ -44,7 +44,7 @@ struct ICO_record {
 };
 
 bool ICO_detect(const_bytes start) {
-    if (start.size() < 14) return false;
+    if (start.size() < prefix_size) return false;
     byte_reader in(start, std::endian::little);
     ICO_header header;
     ICO_entry entry;
@@ -113,10 +113,12 @@ Result<int32_t> ICO_page_count_get(filter_frame& frame) {
     if (const size_t got = IO_read(frame.io, stored); got < stored.size()) {
         return fail(QM_ERR_PAGE_READ, static_cast<int32_t>(got), static_cast<int32_t>(stored.size()));
     }
-    const uint16_t count = load_le<uint16_t>(&stored[4]);
-    if (count == 0) return fail(QM_ERR_PAGE_RANGE);
+    byte_reader in(stored, std::endian::little);
+    ICO_header header;
+    header_fields.parse(in, header);
+    if (header.count == 0) return fail(QM_ERR_PAGE_RANGE);
     frame.seek(0);
-    return count;
+    return header.count;
 }
 
 uint32_t mask_row_size(int32_t width) { return static_cast<uint32_t>(row_stride(width, 1)); }
