@@ -9,7 +9,8 @@ bool WMF_detect(const_bytes start) {
     const uint32_t first = load_le<uint32_t>(start.data());
     constexpr uint32_t standard_in_memory = 0x00090001, standard_on_disk = 0x00090002;
     if (first == placeable_key || first == standard_in_memory || first == standard_on_disk) return true;
-    return start.size() >= 44 && starts_with(start.subspan(40), " EMF") && load_le<uint16_t>(start.data()) == 1;
+    return start.size() > enhanced_signature_at && starts_with(start.subspan(enhanced_signature_at), " EMF") &&
+           load_le<uint16_t>(start.data()) == enhanced_type;
 }
 
 constexpr format_description description{

@@ -8,6 +8,10 @@ namespace qm {
 
 inline constexpr uint32_t placeable_key = 0x9AC6CDD7;
 
+/// An enhanced metafile begins with its header record, of this type, whose signature stands at this offset.
+inline constexpr uint32_t enhanced_type = 1;
+inline constexpr size_t enhanced_signature_at = 40;
+
 /// Its frame counts in units of which `units_per_inch` make an inch.
 struct WMF_placeable {
     uint32_t key = placeable_key;

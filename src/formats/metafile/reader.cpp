@@ -5,7 +5,6 @@
 namespace qm {
 namespace {
 
-constexpr uint32_t enhanced_type = 1;
 constexpr size_t enhanced_header_size = 88;
 constexpr WMF_frame frame_without_header{0, 0, 600, 600, 96};
 constexpr int32_t blank_frame_side = 1023;
