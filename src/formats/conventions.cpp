@@ -38,6 +38,17 @@ bool is_zero_lighter(const_palette_span palette) {
     return luminance(palette[0]) > luminance(palette[1]);
 }
 
+int32_t whole_dots_per_inch(double density, int32_t unit) {
+    constexpr double centimeters_per_inch = 2.54;
+    switch (unit) {
+        case QM_UNIT_METER: return truncated(density * meters_per_inch + 0.5);
+        case QM_UNIT_CENTIMETER: return truncated(density * centimeters_per_inch + 0.5);
+        case QM_UNIT_10_CENTIMETERS: return truncated(density * centimeters_per_inch * 0.1 + 0.5);
+        case QM_UNIT_10_INCHES: return truncated(density / 10);
+        default: return truncated(density);
+    }
+}
+
 uint32_t per_centimeter_as_per_inch(uint32_t numerator, uint32_t denominator) {
     return truncated<uint32_t>(numerator * 2.54 / denominator + 0.5);
 }

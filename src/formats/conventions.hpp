@@ -39,6 +39,10 @@ int32_t field_as_pixels_per_meter(int32_t field);
 /// Whether a bitonal image shows its 0-bits lighter than its 1-bits.
 bool is_zero_lighter(const_palette_span palette);
 
+/// A density per QM_UNIT_ in dots per inch: it rounds what it converts from a metric unit, and cuts off the fraction
+/// of anything else. Another unit counts as inches.
+int32_t whole_dots_per_inch(double density, int32_t unit);
+
 /// Rounds to the nearest.
 uint32_t per_centimeter_as_per_inch(uint32_t numerator, uint32_t denominator = 1);
 

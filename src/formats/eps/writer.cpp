@@ -61,18 +61,11 @@ struct placement {
     double llx = 0, lly = 0, width = 0, height = 0;
 };
 
-uint32_t dots_per_inch(uint32_t numerator, uint32_t denominator, uint32_t unit) {
+uint32_t dots_per_inch(uint32_t numerator, uint32_t denominator, int32_t unit) {
+    const bool has_unit = unit >= QM_UNIT_METER && unit <= QM_UNIT_10_CENTIMETERS;
     const double value = static_cast<double>(numerator) / std::max(denominator, 1U);
-    uint32_t converted = 0;
-    switch (unit) {
-        case QM_UNIT_METER: converted = truncated<uint32_t>(value * 0.0254 + 0.5); break;
-        case QM_UNIT_INCH: converted = truncated<uint32_t>(value); break;
-        case QM_UNIT_CENTIMETER: converted = truncated<uint32_t>(value * 2.54 + 0.5); break;
-        case QM_UNIT_10_INCHES: converted = truncated<uint32_t>(value * 0.1); break;
-        case QM_UNIT_10_CENTIMETERS: converted = truncated<uint32_t>(value * 0.254 + 0.5); break;
-        default: break;
-    }
-    return converted == 0 ? fallback_dots_per_inch : converted;
+    const int32_t converted = has_unit ? whole_dots_per_inch(value, unit) : 0;
+    return converted > 0 ? static_cast<uint32_t>(converted) : fallback_dots_per_inch;
 }
 
 placement at_actual_size(const EPS_option_block& options, const bitmap_header& header, uint32_t x_dpi, uint32_t y_dpi) {
@@ -181,38 +174,24 @@ std::string image_dictionary(const bitmap_info& image, color_class kind) {
                                                            : formatted("[0 %d]", last);
     return "<<\n/ImageType 1\n" + formatted("/Width %d\n/Height %d\n", header.width, header.height) + "/Decode " +
            decode + "\n" + formatted("/BitsPerComponent %d\n", kind == color_class::indexed ? header.bits : 8) +
-           formatted("/ImageMatrix [%ld 0 0 %ld 0 %ld]\n", long{header.width}, -long{header.height},
-                     long{header.height});
+           formatted("/ImageMatrix [%d 0 0 %d 0 %d]\n", header.width, -header.height, header.height);
 }
 
-/// The positions of the header's fields that are known only at the end.
-struct header_patches {
-    int64_t text_length = 0, tiff_start = 0, tiff_length = 0;
-};
-
-std::string binary_header(const filter_frame& frame, header_patches& patches) {
-    const auto at = [&](int64_t field) { return frame.entry + field; };
-    patches = {at(EPS_text_length), at(EPS_tiff_start), at(EPS_tiff_length)};
-
-    uint8_t fields[EPS_header_size];
+/// The length of the text and the place of the preview are patched in once they are known.
+std::string binary_header() {
+    uint8_t fields[EPS_header_size]{};
     store_le<uint32_t>(&fields[0], EPS_magic);
     store_le<uint32_t>(&fields[EPS_text_start], EPS_header_size);
-    store_le<uint32_t>(&fields[EPS_text_length], static_cast<uint32_t>(patches.text_length));
-    store_le<uint32_t>(&fields[EPS_metafile_start], 0);
-    store_le<uint32_t>(&fields[EPS_metafile_length], 0);
-    store_le<uint32_t>(&fields[EPS_tiff_start], static_cast<uint32_t>(patches.tiff_start));
-    store_le<uint32_t>(&fields[EPS_tiff_length], static_cast<uint32_t>(patches.tiff_length));
     store_le<uint32_t>(&fields[EPS_checksum], no_checksum);
     return {reinterpret_cast<const char*>(fields), sizeof fields};
 }
 
-std::string EPS_program(const filter_frame& frame, const bitmap_info& image, color_class kind,
-                        header_patches& patches) {
+std::string EPS_program(const filter_frame& frame, const bitmap_info& image, color_class kind) {
     IO_descriptor& io = frame.io;
     const auto options = frame.options<EPS_option_block>();
     const bitmap_header& header = image.header;
 
-    std::string text = options.preview ? binary_header(frame, patches) : "";
+    std::string text = options.preview ? binary_header() : "";
     text += "%!PS-Adobe-2.0 EPSF-2.0\r\n";
     text += "%%Title: " + given_text(io, QM_TAG_EPS_TITLE, "Quillmark") + "\r\n";
     text += "%%Creator: " + given_text(io, QM_TAG_EPS_CREATOR, "Created by Velquist Quillmark") + "\r\n";
@@ -309,24 +288,25 @@ Result<buffer<uint8_t>> EPS_stream_in_memory(IO_descriptor& io, const bitmap_inf
     return stream;
 }
 
+template <class Encoder>
+Status stream_as_text(IO_descriptor& io, const_bytes stream) {
+    Encoder encoder(io);
+    QM_TRY(encoder.add(stream));
+    return encoder.finish();
+}
+
 Status EPS_coded_write(IO_descriptor& io, const bitmap_info& image, int32_t compression, uint32_t encoding) {
     const buffer<uint8_t> stream = QM_TRY(EPS_stream_in_memory(io, image, compression));
     if (encoding == EPS_binary) return write_exactly(io, stream.span(), QM_ERR_PIXELS_WRITE);
-    if (encoding == EPS_ascii85) {
-        ascii85_encoder encoder(io);
-        QM_TRY(encoder.add(stream.span()));
-        return encoder.finish();
-    }
-    hex_encoder encoder(io);
-    QM_TRY(encoder.add(stream.span()));
-    return encoder.finish();
+    if (encoding == EPS_ascii85) return stream_as_text<ascii85_encoder>(io, stream.span());
+    return stream_as_text<hex_encoder>(io, stream.span());
 }
 
 Status write_program_text(IO_descriptor& io, std::string_view text) {
     return write_exactly(io, text_bytes(text), QM_ERR_PIXELS_WRITE, count_order::asked_first);
 }
 
-Status EPS_preview_write(const filter_frame& frame, const header_patches& patches) {
+Status EPS_preview_write(const filter_frame& frame) {
     IO_descriptor& io = frame.io;
     const int64_t text_end = IO_tell(io);
     const int64_t tiff_start = text_end;
@@ -337,12 +317,12 @@ Status EPS_preview_write(const filter_frame& frame, const header_patches& patche
     const int64_t tiff_end = IO_seek(io, 0, QM_SEEK_END);
 
     IO_byte_order_set(io, std::endian::little);
-    const auto patch = [&](int64_t position, int64_t value) {
-        return frame.patch_number<uint32_t>(position - frame.entry, static_cast<uint32_t>(value));
+    const auto patch = [&](int64_t field, int64_t value) {
+        return frame.patch_number<uint32_t>(field, static_cast<uint32_t>(value));
     };
-    QM_TRY(patch(patches.text_length, text_end - frame.entry - EPS_header_size));
-    QM_TRY(patch(patches.tiff_start, tiff_start));
-    QM_TRY(patch(patches.tiff_length, tiff_end - tiff_start));
+    QM_TRY(patch(EPS_text_length, text_end - frame.entry - EPS_header_size));
+    QM_TRY(patch(EPS_tiff_start, tiff_start));
+    QM_TRY(patch(EPS_tiff_length, tiff_end - tiff_start));
     IO_seek(io, tiff_end);
     return {};
 }
@@ -357,8 +337,7 @@ Status EPS_page_save(filter_frame& frame) {
     const auto options = frame.options<EPS_option_block>();
 
     IO_byte_order_set(io, std::endian::little);
-    header_patches patches;
-    QM_TRY(write_program_text(io, EPS_program(frame, image, kind, patches)));
+    QM_TRY(write_program_text(io, EPS_program(frame, image, kind)));
     if (frame.compression == QM_COMPRESSION_NONE) {
         QM_TRY(EPS_rows_write(io, image, options.encoding));
     } else {
@@ -367,7 +346,7 @@ Status EPS_page_save(filter_frame& frame) {
     QM_TRY(write_program_text(io,
                               "\r\n\r\n% eject the page\r\nshowpage\r\n\r\n% restore the original state\r\ngrestore\r\n"
                               "\r\n%%Trailer\r\n\r\n"));
-    return options.preview ? EPS_preview_write(frame, patches) : Status();
+    return options.preview ? EPS_preview_write(frame) : Status();
 }
 
 }  // namespace qm

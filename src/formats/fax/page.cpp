@@ -1,6 +1,5 @@
 #include "formats/fax/page.hpp"
 
-#include "core/arithmetic.hpp"
 #include "image/resolution.hpp"
 #include "io/buffered.hpp"
 
@@ -82,17 +81,6 @@ dot_density density_for_saving(IO_descriptor& io, const bitmap_header& header) {
     const auto quotient = [](double numerator, uint32_t denominator) { return numerator / std::max(denominator, 1U); };
     return {quotient(given.x_numerator, given.x_denominator), quotient(given.y_numerator, given.y_denominator),
             given.unit};
-}
-
-int32_t whole_dots_per_inch(double density, int32_t unit) {
-    constexpr double centimeters_per_inch = 2.54;
-    switch (unit) {
-        case QM_UNIT_METER: return truncated(density * meters_per_inch + 0.5);
-        case QM_UNIT_CENTIMETER: return truncated(density * centimeters_per_inch + 0.5);
-        case QM_UNIT_10_CENTIMETERS: return truncated(density * centimeters_per_inch * 0.1 + 0.5);
-        case QM_UNIT_10_INCHES: return truncated(density / 10);
-        default: return truncated(density);
-    }
 }
 
 }  // namespace qm

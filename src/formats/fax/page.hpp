@@ -82,7 +82,4 @@ struct dot_density {
 /// That of the image being saved.
 dot_density density_for_saving(IO_descriptor& io, const bitmap_header& header);
 
-/// Rounds what it converts from a metric unit, and cuts off the fraction of anything else.
-int32_t whole_dots_per_inch(double density, int32_t unit);
-
 }  // namespace qm
