@@ -2,6 +2,7 @@
 #include "core/arithmetic.hpp"
 #include "formats/fax/opaque_field.hpp"
 #include "formats/fax/page.hpp"
+#include "formats/tiff/codes.hpp"
 #include "quillmark/fax_tags.h"
 
 namespace qm {
@@ -17,18 +18,23 @@ struct coding {
     int32_t compression;
 };
 
-constexpr coding plain{1, QM_COMPRESSION_NONE};
-constexpr coding group_4{4, QM_COMPRESSION_G4};
+constexpr coding plain{tiff::coding::none, QM_COMPRESSION_NONE};
+constexpr coding group_4{tiff::coding::group4, QM_COMPRESSION_G4};
 constexpr std::array<coding, 8> codings{{plain,
-                                         {2, QM_COMPRESSION_HUFFMAN},
-                                         {3, QM_COMPRESSION_G3},
+                                         {tiff::coding::huffman, QM_COMPRESSION_HUFFMAN},
+                                         {tiff::coding::group3, QM_COMPRESSION_G3},
                                          group_4,
-                                         {5, QM_COMPRESSION_LZW},
-                                         {32773, QM_COMPRESSION_PACKBITS},
-                                         {32999, QM_COMPRESSION_JPEG},
+                                         {tiff::coding::lzw, QM_COMPRESSION_LZW},
+                                         {tiff::coding::packbits, QM_COMPRESSION_PACKBITS},
+                                         {32999, QM_COMPRESSION_JPEG},  // numbers of this format's own
                                          {33000, QM_COMPRESSION_RLE}}};
 
-enum unit_number : uint16_t { no_unit = 1, per_inch = 2, per_centimeter = 3, per_1200_inches = 4 };
+enum unit_number : uint16_t {
+    no_unit = tiff::unit::none,
+    per_inch = tiff::unit::inch,
+    per_centimeter = tiff::unit::centimeter,
+    per_1200_inches = 4,
+};
 
 struct ncr_header : opaque_values {
     uint16_t coding = group_4.number;
