@@ -19,6 +19,8 @@ enum WPG_record_type : uint8_t {
 
 constexpr size_t file_header_size = 16;
 constexpr size_t major_version_at = 10;
+constexpr uint8_t first_major_version = 1;
+constexpr int32_t longest_record_start = 6;  // the type, and a length of up to five bytes
 constexpr size_t most_color_map_bytes = 779;
 
 struct WPG_bitmap {
@@ -71,7 +73,8 @@ Result<WPG_picture> WPG_header_read(IO_descriptor& io) {
     const const_bytes file_header = in.take(file_header_size);
     if (file_header.empty()) return fail(QM_ERR_HEADER_READ, file_header_size, in.remaining());
     // The second version of the format has records of another shape.
-    if (const uint8_t major = file_header[major_version_at]; major != 1) return fail(QM_ERR_FILE_TYPE, major);
+    if (const uint8_t major = file_header[major_version_at]; major != first_major_version)
+        return fail(QM_ERR_FILE_TYPE, major);
 
     WPG_picture picture;
     bool has_bitmap = false;
@@ -80,7 +83,7 @@ Result<WPG_picture> WPG_header_read(IO_descriptor& io) {
         const auto length = type ? record_length(in) : std::nullopt;
         if (!length) {
             if (has_bitmap) break;  // some files end without an end record
-            return fail(QM_ERR_HEADER_READ, 6, in.remaining());
+            return fail(QM_ERR_HEADER_READ, longest_record_start, in.remaining());
         }
         const int64_t next = in.tell() + *length;
         if (*type == WPG_end) break;
