@@ -84,7 +84,8 @@ Status write_document_start(IO_descriptor& io) {
 
 uint32_t in_page_units(int32_t pixels, uint16_t dots, unit_base base) {
     // Without a resolution, a pixel is a point.
-    const uint32_t points = base == ten_centimetres ? 283 : 720;
+    constexpr uint32_t points_per_ten_inches = 720, points_per_ten_centimetres = 283;
+    const uint32_t points = base == ten_centimetres ? points_per_ten_centimetres : points_per_ten_inches;
     return static_cast<uint32_t>(pixels) * page_units / (dots > 0 ? dots : points);
 }
 
