@@ -23,6 +23,26 @@ constexpr std::array enhanced_bitmap_records{
     enhanced_bitmap_record{81, 48, 56},  // stretched bits
 };
 constexpr uint32_t enhanced_end_of_file = 14;
+/// How much of an enhanced record is read to find its offsets: its type and size, and past those of every kind.
+constexpr size_t enhanced_record_start = 8;
+constexpr size_t enhanced_record_look = 100;
+static_assert(std::ranges::all_of(enhanced_bitmap_records, [](const enhanced_bitmap_record& kind) {
+    return kind.rows_at + sizeof(uint32_t) <= enhanced_record_look;
+}));
+
+/// A standard record starts with its size in words and its function. Those that hold a bitmap have parameters of this
+/// many bytes before it.
+constexpr int64_t standard_record_start = 6;
+struct standard_bitmap_record {
+    uint16_t function;
+    int64_t parameter_bytes;
+};
+
+constexpr std::array standard_bitmap_records{
+    standard_bitmap_record{WMF_packed_bitmap_stretch, 22},
+    standard_bitmap_record{WMF_bitmap_stretch, 20},
+    standard_bitmap_record{WMF_bitmap_transfer, 16},
+};
 
 struct WMF_record {
     WMF_frame frame = frame_without_header;
@@ -72,19 +92,16 @@ Result<int64_t> find_standard_bitmap(filter_frame& frame) {
         const auto words = in.number<uint32_t>();
         const auto function = words ? in.number<uint16_t>() : std::nullopt;
         if (!function) {
-            fail(QM_ERR_HEADER_READ, 6, in.remaining()).ignore();
+            fail(QM_ERR_HEADER_READ, standard_record_start, in.remaining()).ignore();
             return fail(QM_ERR_NO_RASTER);
         }
         if (*function == WMF_end_of_file) return fail(QM_ERR_NO_RASTER);
-        if (*words < 3) return fail(QM_ERR_HEADER_INVALID, *words);
-        const int64_t parameters = *function == WMF_packed_bitmap_stretch ? 22
-                                   : *function == WMF_bitmap_stretch      ? 20
-                                   : *function == WMF_bitmap_transfer     ? 16
-                                                                          : -1;
-        const int64_t data = int64_t{*words} * 2 - 6;
-        if (parameters >= 0 && data >= parameters + int64_t{sizeof(bitmap_header)}) {
+        const int64_t data = int64_t{*words} * 2 - standard_record_start;
+        if (data < 0) return fail(QM_ERR_HEADER_INVALID, *words);
+        const auto* kind = std::ranges::find(standard_bitmap_records, *function, &standard_bitmap_record::function);
+        if (kind != standard_bitmap_records.end() && data >= kind->parameter_bytes + int64_t{sizeof(bitmap_header)}) {
             const int64_t end = in.tell() - frame.entry + data;  // as the frame counts
-            in.skip(parameters);
+            in.skip(kind->parameter_bytes);
             return end;
         }
         in.skip(data);
@@ -94,16 +111,16 @@ Result<int64_t> find_standard_bitmap(filter_frame& frame) {
 Status find_enhanced_bitmap(filter_frame& frame, WMF_record& record) {
     for (int64_t at = 0;;) {
         frame.seek(at);
-        std::array<uint8_t, 100> start{};
+        std::array<uint8_t, enhanced_record_look> start{};
         const size_t got = IO_read(frame.io, start);
-        if (got < 8) return fail(QM_ERR_NO_RASTER);
+        if (got < enhanced_record_start) return fail(QM_ERR_NO_RASTER);
         const uint32_t type = load_le<uint32_t>(&start[0]);
         const uint32_t size = load_le<uint32_t>(&start[4]);
         if (type == enhanced_end_of_file) return fail(QM_ERR_NO_RASTER);
-        if (size < 8) return fail(QM_ERR_HEADER_INVALID, size);
+        if (size < enhanced_record_start) return fail(QM_ERR_HEADER_INVALID, size);
 
         const auto* kind = std::ranges::find(enhanced_bitmap_records, type, &enhanced_bitmap_record::type);
-        if (kind != enhanced_bitmap_records.end() && got >= kind->rows_at + 4) {
+        if (kind != enhanced_bitmap_records.end() && got >= kind->rows_at + sizeof(uint32_t)) {
             const uint32_t header_at = load_le<uint32_t>(&start[kind->header_at]);
             const uint32_t rows_at = load_le<uint32_t>(&start[kind->rows_at]);
             if (header_at != 0 && header_at < size) {
