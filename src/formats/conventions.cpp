@@ -39,7 +39,6 @@ bool is_zero_lighter(const_palette_span palette) {
 }
 
 int32_t whole_dots_per_inch(double density, int32_t unit) {
-    constexpr double centimeters_per_inch = 2.54;
     switch (unit) {
         case QM_UNIT_METER: return truncated(density * meters_per_inch + 0.5);
         case QM_UNIT_CENTIMETER: return truncated(density * centimeters_per_inch + 0.5);
@@ -50,7 +49,7 @@ int32_t whole_dots_per_inch(double density, int32_t unit) {
 }
 
 uint32_t per_centimeter_as_per_inch(uint32_t numerator, uint32_t denominator) {
-    return truncated<uint32_t>(numerator * 2.54 / denominator + 0.5);
+    return truncated<uint32_t>(numerator * centimeters_per_inch / denominator + 0.5);
 }
 
 std::array<uint32_t, 2> dots_per_inch_for_saving(IO_descriptor& io) {

@@ -9,6 +9,8 @@
 
 namespace qm {
 
+inline constexpr double centimeters_per_inch = 2.54;
+
 /// A resolution in whole dots per inch.
 constexpr QM_resolution per_inch(uint32_t x, uint32_t y) { return {x, 1, y, 1, QM_UNIT_INCH}; }
 

@@ -2,6 +2,7 @@
 
 #include "codecs/jpeg/segment_writer.hpp"
 #include "core/arithmetic.hpp"
+#include "formats/conventions.hpp"
 #include "image/image.hpp"
 #include "image/resolution.hpp"
 #include "io/thumbnail.hpp"
@@ -13,7 +14,6 @@ namespace {
 constexpr uint16_t jfif_version = 0x0102;
 constexpr size_t jfif_fixed_length = 16;
 constexpr uint16_t unknown_density = 96;
-constexpr double centimeters_per_inch = 2.54;
 
 struct jfif_density {
     uint8_t unit;

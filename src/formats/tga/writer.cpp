@@ -119,9 +119,10 @@ uint16_t dots_per_inch(uint32_t numerator, uint32_t denominator, int32_t unit) {
         case QM_UNIT_NONE:
         case QM_UNIT_INCH: return saturated<uint16_t>(numerator / denominator);
         case QM_UNIT_METER: return truncated<uint16_t>(numerator * meters_per_inch / denominator + 0.5);
-        case QM_UNIT_CENTIMETER: return truncated<uint16_t>(numerator * 2.54 / denominator + 0.5);
+        case QM_UNIT_CENTIMETER: return truncated<uint16_t>(numerator * centimeters_per_inch / denominator + 0.5);
         case QM_UNIT_10_INCHES: return saturated<uint16_t>(numerator / denominator / 10);
-        case QM_UNIT_10_CENTIMETERS: return truncated<uint16_t>(numerator * 2.54 / denominator * 0.1 + 0.5);
+        case QM_UNIT_10_CENTIMETERS:
+            return truncated<uint16_t>(numerator * centimeters_per_inch / denominator * 0.1 + 0.5);
         default: return saturated<uint16_t>(numerator);
     }
 }

@@ -6,6 +6,7 @@
 #include "core/arithmetic.hpp"
 #include "core/settings.hpp"
 #include "core/version.hpp"
+#include "formats/conventions.hpp"
 #include "formats/tiff/page_builder.hpp"
 #include "image/attributes.hpp"
 #include "io/tags.hpp"
@@ -51,7 +52,7 @@ stored_resolution own_resolution(const page_request& request) {
 }
 
 Status check_fax_resolution(const stored_resolution& resolution) {
-    constexpr double across = 204, standard_down = 98, fine_down = 196, tolerance = 0.05, centimeters_per_inch = 2.54;
+    constexpr double across = 204, standard_down = 98, fine_down = 196, tolerance = 0.05;
     if (resolution.unit != unit::inch && resolution.unit != unit::centimeter)
         return fail(QM_ERR_TIFF_CLASS_F, fax_rule::unit);
 
