@@ -3,6 +3,7 @@
 #include "formats/fields.hpp"
 #include "formats/pcd/pages.hpp"
 #include "image/resolution.hpp"
+#include "quillmark/image.h"
 #include "quillmark/tags.h"
 
 namespace qm {
@@ -131,7 +132,8 @@ Status PCD_read(filter_frame& frame) {
     QM_TRY(PCD_raster_read(frame, static_cast<int16_t>(found.four_base_end)));
 
     IO_resolution_set(frame.io, assumed_resolution);
-    constexpr std::array orientation_by_turns{1, 8, 3, 6};  // as TIFF 6.0 numbers them
+    constexpr std::array orientation_by_turns{QM_ORIENTATION_TOP_LEFT, QM_ORIENTATION_LEFT_BOTTOM,
+                                              QM_ORIENTATION_BOTTOM_RIGHT, QM_ORIENTATION_RIGHT_TOP};
     if (const size_t turns = found.flags % orientation_by_turns.size()) {
         IO_attribute_set(frame.io, QM_ATTRIBUTE_ORIENTATION, orientation_by_turns[turns]);
     }
