@@ -73,8 +73,7 @@ page_info TXT_page_describe(const TXT_options& options) {
     page_info info{
         {DIB_init(page.width, page.height, 1, QM_STORAGE_PLAIN, per_meter(options.x_dpi), per_meter(options.y_dpi))},
         QM_COMPRESSION_NONE};
-    info.palette[0] = gray_entry(0);
-    info.palette[1] = gray_entry(255);
+    std::ranges::copy(black_and_white, info.palette.begin());
     return info;
 }
 
