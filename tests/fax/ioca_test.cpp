@@ -56,6 +56,12 @@ TEST(IocaReader, ReportsItsParameters) {
 
 TEST(IocaReader, RefusesWhatItCannotDeliver) {
     const byte_vector without_data = segment(segment_start(24, 6, {130, 1}), {});
+    // One tile, whose entry in the table of codings says neither white, black nor coded.
+    const auto oddly_coded_tile = [](uint8_t coding) {
+        file_builder tiled = segment_start(8, 1, {});
+        tiled.u8({0x9D, 9}).u16({8, 1, 1, 1}).u8({0, 0x9E, 3, 0, 0, coding});
+        return segment(tiled, {});
+    };
     const std::tuple<byte_vector, int32_t, int32_t> cases[] = {
         {g4_segment(), 2, QM_ERR_PAGE_MISSING},
         {document({g4_segment()}, 9), 2, QM_ERR_PAGE_MISSING},
@@ -67,6 +73,9 @@ TEST(IocaReader, RefusesWhatItCannotDeliver) {
         {segment(segment_start(8, 2, {3, 1}), {0}), 1, QM_ERR_PIXELS_READ},
         {segment(segment_start(8, 2, {1, 1}), {0xFF}), 1, QM_ERR_IOCA_MMR},
         {slice(segment(segment_start(8, 2, {131, 1}), {1, 2, 3}), 0, 35), 1, QM_ERR_PIXELS_READ},
+        {oddly_coded_tile(3), 1, QM_ERR_IOCA_COMPRESSION},
+        {oddly_coded_tile(28), 1, QM_ERR_IOCA_COMPRESSION},  // 100 more would be that of Group 3
+        {oddly_coded_tile(159), 1, QM_ERR_IOCA_COMPRESSION},
     };
     for (const auto& [file, number, error] : cases) EXPECT_EQ(load_errors(file, number), codes{error});
 }

@@ -105,7 +105,8 @@ private:
             in.skip(uint64_t{tile_index_} * 2 + 1);
             const auto coding = in.read<uint8_t>();
             if (in.overran() || coding == coded_tile) return;
-            image_.compression = static_cast<uint8_t>(full_tile + coding);
+            const bool is_uniform = coding <= empty_tile - full_tile;
+            image_.compression = is_uniform ? static_cast<uint8_t>(full_tile + coding) : unknown_tile;
             arrive_at_tile(0);
         } else if (kind == positions) {
             in.skip(uint64_t{tile_index_} * tile_entry_size);

@@ -8,9 +8,11 @@
 
 namespace qm::ioca {
 
-/// In place of a compression_id, for a tile that has no data: all its bytes are 255, or 0.
+/// In place of a compression_id, for a tile that has no data: all its bytes are 255, or 0. A tile whose coding is none
+/// of those nor coded data gets an id that no reader takes.
 inline constexpr uint8_t full_tile = 100;
 inline constexpr uint8_t empty_tile = 101;
+inline constexpr uint8_t unknown_tile = 102;
 
 struct image_parameters {
     resolution dots;
