@@ -1,5 +1,6 @@
 #include "pipeline/file_info.hpp"
 
+#include "core/error_stack.hpp"
 #include "pipeline/detect.hpp"
 #include "quillmark/load.h"
 
@@ -22,11 +23,14 @@ Result<Answer> ask_filter(const load_source& source, leaving position, auto ask)
 
 int32_t info_export(const load_source& source, int32_t page, int32_t* format, int32_t* compression,
                     bitmap_header* header) {
+    // Detection goes on past a failure of its own, so an answer may be found after an error of the call.
+    const error_mark mark;
     page_summary summary;
     const int32_t errors = framed([&]() -> Status {
         summary = QM_TRY(iQM_info_get(source, page));
         return {};
     });
+    if (mark.status().failed()) summary = {};
     write_optional(format, summary.format);
     write_optional(compression, summary.compression);
     write_optional(header, summary.header);
@@ -34,22 +38,30 @@ int32_t info_export(const load_source& source, int32_t page, int32_t* format, in
 }
 
 int32_t page_count_export(const load_source& source, int32_t* count) {
-    return framed([&]() -> Status {
+    const error_mark mark;
+    int32_t found = 0;
+    const int32_t errors = framed([&]() -> Status {
         QM_TRY(write_required(count, 0));
-        *count = QM_TRY(iQM_page_count_get(source));
+        found = QM_TRY(iQM_page_count_get(source));
         return {};
     });
+    if (mark.status().ok()) *count = found;
+    return errors;
 }
 
 int32_t tile_count_export(const load_source& source, int32_t page, int32_t* across, int32_t* down) {
-    return framed([&]() -> Status {
+    const error_mark mark;
+    tile_counts tiles{};
+    const int32_t errors = framed([&]() -> Status {
         QM_TRY(write_required(across, 0));
         QM_TRY(write_required(down, 0));
-        const tile_counts tiles = QM_TRY(iQM_tile_count_get(source, page));
-        *across = tiles.across;
-        *down = tiles.down;
+        tiles = QM_TRY(iQM_tile_count_get(source, page));
         return {};
     });
+    if (mark.status().failed()) return errors;
+    *across = tiles.across;
+    *down = tiles.down;
+    return errors;
 }
 
 }  // namespace

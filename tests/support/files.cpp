@@ -47,4 +47,6 @@ void write_file(const std::string& name, const byte_vector& contents) {
 
 bool file_exists(const std::string& name) { return fs::exists(name); }
 
+std::string source_path(std::string_view relative) { return (fs::path(SOURCE_FOLDER) / relative).string(); }
+
 }  // namespace qm::test

@@ -31,6 +31,9 @@ void write_file(const std::string& name, const byte_vector& contents);
 
 bool file_exists(const std::string& name);
 
+/// A file or folder of the source tree, by its path from the top: `source_path("fuzz/seeds")`.
+std::string source_path(std::string_view relative);
+
 inline byte_vector bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
 }  // namespace qm::test

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "formats/ioca/segment_stream.hpp"
+#include "io/rows.hpp"
 #include "io/tags.hpp"
 #include "quillmark/fax_tags.h"
 
@@ -183,10 +184,19 @@ Result<int32_t> IOCA_page_count_get(filter_frame& frame) {
     if (is_bare_segment(input)) return 1;
 
     int32_t objects = 0;
+    std::optional<uint32_t> first;
+    bool has_ended = false;
     while (const std::optional<introducer> field = read_introducer(input)) {
+        first = first.value_or(field->id);
+        has_ended = field->id == end_document;
+        if (has_ended) break;
         objects += field->id == begin_image_object;
         input.skip(field->data_size);
     }
+    // Detection read the first field, so a document that now gives none could not be read again; one that was begun
+    // and never ended was cut short, and may have had more pages.
+    if (!first) return fail(QM_ERR_HEADER_READ);
+    if (*first == begin_document && !has_ended) warn_end_of_data(objects);
     return std::max(objects, 1);
 }
 

@@ -1,6 +1,7 @@
 #include "formats/pcd/residuals.hpp"
 
 #include "core/arithmetic.hpp"
+#include "io/rows.hpp"
 
 namespace qm::pcd {
 namespace {
@@ -43,7 +44,10 @@ void residual_stream::refill() {
             position_ += std::ssize(pending_);
             has_ended_ = pending_.empty();
         }
-        if (has_ended_) continue;
+        if (has_ended_) {
+            padding_ += 8;
+            continue;
+        }
         bits_ |= uint64_t{pending_[0]} << (64 - 8 - count_);
         pending_ = pending_.subspan(1);
     }
@@ -58,6 +62,7 @@ Status residual_stream::skip_row_start() {
 }
 
 Status residual_stream::add_to(bytes row, const huffman_table& table) {
+    if (has_run_out_) return {};
     for (size_t x = 0; x < row.size();) {
         const auto [length, value] = table.find(peek(huffman_table::longest_code));
         if (length == 0) {
@@ -67,6 +72,11 @@ Status residual_stream::add_to(bytes row, const huffman_table& table) {
             row[x] = saturated<uint8_t>(row[x] + value);
             ++x;
         }
+    }
+    // A file cut short, or one whose reading failed, still gives the interpolated page, but not as if it were whole.
+    if (count_ < padding_) {
+        has_run_out_ = true;
+        warn_end_of_data(0);
     }
     return {};
 }

@@ -25,7 +25,7 @@ private:
 };
 
 /// Each row of residuals begins with a sync of 23 ones and a zero, and a header of 16 bits. Past the end of the file
-/// all bits are 0.
+/// all bits are 0; a row that reaches them warns of the end of the data, and the rows after it get no residuals.
 class residual_stream {
 public:
     residual_stream(IO_descriptor& io, int64_t position) : window_(io), position_(position) {}
@@ -55,7 +55,9 @@ private:
     const_bytes pending_;
     uint64_t bits_ = 0;  // from the top
     int32_t count_ = 0;
+    int64_t padding_ = 0;  // the zeros put in past the end, the last `padding_` of `count_` while they last
     bool has_ended_ = false;
+    bool has_run_out_ = false;
 };
 
 }  // namespace qm::pcd
