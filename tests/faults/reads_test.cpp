@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "faults/sweep.hpp"
+#include "formats/bmp/handmade.hpp"
+#include "formats/tiff/fixtures.hpp"
+#include "png/builder.hpp"
 #include "support/options.hpp"
 
 namespace qm::test {
@@ -73,11 +76,12 @@ struct reading {
     bool is_by_handle = true;  ///< read faults reach a file by name, not memory
     std::function<int32_t(HQUIL*)> load;
     std::function<int32_t(answer&)> ask;
+    bool may_keep_part = false;  ///< a failure after the first tile hands out the image as far as it got
 };
 
 /// A load under every fault either fails and hands out nothing, or gives the image of a plain load, or keeps what it
 /// read with a warning after a failing read. Gives false where the plain load itself fails.
-bool sweep_load(fault kind, const std::function<int32_t(HQUIL*)>& load) {
+bool sweep_load(fault kind, const std::function<int32_t(HQUIL*)>& load, bool may_keep_part = false) {
     image plain;
     if (load(plain.out()) != 0) return false;
     if (kind == fault::progress && plain.height() > most_rows_stopped) return true;
@@ -90,7 +94,7 @@ bool sweep_load(fault kind, const std::function<int32_t(HQUIL*)>& load) {
         kind, [&] { return load(loaded.out()); },
         [&](const outcome& run) {
             if (run.result != 0) {
-                EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
+                EXPECT_TRUE(loaded == nullptr || may_keep_part) << "a failed load handed out an image";
             } else if (!run.has_failed || warnings().empty()) {
                 // Compared whole, as some pages are too large to print.
                 EXPECT_TRUE(pixels_of(loaded) == expected) << "a load said it succeeded with pixels missing";
@@ -160,6 +164,24 @@ std::vector<reading> page_readings(const std::string& name, const byte_vector& f
     };
 }
 
+/// The tiles of a page past the first, one by one and put together.
+std::vector<reading> tile_readings(const std::string& name, const byte_vector& file, int32_t page, int32_t tiles) {
+    std::vector<reading> readings;
+    for (int32_t tile = 2; tile <= tiles; ++tile) {
+        readings.push_back(
+            {"tile " + std::to_string(tile) + " from memory",
+             false,
+             [&file, page, tile](HQUIL* out) { return QM_load_mem(file.data(), size_of(file), page, tile, out); },
+             {}});
+    }
+    readings.push_back({"tiles put together",
+                        true,
+                        [=](HQUIL* out) { return QM_load_tiles_stitch(name.c_str(), page, nullptr, out); },
+                        {},
+                        true});
+    return readings;
+}
+
 /// What is asked of a detected file as a whole.
 std::vector<reading> file_readings(const std::string& name, const byte_vector& file) {
     return {
@@ -209,6 +231,112 @@ std::vector<reading> raw_readings(const std::string& name, const byte_vector& fi
     };
 }
 
+/// @name Files in codings that no writer of ours makes, or makes only under a control.
+/// @{
+/// Samples that change from byte to byte.
+byte_vector ramp(size_t count) {
+    byte_vector bytes(count);
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + i / 5);
+    return bytes;
+}
+
+/// A saved file, with one control set while it is written.
+byte_vector saved_under(int32_t control, int32_t value, HQUIL source, uint32_t format) {
+    const scoped_control set(control, value);
+    return save_bytes(source, format);
+}
+
+/// 8 by 4 pixels of three samples each, in a colour space that only readers know.
+byte_vector tiff_of_samples(uint32_t photometric, const std::vector<byte_vector>& strips, tiff_fields more = {}) {
+    more.insert({{tags::width, {8}},
+                 {tags::length, {4}},
+                 {tags::photometric, {photometric}},
+                 {tags::samples, {3}},
+                 {tags::bits, {8, 8, 8}}});
+    return make_tiff(more, strips);
+}
+
+/// Each pass of the interlacing has its rows, each after a filter byte of 0.
+byte_vector interlaced_rows(int32_t width, int32_t height, int32_t pixel_bytes) {
+    struct pass {
+        int32_t x, y, dx, dy;
+    };
+    constexpr pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                               {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    byte_vector rows;
+    for (const pass& each : passes) {
+        const int32_t across = (width - each.x + each.dx - 1) / each.dx;
+        const int32_t down = (height - each.y + each.dy - 1) / each.dy;
+        if (across <= 0) continue;
+        for (int32_t y = 0; y < down; ++y) {
+            rows.push_back(0);
+            const byte_vector row = ramp(static_cast<size_t>(across * pixel_bytes + y));
+            rows.insert(rows.end(), row.end() - across * pixel_bytes, row.end());
+        }
+    }
+    return rows;
+}
+
+/// A duotone document of 6 by 3 pixels: one channel of grey, which the inks' description in the mode data colour.
+byte_vector duotone_psd() {
+    const file_builder big(QM_BIG_ENDIAN);
+    return file_builder(big)
+        .text("8BPS")
+        .u16({1, 0, 0, 0, 1})
+        .u32({3, 6})
+        .u16({8, 8})
+        .u32({8})
+        .u32({1, 2})
+        .u32({0, 0})
+        .u16({0})
+        .append(ramp(18));
+}
+
+/// A picture of version 2 whose only image is a JPEG stream in a compressed QuickTime opcode.
+byte_vector quicktime_pict(const byte_vector& jpeg, int32_t width, int32_t height) {
+    const auto big = [] { return file_builder(QM_BIG_ENDIAN); };
+    file_builder data = big();
+    data.zeros(18).u32({86}).text("jpeg").zeros(78).append(jpeg);
+    file_builder file = big().zeros(514).u16({0, 0, height, width, 0x11, 0x2FF, 0xC00, 0xFFFF}).zeros(22);
+    file.u16({0x8200}).u32({50 + static_cast<int64_t>(data.contents.size())}).zeros(50).append(data);
+    return file.zeros(data.contents.size() % 2).u16({0xFF});
+}
+
+std::vector<sample> hand_made_samples() {
+    const image photo = photo_image(24, 20);
+    const image gray = noise_image(21, 13, 8);
+    const uint32_t tiff = QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_NONE);
+    const uint32_t jpeg = QM_SAVE_FORMAT(QM_FORMAT_JPEG, QM_COMPRESSION_JPEG);
+    const uint32_t bmp_file = QM_SAVE_FORMAT(QM_FORMAT_BMP, QM_COMPRESSION_NONE);
+    const image wide = make_image(20, 12, gray16, [](int32_t x, int32_t y) { return (x * 211U + y * 97U) & 0xFFFU; });
+    std::fill_n(reinterpret_cast<uint32_t*>(QPb_DIB_pointer_get(wide) + 1), 3, 0xFFFU);
+    const byte_vector small_jpeg = save_bytes(photo, jpeg);
+
+    return {
+        {"TIFF of tiles",
+         saved_under(QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_SIZE, noise_image(70, 40, 8), tiff)},
+        {"TIFF with a JPEG stream of the old kind",
+         saved_under(QM_CONTROL_TIFF_NEW_JPEG, 0, photo, QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_JPEG))},
+        {"TIFF of YCbCr", tiff_of_samples(6, {ramp(48)})},
+        {"TIFF of YCbCr planes",
+         tiff_of_samples(6, {ramp(32), ramp(16), ramp(16)}, {{tags::planar, {2}}, {tags::subsampling, {2, 1}}})},
+        {"TIFF of CIELab", tiff_of_samples(8, {ramp(96)})},
+        {"JPEG of 12 bits", save_bytes(wide, jpeg)},
+        {"lossless JPEG", saved_under(QM_CONTROL_JPEG_MODE, QM_JPEG_MODE_LOSSLESS, photo, jpeg)},
+        {"progressive JPEG", saved_under(QM_CONTROL_JPEG_MODE, QM_JPEG_MODE_PROGRESSIVE, photo, jpeg)},
+        {"interlaced PNG of 16-bit colour",
+         png_file({header_chunk(11, 9, 16, rgb, 1), {"IDAT", stored_stream(interlaced_rows(11, 9, 6))}, end_chunk})},
+        {"PNG of 16-bit grey",
+         png_file(
+             {header_chunk(5, 3, 16, png_color::gray), {"IDAT", stored_stream(interlaced_rows(5, 3, 2))}, end_chunk})},
+        {"BMP of OS/2", saved_under(QM_CONTROL_BMP_HEADER, 2, gray, bmp_file)},
+        {"BMP of bit fields", bmp({5, 3, 16, 3, 40, dwords({0xF, 0xF0, 0xF00})}, ramp(24))},
+        {"duotone PSD", duotone_psd()},
+        {"PICT of a QuickTime JPEG", quicktime_pict(small_jpeg, 24, 20)},
+    };
+}
+/// @}
+
 class reads : public testing::TestWithParam<fault> {
 protected:
     /// Sweeps each reading that the fault reaches. Gives whether any load of an image succeeded without a fault.
@@ -218,7 +346,7 @@ protected:
         for (const reading& each : readings) {
             SCOPED_TRACE(each.what);
             if (!each.is_by_handle && !reaches_memory(kind)) continue;
-            if (each.load) loads = sweep_load(kind, each.load) || loads;
+            if (each.load) loads = sweep_load(kind, each.load, each.may_keep_part) || loads;
             if (each.ask) sweep_question(kind, each.ask);
         }
         return loads;
@@ -236,6 +364,9 @@ protected:
         for (int32_t page = 1; page <= std::max(pages, 1); ++page) {
             SCOPED_TRACE(testing::Message() << "page " << page);
             loads = sweep_all(page_readings(name, each.file, page)) || loads;
+            int32_t across = 0, down = 0;
+            keeping_errors([&] { QM_tile_count_get(name.c_str(), page, &across, &down); });
+            if (across * down > 1) sweep_all(tile_readings(name, each.file, page, across * down));
         }
         sweep_all(file_readings(name, each.file));
         return loads;
@@ -259,6 +390,15 @@ TEST_P(reads, every_fuzzer_sample) {
     // GIF needs its add-on module, and these metafiles hold no bitmap.
     const std::vector<std::string> unreadable = {"gif/header.gif", "wmf/lines.emf", "wmf/lines.wmf"};
     EXPECT_EQ(refused, unreadable) << "other samples than these do not load at all";
+}
+
+TEST_P(reads, every_coding_that_only_readers_know) {
+    for (const sample& each : hand_made_samples()) {
+        SCOPED_TRACE(each);
+        EXPECT_TRUE(sweep_every_reading(each))
+            << "the file does not load at all" << testing::PrintToString(load_errors(each.file));
+        if (HasFatalFailure()) return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, reads, testing::ValuesIn(reading_faults),
