@@ -22,9 +22,9 @@ namespace {
 /// A load writes nothing.
 constexpr fault reading_faults[] = {fault::allocation, fault::read, fault::progress, fault::container};
 
-/// Each run of a stop sweep decodes the page again up to the stop, so pages of more rows are not stopped at every
-/// row: the larger Photo CD pages would take minutes, through the same lines as the smaller ones.
-constexpr int32_t most_rows_stopped = 512;
+/// Each run of a stop sweep decodes the page again up to the stop, so pages of a thousand rows and more are not stopped
+/// at every row: the larger Photo CD pages would take minutes, through the same lines as the smaller ones.
+constexpr int32_t most_rows_stopped = 1000;
 
 uint32_t size_of(const byte_vector& bytes) { return static_cast<uint32_t>(bytes.size()); }
 
