@@ -330,7 +330,7 @@ std::vector<sample> hand_made_samples() {
          png_file(
              {header_chunk(5, 3, 16, png_color::gray), {"IDAT", stored_stream(interlaced_rows(5, 3, 2))}, end_chunk})},
         {"BMP of OS/2", saved_under(QM_CONTROL_BMP_HEADER, 2, gray, bmp_file)},
-        {"BMP of bit fields", bmp({5, 3, 16, 3, 40, dwords({0xF, 0xF0, 0xF00})}, ramp(24))},
+        {"BMP of bit fields", bmp({5, 3, 16, 3, 40, dwords({0xF, 0xF0, 0xF00})}, ramp(36))},
         {"duotone PSD", duotone_psd()},
         {"PICT of a QuickTime JPEG", quicktime_pict(small_jpeg, 24, 20)},
     };
