@@ -4,6 +4,7 @@
 #include "formats/built_in.hpp"
 #include "formats/conventions.hpp"
 #include "formats/fields.hpp"
+#include "formats/text_input.hpp"
 #include "image/pixel_row.hpp"
 #include "image/resolution.hpp"
 #include "io/buffered.hpp"
@@ -179,7 +180,7 @@ Status IMG_lines_read(IO_descriptor& io, const bitmap_header& header) {
 }
 
 bool IMG_detect(const_bytes start) {
-    const std::string_view text(reinterpret_cast<const char*>(start.data()), start.size());
+    const std::string_view text = as_text(start);
     return std::ranges::any_of(signatures, [&](std::string_view signature) {
         return equal_ignoring_case(text.substr(0, signature.size()), signature);
     });
