@@ -31,6 +31,12 @@ int32_t field_as_pixels_per_meter(int32_t field) {
     return settings.resolution_unit == QM_UNIT_INCH ? to_pixels_per_meter(field) : field;
 }
 
+uint16_t exclusive_or_of_words(const_bytes data) {
+    uint16_t sum = 0;
+    for (size_t i = 0; i + sizeof sum <= data.size(); i += sizeof sum) sum ^= load_le<uint16_t>(&data[i]);
+    return sum;
+}
+
 bool is_zero_lighter(const_palette_span palette) {
     const auto luminance = [](const palette_entry& entry) {
         return color_luminance_get({entry.blue, entry.green, entry.red});

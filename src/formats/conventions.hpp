@@ -38,6 +38,9 @@ Status require_size(const bitmap_header& header, int32_t largest,
 /// A resolution field of a header that is being saved. Its unit depends on the settings.
 int32_t field_as_pixels_per_meter(int32_t field);
 
+/// The little-endian 16-bit words of `data` combined by exclusive or, as the checksums of some headers are.
+uint16_t exclusive_or_of_words(const_bytes data);
+
 /// Whether a bitonal image shows its 0-bits lighter than its 1-bits.
 bool is_zero_lighter(const_palette_span palette);
 

@@ -16,9 +16,7 @@ constexpr uint16_t text_mapping_mode = 1;  // a unit is a pixel
 
 uint16_t checksum_of(const WMF_placeable& placeable) {
     const std::vector<uint8_t> stored = placeable_fields.format(placeable, std::endian::little);
-    uint16_t sum = 0;
-    for (size_t i = 0; i + sizeof sum < stored.size(); i += sizeof sum) sum ^= load_le<uint16_t>(&stored[i]);
-    return sum;
+    return exclusive_or_of_words(const_bytes(stored).first(stored.size() - sizeof placeable.checksum));
 }
 
 Status write_placeable(IO_descriptor& io, const bitmap_header& header) {

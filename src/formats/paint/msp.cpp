@@ -52,12 +52,6 @@ bool MSP_detect(const_bytes start) {
     return is_known({in.read<uint16_t>(), in.read<uint16_t>()});
 }
 
-uint16_t exclusive_or_of_words(const_bytes data) {
-    uint16_t sum = 0;
-    for (size_t i = 0; i < data.size(); i += sizeof sum) sum ^= load_le<uint16_t>(&data[i]);
-    return sum;
-}
-
 Result<MSP_header> MSP_header_read(IO_descriptor& io) {
     IO_byte_order_set(io, std::endian::little);
     MSP_header header{};
