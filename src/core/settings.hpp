@@ -18,8 +18,8 @@ struct magnifier_settings {
     int32_t width = 200;
     int32_t height = 200;
     int16_t magnification = 8;
-    int32_t switch3 = 0;
-    int32_t switch4 = 0;
+    int32_t elliptic = 0;     ///< non-zero: the popup is an ellipse; stored as set
+    int32_t popup_group = 0;  ///< as set, or the display group of the last popup
 };
 
 /// Everything that callers set for the whole process. Operations read it without a lock.

@@ -87,16 +87,11 @@ Status histogram_compute(histogram_record& record, image_record& image, uint32_t
     return {};
 }
 
-void repaint(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
-}
-
 Status recompute_and_repaint(histogram_record& record) {
     image_record* image = find_image(record.image);
     if (!image) return {};
     const Status counted = histogram_compute(record, *image, record.group);
-    repaint(record.window);
+    repaint_now(record.window, true);
     return counted;
 }
 
@@ -183,7 +178,7 @@ void zoom(histogram_record& record, WPARAM request) {
         histogram_zoom_step_after(record.zoom_step, LOWORD(request), static_cast<int16_t>(HIWORD(request)));
     record.scale = histogram_scale(record.largest, record.zoom_step);
     SetScrollPos(record.window, SB_VERT, record.zoom_step, TRUE);
-    repaint(record.window);
+    repaint_now(record.window, true);
 }
 
 void draw_line(HDC context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -239,12 +234,11 @@ void destroy(HWND window, const histogram_record& record) {
 Status histogram_create(image_record& image, uint32_t group, HWND parent, const char* title,
                         const window_placement& placement, HWND* output) {
     write_optional(output, nullptr);
-    histogram_record* record = QM_TRY(create_record_window<histogram_record>({.id = gui_class::histogram,
-                                                                              .title = title,
-                                                                              .style = WS_OVERLAPPEDWINDOW | WS_VSCROLL,
-                                                                              .placement = placement,
-                                                                              .parent = parent}));
-    window_word_set(record->window, window_word::record, record);
+    histogram_record* record = QM_TRY(create_tool_window<histogram_record>({.id = gui_class::histogram,
+                                                                            .title = title,
+                                                                            .style = WS_OVERLAPPEDWINDOW | WS_VSCROLL,
+                                                                            .placement = placement,
+                                                                            .parent = parent}));
     record->parent = parent;
 
     const Status counted = histogram_compute(*record, image, group);
@@ -260,7 +254,7 @@ int32_t histogram_update(image_record& image, uint32_t group, HWND window) {
     histogram_record* record = record_of(window);
     if (!record) return -1;
     if (has_palette(image)) record->channel = QM_CHANNEL_INTENSITY;
-    if (histogram_compute(*record, image, group).ok()) repaint(window);
+    if (histogram_compute(*record, image, group).ok()) repaint_now(window, true);
     return iQM_err_error_check();
 }
 

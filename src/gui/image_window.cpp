@@ -73,15 +73,14 @@ void zoom_by(GUI_window_record& record, image_record& image, HWND window, double
     const QM_point_d zoom = dspl_zoom_effective_get(image, dspl_settings_prepare(view));
     const auto next = [&](double factor) { return std::max(factor + step, smallest_zoom); };
     dspl_zoom_set(image, record.group, QM_ZOOM_BOTH, {next(zoom.x), next(zoom.y)});
-    InvalidateRect(window, nullptr, FALSE);
-    UpdateWindow(window);
+    repaint_now(window, false);
 }
 
 /// Settings hook 4: a zero answer takes the message.
 bool mouse_hook_takes(const GUI_window_record& record, HWND window, UINT message, WPARAM w, LPARAM l) {
     const auto notify = hook<QM_window_mouse_hook>(QM_HOOK_WINDOW_MOUSE);
     if (!notify || record.hooks_off) return false;
-    const QM_point point = message_point(l);
+    const POINT point = mouse_point(l);
     const uint32_t message_and_keys = (message & 0xFFFF) | static_cast<uint32_t>(LOWORD(w)) << 16;
     return notify(record.image, record.group, window, message_and_keys, point.x, point.y) == 0;
 }

@@ -164,7 +164,7 @@ profile_record* find_profile(HWND window) { return find_word_record<profile_reco
 Status profile_create(const reading_request& request, HWND* output) {
     write_optional(output, nullptr);
     profile_record* record = QM_TRY(create_reading_window<profile_record>(gui_class::line_profile, request));
-    record->start = record->end = image_corner(*record);
+    record->start = record->end = image_corner(record->image, record->group, record->image_window);
     show_reading_window(record->window, output);
     return {};
 }

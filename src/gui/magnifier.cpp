@@ -115,7 +115,7 @@ void outline_popup(HWND popup, HDC context) {
     RECT frame{};
     GetClientRect(popup, &frame);
     const selected_object pen(context, GetStockObject(BLACK_PEN));
-    if (settings.magnifier.switch3) {
+    if (settings.magnifier.elliptic) {
         const selected_object hollow(context, GetStockObject(HOLLOW_BRUSH));
         Ellipse(context, frame.left, frame.top, frame.right - 2, frame.bottom - 2);
         return;
@@ -215,8 +215,8 @@ private:
             return made.status();
         }
         popup_ = made.value();
-        settings.magnifier.switch4 = static_cast<int32_t>(view_.own.id());
-        if (settings.magnifier.switch3) SetWindowRgn(popup_, CreateEllipticRgn(0, 0, width - 1, height - 1), FALSE);
+        settings.magnifier.popup_group = static_cast<int32_t>(view_.own.id());
+        if (settings.magnifier.elliptic) SetWindowRgn(popup_, CreateEllipticRgn(0, 0, width - 1, height - 1), FALSE);
         window_word_set(popup_, window_word::record, &view_);
         ShowWindow(popup_, SW_SHOW);
         return {};
@@ -241,7 +241,7 @@ private:
         RECT covered{};
         GetWindowRect(popup_, &covered);
         MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&covered), 2);
-        if (settings.magnifier.switch3) {
+        if (settings.magnifier.elliptic) {
             const gdi_object<HRGN> ellipse(
                 CreateEllipticRgn(covered.left + 2, covered.top + 2, covered.right - 2, covered.bottom - 2));
             ValidateRgn(window(), ellipse.get());
@@ -265,11 +265,9 @@ void magnifier_refresh(magnifier_record& record, HQUIL image, uint32_t group) {
     view.group = group;
     view.own.hold(image, group);
     prepare_own_group(view);
-    const rect_xywh placed = image_placement(image, group, view.image_window);
-    view.tracked = {std::max(placed.x, 0), std::max(placed.y, 0)};
+    view.tracked = image_corner(image, group, view.image_window);
     ShowWindow(record.window, SW_SHOW);
-    InvalidateRect(record.window, nullptr, FALSE);
-    UpdateWindow(record.window);
+    repaint_now(record.window, false);
 }
 
 Status magnifier_create(HQUIL image, uint32_t group, HWND image_window, const char* title,
@@ -330,8 +328,8 @@ Status magnify_attribute_set(int32_t code, int32_t value) {
         case QM_MAGNIFY_MAGNIFICATION:
             if ((value & 0xFFFF) != 0) magnifier.magnification = static_cast<int16_t>(value & 0xFFFF);
             return {};
-        case QM_MAGNIFY_ELLIPTIC: magnifier.switch3 = value; return {};
-        case QM_MAGNIFY_POPUP_GROUP: magnifier.switch4 = value; return {};
+        case QM_MAGNIFY_ELLIPTIC: magnifier.elliptic = value; return {};
+        case QM_MAGNIFY_POPUP_GROUP: magnifier.popup_group = value; return {};
         default: return fail(QM_ERR_OPTION, code);
     }
 }
@@ -343,8 +341,8 @@ Status magnify_attribute_get(int32_t code, int32_t* value) {
         case QM_MAGNIFY_POPUP_WIDTH: *value = magnifier.width; return {};
         case QM_MAGNIFY_POPUP_HEIGHT: *value = magnifier.height; return {};
         case QM_MAGNIFY_MAGNIFICATION: *value = popup_magnification(); return {};
-        case QM_MAGNIFY_ELLIPTIC: *value = magnifier.switch3; return {};
-        case QM_MAGNIFY_POPUP_GROUP: *value = magnifier.switch4; return {};
+        case QM_MAGNIFY_ELLIPTIC: *value = magnifier.elliptic; return {};
+        case QM_MAGNIFY_POPUP_GROUP: *value = magnifier.popup_group; return {};
         default: *value = -1; return fail(QM_ERR_OPTION, code);
     }
 }

@@ -2,21 +2,15 @@
 
 #include <string>
 
+#include "gui/strip_resources.hpp"
+
 namespace qm {
 namespace {
 
 constexpr COLORREF title_background = RGB(0xC0, 0xC0, 0xC0);
 
-RECT to_RECT(const pixel_box& box) { return {box.left, box.top, box.right, box.bottom}; }
-
 pixel_box intersection(const pixel_box& a, const pixel_box& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
-void paint_box(HDC context, const pixel_box& area, int brush) {
-    if (area.is_empty()) return;
-    const RECT place = to_RECT(area);
-    FillRect(context, &place, static_cast<HBRUSH>(GetStockObject(brush)));
 }
 
 }  // namespace
@@ -33,10 +27,10 @@ void page_draw(HDC context, const page_window_record& record, int32_t index, boo
     const pixel_box cell = page_cell(record.grid(), index);
     const page_cell_parts parts = page_cell_layout(cell, entry.bitmap_width, entry.bitmap_height, is_pressed);
 
-    for (const pixel_box& part : parts.light) paint_box(context, clip ? intersection(part, *clip) : part, LTGRAY_BRUSH);
+    for (const pixel_box& part : parts.light) fill_box(context, clip ? intersection(part, *clip) : part, LTGRAY_BRUSH);
     const RECT frame = to_RECT(parts.frame);
     FrameRect(context, &frame, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    for (const pixel_box& part : parts.shadow) paint_box(context, part, BLACK_BRUSH);
+    for (const pixel_box& part : parts.shadow) fill_box(context, part, BLACK_BRUSH);
 
     if (!entry.thumbnail) return;
     const pixel_box shown = clip ? intersection(parts.bitmap, *clip) : parts.bitmap;
@@ -52,7 +46,7 @@ void page_draw(HDC context, const page_window_record& record, int32_t index, boo
 void page_draw_title(HDC context, const page_window_record& record, int32_t index) {
     if (!context) return;
     const pixel_box cell = page_cell(record.grid(), index);
-    paint_box(context, page_title_area(cell), LTGRAY_BRUSH);
+    fill_box(context, page_title_area(cell), LTGRAY_BRUSH);
 
     const page_entry& entry = record.pages[index];
     const std::string text = entry.title ? *entry.title : " " + std::to_string(index + 1) + " ";

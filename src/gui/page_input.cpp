@@ -3,11 +3,11 @@
 #include "core/arithmetic.hpp"
 #include "gui/page_drawing.hpp"
 #include "gui/page_window.hpp"
+#include "gui/strip_resources.hpp"
+#include "gui/window_frame.hpp"
 
 namespace qm {
 namespace {
-
-RECT to_RECT(const pixel_box& box) { return {box.left, box.top, box.right, box.bottom}; }
 
 pixel_box client_cell(const page_window_record& record, int32_t index) {
     const POINT scroll = page_scroll_position(record.window);
@@ -115,10 +115,7 @@ void finish_drag(HWND window, page_window_record& record, int32_t source, int32_
         std::rotate(pages.begin() + target, pages.begin() + source, pages.begin() + source + 1);
     }
     if (const auto on_order = record.on_order; on_order.function) on_order.function(on_order.user, window);
-    if (IsWindow(window)) {
-        InvalidateRect(window, nullptr, TRUE);
-        UpdateWindow(window);
-    }
+    if (IsWindow(window)) repaint_now(window, true);
 }
 
 std::optional<page_key> moving_key(WPARAM key) {

@@ -3,6 +3,7 @@
 #include "gui/page_drawing.hpp"
 #include "gui/page_window.hpp"
 #include "gui/strip_resources.hpp"
+#include "gui/window_frame.hpp"
 #include "image/image.hpp"
 #include "os/file.hpp"
 #include "pipeline/file_info.hpp"
@@ -54,11 +55,6 @@ int32_t index_of(const page_window_record& record, uint64_t serial) {
         if (record.pages[index].serial == serial) return index;
     }
     return -1;
-}
-
-void repaint_all(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
 }
 
 /// The new page and those after it moved, with their titles: they are painted again without erasing.
@@ -121,7 +117,7 @@ void page_thumbnails_rebuild(HWND window, std::optional<int32_t> page) {
         entry.bitmap_height = record->size.height;
     }
     if (!page) page_window_lay_out(window);
-    repaint_all(window);
+    repaint_now(window, true);
 }
 
 Status page_insert(HWND window, HQUIL image, int32_t position) {
@@ -165,7 +161,7 @@ Status page_remove(HWND window, int32_t page) {
             }
         }
     }
-    if (IsWindow(window) && !(record && record->is_destroying)) repaint_all(window);
+    if (IsWindow(window) && !(record && record->is_destroying)) repaint_now(window, true);
     return {};
 }
 
@@ -217,7 +213,7 @@ bool page_bring_into_view(HWND window, int32_t index) {
     const std::optional<int32_t> position = page_scroll_to_show(cell, client.bottom, scroll.y);
     if (!position) return false;
     SetScrollPos(window, SB_VERT, *position, TRUE);
-    repaint_all(window);
+    repaint_now(window, true);
     return true;
 }
 

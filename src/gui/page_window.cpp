@@ -2,7 +2,6 @@
 #include "gui/page_window.hpp"
 
 #include <shellapi.h>
-#include <windowsx.h>
 
 #include "core/arithmetic.hpp"
 #include "core/error_stack.hpp"
@@ -117,11 +116,9 @@ LRESULT handle(HWND window, page_window_record& record, UINT message, WPARAM w, 
             return 0;
         case WM_VSCROLL: scroll(window, record, SB_VERT, w); return 0;
         case WM_HSCROLL: scroll(window, record, SB_HORZ, w); return 0;
-        case WM_LBUTTONDOWN:
-            page_button_down(window, {GET_X_LPARAM(l), GET_Y_LPARAM(l)}, (w & MK_SHIFT) != 0);
-            return 0;
-        case WM_MOUSEMOVE: page_mouse_move(window, {GET_X_LPARAM(l), GET_Y_LPARAM(l)}); return 0;
-        case WM_LBUTTONUP: page_button_up(window, {GET_X_LPARAM(l), GET_Y_LPARAM(l)}); return 0;
+        case WM_LBUTTONDOWN: page_button_down(window, mouse_point(l), (w & MK_SHIFT) != 0); return 0;
+        case WM_MOUSEMOVE: page_mouse_move(window, mouse_point(l)); return 0;
+        case WM_LBUTTONUP: page_button_up(window, mouse_point(l)); return 0;
         case WM_CANCELMODE: page_input_cancel(record); return 0;
         case WM_KEYDOWN: page_key_press(window, w, true); return 0;
         case WM_KEYUP: page_key_press(window, w, false); return 0;

@@ -1,7 +1,6 @@
 #include "gui/palette_window.hpp"
 
 #include <commdlg.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <array>
@@ -253,7 +252,7 @@ void hover(palette_record& record, int32_t entry) {
 
 std::optional<int32_t> entry_at(const palette_record& record, LPARAM point) {
     const int32_t bits = bits_of(record);
-    return palette_entry_at(grid_of(record, bits), bits, {GET_X_LPARAM(point), GET_Y_LPARAM(point)});
+    return palette_entry_at(grid_of(record, bits), bits, mouse_point(point));
 }
 
 /// The values are cleared within the sunken frame, or after an edit across all but the raised border.
@@ -360,12 +359,11 @@ Status palette_create(image_record& image, uint32_t group, HWND parent, const ch
     write_optional(output, nullptr);
     const SIZE client = palette_client_size(width, height);
     palette_record* record =
-        QM_TRY(create_record_window<palette_record>({.id = gui_class::palette,
-                                                     .title = title,
-                                                     .style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                                     .placement = {x, y, client.cx, client.cy},
-                                                     .parent = parent}));
-    window_word_set(record->window, window_word::record, record);
+        QM_TRY(create_tool_window<palette_record>({.id = gui_class::palette,
+                                                   .title = title,
+                                                   .style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                                   .placement = {x, y, client.cx, client.cy},
+                                                   .parent = parent}));
     record->parent = parent;
     ShowWindow(record->window, SW_SHOW);
     QM_TRY(palette_update(image, group, record->window));

@@ -21,14 +21,9 @@ constexpr int32_t pan_antialias_threshold = 50;
 
 class pan_drag;
 
-struct pan_record {
-    explicit pan_record(mem_tag owner) : tag(owner) {}
+struct pan_record : tool_record {
+    using tool_record::tool_record;
 
-    mem_tag tag;
-    HQUIL image = nullptr;
-    uint32_t group = 0;  ///< of the image window
-    HWND image_window = nullptr;
-    HWND window = nullptr;
     RECT marker{};  ///< as last inverted, before the window's edges cut it
     POINT last{};
     bool is_dragging = false;

@@ -161,7 +161,7 @@ void refresh(dump_record& record) {
 Status dump_create(const reading_request& request, HWND* output) {
     write_optional(output, nullptr);
     dump_record* record = QM_TRY(create_reading_window<dump_record>(gui_class::pixel_dump, request));
-    record->tracked = image_corner(*record);
+    record->tracked = image_corner(record->image, record->group, record->image_window);
     measure(*record);
     show_reading_window(record->window, output);
     return {};

@@ -1,7 +1,5 @@
 #include "gui/reading_window.hpp"
 
-#include <algorithm>
-
 #include "gui/pixel_dump_table.hpp"
 #include "image/image.hpp"
 
@@ -31,11 +29,6 @@ bool prepare_reading_track(reading_record& record, HQUIL image, uint32_t group) 
     record.image = image;
     record.group = group;
     return IsWindow(record.image_window) != 0;
-}
-
-POINT image_corner(const reading_record& record) {
-    const rect_xywh placed = image_placement(record.image, record.group, record.image_window);
-    return {std::max(placed.x, 0), std::max(placed.y, 0)};
 }
 
 rect_xywh shown_image_rect(HQUIL image, uint32_t group) {

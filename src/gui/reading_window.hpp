@@ -38,15 +38,10 @@ int32_t framed_answer(HQUIL image, Body&& body) noexcept {
 }
 
 /// The head of both records.
-struct reading_record {
-    explicit reading_record(mem_tag owner) : tag(owner) {}
+struct reading_record : tool_record {
+    using tool_record::tool_record;
 
-    mem_tag tag;
-    HQUIL image = nullptr;
-    uint32_t group = 0;  ///< of the image window
     HWND parent = nullptr;
-    HWND image_window = nullptr;
-    HWND window = nullptr;
     HFONT font = nullptr;  ///< owned
     mouse_track* track = nullptr;
 };
@@ -90,9 +85,6 @@ void destroy_reading_record(HWND window, reading_record* record);
 /// an error, so that nothing is left behind, and only over a window. A track of the record that runs still is ended
 /// first, where it is.
 bool prepare_reading_track(reading_record& record, HQUIL image, uint32_t group);
-
-/// The top-left corner of the image in the image window, each coordinate at least 0; (0, 0) for an invalid image.
-POINT image_corner(const reading_record& record);
 
 /// The group's image rectangle, or the whole image where the group sets none.
 rect_xywh shown_image_rect(HQUIL image, uint32_t group);

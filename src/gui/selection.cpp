@@ -48,7 +48,8 @@ public:
 private:
     LRESULT on_track_message(HWND window, UINT message, WPARAM w, LPARAM l, const pass_on& next) override {
         if (message == WM_MOUSEMOVE) {
-            move_to(message_point(l));
+            const POINT point = mouse_point(l);
+            move_to({point.x, point.y});
             return next();
         }
         if (is_button_release(message)) {

@@ -2,9 +2,13 @@
 
 #include <shellapi.h>
 
-#include "gui/strip_windows.hpp"
-
 namespace qm {
+
+void fill_box(HDC context, const pixel_box& box, int stock_brush) {
+    if (box.is_empty()) return;
+    const RECT area = to_RECT(box);
+    FillRect(context, &area, static_cast<HBRUSH>(GetStockObject(stock_brush)));
+}
 
 gdi_object<HPALETTE> strip_palette_create() { return OS_dspl_palette_create(strip_palette_entries()); }
 

@@ -12,11 +12,18 @@
 #include <cstdint>
 
 #include "display/win32/gdi.hpp"
+#include "gui/strip_windows.hpp"
 #include "gui/window_frame.hpp"
 #include "image/image.hpp"
 #include "image/rect.hpp"
 
 namespace qm {
+
+inline RECT to_RECT(const pixel_box& box) { return {box.left, box.top, box.right, box.bottom}; }
+inline pixel_box to_box(const RECT& area) { return {area.left, area.top, area.right, area.bottom}; }
+
+/// Fills the box with a stock brush (LTGRAY_BRUSH ...); an empty box is left alone.
+void fill_box(HDC context, const pixel_box& box, int stock_brush);
 
 /// A logical palette of strip_palette_entries(), or null when the system refuses.
 gdi_object<HPALETTE> strip_palette_create();

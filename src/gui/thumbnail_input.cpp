@@ -1,10 +1,9 @@
 // The thumbnail window's answers to the mouse, the keyboard and its scroll bars.
-#include <windowsx.h>
-
 #include "core/instance.hpp"
 #include "gui/strip_windows.hpp"
 #include "gui/thumbnail_keys.hpp"
 #include "gui/thumbnail_window.hpp"
+#include "gui/window_frame.hpp"
 
 namespace qm {
 namespace {
@@ -139,7 +138,7 @@ bool is_press_key(WPARAM key) { return key == VK_RETURN || key == VK_SPACE; }
 }  // namespace
 
 void thumbnail_mouse(thumbnail_record& record, UINT message, WPARAM keys, LPARAM l) {
-    const POINT point{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    const POINT point = mouse_point(l);
     switch (message) {
         case WM_LBUTTONDOWN: return left_press(record, keys, point);
         case WM_LBUTTONUP: return left_release(record, keys, point);

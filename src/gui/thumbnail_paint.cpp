@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/error_stack.hpp"
+#include "gui/strip_resources.hpp"
 #include "gui/thumbnail_window.hpp"
 #include "gui/window_frame.hpp"
 
@@ -15,16 +16,6 @@ constexpr COLORREF bevel_shadow = RGB(128, 128, 128);
 
 /// Between a cell and its title.
 constexpr int32_t title_offset = 3;
-
-RECT to_RECT(const pixel_box& area) { return {area.left, area.top, area.right, area.bottom}; }
-
-pixel_box box_of(const RECT& area) { return {area.left, area.top, area.right, area.bottom}; }
-
-void fill_grey(HDC context, const pixel_box& area, int stock_brush = LTGRAY_BRUSH) {
-    if (area.is_empty()) return;
-    const RECT rectangle = to_RECT(area);
-    FillRect(context, &rectangle, static_cast<HBRUSH>(GetStockObject(stock_brush)));
-}
 
 void outline(HDC context, const pixel_box& area, int style, int32_t width, COLORREF color) {
     const gdi_object<HPEN> pen(CreatePen(style, width, color));
@@ -41,10 +32,10 @@ void line(HDC context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 /// A raised bevel just inside `area`, or a sunken one for a pressed item.
 void draw_bevel(HDC context, const pixel_box& area, int32_t width, bool is_pressed) {
     if (is_pressed) {
-        fill_grey(context, {area.left, area.top, area.left + width + 1, area.bottom}, GRAY_BRUSH);
-        fill_grey(context, {area.left, area.top, area.right, area.top + width + 1}, GRAY_BRUSH);
-        fill_grey(context, {area.left, area.bottom - width + 1, area.right, area.bottom});
-        fill_grey(context, {area.right - width + 1, area.top, area.right, area.bottom});
+        fill_box(context, {area.left, area.top, area.left + width + 1, area.bottom}, GRAY_BRUSH);
+        fill_box(context, {area.left, area.top, area.right, area.top + width + 1}, GRAY_BRUSH);
+        fill_box(context, {area.left, area.bottom - width + 1, area.right, area.bottom}, LTGRAY_BRUSH);
+        fill_box(context, {area.right - width + 1, area.top, area.right, area.bottom}, LTGRAY_BRUSH);
         return;
     }
     {
@@ -94,7 +85,7 @@ void thumbnail_erase(const thumbnail_record& record, HDC context) {
     const POINT scroll = thumbnail_scroll_position(record);
     for (const pixel_box& area : thumbnail_erase_areas(record.geometry(), record.grid, record.count(), client.right,
                                                        client.bottom, scroll.x, scroll.y)) {
-        fill_grey(context, area);
+        fill_box(context, area, LTGRAY_BRUSH);
     }
 }
 
@@ -105,14 +96,14 @@ void thumbnail_paint(thumbnail_record& record) {
     if (record.count() == 0) {
         RECT client{};
         GetClientRect(record.window, &client);
-        fill_grey(paint, box_of(client).moved(scroll.x, scroll.y));
+        fill_box(paint, to_box(client).moved(scroll.x, scroll.y), LTGRAY_BRUSH);
         return;
     }
     // While the caller has an error to read, the window shows nothing but its background.
     if (iQM_err_error_check() > 0) return;
 
     const thumbnail_geometry& geometry = record.geometry();
-    const pixel_box update = box_of(paint.area()).moved(scroll.x, scroll.y);
+    const pixel_box update = to_box(paint.area()).moved(scroll.x, scroll.y);
     const item_range range = thumbnail_items_in_rows(geometry, record.grid, record.count(), update.top, update.bottom);
     for (int32_t index = range.first; index < range.end; ++index) {
         const pixel_box cell = geometry.cell(record.grid.columns, index);
@@ -156,14 +147,15 @@ void thumbnail_draw_item(const thumbnail_record& record, HDC context, int32_t in
     const int32_t top = room.top + (room.bottom - room.top - shown.height) / 2;
     const pixel_box picture{left, top, left + shown.width, top + shown.height};
 
-    fill_grey(context, {inside.left, inside.top, picture.left, inside.bottom});
-    fill_grey(context, {picture.right, inside.top, inside.right, inside.bottom});
-    fill_grey(context, {picture.left, inside.top, picture.right, picture.top});
-    fill_grey(context, {picture.left, picture.bottom, picture.right, inside.bottom});
+    fill_box(context, {inside.left, inside.top, picture.left, inside.bottom}, LTGRAY_BRUSH);
+    fill_box(context, {picture.right, inside.top, inside.right, inside.bottom}, LTGRAY_BRUSH);
+    fill_box(context, {picture.left, inside.top, picture.right, picture.top}, LTGRAY_BRUSH);
+    fill_box(context, {picture.left, picture.bottom, picture.right, inside.bottom}, LTGRAY_BRUSH);
     const int32_t below = geometry.has_titles ? title_offset : 0;
-    fill_grey(context, {cell.left - geometry.h_spacing, cell.top, cell.left, cell.bottom + below});
-    fill_grey(context, {cell.left - geometry.h_spacing, cell.top - geometry.v_spacing, cell.right, cell.top});
-    fill_grey(context, {cell.left, cell.bottom, cell.right, cell.bottom + below});
+    fill_box(context, {cell.left - geometry.h_spacing, cell.top, cell.left, cell.bottom + below}, LTGRAY_BRUSH);
+    fill_box(context, {cell.left - geometry.h_spacing, cell.top - geometry.v_spacing, cell.right, cell.top},
+             LTGRAY_BRUSH);
+    fill_box(context, {cell.left, cell.bottom, cell.right, cell.bottom + below}, LTGRAY_BRUSH);
     if (frame > 0) draw_bevel(context, inside, geometry.bevel, is_pressed);
 
     if (clip && !clip->meets(picture)) return;
@@ -185,7 +177,7 @@ void thumbnail_draw_title(const thumbnail_record& record, HDC context, int32_t i
         text = GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
 
-    fill_grey(context, band);
+    fill_box(context, band, LTGRAY_BRUSH);
     const saved_state state(context);
     const selected_object font(context, record.title_font.get());
     SetBkMode(context, OPAQUE);
@@ -204,7 +196,7 @@ LRESULT CALLBACK thumbnail_popup_procedure(HWND popup, UINT message, WPARAM w, L
     const auto* record = static_cast<const thumbnail_record*>(window_word_get(popup, window_word::record));
     const auto index = static_cast<int32_t>(reinterpret_cast<intptr_t>(window_word_get(popup, window_word::second)));
     if (!record || record->is_closing || !record->holds(index) || iQM_err_error_check() > 0) {
-        fill_grey(paint, box_of(client));
+        fill_box(paint, to_box(client), LTGRAY_BRUSH);
         return 0;
     }
 

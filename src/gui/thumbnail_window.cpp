@@ -129,15 +129,12 @@ void thumbnail_invalidate_item(const thumbnail_record& record, int32_t index, bo
     const pixel_box cell = thumbnail_client_cell(record, index);
     for (const pixel_box& area : {record.geometry().cell_with_margins(cell), record.geometry().title_box(cell)}) {
         if (area.is_empty()) continue;
-        const RECT rectangle{area.left, area.top, area.right, area.bottom};
+        const RECT rectangle = to_RECT(area);
         InvalidateRect(record.window, &rectangle, erases);
     }
 }
 
-void thumbnail_invalidate_all(const thumbnail_record& record, bool erases) {
-    InvalidateRect(record.window, nullptr, erases);
-    UpdateWindow(record.window);
-}
+void thumbnail_invalidate_all(const thumbnail_record& record, bool erases) { repaint_now(record.window, erases); }
 
 void thumbnail_select(thumbnail_record& record, int32_t index) {
     if (!record.holds(index)) return;

@@ -1,5 +1,7 @@
 #include "gui/tool_view.hpp"
 
+#include <algorithm>
+
 #include "core/error_stack.hpp"
 #include "core/instance.hpp"
 #include "image/image.hpp"
@@ -12,6 +14,11 @@ rect_xywh image_placement(HQUIL image, uint32_t group, HWND window) {
     rect_xywh placement{};
     if (is_valid_image(image)) QM_dspl_image_draw(image, group, window, nullptr, &placement);
     return placement;
+}
+
+POINT image_corner(HQUIL image, uint32_t group, HWND window) {
+    const rect_xywh placed = image_placement(image, group, window);
+    return {std::max(placed.x, 0), std::max(placed.y, 0)};
 }
 
 rect_xywh drawing_area(HQUIL image, uint32_t group, HWND window) {

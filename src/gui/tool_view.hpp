@@ -17,9 +17,23 @@
 
 namespace qm {
 
+/// The head of the records of the windows that follow what an image window shows.
+struct tool_record {
+    explicit tool_record(mem_tag owner) : tag(owner) {}
+
+    mem_tag tag;
+    HQUIL image = nullptr;
+    uint32_t group = 0;  ///< of the image window
+    HWND image_window = nullptr;
+    HWND window = nullptr;
+};
+
 /// The image's rectangle in the window under the group, computed without drawing; empty when nothing is shown or the
 /// image is not valid.
 rect_xywh image_placement(HQUIL image, uint32_t group, HWND window);
+
+/// The top-left corner of the image in the window, each coordinate at least 0; (0, 0) for an invalid image.
+POINT image_corner(HQUIL image, uint32_t group, HWND window);
 
 /// The part of the window that the group paints: the client area, within the group's drawing rectangle when that is
 /// set.
@@ -61,29 +75,11 @@ private:
 /// Whether the handle is a valid image.
 bool is_valid_image(HQUIL image);
 
-/// The sign-extended client coordinates of a mouse message.
-inline POINT mouse_point(LPARAM l) { return {static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))}; }
-
 /// Word 0 takes the record that the creation hands over, before any other message comes. True for that message.
 inline bool takes_creation_record(HWND window, UINT message, LPARAM l) {
     if (message != WM_NCCREATE) return false;
     window_word_set(window, window_word::record, reinterpret_cast<const CREATESTRUCTA*>(l)->lpCreateParams);
     return true;
-}
-
-/// Makes Record(tag) and its window as create_record_window does; the window holds the record in word 0 from its
-/// creation on.
-template <class Record>
-Result<Record*> create_tool_window(const window_request& request) {
-    Record* record = QM_TRY(create_record_window<Record>(request));
-    window_word_set(record->window, window_word::record, record);
-    return record;
-}
-
-/// Invalidates the window, erasing or not, and paints it now.
-inline void repaint_now(HWND window, bool erases) {
-    InvalidateRect(window, nullptr, erases ? TRUE : FALSE);
-    UpdateWindow(window);
 }
 
 /// A track that follows one button: it ends at that button's release or a cancel, swallows the release of another

@@ -55,8 +55,23 @@ Result<Record*> create_record_window(window_request request) {
     return record;
 }
 
+/// Makes Record(tag) and its window as create_record_window does; the window holds the record in word 0 from its
+/// creation on.
+template <class Record>
+Result<Record*> create_tool_window(const window_request& request) {
+    Record* record = QM_TRY(create_record_window<Record>(request));
+    window_word_set(record->window, window_word::record, record);
+    return record;
+}
+
+/// Invalidates the window, erasing or not, and paints it now.
+inline void repaint_now(HWND window, bool erases) {
+    InvalidateRect(window, nullptr, erases ? TRUE : FALSE);
+    UpdateWindow(window);
+}
+
 /// The client coordinates of a mouse message, sign-extended from 16 bits.
-inline QM_point message_point(LPARAM l) { return {static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))}; }
+inline POINT mouse_point(LPARAM l) { return {static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))}; }
 
 /// The identifiers of the close request, which tell the owner which window asks.
 enum class close_request : UINT_PTR {
