@@ -191,11 +191,6 @@ public:
         view_.tracked = start;
     }
 
-    ~magnifier_popup() override {
-        // Only when the start failed after the popup was made.
-        if (popup_) on_stopping();
-    }
-
 private:
     Status on_starting() override {
         view_.own.hold(view_.image, view_.group);

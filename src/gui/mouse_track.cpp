@@ -52,22 +52,24 @@ void end_running_track(HWND window, const char* property) {
 
 Status mouse_track::hold(track_cursor cursor) {
     cursor_ = cursor;
-    if (!SetPropA(window_, property_, this)) {
-        has_ended_ = true;
-        if (cursor_.is_owned) DestroyCursor(cursor_.handle);
-        mem_free_all(tag_);
-        return fail(QM_ERR_NO_MEMORY);
-    }
-    if (const Status added = subclass_add(window_, *this); added.failed()) {
-        RemovePropA(window_, property_);
-        has_ended_ = true;
-        if (cursor_.is_owned) DestroyCursor(cursor_.handle);
-        mem_free_all(tag_);
-        return added;
+    const Status held = SetPropA(window_, property_, this) ? subclass_add(window_, *this) : fail(QM_ERR_NO_MEMORY);
+    if (held.failed()) {
+        abandon();
+        return held;
     }
     SetCapture(window_);
     previous_cursor_ = SetCursor(cursor_.handle);
     return {};
+}
+
+void mouse_track::abandon() {
+    // What the start did is undone as at an end, before the window was taken: the owner must not keep a freed track.
+    has_ended_ = true;
+    on_stopping();
+    if (track_under(window_, property_) == this) RemovePropA(window_, property_);
+    cursor_.release();
+    on_ended(false);
+    mem_free_all(tag_);
 }
 
 void mouse_track::end(bool report) {
@@ -77,7 +79,7 @@ void mouse_track::end(bool report) {
     subclass_remove(window_, *this);
     if (track_under(window_, property_) == this) RemovePropA(window_, property_);
     SetCursor(previous_cursor_);
-    if (cursor_.is_owned) DestroyCursor(cursor_.handle);
+    cursor_.release();
     if (GetCapture() == window_) ReleaseCapture();
 
     ++busy_;  // the report may start another track or destroy the window

@@ -46,6 +46,11 @@ struct track_cursor {
     bool is_owned = false;
 
     static track_cursor system(const char* name) { return {LoadCursorA(nullptr, name), false}; }
+
+    /// Destroys the cursor when it is the track's own.
+    void release() const {
+        if (is_owned) DestroyCursor(handle);
+    }
 };
 
 class mouse_track : public message_handler {
@@ -66,7 +71,8 @@ protected:
     mouse_track& operator=(const mouse_track&) = delete;
     virtual ~mouse_track() = default;
 
-    /// The last step of the start, before the capture: a failure leaves nothing behind.
+    /// The last step of the start, before the hold on the window: a failure leaves nothing behind. When the hold fails
+    /// after it, on_stopping and on_ended(false) undo it.
     virtual Status on_starting() { return {}; }
     /// The messages of the tracked window while the track runs, except its destruction.
     virtual LRESULT on_track_message(HWND window, UINT message, WPARAM w, LPARAM l, const pass_on& next) = 0;
@@ -84,6 +90,7 @@ private:
 
     LRESULT on_message(HWND window, UINT message, WPARAM w, LPARAM l, const pass_on& next) final;
     Status hold(track_cursor cursor);
+    void abandon();
     void free_when_idle();
 
     mem_tag tag_;
@@ -112,12 +119,12 @@ Status track_begin(HWND window, const char* property, track_button button, track
     const mem_tag tag = mem_unique_tag_get();
     Track* track = mem_new<Track>(tag, tag, window, property, button, std::forward<Arguments>(arguments)...);
     if (!track) {
-        if (cursor.is_owned) DestroyCursor(cursor.handle);
+        cursor.release();
         return fail(QM_ERR_NO_MEMORY, sizeof(Track));
     }
     mouse_track& common = *track;
     if (const Status started = common.on_starting(); started.failed()) {
-        if (cursor.is_owned) DestroyCursor(cursor.handle);
+        cursor.release();
         mem_free_all(tag);
         return started;
     }
@@ -130,7 +137,7 @@ template <class Track, class... Arguments>
 Status track_start(HWND window, const char* property, track_button button, track_cursor cursor,
                    Arguments&&... arguments) {
     if (iQM_err_error_check() > 0) {
-        if (cursor.is_owned) DestroyCursor(cursor.handle);
+        cursor.release();
         return {};
     }
     return track_begin<Track>(window, property, button, cursor, std::forward<Arguments>(arguments)...);

@@ -19,16 +19,24 @@ using namespace std::chrono_literals;
 constexpr char property[] = "TEST1";
 using event_list = std::vector<std::string>;
 
+/// How the last step of a track's start goes. A start that destroys the window succeeds itself, and leaves the track
+/// nothing to hold.
+enum class start_step { succeeds, refuses, destroys_window };
+
 class recording_track : public mouse_track {
 public:
     recording_track(mem_tag tag, HWND window, const char* name, track_button button, event_list& events,
-                    bool refuses = false)
-        : mouse_track(tag, window, name, button), events_(events), refuses_(refuses) {}
+                    start_step step = start_step::succeeds)
+        : mouse_track(tag, window, name, button), events_(events), step_(step) {}
 
     std::function<void()> after_report;
 
 private:
-    Status on_starting() override { return refuses_ ? fail(QM_ERR_WINDOW_CREATE) : Status(); }
+    Status on_starting() override {
+        if (step_ == start_step::refuses) return fail(QM_ERR_WINDOW_CREATE);
+        if (step_ == start_step::destroys_window) DestroyWindow(window());
+        return {};
+    }
 
     LRESULT on_track_message(HWND, UINT message, WPARAM, LPARAM, const pass_on& next) override {
         if (is_release_of(message, button())) {
@@ -45,7 +53,7 @@ private:
     }
 
     event_list& events_;
-    bool refuses_;
+    start_step step_;
 };
 
 class MouseTracks : public testing::Test {
@@ -62,14 +70,13 @@ protected:
     }
 
     /// Presses the button and starts a track for it, as an application does on the button-down message.
-    Status press_and_start(desktop::button which, event_list& events, bool refuses = false) {
+    Status press_and_start(desktop::button which, event_list& events, start_step step = start_step::succeeds) {
         desktop::press(which);
         desktop::pump_for(30ms);
         const std::optional<track_button> button = single_button_down();
         if (!button) return fail(QM_ERR_FAILURE);
         pressed = *button;
-        return track_start<recording_track>(window, property, *button, track_cursor::system(IDC_CROSS), events,
-                                            refuses);
+        return track_start<recording_track>(window, property, *button, track_cursor::system(IDC_CROSS), events, step);
     }
 
     static bool holds_nothing(HWND target) {
@@ -143,11 +150,21 @@ TEST_F(MouseTracks, WithAnErrorOnTheStackNoTrackStartsAndNothingChanges) {
 
 TEST_F(MouseTracks, AStartThatFailsLeavesNothingBehind) {
     event_list events;
-    EXPECT_TRUE(press_and_start(desktop::button::left, events, true).failed());
+    EXPECT_TRUE(press_and_start(desktop::button::left, events, start_step::refuses).failed());
     EXPECT_TRUE(holds_nothing(window));
     desktop::release(desktop::button::left);
     desktop::pump_for(30ms);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(MouseTracks, AHoldThatFailsAfterTheStartUndoesTheStartQuietly) {
+    event_list events;
+    const HWND tracked = window.release();
+    EXPECT_TRUE(press_and_start(desktop::button::left, events, start_step::destroys_window).failed());
+    EXPECT_EQ(events, (event_list{"stop", "quiet"}));
+    EXPECT_TRUE(holds_nothing(tracked));
+    desktop::release(desktop::button::left);
+    desktop::pump_for(30ms);
 }
 
 TEST_F(MouseTracks, AnotherTrackOfTheSameKindEndsTheRunningOneQuietly) {
