@@ -17,6 +17,9 @@ inline constexpr char gray16_format_name[] = "Quillmark 16g image";
 inline constexpr size_t gray16_size_offset = 12;
 inline constexpr size_t gray16_file_offset = 40;
 
+/// The id of a format of the library's own (registered under this name) when the clipboard holds it, else 0.
+uint32_t held_private_format(const char* name);
+
 /// The blocks of one copy, which go on the clipboard together or not at all.
 class clipboard_content {
 public:

@@ -75,11 +75,7 @@ Result<owned_image> bitmap_paste() {
 
 /// The id of the private format for 16-bit grey when it can be pasted: only a module that supplies 16-bit grey lets
 /// the library read it back.
-uint32_t pasteable_gray16_format() {
-    if (!ext_supports_gray16()) return 0;
-    const uint32_t format = OS_clipboard_format_register(gray16_format_name);
-    return format != 0 && OS_clipboard_format_available(format) ? format : 0;
-}
+uint32_t pasteable_gray16_format() { return ext_supports_gray16() ? held_private_format(gray16_format_name) : 0; }
 
 struct clipboard_dimensions {
     int32_t width = 0;
@@ -111,6 +107,11 @@ Result<clipboard_dimensions> iQM_clipboard_dimensions() {
 }
 
 }  // namespace
+
+uint32_t held_private_format(const char* name) {
+    const uint32_t format = OS_clipboard_format_register(name);
+    return format != 0 && OS_clipboard_format_available(format) ? format : 0;
+}
 
 Result<owned_image> DIB_block_load(const_bytes block) {
     bitmap_header header;

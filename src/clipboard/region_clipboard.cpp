@@ -17,11 +17,6 @@ Result<uint32_t> region_format() {
     return format;
 }
 
-bool has_region_format() {
-    const uint32_t format = OS_clipboard_format_register(region_format_name);
-    return format != 0 && OS_clipboard_format_available(format);
-}
-
 /// The part of the image under the region, and the part of the mask that lies over the image, so that a paste finds
 /// the two aligned.
 Status region_content_add(clipboard_content& content, const image_record& image, const placed_region& region) {
@@ -67,10 +62,8 @@ Status region_attach(image_record& pasted, uint32_t format) {
 }
 
 Result<owned_image> NRA_clipboard_paste() {
-    const uint32_t format = OS_clipboard_format_register(region_format_name);
-    if (format == 0 || !OS_clipboard_image_available() || !OS_clipboard_format_available(format)) {
-        return iQM_clipboard_paste();
-    }
+    const uint32_t format = held_private_format(region_format_name);
+    if (format == 0 || !OS_clipboard_image_available()) return iQM_clipboard_paste();
     auto pasted = iQM_clipboard_paste();
     if (pasted.failed()) return fail(QM_ERR_CLIPBOARD_OPEN);
     QM_TRY(region_attach(*pasted.value(), format));
@@ -81,7 +74,7 @@ Status iQM_clipboard_paste_available_ex(int32_t* available, int32_t* kind) {
     if (!available) return {};
     QM_TRY(require(kind));
     const bool has_image = OS_clipboard_image_available();
-    const bool has_region = has_region_format();
+    const bool has_region = held_private_format(region_format_name) != 0;
     *available = has_image || has_region;
     *kind = has_region ? QM_CLIPBOARD_WITH_REGION : has_image ? QM_CLIPBOARD_PLAIN : QM_CLIPBOARD_NOTHING;
     return {};
