@@ -181,11 +181,6 @@ void zoom(histogram_record& record, WPARAM request) {
     repaint_now(record.window, true);
 }
 
-void draw_line(HDC context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    MoveToEx(context, x0, y0, nullptr);
-    LineTo(context, x1, y1);
-}
-
 void paint_graph(const histogram_record& record, HDC context, const RECT& client) {
     const histogram_layout layout = histogram_layout_for(client.right, client.bottom);
     {

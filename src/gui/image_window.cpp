@@ -76,7 +76,7 @@ void zoom_by(GUI_window_record& record, image_record& image, HWND window, double
     repaint_now(window, false);
 }
 
-/// Settings hook 4: a zero answer takes the message.
+/// The window mouse hook: a zero answer takes the message.
 bool mouse_hook_takes(const GUI_window_record& record, HWND window, UINT message, WPARAM w, LPARAM l) {
     const auto notify = hook<QM_window_mouse_hook>(QM_HOOK_WINDOW_MOUSE);
     if (!notify || record.hooks_off) return false;
@@ -85,7 +85,7 @@ bool mouse_hook_takes(const GUI_window_record& record, HWND window, UINT message
     return notify(record.image, record.group, window, message_and_keys, point.x, point.y) == 0;
 }
 
-/// Settings hook 5: a zero answer means that the hook set the cursor.
+/// The window cursor hook: a zero answer means that the hook set the cursor.
 bool cursor_hook_sets(const GUI_window_record& record, HWND window) {
     const auto notify = hook<QM_window_cursor_hook>(QM_HOOK_WINDOW_CURSOR);
     if (!notify || record.hooks_off) return false;
@@ -173,11 +173,10 @@ LRESULT handle_unbound(HWND window, UINT message, WPARAM w, LPARAM l) {
 }
 
 bool is_library_class(HWND window) {
-    // The first 15 characters decide, so that classes named after the library's own are not subclassed either.
-    constexpr std::string_view own_class = "QUILWindowClass";
-    std::array<char, 16> name{};
+    // The start decides, so that classes named after the library's own are not subclassed either.
+    std::array<char, 40> name{};
     GetClassNameA(window, name.data(), static_cast<int>(name.size()));
-    return std::string_view(name.data()) == own_class;
+    return std::string_view(name.data()).starts_with(gui_class_name(gui_class::image));
 }
 
 Result<GUI_window_record*> record_for_attach(HWND window) {
@@ -185,9 +184,9 @@ Result<GUI_window_record*> record_for_attach(HWND window) {
     const mem_tag tag = mem_unique_tag_get();
     auto* made = mem_new<GUI_window_record>(tag, tag, window);
     if (!made) return fail(QM_ERR_ALLOC_FAILED, int32_t{sizeof(GUI_window_record)});
-    if (guarded([&] { live_records.push_back(made); }).failed()) {
+    if (const Status listed = guarded([&] { live_records.push_back(made); }); listed.failed()) {
         mem_free_all(tag);
-        return Status::from_code(QM_ERR_NO_MEMORY);
+        return listed;
     }
     return made;
 }

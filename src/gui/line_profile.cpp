@@ -39,8 +39,7 @@ POINT clamped_into(POINT point, const rect_xywh& placed) {
 /// The inverting line on the image window; drawn twice it is gone.
 void invert_line(HDC context, POINT from, POINT to) {
     const mix_mode_scope inverting(context, R2_NOT);
-    MoveToEx(context, from.x, from.y, nullptr);
-    LineTo(context, to.x, to.y);
+    draw_line(context, from.x, from.y, to.x, to.y);
 }
 
 std::array<QM_point, 2> image_ends(const profile_record& record) {
@@ -96,8 +95,7 @@ std::vector<profile_bar> line_bars(const profile_record& record, const image_rec
 }
 
 void plot(const profile_record& record, HDC context, const RECT& client) {
-    const gdi_object<HBRUSH> background(CreateSolidBrush(graph_background));
-    FillRect(context, &client, background.get());
+    fill_solid(context, client, graph_background);
     const image_record* image = find_image(record.image);
     if (!image || !IsWindow(record.window)) return;
 
@@ -115,10 +113,8 @@ void plot(const profile_record& record, HDC context, const RECT& client) {
     }
     if (profile_channel_count(record.channels) == 0 || budget < 3) return;
 
-    for (const profile_bar& bar : line_bars(record, *image, ends, budget, graph)) {
-        const gdi_object<HBRUSH> brush(CreateSolidBrush(bar.color));
-        FillRect(context, &bar.area, brush.get());
-    }
+    for (const profile_bar& bar : line_bars(record, *image, ends, budget, graph))
+        fill_solid(context, bar.area, bar.color);
 }
 
 void paint(const profile_record& record, HWND window) {

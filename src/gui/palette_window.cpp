@@ -51,12 +51,6 @@ struct palette_record {
 
 palette_record* record_of(HWND window) { return find_word_record<palette_record>(window, gui_class::palette); }
 
-SIZE client_size(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right, client.bottom};
-}
-
 int32_t bits_of(const palette_record& record) {
     const image_record* image = find_image(record.image);
     return image ? image->pixels.bits() : 0;
@@ -84,24 +78,14 @@ void copy_palette_from_image(palette_record& record) {
     std::copy_n(colors.begin(), std::min(colors.size(), record.colors.size()), record.colors.begin());
 }
 
-void fill(HDC context, const RECT& area, COLORREF shade) {
-    const gdi_object<HBRUSH> brush(CreateSolidBrush(shade));
-    FillRect(context, &area, brush.get());
-}
-
 // Painting.
 
 /// One pixel wide: `light` on the left and top, `dark` on the bottom and right.
 void bevel(HDC context, const RECT& area, COLORREF light, COLORREF dark) {
-    fill(context, {area.left, area.top, area.right, area.top + 1}, light);
-    fill(context, {area.left, area.top, area.left + 1, area.bottom}, light);
-    fill(context, {area.left, area.bottom - 1, area.right, area.bottom}, dark);
-    fill(context, {area.right - 1, area.top, area.right, area.bottom}, dark);
-}
-
-void draw_line(HDC context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    MoveToEx(context, x0, y0, nullptr);
-    LineTo(context, x1, y1);
+    fill_solid(context, {area.left, area.top, area.right, area.top + 1}, light);
+    fill_solid(context, {area.left, area.top, area.left + 1, area.bottom}, light);
+    fill_solid(context, {area.left, area.bottom - 1, area.right, area.bottom}, dark);
+    fill_solid(context, {area.right - 1, area.top, area.right, area.bottom}, dark);
 }
 
 void paint_cells(const palette_record& record, HDC context, const palette_grid& grid, int32_t bits, HPALETTE shown) {
@@ -112,13 +96,13 @@ void paint_cells(const palette_record& record, HDC context, const palette_grid& 
             const auto index = static_cast<size_t>(entry);
             const COLORREF shade = shown ? PALETTEINDEX(entry)
                                          : to_COLORREF({library[index].blue, library[index].green, library[index].red});
-            fill(context, grid.cell(entry), shade);
+            fill_solid(context, grid.cell(entry), shade);
         }
         return;
     }
     for (int32_t entry = 0; entry < grid.cell_count(); ++entry) {
         const palette_entry& color = record.colors[static_cast<size_t>(entry)];
-        fill(context, grid.cell(entry), PALETTERGB(color.red, color.green, color.blue));
+        fill_solid(context, grid.cell(entry), PALETTERGB(color.red, color.green, color.blue));
     }
 }
 
@@ -152,7 +136,7 @@ void paint(const palette_record& record) {
     if (!is_minimised) {
         const SIZE client = client_size(record.window);
         const RECT whole{0, 0, client.cx, client.cy};
-        fill(painting, whole, light_grey);
+        fill_solid(painting, whole, light_grey);
         bevel(painting, whole, white, dark_grey);
         bevel(painting, palette_grid_frame(client.cx, client.cy), dark_grey, white);
     }
@@ -175,7 +159,7 @@ void end_hover(palette_record& record, int32_t text_inset) {
     record.hovered.reset();
     const SIZE client = client_size(record.window);
     const RECT text_area = palette_text_area(client.cx, client.cy);
-    fill(record.held_context, {text_inset, text_area.top, client.cx - text_inset, text_area.bottom}, light_grey);
+    fill_solid(record.held_context, {text_inset, text_area.top, client.cx - text_inset, text_area.bottom}, light_grey);
 
     SelectPalette(record.held_context, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
     ReleaseDC(record.window, std::exchange(record.held_context, nullptr));

@@ -47,12 +47,6 @@ void measure(dump_record& record) {
     record.metrics = dump_metrics_for(character, facts.bytes, facts.has_palette, record.format);
 }
 
-SIZE client_size(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return {client.right, client.bottom};
-}
-
 bool is_turned(int32_t orientation) { return orientation >= QM_ORIENTATION_LEFT_TOP; }
 
 RECT area_for(const dump_record& record, POINT point) {

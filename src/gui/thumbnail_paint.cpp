@@ -24,11 +24,6 @@ void outline(HDC context, const pixel_box& area, int style, int32_t width, COLOR
     Rectangle(context, area.left, area.top, area.right, area.bottom);
 }
 
-void line(HDC context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    MoveToEx(context, x0, y0, nullptr);
-    LineTo(context, x1, y1);
-}
-
 /// A raised bevel just inside `area`, or a sunken one for a pressed item.
 void draw_bevel(HDC context, const pixel_box& area, int32_t width, bool is_pressed) {
     if (is_pressed) {
@@ -41,15 +36,15 @@ void draw_bevel(HDC context, const pixel_box& area, int32_t width, bool is_press
     {
         const selected_object light(context, GetStockObject(WHITE_PEN));
         for (int32_t k = 0; k < width; ++k) {
-            line(context, area.left + k, area.top, area.left + k, area.bottom - k);
-            line(context, area.left + width, area.top + k, area.right - k, area.top + k);
+            draw_line(context, area.left + k, area.top, area.left + k, area.bottom - k);
+            draw_line(context, area.left + width, area.top + k, area.right - k, area.top + k);
         }
     }
     const gdi_object<HPEN> shadow_pen(CreatePen(PS_SOLID, 1, bevel_shadow));
     const selected_object shadow(context, shadow_pen.get());
     for (int32_t k = 0; k < width; ++k) {
-        line(context, area.left + k + 1, area.bottom - k - 1, area.right - width, area.bottom - k - 1);
-        line(context, area.right - k - 1, area.top + k, area.right - k - 1, area.bottom);
+        draw_line(context, area.left + k + 1, area.bottom - k - 1, area.right - width, area.bottom - k - 1);
+        draw_line(context, area.right - k - 1, area.top + k, area.right - k - 1, area.bottom);
     }
 }
 
@@ -205,14 +200,14 @@ LRESULT CALLBACK thumbnail_popup_procedure(HWND popup, UINT message, WPARAM w, L
     const int32_t bottom = client.bottom - 2;
     {
         const selected_object light(paint, GetStockObject(WHITE_PEN));
-        line(paint, 1, bottom, 1, 1);
-        line(paint, 1, 1, right + 1, 1);
+        draw_line(paint, 1, bottom, 1, 1);
+        draw_line(paint, 1, 1, right + 1, 1);
     }
     {
         const gdi_object<HPEN> shadow_pen(CreatePen(PS_SOLID, 1, bevel_shadow));
         const selected_object shadow(paint, shadow_pen.get());
-        line(paint, 2, bottom, right, bottom);
-        line(paint, right, bottom, right, 1);
+        draw_line(paint, 2, bottom, right, bottom);
+        draw_line(paint, right, bottom, right, 1);
     }
 
     const thumbnail_item& item = record->items[index];

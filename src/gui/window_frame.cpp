@@ -24,6 +24,22 @@ LRESULT close_on_request(HWND window, HWND owner, close_request identifier) {
     return answer;
 }
 
+SIZE client_size(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+void draw_line(HDC context, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    MoveToEx(context, x0, y0, nullptr);
+    LineTo(context, x1, y1);
+}
+
+void fill_solid(HDC context, const RECT& area, COLORREF color) {
+    const gdi_object<HBRUSH> brush(CreateSolidBrush(color));
+    FillRect(context, &area, brush.get());
+}
+
 wait_cursor_scope::wait_cursor_scope(HWND window)
     : window_(window),
       class_cursor_(

@@ -88,6 +88,15 @@ inline constexpr UINT close_request_code = QM_GUI_CLOSE_REQUEST;
 /// returned; otherwise, or without an owner, the window is destroyed and the result is 0.
 LRESULT close_on_request(HWND window, HWND owner, close_request identifier);
 
+/// The size of the window's client area.
+SIZE client_size(HWND window);
+
+/// A line from the first point up to, not including, the second, with the selected pen.
+void draw_line(HDC context, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+/// Fills the area with one colour.
+void fill_solid(HDC context, const RECT& area, COLORREF color);
+
 /// BeginPaint and EndPaint.
 class paint_scope : scope_bound {
 public:
