@@ -38,7 +38,7 @@ bool has_palette(const image_record& image) { return !image.pixels.palette().emp
 
 uint32_t entry_count_of(const image_record& image) {
     const size_t entries = image.pixels.palette().size();
-    return entries != 0 ? static_cast<uint32_t>(std::min<size_t>(entries, UINT32_MAX)) : 256U;
+    return entries != 0 ? static_cast<uint32_t>(std::min<size_t>(entries, UINT32_MAX)) : uint32_t{max_indexed_colors};
 }
 
 /// 256 steps from black to the channel's colour; grey for the intensity.

@@ -59,7 +59,7 @@ std::vector<profile_sample> line_samples(const image_record& image, const std::a
     if (count.failed()) return {};
 
     std::vector<profile_sample> samples(static_cast<size_t>(count.value()));
-    const const_palette_span palette = pixels.bits() < 16 ? const_palette_span(pixels.palette()) : const_palette_span();
+    const const_palette_span palette = index_palette(image);
     for (size_t i = 0; i < samples.size(); ++i) {
         const uint8_t* pixel = &read[i * bytes];
         if (bytes == 1) {

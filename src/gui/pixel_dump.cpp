@@ -34,7 +34,7 @@ struct image_facts {
 image_facts facts_of(HQUIL handle) {
     const image_record* image = find_image(handle);
     if (!image) return {};
-    return {unpacked_pixel_size(image->pixels.bits()), image->pixels.bits() < 16 && !image->pixels.palette().empty()};
+    return {unpacked_pixel_size(image->pixels.bits()), !index_palette(*image).empty()};
 }
 
 void measure(dump_record& record) {
@@ -84,7 +84,7 @@ void paint_table(const dump_record& record, HDC context) {
     const dump_metrics& metrics = record.metrics;
     if (metrics.value_width < 1 || metrics.row_height < 1) return;
     const int32_t bytes = unpacked_pixel_size(pixels.bits());
-    const const_palette_span palette = pixels.bits() < 16 ? const_palette_span(pixels.palette()) : const_palette_span();
+    const const_palette_span palette = index_palette(*image);
 
     const SIZE client = client_size(record.window);
     const POINT first = first_cell(record, *image);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "core/arithmetic.hpp"
 #include "gui/mouse_track.hpp"
 #include "quillmark/gui.h"
 
@@ -93,7 +94,7 @@ rect_xywh table_area(POINT point, SIZE cells, const rect_xywh& image_rect, const
 
 int32_t image_coordinate(int32_t coordinate, int32_t start, int32_t length, int32_t placed, int32_t shown) {
     const double offset = ratio(length - 1, shown - 1) * (int64_t{coordinate} - placed);
-    return start + static_cast<int32_t>(std::clamp(offset, -2147483648.0, 2147483647.0));
+    return saturated<int32_t>(int64_t{start} + truncated<int32_t>(offset));
 }
 
 }  // namespace qm

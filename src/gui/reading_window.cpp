@@ -6,7 +6,8 @@
 namespace qm {
 
 HFONT reading_font() {
-    return CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Courier New");
+    constexpr int character_height = 14;  // pixels, without the leading
+    return CreateFontA(-character_height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Courier New");
 }
 
 void show_reading_window(HWND window, HWND* output) {
@@ -29,6 +30,10 @@ bool prepare_reading_track(reading_record& record, HQUIL image, uint32_t group) 
     record.image = image;
     record.group = group;
     return IsWindow(record.image_window) != 0;
+}
+
+const_palette_span index_palette(const image_record& image) {
+    return image.pixels.bits() <= max_indexed_bits ? const_palette_span(image.pixels.palette()) : const_palette_span();
 }
 
 rect_xywh shown_image_rect(HQUIL image, uint32_t group) {

@@ -14,6 +14,7 @@
 #include "gui/mouse_track.hpp"
 #include "gui/tool_view.hpp"
 #include "gui/window_frame.hpp"
+#include "image/image.hpp"
 #include "image/rect.hpp"
 #include "quillmark/display.h"
 #include "quillmark/handles.h"
@@ -85,6 +86,10 @@ void destroy_reading_record(HWND window, reading_record* record);
 /// an error, so that nothing is left behind, and only over a window. A track of the record that runs still is ended
 /// first, where it is.
 bool prepare_reading_track(reading_record& record, HQUIL image, uint32_t group);
+
+/// The palette through which the image's pixels are indices; empty for deeper pixels, whose palette only suggests
+/// colours.
+const_palette_span index_palette(const image_record& image);
 
 /// The group's image rectangle, or the whole image where the group sets none.
 rect_xywh shown_image_rect(HQUIL image, uint32_t group);

@@ -115,6 +115,8 @@ TEST(PixelDumpTable, TheAreaCoversTheCellsAndStaysInTheImage) {
         << "a turned image shows rows across";
     EXPECT_EQ(image_coordinate(120, 0, 101, 20, 201), 50);
     EXPECT_EQ(image_coordinate(5, 7, 1, 5, 1), 7) << "one pixel divides by nothing";
+    EXPECT_EQ(image_coordinate(2000, 1000, 2'000'000, 0, 2), INT32_MAX) << "far out in a huge image shown tiny";
+    EXPECT_EQ(image_coordinate(-2000, -1000, 2'000'000, 0, 2), INT32_MIN);
 }
 
 TEST(LineProfilePlot, BarsByStyle) {
