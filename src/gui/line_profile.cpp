@@ -16,7 +16,7 @@ namespace qm {
 namespace {
 
 constexpr char track_property[] = "PROFILE1";
-constexpr COLORREF graph_background = 0xC0C0C0;
+constexpr COLORREF graph_background = light_grey;
 constexpr int32_t graph_margin = 10;
 constexpr uint32_t default_channels = QM_CHANNEL_RED | QM_CHANNEL_GREEN | QM_CHANNEL_BLUE;
 constexpr uint32_t default_style = QM_PROFILE_SHOW_POINTS | QM_PROFILE_SHOW_LINE | QM_PROFILE_BANDS;

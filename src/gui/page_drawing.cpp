@@ -7,7 +7,7 @@
 namespace qm {
 namespace {
 
-constexpr COLORREF title_background = RGB(0xC0, 0xC0, 0xC0);
+constexpr COLORREF title_background = light_grey;
 
 pixel_box intersection(const pixel_box& a, const pixel_box& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};

@@ -21,7 +21,7 @@ int32_t with_record(QM_HWND window, Body&& body) noexcept {
 }
 
 template <class Callback>
-int32_t register_callback(QM_HWND window, page_callback<Callback> page_window_record::* slot, Callback function,
+int32_t register_callback(QM_HWND window, registered<Callback> page_window_record::* slot, Callback function,
                           void* user) {
     return with_record(window, [&](page_window_record& record) { record.*slot = {function, user}; });
 }

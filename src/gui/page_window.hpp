@@ -20,6 +20,7 @@
 #include "display/win32/gdi.hpp"
 #include "gui/classes.hpp"
 #include "gui/page_geometry.hpp"
+#include "gui/window_frame.hpp"
 #include "quillmark/page_window.h"
 
 namespace qm {
@@ -59,12 +60,6 @@ struct page_drag {
     void draw_picture();  ///< a second call erases it
 };
 
-template <class Callback>
-struct page_callback {
-    Callback function = nullptr;
-    void* user = nullptr;
-};
-
 struct page_window_record {
     explicit page_window_record(mem_tag owner) : tag(owner) {}
 
@@ -80,9 +75,9 @@ struct page_window_record {
     std::optional<page_drag> drag;
     gdi_object<HFONT> title_font;
     gdi_object<HPALETTE> palette;
-    page_callback<QM_page_order_callback> on_order;
-    page_callback<QM_page_select_callback> on_select;
-    page_callback<QM_page_delete_callback> on_delete;
+    registered<QM_page_order_callback> on_order;
+    registered<QM_page_select_callback> on_select;
+    registered<QM_page_delete_callback> on_delete;
     std::vector<page_entry> pages;
     uint64_t next_serial = 1;
     bool is_destroying = false;

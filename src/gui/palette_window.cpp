@@ -17,8 +17,6 @@
 namespace qm {
 namespace {
 
-constexpr COLORREF light_grey = RGB(0xC0, 0xC0, 0xC0);
-constexpr COLORREF dark_grey = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF white = RGB(0xFF, 0xFF, 0xFF);
 
 /// Where the values of the hovered entry go, placed once per hover.

@@ -15,7 +15,7 @@ namespace qm {
 namespace {
 
 constexpr char track_property[] = "DAMP1";
-constexpr COLORREF text_background = 0xC0C0C0;
+constexpr COLORREF text_background = light_grey;
 
 struct dump_record : reading_record {
     using reading_record::reading_record;

@@ -11,8 +11,7 @@ namespace qm {
 namespace {
 
 constexpr COLORREF black = RGB(0, 0, 0);
-constexpr COLORREF light_grey = RGB(192, 192, 192);
-constexpr COLORREF bevel_shadow = RGB(128, 128, 128);
+constexpr COLORREF bevel_shadow = dark_grey;
 
 /// Between a cell and its title.
 constexpr int32_t title_offset = 3;

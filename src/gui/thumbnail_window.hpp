@@ -14,15 +14,10 @@
 #include "gui/classes.hpp"
 #include "gui/thumbnail_items.hpp"
 #include "gui/thumbnail_settings.hpp"
+#include "gui/window_frame.hpp"
 #include "quillmark/thumbnails.h"
 
 namespace qm {
-
-template <class Callback>
-struct registered {
-    Callback function = nullptr;
-    void* user = nullptr;
-};
 
 struct thumbnail_record {
     explicit thumbnail_record(mem_tag owner) : tag(owner) {}

@@ -73,6 +73,13 @@ inline void repaint_now(HWND window, bool erases) {
 /// The client coordinates of a mouse message, sign-extended from 16 bits.
 inline POINT mouse_point(LPARAM l) { return {static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))}; }
 
+/// A caller's callback with the value that it is handed back.
+template <class Callback>
+struct registered {
+    Callback function = nullptr;
+    void* user = nullptr;
+};
+
 /// The identifiers of the close request, which tell the owner which window asks.
 enum class close_request : UINT_PTR {
     pan = QM_GUI_CLOSE_PAN,
@@ -87,6 +94,10 @@ inline constexpr UINT close_request_code = QM_GUI_CLOSE_REQUEST;
 /// Answers WM_CLOSE: `owner` is told with WM_NOTIFY and may keep the window open by a non-zero answer, which is
 /// returned; otherwise, or without an owner, the window is destroyed and the result is 0.
 LRESULT close_on_request(HWND window, HWND owner, close_request identifier);
+
+/// The shades of the stock brushes, for text and lines on their ground.
+inline constexpr COLORREF light_grey = RGB(0xC0, 0xC0, 0xC0);  ///< LTGRAY_BRUSH
+inline constexpr COLORREF dark_grey = RGB(0x80, 0x80, 0x80);   ///< GRAY_BRUSH
 
 /// The size of the window's client area.
 SIZE client_size(HWND window);
