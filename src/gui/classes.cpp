@@ -38,8 +38,7 @@ struct class_row {
 
 constexpr UINT redraw = CS_HREDRAW | CS_VREDRAW;
 
-// Each window's row names its procedure, declared in the window's header; the system's default procedure stands in for
-// a window that this build does not have yet.
+// Each window's row names its procedure, declared in the window's header.
 
 // clang-format off
 const std::array<class_row, gui_class_count> class_table{{

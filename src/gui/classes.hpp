@@ -6,7 +6,7 @@
 // set is never taken for one of ours:
 //
 //     auto* record = find_word_record<pan_record>(window, gui_class::pan);
-//     if (!record) return -1;  // or QM_TRY(require_word_record<...>(...)) for the -6030 windows
+//     if (!record) return -1;  // or QM_TRY(require_word_record<...>(...)) where QM_ERR_WINDOW_HANDLE is the answer
 #pragma once
 
 #include <windows.h>
