@@ -5,9 +5,6 @@
 namespace qm {
 namespace {
 
-/// What the item buffers of callers hold: a file name or a title with its terminator.
-constexpr int64_t caller_text_size = 260;
-
 constexpr DWORD default_style = WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
 
 Status require_item(const thumbnail_record& record, int32_t index,
@@ -159,7 +156,7 @@ Status data_get(const thumbnail_record& record, int32_t index, int32_t code, voi
             QM_TRY(require(data));
             const std::string_view title = item.title ? std::string_view(*item.title) : std::string_view();
             const std::string_view text = code == QM_THUMBNAIL_FILE_NAME ? std::string_view(item.file_name) : title;
-            write_text(static_cast<char*>(data), caller_text_size, text);
+            write_text(static_cast<char*>(data), thumbnail_text_size, text);
             return {};
         }
         default: return {};

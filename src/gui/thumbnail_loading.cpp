@@ -17,15 +17,11 @@
 namespace qm {
 namespace {
 
-/// Formats whose files may hold a small picture of their own, which loads faster than the image. The last is a
-/// format of add-on modules.
-constexpr std::array<int32_t, 3> stored_picture_formats{QM_FORMAT_JPEG, QM_FORMAT_TGA, 50};
+/// A format that only add-on modules read, and that has no public name.
+constexpr int32_t module_picture_format = 50;
 
-/// The longest text that a title callback may write, with its terminator.
-constexpr size_t title_size = 260;
-
-/// The file names of a drop are read into a buffer of this size.
-constexpr UINT dropped_name_size = 260;
+/// Formats whose files may hold a small picture of their own, which loads faster than the image.
+constexpr std::array<int32_t, 3> stored_picture_formats{QM_FORMAT_JPEG, QM_FORMAT_TGA, module_picture_format};
 
 constexpr int32_t largest_threshold = 100;
 
@@ -102,7 +98,7 @@ loading append(thumbnail_record& record, owned_image image, const item_origin& o
     item.identity = record.next_identity++;
 
     if (const auto& [function, user] = record.on_title; function) {
-        std::array<char, title_size> title{};
+        std::array<char, thumbnail_text_size> title{};
         const int32_t has_title =
             function(user, record.window, item.file_name.c_str(), &item.source, item.page, title.data());
         if (!takes_changes(record)) return loading::stops;
@@ -238,8 +234,8 @@ Status thumbnail_dir_append(thumbnail_record& record, const char* folder, const 
 void thumbnail_drop(thumbnail_record& record, HDROP drop) {
     const UINT count = DragQueryFileA(drop, UINT_MAX, nullptr, 0);
     for (UINT i = 0; i < count && takes_changes(record); ++i) {
-        std::array<char, dropped_name_size> name{};
-        if (DragQueryFileA(drop, i, name.data(), dropped_name_size) == 0) continue;
+        std::array<char, thumbnail_text_size> name{};
+        if (DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size())) == 0) continue;
         thumbnail_file_append(record, name.data()).ignore();
     }
     DragFinish(drop);

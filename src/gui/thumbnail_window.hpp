@@ -19,6 +19,10 @@
 
 namespace qm {
 
+/// The buffers of file names and titles that pass between the window and its caller or the shell, with the
+/// terminator: a full path of the system.
+inline constexpr size_t thumbnail_text_size = MAX_PATH;
+
 struct thumbnail_record {
     explicit thumbnail_record(mem_tag owner) : tag(owner) {}
 
