@@ -141,16 +141,20 @@ Result<HWND> scanner_window_create(HWND parent, uint32_t group, DWORD style, con
     record->parent = parent;
     const HWND window = record->window;
 
+    // Until the property holds the record, the window's destruction does not free it.
+    const auto abandon = [&](Status failure) {
+        DestroyWindow(window);
+        mem_free_all(record->tag);
+        return failure;
+    };
     const error_mark mark;
     const Result<HWND> pages = page_window_create(window, group, WS_CHILD | WS_VISIBLE, nullptr, 0, 0, 0, 0);
     if (pages.failed()) {
         mark.drop();
-        DestroyWindow(window);
-        mem_free_all(record->tag);
-        return fail(QM_ERR_WINDOW_CREATE, 0);
+        return abandon(fail(QM_ERR_WINDOW_CREATE, 0));
     }
     record->page_window = pages.value();
-    SetPropA(window, record_property, record);
+    if (!SetPropA(window, record_property, record)) return abandon(fail(QM_ERR_NO_MEMORY));
     // A visible or child window had its first WM_SIZE before it had a record.
     page_window_fill_client(*record);
     ShowWindow(window, SW_SHOW);
