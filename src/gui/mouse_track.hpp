@@ -37,8 +37,11 @@ enum class track_button : int32_t { left = VK_LBUTTON, right = VK_RBUTTON, middl
 /// The key state names the physical buttons, so with swapped buttons the left one is reported as the right one.
 std::optional<track_button> single_button_down();
 
-/// Whether the message is the release of that button.
+/// Whether the message is the release of that button, or of any button.
 bool is_release_of(UINT message, track_button button);
+inline bool is_button_release(UINT message) {
+    return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
+}
 
 /// The cursor of a track: a shared one of the system, or one of the library's own, which the track destroys.
 struct track_cursor {

@@ -2,8 +2,8 @@
 #include "core/frame.hpp"
 #include "display/scrolling.hpp"
 #include "display/win32/gdi.hpp"
-#include "display/win32/render.hpp"
 #include "gui/mouse_track.hpp"
+#include "gui/tool_view.hpp"
 #include "gui/window_frame.hpp"
 #include "image/image.hpp"
 #include "quillmark/gui.h"
@@ -16,21 +16,10 @@ constexpr COLORREF band_color = 0xACACAC;
 
 bool is_arrow(WPARAM key) { return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN; }
 
-bool is_button_release(UINT message) {
-    return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
-}
-
 RECT client_rect(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     return client;
-}
-
-/// Where the image lies in the window; empty when it shows nothing or is gone.
-rect_xywh image_place(HQUIL handle, uint32_t group, HWND window) {
-    rect_xywh placement{};
-    if (image_record* image = find_image(handle)) dspl_image_render({*image, group, window}, &placement).ignore();
-    return placement;
 }
 
 class selection_track final : public mouse_track {
@@ -128,7 +117,7 @@ private:
 
     void move_to(QM_point point) {
         if (!is_degenerate()) draw_band();
-        const rect_xywh place = image_place(image_, group_, window());
+        const rect_xywh place = image_placement(image_, group_, window());
         const RECT client = client_rect(window());
         QM_point corner = point, pointer = point;
         const int32_t dx = follow_edge(point.x, corner.x, pointer.x, anchor_.x, client.left, client.right, place.x,
@@ -171,7 +160,7 @@ private:
         if (key == VK_UP) pointer.y -= steps_;
         if (key == VK_DOWN) pointer.y += steps_;
 
-        const rect_xywh place = image_place(image_, group_, window);
+        const rect_xywh place = image_placement(image_, group_, window);
         const RECT client = client_rect(window);
         const auto keep = [](LONG& value, int64_t low, int64_t high) {
             if (value < low)
@@ -201,7 +190,7 @@ Status iQM_GUI_select_track_mouse(HQUIL image, uint32_t group, HWND window, QM_p
                                   QM_GUI_select_callback callback, void* user, bool& is_off_image) {
     const std::optional<track_button> button = single_button_down();
     if (!button) return {};
-    const rect_xywh place = image_place(image, group, window);
+    const rect_xywh place = image_placement(image, group, window);
     is_off_image = start.x < place.x || int64_t{start.x} >= int64_t{place.x} + place.width || start.y < place.y ||
                    int64_t{start.y} >= int64_t{place.y} + place.height;
     if (is_off_image) return {};

@@ -4,15 +4,16 @@
 
 #include "core/error_stack.hpp"
 #include "core/instance.hpp"
+#include "display/win32/render.hpp"
 #include "image/image.hpp"
 
 namespace qm {
 
 bool is_valid_image(HQUIL image) { return find_image(image) != nullptr; }
 
-rect_xywh image_placement(HQUIL image, uint32_t group, HWND window) {
+rect_xywh image_placement(HQUIL handle, uint32_t group, HWND window) {
     rect_xywh placement{};
-    if (is_valid_image(image)) QM_dspl_image_draw(image, group, window, nullptr, &placement);
+    if (image_record* image = find_image(handle)) dspl_image_render({*image, group, window}, &placement).ignore();
     return placement;
 }
 
@@ -90,7 +91,7 @@ void own_display_group::release() {
 LRESULT button_track::on_track_message(HWND, UINT message, WPARAM, LPARAM l, const pass_on& next) {
     if (is_release_of(message, button()) || message == WM_CANCELMODE) {
         end(true);
-    } else if (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP) {
+    } else if (is_button_release(message)) {
         return 0;
     } else if (message == WM_MOUSEMOVE) {
         follow(mouse_point(l));
