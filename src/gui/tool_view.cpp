@@ -11,9 +11,9 @@ namespace qm {
 
 bool is_valid_image(HQUIL image) { return find_image(image) != nullptr; }
 
-rect_xywh image_placement(HQUIL handle, uint32_t group, HWND window) {
+rect_xywh image_placement(HQUIL image, uint32_t group, HWND window) {
     rect_xywh placement{};
-    if (image_record* image = find_image(handle)) dspl_image_render({*image, group, window}, &placement).ignore();
+    if (image_record* record = find_image(image)) dspl_image_render({*record, group, window}, &placement).ignore();
     return placement;
 }
 

@@ -7,6 +7,7 @@
 namespace qm {
 namespace {
 
+// 3.141592654 / 180, not the exact ratio: the blocks that a sweep takes at each angle depend on it.
 constexpr double radians_per_degree = 0.017453292522222223;
 constexpr int32_t quarter_turn = 90;
 constexpr int32_t half_turn = 180;
