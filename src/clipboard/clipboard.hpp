@@ -64,19 +64,6 @@ Status paste_depth_match(image_record& pasted, const image_record& target);
 Status paste_by_operation(image_record& target, image_record& pasted, const rect* area, int32_t x, int32_t y,
                           uint32_t operation, bool was_bitonal);
 
-/// Runs `change()` on an image so that a failure leaves it as it was: run lists give way to packed rows for the change,
-/// and the result goes back into run lists only when all went well.
-template <std::invocable Change>
-Status change_beside_runs(image_record& image, Change&& change) {
-    if (!image.pixels.has_runs()) return change();
-    bitmap kept = QM_TRY(image.pixels.packed_copy());
-    image.pixels.swap(kept);
-    Status changed = guarded(change);
-    if (changed.ok()) changed = iQM_IP_convert_DIB_to_runs(image);
-    if (changed.failed()) image.pixels.swap(kept);
-    return changed;
-}
-
 /// Opens the clipboard and hands `read` the block of a format: QM_ERR_CLIPBOARD_OPEN when it cannot be had.
 template <class Read>
 auto with_clipboard_data(uint32_t format, Read&& read) -> decltype(read(const_bytes())) {

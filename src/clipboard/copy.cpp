@@ -196,7 +196,7 @@ Status iQM_clipboard_copy(image_record& image, const rect* area) {
 Status iQM_clipboard_cut(image_record& image, const rect* area, uint32_t fill) {
     const rect copied = QM_TRY(copied_area(image.pixels, area));
     QM_TRY(iQM_clipboard_copy(image, &copied));
-    return change_beside_runs(image, [&] {
+    return with_packed_rows(image, [&] {
         for (int32_t y = copied.top; y <= copied.bottom; ++y) {
             DIB_row_segment_fill(image.pixels, segment_of(copied, y - copied.top), fill);
         }

@@ -78,7 +78,7 @@ Status iQM_clipboard_paste_merge(image_record& target, int32_t x, int32_t y) {
     if (is_gray16(*pasted)) {
         if (const auto prepare = hook<QM_image_hook>(QM_HOOK_CLIPBOARD_GRAY16)) prepare(pasted->handle());
     }
-    return change_beside_runs(target, [&]() -> Status {
+    return with_packed_rows(target, [&]() -> Status {
         const bool was_bitonal = pasted->pixels.bits() == 1;
         QM_TRY(paste_depth_match(*pasted, target));
         return paste_by_operation(target, *pasted, nullptr, x, y, target.paste_operation, was_bitonal);

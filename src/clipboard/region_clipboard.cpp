@@ -90,7 +90,7 @@ Status iQM_clipboard_paste_merge_ex(image_record& target, int32_t x, int32_t y) 
     const owned_image pasted = QM_TRY(NRA_clipboard_paste());
     const owned_image mask(find_image(pasted->region.mask));
     const uint32_t operation = target.paste_operation;
-    return change_beside_runs(target, [&]() -> Status {
+    return with_packed_rows(target, [&]() -> Status {
         const bool was_bitonal = pasted->pixels.bits() == 1;
         // A paste that cannot be brought to the target's depth keeps its error, and the merge then refuses the
         // depths that still differ.
