@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/buffer.hpp"
+#include "core/error_stack.hpp"
 #include "image/palette.hpp"
 #include "image/runs.hpp"
 #include "io/descriptor.hpp"
@@ -45,15 +46,6 @@ inline Status IO_raster_set(IO_descriptor& io, int32_t y, const_bytes row) {
 inline Status IO_alpha_raster_set(IO_descriptor& io, int32_t y, const_bytes row) {
     return Status::from_code(
         io.alpha_row_set(io.alpha_row_set_context, row.data(), y, static_cast<uint32_t>(row.size())));
-}
-
-/// See QPb_IO_raster_plane_set. `samples` holds a bit or a byte for each of `count` pixels.
-inline Status IO_raster_plane_set(IO_descriptor& io, int32_t y, const_bytes samples, uint32_t count, int32_t plane) {
-    return Status::from_code(io.plane_set(io.row_set_context, samples.data(), y, count, plane));
-}
-
-inline Status IO_raster_post_process(IO_descriptor& io, int32_t y, int32_t mode) {
-    return Status::from_code(io.post_process(io.row_set_context, y, 0, mode));
 }
 
 /// For data that end early: the rows delivered stay, and the load succeeds.
@@ -138,6 +130,16 @@ private:
     row_fetch packed_;
     runs_builder changes_;
 };
+
+/// Fetches row `y` with a row_fetch or a run_row_fetch. A caller's callback may stop a save without a word, and the cut
+/// stream must not pass for a whole one, so a stop that leaves no error behind is reported as QM_ERR_INTERRUPTED.
+template <class Fetch>
+auto fetch_reporting_stop(Fetch& fetch, int32_t y) -> decltype(fetch.get(y)) {
+    const error_mark mark;
+    auto fetched = fetch.get(y);
+    if (fetched.failed() && mark.status().ok()) return fail(QM_ERR_INTERRUPTED, y);
+    return fetched;
+}
 
 /// Whether the caller hands out its rows by address, and they may be asked for so: not in tile mode.
 bool IO_raster_get_second_exists(const IO_descriptor& io, layer which = layer::image);

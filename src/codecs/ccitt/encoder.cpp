@@ -143,9 +143,6 @@ Result<std::optional<ioca::segment_writer>> segment_for(const layout& chosen, co
                                 chosen.ioca_id, chosen.around == wrapping::modca);
 }
 
-/// A caller's callback may stop the save without a word, and the cut stream must not pass for a whole one.
-Status reported(Status stop, int32_t y) { return iQM_err_error_check() > 0 ? stop : fail(QM_ERR_INTERRUPTED, y); }
-
 int32_t exported_write(IO_descriptor* io, const bitmap_header* header, coding accepted,
                        const ccitt_write_options& options) {
     return unframed([&]() -> Status {
@@ -174,9 +171,9 @@ Status CCITT_write(IO_descriptor& io, const bitmap_header& header, const ccitt_w
     Status stop;
     int32_t done = 0;
     for (; done < options.rows; ++done) {
-        const Result<change_list> fetched = fetch.get(options.first_row + done);
+        const Result<change_list> fetched = fetch_reporting_stop(fetch, options.first_row + done);
         if (fetched.failed()) {
-            stop = reported(fetched.status(), options.first_row + done);
+            stop = fetched.status();
             break;
         }
         rows.current.assign(fetched.value(), options.white_is_one);

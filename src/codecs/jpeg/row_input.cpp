@@ -1,7 +1,6 @@
 #include "codecs/jpeg/row_input.hpp"
 
 #include "codecs/jpeg/kernels.hpp"
-#include "core/error_stack.hpp"
 
 namespace qm::jpeg {
 namespace {
@@ -38,10 +37,7 @@ Result<row_input> row_input::create(IO_descriptor& io, const bitmap_info& image,
 
 Result<const uint8_t*> row_input::get(int32_t y) {
     if (y >= height_) return row_;
-    const Result<const_bytes> fetched = rows_.get(y);
-    // A caller's callback may stop the save without a word, and the cut stream must not pass for a whole one.
-    if (fetched.failed()) return iQM_err_error_check() > 0 ? fetched.status() : fail(QM_ERR_INTERRUPTED, y);
-    row_ = fetched.value().data();
+    row_ = QM_TRY(fetch_reporting_stop(rows_, y)).data();
     if (!colors_.empty()) {
         for (size_t x = 0; x < width_; ++x) {
             std::memcpy(colors_.data() + x * sizeof(color), &image_->palette[row_[x]], sizeof(color));
