@@ -6,6 +6,9 @@
 namespace qm {
 namespace {
 
+/// The user word of the second user-tag callback that stands for the handle of the image being saved.
+constexpr uintptr_t saved_image_user = UINTPTR_MAX;
+
 std::optional<rect> proper_part(const image_record* image, const std::optional<rect>& area) {
     if (!image || !area) return std::nullopt;
     const rect whole = bounds_of(image->pixels);
@@ -125,7 +128,7 @@ void present_for_saving(IO_descriptor& io, save_CB_data& block) {
     io.row_address_get = io.alpha_row_address_get = nullptr;
     io.DIB_get_context = io.row_get_context = io.alpha_get_context = io.alpha_row_get_context = &block;
     io.attribute_get_context = handle;
-    if (reinterpret_cast<uintptr_t>(io.second_user_tag_user) == UINTPTR_MAX) io.second_user_tag_user = handle;
+    if (reinterpret_cast<uintptr_t>(io.second_user_tag_user) == saved_image_user) io.second_user_tag_user = handle;
 }
 
 image_source* source_behind(const IO_descriptor& io, layer which) {

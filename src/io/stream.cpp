@@ -11,6 +11,9 @@ enum : uint32_t { acts_as_file = 1, overflowed = 2 };
 
 constexpr uint32_t largest_stream = INT32_MAX;
 
+/// The memory of a sink: an address that is never read or written, since a sink stores nothing.
+uint8_t* sink_memory() { return reinterpret_cast<uint8_t*>(UINTPTR_MAX); }
+
 uint32_t position_of(const IO_descriptor& io) { return static_cast<uint32_t>(io.stream); }
 
 uint32_t readable_size(const IO_descriptor& io) {
@@ -110,7 +113,7 @@ bool IO_mem_IO_set(IO_descriptor& io, void* memory, uint32_t size, uint32_t used
         return true;
     }
     if (io.counts_only) {
-        set_stream(io, 0, reinterpret_cast<uint8_t*>(UINTPTR_MAX), largest_stream, 0);
+        set_stream(io, 0, sink_memory(), largest_stream, 0);
     } else {
         set_stream(io, QM_NO_FILE, nullptr, 0, 0);
     }
