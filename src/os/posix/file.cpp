@@ -22,6 +22,13 @@ QM_file open_with(const char* name, int flags) {
     return name ? open(name, flags | O_CLOEXEC, everyone_reads_and_writes) : QM_NO_FILE;
 }
 
+/// Opens a new file named `stem` and six letters that the system picks, which it adds to `stem`.
+int open_unique(std::string& stem) {
+    constexpr size_t picked_letters = 6;
+    stem.append(picked_letters, 'X');
+    return mkostemp(stem.data(), O_CLOEXEC);
+}
+
 /// The system may move fewer bytes than asked without having met the end.
 template <class Byte, class Move>
 int32_t transfer(QM_file file, Byte* data, int32_t count, Move move) {
@@ -78,9 +85,8 @@ std::optional<replacement_file> replacement_file::beside(const char* name) {
     if (!S_ISREG(existing.st_mode) || access(resolved, W_OK) != 0) return std::nullopt;
 
     std::string target = resolved;
-    constexpr size_t random_letters = 6;
-    std::string own_name = target.substr(0, target.rfind('/')) + "/.qm" + std::string(random_letters, 'X');
-    const int descriptor = mkostemp(own_name.data(), O_CLOEXEC);
+    std::string own_name = target.substr(0, target.rfind('/')) + "/.qm";
+    const int descriptor = open_unique(own_name);
     if (descriptor < 0) return std::nullopt;
 
     // Only a privileged process can give a file away, and not every file system keeps modes.
@@ -95,19 +101,14 @@ std::string OS_temp_folder() {
 }
 
 temporary_file::temporary_file(const char* prefix) {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern = folder && *folder ? folder : "/tmp";
-    constexpr size_t random_letters = 6;
-    pattern += '/';
-    pattern += prefix;
-    pattern += std::string(random_letters, 'X');
-    const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+    std::string own_name = OS_temp_folder() + '/' + prefix;
+    const int descriptor = open_unique(own_name);
     if (descriptor < 0) {
         problem_ = failure::file;
         return;
     }
     file_ = owned_file(descriptor);
-    name_ = std::move(pattern);
+    name_ = std::move(own_name);
 }
 
 bool replacement_file::take_place() const { return std::rename(name_.c_str(), target_.c_str()) == 0; }

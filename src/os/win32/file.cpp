@@ -98,14 +98,13 @@ std::string OS_temp_folder() {
 }
 
 temporary_file::temporary_file(const char* prefix) {
-    char folder[MAX_PATH];
-    const DWORD length = GetTempPathA(MAX_PATH, folder);
-    if (length == 0 || length >= MAX_PATH) {
+    const std::string folder = OS_temp_folder();
+    if (folder.empty()) {
         problem_ = failure::folder;
         return;
     }
     char own_name[MAX_PATH];
-    if (!GetTempFileNameA(folder, prefix, 0, own_name)) {
+    if (!GetTempFileNameA(folder.c_str(), prefix, 0, own_name)) {
         problem_ = failure::name;
         return;
     }
