@@ -13,7 +13,13 @@ inline constexpr uint32_t shortest_match = 3;
 inline constexpr uint32_t longest_match = 258;
 inline constexpr uint32_t longest_code = 15;
 
+/// Every block starts with a flag that says whether it is the final one, and then its type.
+inline constexpr uint32_t final_flag_bits = 1;
+inline constexpr uint32_t block_type_bits = 2;
 enum class block_type : uint32_t { stored, fixed, dynamic, reserved };
+
+/// A stored block gives its length, and then the complement of the length, in whole bytes.
+inline constexpr uint32_t stored_length_bits = 16;
 
 /// The literal alphabet also holds the end of a block and the match lengths. Its last two symbols, and the last two of
 /// the distance alphabet, can have codes but no meaning.

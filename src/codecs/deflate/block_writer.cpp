@@ -151,8 +151,8 @@ const_bytes block_writer::write(const token_block& block, bool allows_dynamic_co
     const bool is_dynamic = allows_dynamic_codes && cost_in_bits(block, own) <= cost_in_bits(block, fixed_code_lengths);
 
     bit_writer writer{output_.data(), odd_bits_, odd_bit_count_};
-    writer.write(is_final, 1);
-    writer.write(static_cast<uint32_t>(is_dynamic ? block_type::dynamic : block_type::fixed), 2);
+    writer.write(is_final, final_flag_bits);
+    writer.write(static_cast<uint32_t>(is_dynamic ? block_type::dynamic : block_type::fixed), block_type_bits);
     if (is_dynamic) write_dynamic_header(writer, own);
     writer = write_tokens(writer, block.tokens(), is_dynamic ? own : fixed_code_lengths);
     if (is_final) writer.write(0, (8 - writer.count) % 8);

@@ -130,9 +130,9 @@ void inflater::stop(int32_t reason) {
 
 void inflater::read_block_header() {
     if (is_final_block_) return stop(QM_ERR_COMPRESSION);
-    is_final_block_ = reader_.read(1) != 0;
+    is_final_block_ = reader_.read(final_flag_bits) != 0;
     stage_ = stage::coded_block;
-    switch (static_cast<block_type>(reader_.read(2))) {
+    switch (static_cast<block_type>(reader_.read(block_type_bits))) {
         case block_type::stored: return read_stored_header();
         case block_type::fixed:
             if (!has_fixed_codes_) use_codes(fixed_code_lengths.literals, fixed_code_lengths.distances);
@@ -148,8 +148,8 @@ void inflater::read_block_header() {
 
 void inflater::read_stored_header() {
     reader_.align();
-    const uint32_t length = reader_.read(16);
-    if ((length ^ reader_.read(16)) != 0xFFFF) return stop(QM_ERR_COMPRESSION);
+    const uint32_t length = reader_.read(stored_length_bits);
+    if ((length ^ reader_.read(stored_length_bits)) != UINT16_MAX) return stop(QM_ERR_COMPRESSION);
     reader_.align();
     stored_bytes_left_ = length;
     stage_ = length > 0 ? stage::stored_block : stage::between_blocks;
