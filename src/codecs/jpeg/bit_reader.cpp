@@ -8,8 +8,6 @@ namespace {
 /// How far a restart marker may lie beyond the last byte used.
 constexpr size_t restart_search_size = 54;
 
-constexpr size_t marker_size = 2;
-
 bool begins_with_restart(const_bytes data) {
     return data.size() >= marker_size && is_restart(load_be<uint16_t>(data.data()));
 }
@@ -35,8 +33,8 @@ void bit_reader::refill() {
     position_ %= 8;
 
     while (!has_ended_ && size_ < chunk_size / 2) unstuff();
-    if (has_ended_) std::fill_n(data_.begin() + size_, unit_reach, 0);
-    refill_position_ = (has_ended_ ? size_ : size_ - unit_reach) * 8;
+    if (has_ended_) std::fill_n(data_.begin() + size_, coded_block_reach, 0);
+    refill_position_ = (has_ended_ ? size_ : size_ - coded_block_reach) * 8;
 }
 
 /// Appends the data of one piece of the input.

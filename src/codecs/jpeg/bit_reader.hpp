@@ -98,15 +98,12 @@ public:
 private:
     static constexpr size_t chunk_size = 8192;
 
-    /// A block has at most 64 codes of 16 bits with 16 more each. The rest covers the cursor's window.
-    static constexpr size_t unit_reach = 320;
-
     void start_segment();
     void refill();
     void unstuff();
 
     buffered_reader& input_;
-    std::array<uint8_t, chunk_size + unit_reach> data_;
+    std::array<uint8_t, chunk_size + coded_block_reach> data_;
     size_t size_ = 0;
     size_t position_ = 0;         ///< in bits
     size_t refill_position_ = 0;  ///< up to here, a unit finds all its bits in data_

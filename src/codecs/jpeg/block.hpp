@@ -14,6 +14,10 @@ inline constexpr int block_side = 8;
 inline constexpr int block_size = block_side * block_side;
 inline constexpr int last_position = block_size - 1;
 
+/// The most bytes that the coded data of one block can take, 64 codes of 16 bits with 16 more bits each, and room
+/// behind them for a register that is loaded or stored whole.
+inline constexpr size_t coded_block_reach = 320;
+
 /// Quantised coefficients.
 using block = std::array<int16_t, block_size>;
 using quant_table = std::array<uint16_t, block_size>;

@@ -82,7 +82,7 @@ Status read_components(stream_input& input, JPG_state& state, const scan_header&
         QM_TRY(store_scans(input, state, first_scan, store, completes_frame));
         QM_TRY(deliver_stored_rows(store, output));
     }
-    input.data.skip(sizeof(marker));  // EOI, as a rule
+    input.data.skip(marker_size);  // EOI, as a rule
     return {};
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace qm::jpeg {
@@ -30,6 +31,7 @@ enum marker : uint16_t {
     COM = 0xFFFE,
 };
 
+inline constexpr size_t marker_size = sizeof(marker);
 inline constexpr uint8_t marker_prefix = 0xFF;
 
 /// Follows a data byte that would otherwise begin a marker.

@@ -42,13 +42,13 @@ bool begins_with(const_bytes data, std::string_view text) {
 }
 
 Result<uint16_t> read_marker(buffered_reader& data) {
-    if (data.peek(word_size).size() < word_size) return fail(QM_ERR_HEADER_READ, word_size, data.remaining());
-    for (const_bytes pair; (pair = data.peek(word_size)).size() == word_size; data.skip(1)) {
+    if (data.peek(marker_size).size() < marker_size) return fail(QM_ERR_HEADER_READ, marker_size, data.remaining());
+    for (const_bytes pair; (pair = data.peek(marker_size)).size() == marker_size; data.skip(1)) {
         if (pair[0] == marker_prefix && pair[1] != stuffed_zero && pair[1] != marker_prefix) {
-            return load_be<uint16_t>(data.take(word_size).data());
+            return load_be<uint16_t>(data.take(marker_size).data());
         }
     }
-    return fail(QM_ERR_HEADER_READ, word_size, 0);
+    return fail(QM_ERR_HEADER_READ, marker_size, 0);
 }
 
 Status read_huffman_tables(segment fields, JPG_state& state) {

@@ -33,7 +33,7 @@ constexpr std::array<stored_table, written_table_count> example_tables{{
 }};
 // clang-format on
 
-constexpr size_t segment_head_size = sizeof(marker) + length_field_size;
+constexpr size_t segment_head_size = marker_size + length_field_size;
 
 /// Falls from 25 at quality 1, first by the logarithm and from 75 on in a straight line, to 1/120 at 100.
 double quality_factor(uint32_t quality) {
@@ -57,7 +57,7 @@ uint32_t next_data_position(IO_descriptor& io) { return static_cast<uint32_t>(IO
 }  // namespace
 
 Status write_marker(IO_descriptor& io, uint16_t marker) {
-    std::array<uint8_t, sizeof marker> stored;
+    std::array<uint8_t, marker_size> stored;
     store_be<uint16_t>(stored.data(), marker);
     return write_exactly(io, stored, QM_ERR_HEADER_WRITE, count_order::asked_first);
 }
@@ -67,7 +67,7 @@ Status write_segment(IO_descriptor& io, uint16_t marker, const_bytes data) {
     if (data.size() > max_segment_data) return fail(QM_ERR_HEADER_WRITE, length, 0);
     std::array<uint8_t, segment_head_size> head;
     store_be<uint32_t>(head.data(), static_cast<uint32_t>(uint32_t{marker} << 16 | length));
-    size_t written = std::max(IO_write(io, head), sizeof marker) - sizeof marker;
+    size_t written = std::max(IO_write(io, head), marker_size) - marker_size;
     if (written == length_field_size) written += IO_write(io, data);
     return written == length ? Status() : fail(QM_ERR_HEADER_WRITE, length, written);
 }

@@ -107,13 +107,12 @@ public:
 
 private:
     static constexpr size_t chunk_size = 4096;
-    static constexpr size_t unit_reach = 320;
 
     void JPG_bits_flush();
 
     buffered_writer output_;
     const by_table<huffman_codes>& codes_;
-    std::array<uint8_t, chunk_size + unit_reach> data_;
+    std::array<uint8_t, chunk_size + coded_block_reach> data_;
     bit_appender appender_{data_.data()};
 };
 
