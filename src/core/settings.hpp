@@ -13,7 +13,7 @@ struct memory_callbacks {
     QM_free_callback release = nullptr;
 };
 
-/// The defaults of the magnifier window.
+/// The magnifier popup, for the whole process: its size, magnification, shape and display group.
 struct magnifier_settings {
     int32_t width = 200;
     int32_t height = 200;
