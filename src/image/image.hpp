@@ -70,7 +70,7 @@ public:
     color transparent_color{};
     int32_t is_transparent = 0;
     uint32_t animation_delay = 0;
-    uint32_t attribute3 = 0;  ///< carried from a reader to a writer, and interpreted by neither
+    uint32_t carried_word = 0;  ///< carried from a reader to a writer, and interpreted by neither
     uint32_t paste_operation = 0;
 
     HQUIL alpha = nullptr;  ///< owned

@@ -82,7 +82,7 @@ bool set_attribute(image_record& image, int32_t code, intptr_t value) {
             image.is_transparent = 1;
             return true;
         case QM_ATTRIBUTE_ANIMATION_DELAY: image.animation_delay = number; return true;
-        case QM_ATTRIBUTE_CARRIED_WORD: image.attribute3 = number; return true;
+        case QM_ATTRIBUTE_CARRIED_WORD: image.carried_word = number; return true;
         case QM_ATTRIBUTE_RESOLUTION:
             if (require(address).failed()) return false;
             iQM_image_resolution_set(image, *static_cast<const QM_resolution*>(address)).ignore();
