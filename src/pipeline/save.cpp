@@ -11,10 +11,9 @@ namespace qm {
 namespace {
 
 constexpr uint32_t saved_display_group = 0;
-constexpr int32_t compression_shift = 16;
 
 Result<filter> require_writer(const save_request& request, int32_t error_without, const char* file_name = nullptr) {
-    const filter found = QM_TRY(require_filter(static_cast<uint16_t>(request.format), file_name));
+    const filter found = QM_TRY(require_filter(saved_format_id(request.format), file_name));
     if (!found.write) return fail(error_without);
     return found;
 }
@@ -22,9 +21,8 @@ Result<filter> require_writer(const save_request& request, int32_t error_without
 /// However the writer ends, an incomplete file leaves an error on the stack.
 Status run_writer(const filter& writer, IO_descriptor& io, const save_request& request) {
     const error_mark mark;
-    const auto compression = static_cast<int32_t>(request.format >> compression_shift);
     const int32_t result = writer.write(&io, option_copy(writer.options()).data(), request.page, request.tile,
-                                        compression, request.context);
+                                        saved_compression(request.format), request.context);
 
     QM_TRY(mark.status());
     if (IO_has_overflowed(io)) return fail(QM_ERR_FILE_WRITE);

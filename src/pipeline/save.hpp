@@ -13,6 +13,10 @@ struct save_request {
     void* context = nullptr;  ///< what the page count made for a file that stays open
 };
 
+/// The two halves of a save's format word (QM_SAVE_FORMAT): the format id, and the compression handed to the writer.
+constexpr uint16_t saved_format_id(uint32_t format) { return static_cast<uint16_t>(format); }
+constexpr uint16_t saved_compression(uint32_t format) { return static_cast<uint16_t>(format >> 16); }
+
 /// What becomes of the pages of an existing multi-page file.
 enum class existing_pages { kept, overwritten };
 

@@ -234,9 +234,12 @@ Status page_run_start(TW_state& state, page_run& run) {
     run.has_no_files = is_no_file_mode(state);
     run.format = state.save_format;
     if (run.has_no_files) return {};
-    if (run.is_file_transfer) run.format = static_cast<int32_t>((run.format & 0xffff0000U) | settings.file_format);
+    // The source writes the file in the format of the settings; the compression stays the caller's.
+    if (run.is_file_transfer) {
+        run.format = static_cast<int32_t>(QM_SAVE_FORMAT(settings.file_format, saved_compression(run.format)));
+    }
     const std::string_view working = run.is_file_transfer ? settings.transfer_file : state.pattern;
-    const auto extension = QPr_get_filter_ext(run.format & 0xffff);
+    const auto extension = QPr_get_filter_ext(saved_format_id(run.format));
     auto names = page_names::start(working, extension.value_or(""), state.multi_page,
                                    run.is_file_transfer ? longest_transfer_name : longest_page_name);
     if (names.failed()) return names.status();
@@ -301,8 +304,8 @@ Status pages_settings_store(TW_state& state, const char* pattern, int32_t format
     if (given.size() > longest_page_name) return fail(QM_ERR_FILE_NAME, given.size(), longest_page_name);
     std::optional<filter> writer;
     if (state.settings.mechanism != QM_SCAN_FILE) {
-        writer = built_in_filter(format & 0xffff);
-        if (!writer) return fail(QM_ERR_IMAGE_FORMAT, format & 0xffff);
+        writer = built_in_filter(saved_format_id(format));
+        if (!writer) return fail(QM_ERR_IMAGE_FORMAT, saved_format_id(format));
     }
     state.pattern = given;
     state.save_format = format;
