@@ -117,6 +117,55 @@ typedef int32_t(QM_CALL* QM_scan_capability_callback)(int32_t previous, int32_t*
                                                       int32_t* container, int32_t* values, int32_t capacity,
                                                       int32_t* further, void* user);
 
+/* Capability ids of QM_scan_cap_query beyond the setting codes, one for each further TWAIN capability. The list of
+ * supported capabilities (QM_SCAN_CAP_SUPPORTED_CAPS) comes in these ids and the setting codes; -1 stands for one that
+ * the library does not name. */
+enum {
+    QM_SCAN_CAP_AUTHOR = 112,
+    QM_SCAN_CAP_CAPTION = 113,
+    QM_SCAN_CAP_FEEDER_ENABLED = 114,
+    QM_SCAN_CAP_FEEDER_LOADED = 115,
+    QM_SCAN_CAP_TIME_DATE = 116,
+    QM_SCAN_CAP_SUPPORTED_CAPS = 117,
+    QM_SCAN_CAP_EXTENDED_CAPS = 118,
+    QM_SCAN_CAP_AUTO_FEED = 119,
+    QM_SCAN_CAP_CLEAR_PAGE = 120,
+    QM_SCAN_CAP_FEED_PAGE = 121,
+    QM_SCAN_CAP_REWIND_PAGE = 122,
+    QM_SCAN_CAP_INDICATORS = 123,
+    QM_SCAN_CAP_SUPPORTED_CAPS_EXT = 124,
+    QM_SCAN_CAP_PAPER_DETECTABLE = 125,
+    QM_SCAN_CAP_UI_CONTROLLABLE = 126,
+    QM_SCAN_CAP_DEVICE_ONLINE = 127,
+    QM_SCAN_CAP_AUTO_SCAN = 128,
+    QM_SCAN_CAP_AUTO_BRIGHT = 129,
+    QM_SCAN_CAP_CUSTOM_HALFTONE = 130,
+    QM_SCAN_CAP_EXPOSURE_TIME = 131,
+    QM_SCAN_CAP_FILTER = 132,
+    QM_SCAN_CAP_FLASH_USED = 133,
+    QM_SCAN_CAP_GAMMA = 134,
+    QM_SCAN_CAP_HALFTONES = 135,
+    QM_SCAN_CAP_LAMP_STATE = 136,
+    QM_SCAN_CAP_LIGHT_SOURCE = 137,
+    QM_SCAN_CAP_ORIENTATION = 138,
+    QM_SCAN_CAP_PHYSICAL_WIDTH = 139,
+    QM_SCAN_CAP_PHYSICAL_HEIGHT = 140,
+    QM_SCAN_CAP_FRAMES = 141,
+    QM_SCAN_CAP_X_NATIVE_RESOLUTION = 142,
+    QM_SCAN_CAP_Y_NATIVE_RESOLUTION = 143,
+    QM_SCAN_CAP_MAX_FRAMES = 144,
+    QM_SCAN_CAP_BIT_ORDER = 145,
+    QM_SCAN_CAP_LIGHT_PATH = 146,
+    QM_SCAN_CAP_PLANAR_CHUNKY = 147,
+    QM_SCAN_CAP_ROTATION = 148,
+    QM_SCAN_CAP_SUPPORTED_SIZES = 149,
+    QM_SCAN_CAP_THRESHOLD = 150,
+    QM_SCAN_CAP_TIME_FILL = 151,
+    QM_SCAN_CAP_BIT_DEPTH_REDUCTION = 152,
+    QM_SCAN_CAP_UNDEFINED_IMAGE_SIZE = 153,
+    QM_SCAN_CAP_CUSTOM_BASE = 1024 /* the first capability of a source's own */
+};
+
 /* Kinds of container of QM_scan_cap_query. */
 enum { QM_SCAN_ONE_VALUE = 1, QM_SCAN_ENUMERATION = 2, QM_SCAN_RANGE = 3, QM_SCAN_ARRAY = 4 };
 

@@ -80,9 +80,9 @@ source_container::~source_container() {
     GlobalFree(handle_);
 }
 
-Result<const_bytes> source_container::lock(error_value second) {
+Result<const_bytes> source_container::lock() {
     if (!locked_) locked_ = handle_ ? GlobalLock(handle_) : nullptr;
-    if (!locked_) return fail(QM_ERR_TW_CONTAINER_LOCK, 0, second);
+    if (!locked_) return fail(QM_ERR_TW_CONTAINER_LOCK);
     return const_bytes(static_cast<const uint8_t*>(locked_), GlobalSize(handle_));
 }
 

@@ -17,7 +17,7 @@ public:
     ~source_container();
 
     /// The locked block; QM_ERR_TW_CONTAINER_LOCK when it cannot be locked.
-    Result<const_bytes> lock(error_value second = 0);
+    Result<const_bytes> lock();
 
     /// Reads the container of a capability record.
     Result<container_view> read(uint16_t type);

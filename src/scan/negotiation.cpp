@@ -304,7 +304,9 @@ std::optional<uint16_t> file_format_to_twain(int32_t format) {
 
 Status TW_file_xfer_setup(TW_state& state, std::string_view file_name) {
     TW_SETUPFILEXFER setup{};
-    if (file_name.size() >= sizeof setup.FileName) return fail(QM_ERR_FILE_NAME, file_name.size(), 255);
+    if (file_name.size() >= sizeof setup.FileName) {
+        return fail(QM_ERR_FILE_NAME, file_name.size(), sizeof setup.FileName - 1);
+    }
     const auto format = file_format_to_twain(state.settings.file_format);
     if (!format) return fail(QM_ERR_TW_FILE_FORMAT_UNSUPPORTED, 2, state.settings.file_format);
     file_name.copy(setup.FileName, file_name.size());
@@ -325,7 +327,7 @@ Status TW_feeder_enable_set(TW_state& state, bool on) {
 Status negotiate_before_enable(TW_state& state, bool show_interface, bool pages) {
     const int32_t count = state.settings.transfer_count;
     set_unchecked(state, CAP_XFERCOUNT, TWTY_UINT16,
-                  pages ? (count == -1 ? all_transfers : uint32_t(count) & 0xffff) : 1);
+                  pages ? (count == unset ? all_transfers : uint32_t(count) & 0xffff) : 1);
     if (!pages) QM_TRY(feeder_mode_apply(state));
     QM_TRY(mechanism_negotiate(state, pages));
     if (!show_interface) {

@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "core/status.hpp"
+#include "scan/twain.hpp"
 
 namespace qm {
 
 /// The longest file name of a page, which is never cut: a cut name would replace another file. The source's record
 /// of file transfers holds fewer.
 inline constexpr size_t longest_page_name = 259;
-inline constexpr size_t longest_transfer_name = 255;
+inline constexpr size_t longest_transfer_name = twain::str255_size - 1;
 
 class page_names {
 public:

@@ -15,6 +15,9 @@ using namespace twain;
 
 constexpr const char* manager_file = "TWAIN_32.DLL";
 const char* const manager_entry_ordinal = MAKEINTRESOURCEA(1);
+/// The version of the standard that the library speaks.
+constexpr TW_UINT16 protocol_major = 1;
+constexpr TW_UINT16 protocol_minor = 7;
 
 void copy_name(char (&target)[str32_size], std::string_view text) {
     std::memset(target, 0, sizeof target);
@@ -24,14 +27,14 @@ void copy_name(char (&target)[str32_size], std::string_view text) {
 void application_identity_fill(TW_state& state) {
     TW_IDENTITY& identity = state.session.application;
     identity = {};
-    identity.Version.MajorNum = 10;
-    identity.Version.MinorNum = 1;
+    identity.Version.MajorNum = version_major;
+    identity.Version.MinorNum = version_minor;
     identity.Version.Language = TWLG_USA;
     identity.Version.Country = TWCY_USA;
     std::snprintf(identity.Version.Info, sizeof identity.Version.Info, "Version %01d.%02d.%03d", version_major,
                   version_minor, version_update);
-    identity.ProtocolMajor = 1;
-    identity.ProtocolMinor = 7;
+    identity.ProtocolMajor = protocol_major;
+    identity.ProtocolMinor = protocol_minor;
     identity.SupportedGroups = DG_CONTROL | DG_IMAGE;
     copy_name(identity.Manufacturer, "Velquist Co.");
     copy_name(identity.ProductFamily, "Velquist Imaging toolkits");

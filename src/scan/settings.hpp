@@ -7,13 +7,15 @@
 #include <string_view>
 
 #include "core/status.hpp"
+#include "quillmark/formats.h"
 #include "quillmark/scan.h"
+#include "scan/twain.hpp"
 
 namespace qm {
 
 /// Room of the texts, terminator included.
 inline constexpr size_t product_name_room = QM_SCAN_NAME_SIZE;
-inline constexpr size_t transfer_file_room = 256;
+inline constexpr size_t transfer_file_room = twain::str255_size;
 
 /// "Unset" of the settings that send nothing unless a caller sets them.
 inline constexpr int32_t unset = -1;
@@ -40,7 +42,7 @@ struct scan_settings {
     int32_t early_return = 0;
     std::string product_name = "Quillmark application";
     uint16_t mechanism = QM_SCAN_NATIVE;
-    uint16_t file_format = 2;  // BMP
+    uint16_t file_format = QM_FORMAT_BMP;
     std::string transfer_file;
     int32_t buffer_size = unset;
     std::string preferred_source;

@@ -5,12 +5,13 @@
 #include "process/access/checks.hpp"
 #include "quillmark/pixels.h"
 #include "scan/containers.hpp"
+#include "scan/settings.hpp"
 
 namespace qm {
 
 uint32_t strip_buffer_size(int32_t setting, const twain::TW_SETUPMEMXFER& limits) {
     using twain::TWON_DONTCARE32;
-    uint64_t size = setting != -1                         ? static_cast<uint32_t>(setting)
+    uint64_t size = setting != unset                      ? static_cast<uint32_t>(setting)
                     : limits.Preferred != TWON_DONTCARE32 ? limits.Preferred
                                                           : fallback_strip_size;
     if (limits.MinBufSize != TWON_DONTCARE32) size = std::max<uint64_t>(size, limits.MinBufSize);

@@ -32,6 +32,9 @@ constexpr uint32_t accumulation_step = 0x20000;
 constexpr int32_t most_empty_strips = 1000;
 constexpr uint32_t gray16_mask = 0xfff;
 constexpr int32_t gray16_levels = 4096;
+/// The BMP reader's modes of 16-bit grey for the two device families that store their bitmaps in ways of their own.
+constexpr int32_t gray16_mode_vxr = 1;
+constexpr int32_t gray16_mode_vidar = 2;
 
 bool product_name_starts(const TW_state& state, std::string_view prefix) {
     const char* name = state.session.source.ProductName;
@@ -84,8 +87,8 @@ public:
     explicit native_bitmap_controls(const TW_state& state) {
         iQM_image_control_get(QM_CONTROL_BMP_GRAY16, &gray16_).ignore();
         iQM_image_control_get(QM_CONTROL_BMP_GRAY16_MODE, &gray16_mode_).ignore();
-        const int32_t mode = product_name_starts(state, "Vidar VXR")       ? 1
-                             : product_name_starts(state, "VIDAR scanner") ? 2
+        const int32_t mode = product_name_starts(state, "Vidar VXR")       ? gray16_mode_vxr
+                             : product_name_starts(state, "VIDAR scanner") ? gray16_mode_vidar
                                                                            : 0;
         iQM_image_control_set(QM_CONTROL_BMP_GRAY16, 1).ignore();
         iQM_image_control_set(QM_CONTROL_BMP_GRAY16_MODE, mode).ignore();

@@ -93,7 +93,7 @@ TEST_F(Capabilities, AQueryKeepsTheAnswerOfEveryContainer) {
     EXPECT_EQ(value_of(got.type, raw), 0.0);
 
     // A one value is read through the current value alone; its width is that of its type.
-    got = query(114);
+    got = query(QM_SCAN_CAP_FEEDER_ENABLED);
     ASSERT_OK(last_result);
     EXPECT_EQ(got.container, QM_SCAN_ONE_VALUE);
     EXPECT_EQ(got.type, QM_SCAN_VALUE_BOOL);
@@ -115,7 +115,7 @@ TEST_F(Capabilities, AQueryKeepsTheAnswerOfEveryContainer) {
 
 TEST_F(Capabilities, AnArrayOfSupportedCapabilitiesNamesThemByTheLibrarysIds) {
     scanner.remove(CAP_DUPLEXENABLED);
-    answer got = query(117);
+    answer got = query(QM_SCAN_CAP_SUPPORTED_CAPS);
     ASSERT_OK(last_result);
     EXPECT_EQ(got.container, QM_SCAN_ARRAY);
     EXPECT_EQ(got.count, 24);
@@ -126,7 +126,7 @@ TEST_F(Capabilities, AnArrayOfSupportedCapabilitiesNamesThemByTheLibrarysIds) {
 
     // A capability that the library has no id for is reported and listed as -1.
     scanner.define({CAP_DUPLEXENABLED, TWON_ONEVALUE, TWTY_BOOL, 0, 0, {}, 0, 0, 0});
-    got = query(117);
+    got = query(QM_SCAN_CAP_SUPPORTED_CAPS);
     EXPECT_TRUE(has_error(QM_ERR_TW_CAP_ID));
     const std::vector<double> with_unknown = next_values(QM_SCAN_VALUE_INT16);
     EXPECT_NE(std::find(with_unknown.begin(), with_unknown.end(), -1.0), with_unknown.end());
@@ -157,7 +157,7 @@ TEST_F(Capabilities, QueriesThatCannotBeAnsweredFailCleanly) {
 }
 
 TEST_F(Capabilities, TheFeederIsSwitchedOnForQuestionsAboutItAndOffAgain) {
-    const answer got = query(115);
+    const answer got = query(QM_SCAN_CAP_FEEDER_LOADED);
     ASSERT_OK(last_result);
     EXPECT_EQ(got.type, QM_SCAN_VALUE_BOOL);
     EXPECT_EQ(values_set(CAP_FEEDERENABLED), (std::vector<uint32_t>{1, 0}));
