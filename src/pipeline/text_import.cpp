@@ -10,6 +10,9 @@
 namespace qm {
 namespace {
 
+/// The unit of the text options' margins and page sides.
+constexpr int64_t thousandths_per_inch = 1000;
+
 Status iQM_ascii_page_width_get(const char* name, int32_t& width) {
     source_stream stream(named_file{name}, leaving::as_found);
     if (!stream.is_open()) return fail(QM_ERR_FILE_OPEN);
@@ -35,7 +38,7 @@ Status iQM_ascii_page_width_get(const char* name, int32_t& width) {
     std::memcpy(&options, stored.data(), std::min(stored.size(), sizeof options));
     const int32_t widest = QM_TRY(TXT_widest_line(stream.io, options, longest));
     const uint32_t dpi = std::max<uint32_t>(options.x_dpi, 1);
-    width = saturated<int32_t>(int64_t{widest} * 1000 / dpi + options.right_margin + options.left_margin);
+    width = saturated<int32_t>(widest * thousandths_per_inch / dpi + options.right_margin + options.left_margin);
     return {};
 }
 

@@ -104,6 +104,7 @@ Status iQM_load_url(const char* url, HQUIL& image) {
         case internet_address::scheme::ftp: request.service = internet_service::ftp; break;
         case internet_address::scheme::gopher:
             request.service = internet_service::gopher;
+            // A Gopher port is taken as 16 bits.
             request.port = static_cast<uint16_t>(request.port);
             break;
         case internet_address::scheme::other: return fail(QM_ERR_INTERNAL);
