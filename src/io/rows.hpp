@@ -62,9 +62,11 @@ public:
     /// The record's width must be the store's.
     Status set(int32_t y, runs_row runs);
 
+    /// Whether the rows go straight into the image, where changes are stored as they are. Else they are unpacked.
+    bool is_direct() const;
+
 private:
     run_row_store(IO_descriptor& io, int32_t width) : io_(&io), width_(width) {}
-    bool is_direct() const;
 
     IO_descriptor* io_;
     int32_t width_;

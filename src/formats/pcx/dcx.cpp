@@ -94,7 +94,7 @@ struct table_update {
 Result<table_update> plan_update(IO_descriptor& io, bool appends) {
     IO_seek(io, 0);
     page_table table = appends ? read_table(io) : page_table();
-    // A table that could not be read whole is not written over, lest the pages it lists be lost.
+    // A table that could not be read whole is left as it is, lest the pages it lists be lost.
     QM_TRY(table.require_whole());
     if (table.offsets.empty()) return table_update{{DCX_magic, {whole_table_size}}};
 

@@ -2,6 +2,7 @@
 #include "formats/channels.hpp"
 #include "formats/color_triples.hpp"
 #include "formats/line_reader.hpp"
+#include "formats/pcx/change_lines.hpp"
 #include "formats/pcx/layout.hpp"
 #include "image/pixel_row.hpp"
 #include "image/resolution.hpp"
@@ -98,6 +99,20 @@ void build_row(const PCX_header& file, const_bytes line, bytes indices, bytes ro
     }
 }
 
+/// Run-coded 1-bit lines of an image held as run lists skip the packed rows, which would only be scanned again.
+Status read_change_rows(const PCX_header& file, const bitmap_header& header, buffered_reader& in, run_row_store& rows) {
+    PCX_change_reader lines = QM_TRY(PCX_change_reader::create(in, file.line_size(), header.width));
+    for (int32_t y = 0; y < header.height; ++y) {
+        const std::optional<change_list> changes = lines.next();
+        if (!changes) {
+            warn_end_of_data(header.height - y);
+            break;
+        }
+        QM_TRY(rows.set(y, *changes));
+    }
+    return {};
+}
+
 }  // namespace
 
 Result<page_info> PCX_page_describe(filter_frame& frame, int64_t end) {
@@ -110,10 +125,15 @@ Status PCX_page_read(filter_frame& frame, int64_t end) {
     QM_TRY(IO_DIB_create(frame.io, page.header, page.colors()));
     IO_resolution_set(frame.io, resolution_of(file));
 
-    auto indices = QM_TRY(buffer<uint8_t>::create(std::min(page.header.width, file.bytes_per_line * 8 / file.bits)));
     const int64_t data_size = end - frame.tell();
     buffered_reader in(frame.io);
     in.limit(data_size);
+    if (file.depth() == 1 && file.encoding != 0) {
+        run_row_store rows = QM_TRY(run_row_store::create(frame.io, page.header.width));
+        if (rows.is_direct()) return read_change_rows(file, page.header, in, rows);
+    }
+
+    auto indices = QM_TRY(buffer<uint8_t>::create(std::min(page.header.width, file.bytes_per_line * 8 / file.bits)));
     line_reader<parse_run> lines(in, file.line_size(), file.encoding != 0);
     return read_rows(frame.io, page.header, row_order::top_down, [&](bytes row) -> Result<bool> {
         const const_bytes line = QM_TRY(lines.next());

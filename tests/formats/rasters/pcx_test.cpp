@@ -1,3 +1,6 @@
+#include <array>
+#include <map>
+
 #include "samples.hpp"
 #include "support/probes.hpp"
 
@@ -12,6 +15,90 @@ byte_vector PCX_file(int32_t version, int32_t bits, int32_t planes, int32_t widt
     file_builder file;
     file.u8({10, version, 1, bits}).u16({0, 0, width - 1, 1, 0, 0}).u8({1, 2, 3}).zeros(46);
     return file.u8({planes}).u16({2, 1, 640, 480}).zeros(54).u8(data);
+}
+
+/// A run-coded 1-bit image, as a writer that runs codes over the ends of lines makes it.
+byte_vector one_bit_PCX(int32_t width, int32_t height, int32_t line_bytes, file_builder::numbers data) {
+    file_builder file;
+    file.u8({10, 5, 1, 1}).u16({0, 0, width - 1, height - 1, 300, 300}).zeros(49);
+    return file.u8({1}).u16({line_bytes, 1, 0, 0}).zeros(54).u8(data);
+}
+
+/// The rows that a load through callbacks hands over: packed, whatever the image would hold.
+struct packed_rows {
+    int32_t width = 0;
+    std::map<int32_t, values> rows;
+
+    static int32_t QM_CALL header(void* user, const QM_DIB_header* given, const QM_palette_entry* /*palette*/) {
+        static_cast<packed_rows*>(user)->width = given->width;
+        return 0;
+    }
+    static int32_t QM_CALL row(void* user, const uint8_t* given, int32_t y, uint32_t /*size*/) {
+        auto& self = *static_cast<packed_rows*>(user);
+        values& pixels = self.rows[y];
+        for (int32_t x = 0; x < self.width; ++x) pixels.push_back((given[x / 8] >> (7 - x % 8)) & 1);
+        return 0;
+    }
+};
+
+std::vector<uint16_t> run_records(HQUIL source, int32_t stored_row) {
+    uint16_t count = 0;
+    const uint16_t* first = nullptr;
+    EXPECT_OK(QM_runs_row_get(source, stored_row, &count, &first));
+    return {first, first + count};
+}
+
+/// What a load left on the stack, without the places in the code.
+std::vector<std::array<int32_t, 4>> records_left() {
+    std::vector<std::array<int32_t, 4>> found;
+    for (const stack_record& record : stack_records()) {
+        found.push_back({record.level, record.code, record.first, record.second});
+    }
+    return found;
+}
+
+TEST(PCX, OneBitRowsHeldAsRunsAreThoseOfThePackedRows) {
+    struct sample_file {
+        const char* name;
+        byte_vector file;
+        size_t kept_rows;
+    };
+    const sample_file files[] = {
+        {"odd width: literals, the mark, single and repeated mixed bytes",
+         one_bit_PCX(13, 4, 2, {0x5A, 0xC1, 0xF3, 0xC2, 0xA5, 0xC0, 0x01, 0x7F, 0xC1, 0xC1}), 4},
+        {"the row ends inside a run of bytes", one_bit_PCX(21, 3, 4, {0x12, 0xC3, 0x00, 0xC4, 0xFF, 0x3F, 0xC3, 0xFE}),
+         3},
+        {"runs go on into the next lines", one_bit_PCX(16, 4, 2, {0xC3, 0x3C, 0xC5, 0x00}), 4},
+        {"a mixed run over three lines", one_bit_PCX(9, 3, 2, {0xC6, 0xE7}), 3},
+        {"lines narrower than the row", one_bit_PCX(20, 3, 1, {0x5F, 0x80, 0xC1, 0xFE}), 3},
+        {"the data end inside a line", one_bit_PCX(13, 4, 2, {0x55, 0xC3, 0x0F, 0x11}), 2},
+        {"the data end on a count", one_bit_PCX(13, 3, 2, {0x55, 0x66, 0xC2}), 1},
+        {"the data end inside a run", one_bit_PCX(13, 6, 2, {0xC1, 0x00, 0xC6, 0xF0}), 3},
+        {"noise from the writer", save_bytes(sample(301, 40, 1), QM_FORMAT_PCX), 40},
+        {"a page of a DCX file", save_bytes(sample(77, 9, 1), QM_FORMAT_DCX), 9},
+    };
+    for (const auto& [name, file, kept_rows] : files) {
+        SCOPED_TRACE(name);
+        const image loaded = load_bytes(file);
+        ASSERT_EQ(loaded.storage(), run_lists.storage);
+        const auto left_by_runs = records_left();
+
+        packed_rows packed;
+        QM_load_mem_CB(file.data(), static_cast<uint32_t>(file.size()), 1, 1, packed_rows::row, packed_rows::header,
+                       &packed);
+        EXPECT_EQ(records_left(), left_by_runs);
+        EXPECT_EQ(packed.rows.size(), kept_rows);
+        EXPECT_EQ(warnings().empty(), kept_rows == static_cast<size_t>(loaded.height()));
+
+        // The same pixels, in records that hold no change at or past the width.
+        const int32_t height = loaded.height();
+        const image expected = make_image(loaded.width(), height, run_lists, [&](int32_t x, int32_t y) {
+            return packed.rows.contains(y) ? packed.rows.at(y).at(x) : 0;
+        });
+        for (const auto& [y, row] : packed.rows) {
+            EXPECT_EQ(run_records(loaded, height - 1 - y), run_records(expected, height - 1 - y)) << "row " << y;
+        }
+    }
 }
 
 TEST(PCX, MergesPlanesAndPicksThePaletteByVersion) {
