@@ -17,8 +17,18 @@ inline constexpr std::array<uint8_t, 256> reversed_bits = [] {
     return table;
 }();
 
+/// Eight bytes at a time, by swapping ever smaller halves of each byte, where a table would take a load for each.
 inline void reverse_bits_of_each(bytes data) {
-    for (uint8_t& byte : data) byte = reversed_bits[byte];
+    constexpr uint64_t halves = 0x0F0F'0F0F'0F0F'0F0F, quarters = 0x3333'3333'3333'3333,
+                       eighths = 0x5555'5555'5555'5555;
+    size_t done = 0;
+    for (; data.size() - done >= sizeof(uint64_t); done += sizeof(uint64_t)) {
+        uint64_t word = load_le<uint64_t>(&data[done]);
+        word = ((word >> 4) & halves) | ((word & halves) << 4);
+        word = ((word >> 2) & quarters) | ((word & quarters) << 2);
+        store_le<uint64_t>(&data[done], ((word >> 1) & eighths) | ((word & eighths) << 1));
+    }
+    for (uint8_t& byte : data.subspan(done)) byte = reversed_bits[byte];
 }
 
 /// Sets or clears the bits from `first` up to but not including `end`.
