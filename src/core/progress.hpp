@@ -20,6 +20,9 @@ public:
         return fail(QM_ERR_INTERRUPTED, step, step_count_, nullptr, where);
     }
 
+    /// Whether anyone hears the reports.
+    bool is_heard() const { return callback_ != nullptr; }
+
     /// Reports a step at which the operation can no longer be stopped.
     void announce(int32_t step) const {
         if (callback_) callback_(user_, step, step_count_);

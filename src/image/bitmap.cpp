@@ -44,11 +44,12 @@ void bitmap::swap(bitmap& other) noexcept {
     std::swap(runs_, other.runs_);
 }
 
-Result<bitmap> bitmap::allocate(const bitmap_header& header, uint64_t rows_size, int32_t error) {
+Result<bitmap> bitmap::allocate(const bitmap_header& header, uint64_t rows_size, int32_t error, fill rows) {
     const mem_tag owner = mem_unique_tag_get();
     const uint64_t size = rows_offset(header) + rows_size;
-    auto* block = static_cast<bitmap_header*>(mem_alloc(owner, size, fill::zeros));
+    auto* block = static_cast<bitmap_header*>(mem_alloc(owner, size, rows));
     if (!block) return fail(error, size);
+    if (rows == fill::none) std::memset(block, 0, rows_offset(header));  // masks and palette
     *block = header;
     block->image_size = static_cast<uint32_t>(rows_size);
 
@@ -57,7 +58,7 @@ Result<bitmap> bitmap::allocate(const bitmap_header& header, uint64_t rows_size,
     return result;
 }
 
-Result<bitmap> bitmap::create(const bitmap_header& header, const_palette_span palette) {
+Result<bitmap> bitmap::create(const bitmap_header& header, const_palette_span palette, fill rows) {
     bitmap_header own =
         DIB_init(header.width, header.height, header.bits, header.storage, header.x_resolution, header.y_resolution);
     QM_TRY(check_header(own));
@@ -65,7 +66,9 @@ Result<bitmap> bitmap::create(const bitmap_header& header, const_palette_span pa
 
     uint64_t rows_size = own.image_size;
     if (own.storage == QM_STORAGE_RUNS) rows_size = std::min(rows_size, first_run_bytes_per_row * own.height);
-    bitmap result = QM_TRY(allocate(own, rows_size, QM_ERR_NO_MEMORY));
+    // Run lists start from an area of zeros.
+    bitmap result =
+        QM_TRY(allocate(own, rows_size, QM_ERR_NO_MEMORY, own.storage == QM_STORAGE_RUNS ? fill::zeros : rows));
 
     if (own.bits == 16)
         copy_what_fits<uint32_t>(own.storage == QM_STORAGE_GRAY16 ? gray16_masks : color16_masks, result.masks());

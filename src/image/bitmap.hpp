@@ -97,8 +97,9 @@ public:
     ~bitmap();
 
     /// A bitmap of zeros with the header's size, depth, storage and resolution, the default masks, and as much of the
-    /// palette as fits. Run lists start without rows; a width that they cannot hold gives packed rows instead.
-    static Result<bitmap> create(const bitmap_header& header, const_palette_span palette = {});
+    /// palette as fits. Run lists start without rows; a width that they cannot hold gives packed rows instead. With
+    /// fill::none packed rows hold whatever the memory held, for a caller that writes every byte before any is read.
+    static Result<bitmap> create(const bitmap_header& header, const_palette_span palette = {}, fill rows = fill::zeros);
 
     /// Takes over a block of a tag, or with mem_tag::none works in a caller's block without ever freeing or growing it.
     /// Run lists start without rows. On failure the block stays where it was.
@@ -163,7 +164,7 @@ private:
         std::array<uint16_t, runs_row::framing_words> blank{};
     };
 
-    static Result<bitmap> allocate(const bitmap_header& header, uint64_t rows_size, int32_t error);
+    static Result<bitmap> allocate(const bitmap_header& header, uint64_t rows_size, int32_t error, fill rows);
     void copy_colors_from(const bitmap_view& source);
     Status start_run_table();
     Status index_imported_runs();

@@ -74,7 +74,7 @@ uint64_t bitmap::live_run_bytes() const {
 
 /// A copy with only the live records, in an area of `capacity` bytes.
 Result<bitmap> bitmap::repacked(uint64_t capacity) const {
-    bitmap result = QM_TRY(allocate(header_for_size(width(), height()), capacity, QM_ERR_ALLOC_FAILED));
+    bitmap result = QM_TRY(allocate(header_for_size(width(), height()), capacity, QM_ERR_ALLOC_FAILED, fill::zeros));
     result.copy_colors_from(*this);
     for (int32_t y = 0; y < height(); ++y) {
         if (offset_of(y) == no_record) continue;

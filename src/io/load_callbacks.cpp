@@ -125,8 +125,8 @@ void refuse_planes(IO_descriptor& io) {
     io.post_process = refuse_post_process;
 }
 
-Status create_loaded_image(load_CB_data& block, layer which, const bitmap_header& header,
-                           const palette_entry* palette) {
+Status create_loaded_image(load_CB_data& block, layer which, const bitmap_header& header, const palette_entry* palette,
+                           fill rows) {
     QM_TRY(require(block.image));
     if (which == layer::alpha) {
         block.alpha = &QM_TRY(require_image(*block.image))->alpha;
@@ -140,7 +140,7 @@ Status create_loaded_image(load_CB_data& block, layer which, const bitmap_header
     bitmap_header own = header;
     if (own.bits == 1) own.storage = QM_STORAGE_RUNS;
     const const_palette_span colors(palette, palette ? palette_entries(own.bits, own.storage) : 0);
-    owned_image image = QM_TRY(make_image(QM_TRY(bitmap::create(own, colors)), header_unit()));
+    owned_image image = QM_TRY(make_image(QM_TRY(bitmap::create(own, colors, rows)), header_unit()));
 
     half_of(block, which).rows_are_records = header.storage == QM_STORAGE_RUNS;
     *(which == layer::image ? block.image : block.alpha) = image.release()->handle();

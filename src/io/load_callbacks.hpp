@@ -40,8 +40,10 @@ inline load_half& half_of(load_CB_data& block, layer which) {
     return which == layer::image ? block.main_half : block.alpha_half;
 }
 
-/// Makes the block's image, or gives that an alpha image. One of 1 bit is held as run lists.
-Status create_loaded_image(load_CB_data& block, layer which, const bitmap_header& header, const palette_entry* palette);
+/// Makes the block's image, or gives that an alpha image. One of 1 bit is held as run lists. For fill::none see
+/// bitmap::create().
+Status create_loaded_image(load_CB_data& block, layer which, const bitmap_header& header, const palette_entry* palette,
+                           fill rows = fill::zeros);
 
 /// Null until it is made.
 image_record* image_being_loaded(void* context, layer which);

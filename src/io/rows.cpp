@@ -13,7 +13,13 @@ Status check_row_size(const bitmap_header& header) {
     return size <= max_block_size ? Status() : fail(QM_ERR_NO_MEMORY, size);
 }
 
-Status announce(QM_header_set_callback callback, void* context, bitmap_header header, const_palette_span palette) {
+/// What a creation callback is given: a header that it can rely on, and a palette of all the entries it may read.
+struct announcement {
+    bitmap_header header;
+    buffer<palette_entry> palette;
+};
+
+Result<announcement> announced(bitmap_header header, const_palette_span palette) {
     if (header.width < 0 || header.height < 0) return fail(QM_ERR_HEADER_INVALID, header.width, header.height);
     QM_TRY(check_row_size(header));
     if (header.storage == QM_STORAGE_RUNS) header.storage = QM_STORAGE_PLAIN;
@@ -21,7 +27,22 @@ Status announce(QM_header_set_callback callback, void* context, bitmap_header he
     const size_t entries = palette_entries(header.bits, header.storage);
     auto whole = QM_TRY(buffer<palette_entry>::create(std::max<int64_t>(entries, max_indexed_colors)));
     std::ranges::copy(palette.first(std::min(palette.size(), entries)), whole.begin());
-    return Status::from_code(callback(context, &header, whole.data()));
+    return announcement{header, std::move(whole)};
+}
+
+Status announce(QM_header_set_callback callback, void* context, const bitmap_header& header,
+                const_palette_span palette) {
+    announcement made = QM_TRY(announced(header, palette));
+    return Status::from_code(callback(context, &made.header, made.palette.data()));
+}
+
+/// The block of the default callbacks, when they would build the image as packed rows and no one would see the rows
+/// arrive one by one.
+load_CB_data* in_place_block(const IO_descriptor& io, const bitmap_header& header) {
+    auto* block = static_cast<load_CB_data*>(io.DIB_create_context);
+    const bool is_default = io.DIB_create == load_DIB_create_default && io.row_set == load_raster_set_default;
+    const bool is_one_block = block && io.row_set_context == block;
+    return is_default && is_one_block && !block->main_half.progress && header.bits != 1 ? block : nullptr;
 }
 
 Status check_for_saving(bitmap_header& header) {
@@ -47,6 +68,23 @@ Status IO_DIB_create(IO_descriptor& io, const bitmap_header& header, const_palet
 
 Status IO_alpha_create(IO_descriptor& io, const bitmap_header& header, const_palette_span palette) {
     return announce(io.alpha_create, io.alpha_create_context, header, palette);
+}
+
+Result<bool> IO_DIB_create_in_place(IO_descriptor& io, const bitmap_header& header, const_palette_span palette,
+                                    const std::function<Status(bytes stored_rows)>& fill) {
+    load_CB_data* block = in_place_block(io, header);
+    if (!block) {
+        QM_TRY(IO_DIB_create(io, header, palette));
+        return false;
+    }
+    const announcement made = QM_TRY(announced(header, palette));
+    QM_TRY(create_loaded_image(*block, layer::image, made.header, made.palette.data(), fill::none));
+    const bytes rows = image_being_loaded(block, layer::image)->pixels.rows();
+    if (const Status filled = fill(rows); filled.failed()) {
+        std::ranges::fill(rows, 0);
+        return filled;
+    }
+    return true;
 }
 
 void warn_end_of_data(error_value first, error_value second, std::source_location where) {
@@ -123,6 +161,12 @@ Result<std::optional<bitmap_info>> IO_alpha_get(IO_descriptor& io) {
 Status IO_raster_get(IO_descriptor& io, int32_t y, bytes row) { return fetch_row(io, layer::image, y, row); }
 
 Status IO_alpha_raster_get(IO_descriptor& io, int32_t y, bytes row) { return fetch_row(io, layer::alpha, y, row); }
+
+const_bytes IO_stored_rows_get(IO_descriptor& io, const bitmap_header& header) {
+    const image_source* source = direct_source(io, layer::image);
+    const const_bytes rows = source ? source->stored_rows() : const_bytes();
+    return rows.size() == row_size(header) * header.height ? rows : const_bytes();
+}
 
 Result<row_fetch> row_fetch::create(IO_descriptor& io, const bitmap_header& header, layer which) {
     row_fetch fetch(io, which);

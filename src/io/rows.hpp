@@ -2,6 +2,7 @@
 // reported already, or is the caller's wish to stop; either way a filter only passes it on.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "core/buffer.hpp"
@@ -37,6 +38,13 @@ struct bitmap_info {
 /// QM_STORAGE_RUNS makes no difference here: any 1-bit image takes packed rows, and run lists through run_row_store.
 Status IO_DIB_create(IO_descriptor& io, const bitmap_header& header, const_palette_span palette = {});
 Status IO_alpha_create(IO_descriptor& io, const bitmap_header& header, const_palette_span palette = {});
+
+/// For a reader that has all its packed rows at hand. It creates the image as IO_DIB_create() does; where the default
+/// callbacks build it as packed rows with no progress to report, `fill` then writes the image's rows in place, in
+/// stored order (the bottom row first), and must write every byte of them. A failure of `fill` leaves the rows zero.
+/// The result tells whether `fill` ran; if not, deliver the rows through IO_raster_set() as usual.
+Result<bool> IO_DIB_create_in_place(IO_descriptor& io, const bitmap_header& header, const_palette_span palette,
+                                    const std::function<Status(bytes stored_rows)>& fill);
 
 /// A packed row, as a rule with its padding. What a shorter one lacks is 0.
 inline Status IO_raster_set(IO_descriptor& io, int32_t y, const_bytes row) {
@@ -100,6 +108,10 @@ Result<std::optional<bitmap_info>> IO_alpha_get(IO_descriptor& io);
 /// Fills `row` with a packed row.
 Status IO_raster_get(IO_descriptor& io, int32_t y, bytes row);
 Status IO_alpha_raster_get(IO_descriptor& io, int32_t y, bytes row);
+
+/// The image's packed rows of `header` in stored order (the bottom row first) in one piece, where the default
+/// callbacks would give them unchanged and report no progress; empty otherwise.
+const_bytes IO_stored_rows_get(IO_descriptor& io, const bitmap_header& header);
 
 /// Fetches packed rows with their padding, without a copy where it can. A row is good until the next.
 class row_fetch {

@@ -102,6 +102,11 @@ Result<const_bytes> image_source::row(int32_t y) {
     return area_ ? cut(pixels.packed_row(area_->top + y, unpacked_), area_->left) : pixels.packed_row(y, unpacked_);
 }
 
+const_bytes image_source::stored_rows() const {
+    const bool is_whole = image_ && !area_ && !image_->pixels.has_runs() && !progress_.is_heard();
+    return is_whole ? image_->pixels.rows() : const_bytes();
+}
+
 Result<const_bytes> image_source::cut(const_bytes whole_row, int32_t left) {
     QM_TRY(make_room(cut_, row_size()));
     const auto bits = static_cast<size_t>(image_->pixels.bits());

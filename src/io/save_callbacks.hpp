@@ -27,6 +27,10 @@ public:
     /// Good until the next.
     Result<const_bytes> row(int32_t y);
 
+    /// All the packed rows in stored order (the bottom row first), where they can go out in one piece: those of the
+    /// whole image, held as packed rows, with no progress to report. Empty otherwise.
+    const_bytes stored_rows() const;
+
     bool has_whole_run_rows() const { return image_ && !area_ && image_->pixels.has_runs(); }
     Result<runs_row> runs(int32_t y) const;
 

@@ -45,11 +45,19 @@ public:
 
     void fetch(source_rows rows, bytes samples) override {
         const const_bytes source = pixels_.row(rows.bottom).subspan(static_cast<size_t>(first_bit_ / 8));
+        if (rows.bottom >= rows.count) prefetch(pixels_.row(rows.bottom - rows.count));
         if (pixels_.bits() < 8) return bits_copy(samples, 0, source, first_bit_ % 8, count_ * pixels_.bits());
         std::ranges::copy(source.first(count_ * (pixels_.bits() / 8)), samples.begin());
     }
 
 private:
+    /// The next row of a wide image lies far from this one, where the processor would not look for it by itself.
+    void prefetch(const_bytes row) const {
+        constexpr size_t cache_line = 64;
+        const size_t end = first_bit_ / 8 + (count_ * pixels_.bits() + 7) / 8;
+        for (size_t at = first_bit_ / 8; at < end; at += cache_line) __builtin_prefetch(row.data() + at);
+    }
+
     const bitmap& pixels_;
     const uint64_t first_bit_;
     const size_t count_;

@@ -76,6 +76,9 @@ inline constexpr int64_t up_to_the_end = std::numeric_limits<int64_t>::max();
 Status BMP_raster_read_plain(IO_descriptor& io, const bitmap_header& header, row_order order,
                              int64_t length = up_to_the_end, bool must_be_whole = false);
 
+/// The same rows written straight into an image's stored rows, as IO_DIB_create_in_place() passes them.
+Status BMP_raster_fill_plain(IO_descriptor& io, const bitmap_header& header, row_order order, bytes stored_rows);
+
 /// The coding of the header's depth, which is 4 or 8.
 Status BMP_raster_read_rle(IO_descriptor& io, const bitmap_header& header, row_order order,
                            int64_t length = up_to_the_end);

@@ -59,6 +59,27 @@ Status BMP_raster_read_plain(IO_descriptor& io, const bitmap_header& header, row
     return {};
 }
 
+Status BMP_raster_fill_plain(IO_descriptor& io, const bitmap_header& header, row_order order, bytes stored_rows) {
+    buffered_reader in(io);
+    const size_t size = row_size(header);
+    const auto at_hand = static_cast<size_t>(std::min<int64_t>(in.remaining() / size, header.height));
+    const auto missing = [&] { return fail(QM_ERR_PIXELS_READ, size, in.remaining()); };
+
+    size_t filled = 0;
+    if (order == row_order::bottom_up) {
+        // The file's rows are the image's stored rows, byte for byte.
+        filled = in.read(stored_rows.first(at_hand * size)) / size;
+    } else {
+        for (; filled < static_cast<size_t>(header.height); ++filled) {
+            const bytes row = stored_rows.subspan((header.height - 1 - filled) * size, size);
+            if (filled == at_hand || in.read(row) < size) return missing();
+        }
+    }
+    std::ranges::fill(stored_rows.subspan(filled * size), 0);
+    if (filled < static_cast<size_t>(header.height)) warn_end_of_data(header.height - static_cast<int32_t>(filled));
+    return {};
+}
+
 Status BMP_raster_read_masked(IO_descriptor& io, const bitmap_header& header, row_order order, int32_t bits,
                               const color_masks& masks, int64_t length) {
     buffered_reader in(io);

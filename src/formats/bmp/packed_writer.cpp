@@ -10,6 +10,12 @@ constexpr size_t plain_chunk_size = size_t{256} * 1024;
 constexpr bool has_run_length_coding(int32_t bits) { return bits == 4 || bits == 8; }
 
 Status write_plain_rows(IO_descriptor& io, const bitmap_header& header, row_order order) {
+    if (order == row_order::bottom_up) {
+        // The file's rows are the image's stored rows, byte for byte.
+        if (const const_bytes rows = IO_stored_rows_get(io, header); !rows.empty()) {
+            return write_exactly(io, rows, QM_ERR_PIXELS_WRITE);
+        }
+    }
     const uint64_t total = uint64_t{row_size(header)} * header.height;
     buffered_writer out(io, QM_ERR_PIXELS_WRITE, static_cast<size_t>(std::min<uint64_t>(total, plain_chunk_size)));
     const Status fetched = write_rows(io, header, order, [&](const_bytes row) {

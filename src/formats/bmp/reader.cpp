@@ -219,6 +219,14 @@ Status read_gray16_rows(IO_descriptor& io, const bitmap_header& header, row_orde
     return {};
 }
 
+/// Rows that the file stores just as the image holds them.
+bool has_plain_rows(const BMP_header_record& record, const bitmap_header& header) {
+    const DIB_info& info = record.info;
+    const bool may_be_coded =
+        (info.compression == DIB_rle8 || info.compression == DIB_rle4) && (info.bits == 4 || info.bits == 8);
+    return header.storage == QM_STORAGE_PLAIN && info.bits == header.bits && !may_be_coded;
+}
+
 Status BMP_raster_read(IO_descriptor& io, const BMP_header_record& record, const bitmap_header& header) {
     const DIB_info& info = record.info;
     if (record.is_gray16) return read_gray16_rows(io, header, info.order());
@@ -268,11 +276,23 @@ Status BMP_read(filter_frame& frame) {
     QM_TRY(check_coding(record));
     const bitmap_header header = describe(record).header;
 
-    const bool stores_masks = has_masks(header.storage) && !record.is_gray16;
-    QM_TRY(stores_masks ? create_masked(frame.io, header) : IO_DIB_create(frame.io, header, record.palette));
+    const auto go_to_rows = [&] {
+        if (record.data_offset != 0) frame.seek(record.data_offset);
+    };
+    bool is_filled = false;
+    if (has_plain_rows(record, header)) {
+        is_filled = QM_TRY(IO_DIB_create_in_place(frame.io, header, record.palette, [&](bytes stored_rows) {
+            go_to_rows();
+            return BMP_raster_fill_plain(frame.io, header, record.info.order(), stored_rows);
+        }));
+    } else {
+        const bool stores_masks = has_masks(header.storage) && !record.is_gray16;
+        QM_TRY(stores_masks ? create_masked(frame.io, header) : IO_DIB_create(frame.io, header, record.palette));
+    }
     IO_resolution_set(frame.io, header_resolution(header, QM_UNIT_METER));
+    if (is_filled) return {};
 
-    if (record.data_offset != 0) frame.seek(record.data_offset);
+    go_to_rows();
     return BMP_raster_read(frame.io, record, header);
 }
 

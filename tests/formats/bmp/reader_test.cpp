@@ -107,6 +107,45 @@ TEST(bmp_reader, keeps_the_rows_before_an_early_end) {
     }
 }
 
+/// A load's result, the codes and first values that it left on the stack, and its pixels.
+struct load_outcome {
+    int32_t result = 0;
+    std::vector<std::pair<int32_t, int32_t>> notes;
+    pixel_grid pixels;
+    bool operator==(const load_outcome&) const = default;
+};
+
+load_outcome outcome_of(const byte_vector& file) {
+    image loaded;
+    load_outcome outcome{.result = QM_load_mem(file.data(), static_cast<uint32_t>(file.size()), 1, 1, loaded.out())};
+    for (const stack_record& record : stack_records()) outcome.notes.emplace_back(record.code, record.first);
+    if (loaded) outcome.pixels = pixels_of(loaded);
+    return outcome;
+}
+
+TEST(bmp_reader, copies_plain_rows_whole_as_it_would_take_them_one_by_one) {
+    // With no progress to report, plain rows go straight into the image; with it, they arrive one by one. Odd widths
+    // have padding, which the rows here fill with noise, and the cut files end inside a row or before the first.
+    const layout shapes[] = {{7, 5, 24}, {7, -5, 24}, {5, 3, 8}, {9, 2, 4}};
+    for (const layout& shape : shapes) {
+        const size_t stride = (static_cast<size_t>(shape.width) * shape.bits + 31) / 32 * 4;
+        byte_vector rows(stride * static_cast<size_t>(std::abs(shape.height)));
+        for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 151 + 7);
+        const byte_vector file = bmp(shape, rows);
+        const size_t rows_start = file.size() - rows.size();
+
+        for (const size_t size : {file.size(), file.size() - 1, file.size() - stride - 2, rows_start}) {
+            SCOPED_TRACE(testing::Message()
+                         << shape.width << " x " << shape.height << " x " << shape.bits << ", " << size << " bytes");
+            const byte_vector cut = slice(file, 0, size);
+            const load_outcome whole = outcome_of(cut);
+            const progress_log log;
+            EXPECT_EQ(outcome_of(cut), whole);
+            EXPECT_EQ(log.calls.empty(), size < rows_start + stride);  // one row at least came one by one
+        }
+    }
+}
+
 TEST(bmp_reader, blank_rows_are_cheap_but_still_reported) {
     // Clearing each of these rows would move a terabyte.
     QM_load_rect_set(0, 0, 2, 1);

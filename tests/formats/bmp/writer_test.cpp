@@ -1,5 +1,6 @@
 #include "support/formats.hpp"
 #include "support/options.hpp"
+#include "support/probes.hpp"
 
 namespace qm::test {
 namespace {
@@ -52,6 +53,18 @@ TEST(bmp_writer, every_header_and_form_comes_back) {
     const image loaded = load_bytes(save_bytes(inks, plain));
     EXPECT_EQ(loaded.storage(), uint32_t{QM_STORAGE_CMYK});
     EXPECT_EQ(pixels_of(loaded), pixels_of(inks));
+}
+
+TEST(bmp_writer, writes_plain_rows_whole_as_it_would_fetch_them_one_by_one) {
+    // With no progress to report, the image's rows go out in one piece; with it, they are fetched one by one.
+    for (const form& stored : {form(4), form(8), form(24)}) {
+        SCOPED_TRACE(stored);
+        const image source = noise_image(7, 5, stored);
+        const byte_vector whole = save_bytes(source, plain);
+        const progress_log log;
+        EXPECT_EQ(save_bytes(source, plain), whole);
+        EXPECT_FALSE(log.calls.empty());
+    }
 }
 
 TEST(bmp_writer, codes_runs_and_literals) {
