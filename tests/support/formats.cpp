@@ -21,6 +21,14 @@ int32_t try_load(const byte_vector& file, int32_t page, image& loaded) {
     return QM_load_mem(file.data(), size_of(file), page, 1, loaded.out());
 }
 
+byte_vector stored_rows_of(HQUIL source) {
+    const QM_DIB_header* header = QPb_DIB_pointer_get(source);
+    if (header->storage != QM_STORAGE_PLAIN || header->bits == 1) return {};
+    const size_t palette_size = header->bits <= 8 ? size_t{4} << header->bits : 0;
+    const auto* first = reinterpret_cast<const uint8_t*>(header) + header->header_size + palette_size;
+    return {first, first + header->image_size};
+}
+
 int32_t try_save(HQUIL source, uint32_t format, byte_vector& room) {
     uint32_t used = 0;
     const int32_t result = QM_save_mem(source, room.data(), 0, size_of(room), 0, 1, format, &used);
@@ -115,6 +123,17 @@ byte_vector save_bytes(HQUIL source, uint32_t format) {
     open_file file;
     must(QM_save_FD(source, file, 0, 1, format));
     return file.contents();
+}
+
+load_outcome load_outcome_of(const byte_vector& file) {
+    image loaded;
+    load_outcome outcome{.result = try_load(file, 1, loaded)};
+    for (const stack_record& record : stack_records()) outcome.notes.emplace_back(record.code, record.first);
+    if (loaded) {
+        outcome.pixels = pixels_of(loaded);
+        outcome.stored_rows = stored_rows_of(loaded);
+    }
+    return outcome;
 }
 
 codes load_errors(const byte_vector& file, int32_t page) {

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/checks.hpp"
 #include "support/files.hpp"
@@ -45,6 +47,17 @@ byte_vector slice(const byte_vector& file, size_t offset, size_t count = SIZE_MA
 /// Both throw, with the error stack in the message, when they fail. Warnings stay on the stack.
 image load_bytes(const byte_vector& file, int32_t page = 1);
 byte_vector save_bytes(HQUIL source, uint32_t format);
+
+/// A load's result, the codes and first values that it left on the stack, the pixels and the packed rows with their
+/// padding: for comparing two ways of loading one file, a damaged one too.
+struct load_outcome {
+    int32_t result = 0;
+    std::vector<std::pair<int32_t, int32_t>> notes;
+    pixel_grid pixels;
+    byte_vector stored_rows;  ///< none for run lists and for storage with masks
+    bool operator==(const load_outcome&) const = default;
+};
+load_outcome load_outcome_of(const byte_vector& file);
 
 /// The errors of a load or save that is expected to fail; they stay on the stack.
 codes load_errors(const byte_vector& file, int32_t page = 1);

@@ -61,6 +61,12 @@ Result<row_output> row_output::create(IO_descriptor& io, const frame_header& fra
     row_output output(io, frame, model, target);
     for (int c = 0; c < frame.component_count; ++c) QM_TRY(output.expanded_[c].samples.resize(output.width_ + 1));
     QM_TRY(output.pixels_.resize(row_stride(target.width, target.bits)));
+    const bytes stored = target.stored_rows;
+    if (!stored.empty()) {
+        const size_t stride = output.pixels_.size();
+        if (target.first_row != 0 || stored.size() != stride * target.row_count) return fail(QM_ERR_INTERNAL);
+        std::ranges::fill(stored.first(stride * (target.row_count - output.height_)), 0);  // rows the frame lacks
+    }
     if (output.model_.fourth == fourth_component::alpha) QM_TRY(output.alpha_.resize(row_stride(target.width, 8)));
     return output;
 }
@@ -83,23 +89,29 @@ const uint8_t* row_output::full_row(const plane<Sample>& samples, int component,
     return expanded.samples.data();
 }
 
-void row_output::convert(const_sample_rows samples) {
+uint8_t* row_output::row_place(int32_t y) {
+    if (target_.stored_rows.empty()) return pixels_.data();
+    return target_.stored_rows.data() + static_cast<size_t>(target_.row_count - 1 - y) * pixels_.size();
+}
+
+void row_output::convert(const_sample_rows samples, uint8_t* pixels) {
     switch (model_.space) {
-        case color_space::ycbcr: return fastest_kernels().ycc_to_rgb(samples, width_, pixels_.data());
-        case color_space::cielab: return JPG_lab_to_rgb(samples, width_, model_.offsets, pixels_.data());
-        case color_space::rgb: return interleave_rgb(samples, width_, pixels_.data());
+        case color_space::ycbcr: return fastest_kernels().ycc_to_rgb(samples, width_, pixels);
+        case color_space::cielab: return JPG_lab_to_rgb(samples, width_, model_.offsets, pixels);
+        case color_space::rgb: return interleave_rgb(samples, width_, pixels);
     }
 }
 
 template <class Sample>
 Status row_output::deliver_row(const planes<Sample>& samples, int32_t y) {
     const auto row_of = [&](int component) { return full_row(samples[component], component, y); };
+    uint8_t* const pixels = row_place(y);
     if (frame_.component_count > 1) {
-        convert({row_of(0), row_of(1), row_of(2)});
+        convert({row_of(0), row_of(1), row_of(2)}, pixels);
     } else if (target_.bits == 8 * sizeof(Sample)) {
-        std::memcpy(pixels_.data(), samples[0].row(y).data(), width_ * sizeof(Sample));
+        std::memcpy(pixels, samples[0].row(y).data(), width_ * sizeof(Sample));
     } else {
-        std::copy_n(row_of(0), width_, pixels_.data());
+        std::copy_n(row_of(0), width_, pixels);
     }
 
     Status alpha_status;
@@ -107,7 +119,11 @@ Status row_output::deliver_row(const planes<Sample>& samples, int32_t y) {
         std::copy_n(row_of(fourth), width_, alpha_.data());
         alpha_status = IO_alpha_raster_set(*io_, target_.first_row + y, alpha_);
     } else if (model_.fourth != fourth_component::ignored) {
-        add_black(model_.fourth, row_of(fourth), width_, pixels_.data());
+        add_black(model_.fourth, row_of(fourth), width_, pixels);
+    }
+    if (pixels != pixels_.data()) {
+        std::fill(pixels + width_ * target_.bits / 8, pixels + pixels_.size(), 0);  // the padding
+        return alpha_status;
     }
     QM_TRY(IO_raster_set(*io_, target_.first_row + y, pixels_));
     return alpha_status;

@@ -3,6 +3,7 @@
 
 #include "codecs/jpeg/color.hpp"
 #include "codecs/jpeg/frame.hpp"
+#include "core/bytes.hpp"
 #include "io/descriptor.hpp"
 
 namespace qm::jpeg {
@@ -31,6 +32,9 @@ struct row_target {
     int32_t bits = 0;  ///< 24 for colour; 8 or 16 for one component
     int32_t first_row = 0;
     int32_t row_count = 0;
+    /// The rows of the image being built, bottom row first, where the rows are written straight into them (see
+    /// IO_DIB_create_in_place()): `row_count` rows from `first_row` 0. Empty where they go to the loader one by one.
+    bytes stored_rows{};
 };
 
 class row_output {
@@ -55,7 +59,10 @@ private:
     template <class Sample>
     Status deliver_row(const planes<Sample>& samples, int32_t y);
 
-    void convert(const_sample_rows samples);
+    /// Where row `y` is put together: in the image itself, or in a row of its own for the loader.
+    uint8_t* row_place(int32_t y);
+
+    void convert(const_sample_rows samples, uint8_t* pixels);
 
     IO_descriptor* io_;
     frame_header frame_;

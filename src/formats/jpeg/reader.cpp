@@ -111,22 +111,40 @@ Status read_scans(stream_input& input, JPG_state& state, const JPG_option_block&
 Status JPG_stream_read(stream_input& input, JPG_state& state, const JPG_option_block& options) {
     const frame_header& frame = state.frame;
     const bitmap_info image = describe(state);
-    QM_TRY(IO_DIB_create(input.io, image.header, image.colors()));
-    if (image.header.storage == QM_STORAGE_GRAY16) {
-        IO_attribute_set(input.io, QM_ATTRIBUTE_GRAY16_MASK, (1 << std::min<int>(frame.precision, max_precision)) - 1);
-    }
-    IO_resolution_set(input.io, state.resolution);
+    const auto describe_more = [&] {
+        if (image.header.storage == QM_STORAGE_GRAY16) {
+            IO_attribute_set(input.io, QM_ATTRIBUTE_GRAY16_MASK,
+                             (1 << std::min<int>(frame.precision, max_precision)) - 1);
+        }
+        IO_resolution_set(input.io, state.resolution);
+    };
 
     const bool has_alpha = options.read_alpha != 0 && frame.component_count == max_components && !state.adobe &&
                            frame.mode != coding_mode::progressive;
     color_model model = color_model_of(state, options);
     if (has_alpha) model.fourth = fourth_component::alpha;
-    const row_target target{.width = frame.samples_per_line, .bits = image.header.bits, .row_count = frame.lines};
-    return read_scans(input, state, options, model, target, [&]() -> Status {
-        if (!has_alpha) return {};
-        const bitmap_info alpha = describe(state, 8);
-        return IO_alpha_create(input.io, alpha.header, alpha.colors());
-    });
+    row_target target{.width = frame.samples_per_line, .bits = image.header.bits, .row_count = frame.lines};
+    const auto read = [&] {
+        return read_scans(input, state, options, model, target, [&]() -> Status {
+            if (!has_alpha) return {};
+            const bitmap_info alpha = describe(state, 8);
+            return IO_alpha_create(input.io, alpha.header, alpha.colors());
+        });
+    };
+
+    // A frame in one pass delivers no row before a failure, so the rows can go straight into the image, which then
+    // needs no clearing first.
+    if (has_alpha || frame.mode == coding_mode::progressive) {
+        QM_TRY(IO_DIB_create(input.io, image.header, image.colors()));
+    } else if (QM_TRY(IO_DIB_create_in_place(input.io, image.header, image.colors(), [&](bytes stored_rows) {
+                   describe_more();
+                   target.stored_rows = stored_rows;
+                   return read();
+               }))) {
+        return {};
+    }
+    describe_more();
+    return read();
 }
 
 Status JPG_thumbnail_rows_read(stream_input& input, const JPG_state& state) {

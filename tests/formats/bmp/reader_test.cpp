@@ -107,22 +107,6 @@ TEST(bmp_reader, keeps_the_rows_before_an_early_end) {
     }
 }
 
-/// A load's result, the codes and first values that it left on the stack, and its pixels.
-struct load_outcome {
-    int32_t result = 0;
-    std::vector<std::pair<int32_t, int32_t>> notes;
-    pixel_grid pixels;
-    bool operator==(const load_outcome&) const = default;
-};
-
-load_outcome outcome_of(const byte_vector& file) {
-    image loaded;
-    load_outcome outcome{.result = QM_load_mem(file.data(), static_cast<uint32_t>(file.size()), 1, 1, loaded.out())};
-    for (const stack_record& record : stack_records()) outcome.notes.emplace_back(record.code, record.first);
-    if (loaded) outcome.pixels = pixels_of(loaded);
-    return outcome;
-}
-
 TEST(bmp_reader, copies_plain_rows_whole_as_it_would_take_them_one_by_one) {
     // With no progress to report, plain rows go straight into the image; with it, they arrive one by one. Odd widths
     // have padding, which the rows here fill with noise, and the cut files end inside a row or before the first.
@@ -138,9 +122,9 @@ TEST(bmp_reader, copies_plain_rows_whole_as_it_would_take_them_one_by_one) {
             SCOPED_TRACE(testing::Message()
                          << shape.width << " x " << shape.height << " x " << shape.bits << ", " << size << " bytes");
             const byte_vector cut = slice(file, 0, size);
-            const load_outcome whole = outcome_of(cut);
+            const load_outcome whole = load_outcome_of(cut);
             const progress_log log;
-            EXPECT_EQ(outcome_of(cut), whole);
+            EXPECT_EQ(load_outcome_of(cut), whole);
             EXPECT_EQ(log.calls.empty(), size < rows_start + stride);  // one row at least came one by one
         }
     }

@@ -214,6 +214,25 @@ TEST(JpegReader, ACancelledLoadFinishesItsMcuRow) {
     EXPECT_EQ(progress.calls.size(), 16U);
 }
 
+TEST(JpegReader, RowsDecodedIntoTheImageMatchRowsDeliveredOneByOne) {
+    // With no progress to report, a frame in one pass is decoded straight into the image; with it, row by row. Odd
+    // widths have padding; a cut file ends inside the coded data, and a damaged one has a byte of it changed.
+    for (const int32_t mode : {QM_JPEG_MODE_SEQUENTIAL, QM_JPEG_MODE_LOSSLESS}) {
+        const scoped_control coding(QM_CONTROL_JPEG_MODE, mode);
+        for (const form& stored : {form(8), form(24)}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << stored);
+            const byte_vector file = saved(noise_image(13, 11, stored));
+            for (const byte_vector& variant :
+                 {file, slice(file, 0, file.size() * 3 / 4), with_number(file, file.size() - 20, 0x5A, 1)}) {
+                const load_outcome direct = load_outcome_of(variant);
+                const progress_log log;
+                EXPECT_EQ(load_outcome_of(variant), direct);
+                EXPECT_EQ(log.calls.empty(), direct.pixels.values.empty());  // rows, if any, came one by one
+            }
+        }
+    }
+}
+
 TEST(JpegFilter, DescribesItselfAndItsFiles) {
     EXPECT_EQ(answers_of(QM_FORMAT_JPEG), (format_answers{"JFIF", "JPEG File Interchange Format", "*.jpg;*.jpeg", 19}));
     EXPECT_EQ(compressions_of(QM_FORMAT_JPEG, 8), codes{QM_COMPRESSION_JPEG});
