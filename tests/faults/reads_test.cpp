@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,10 +29,11 @@ constexpr int32_t most_rows_stopped = 1000;
 
 uint32_t size_of(const byte_vector& bytes) { return static_cast<uint32_t>(bytes.size()); }
 
-/// The geometry that headerless pixels are loaded with.
+/// The geometry that headerless pixels are loaded with; for fax data the flags are the fill order.
 struct raw_layout {
     int32_t width = 0, height = 0, bits = 0;
-    uint32_t byte_order = QM_LITTLE_ENDIAN;
+    uint32_t flags = QM_LITTLE_ENDIAN;
+    int32_t compression = QM_COMPRESSION_NONE;
 };
 
 /// A raw fuzzer sample has its geometry in its first three bytes, as the fuzzer reads it.
@@ -217,15 +219,15 @@ std::vector<reading> raw_readings(const std::string& name, const byte_vector& fi
         {"load",
          true,
          [=](HQUIL* out) {
-             return QM_load_raw_file(name.c_str(), 0, shape.width, shape.height, shape.bits, shape.byte_order,
-                                     QM_COMPRESSION_NONE, out);
+             return QM_load_raw_file(name.c_str(), 0, shape.width, shape.height, shape.bits, shape.flags,
+                                     shape.compression, out);
          },
          {}},
         {"load from memory",
          false,
          [&file, shape](HQUIL* out) {
-             return QM_load_raw_mem(file.data(), size_of(file), shape.width, shape.height, shape.bits, shape.byte_order,
-                                    QM_COMPRESSION_NONE, out);
+             return QM_load_raw_mem(file.data(), size_of(file), shape.width, shape.height, shape.bits, shape.flags,
+                                    shape.compression, out);
          },
          {}},
     };
@@ -292,14 +294,22 @@ byte_vector duotone_psd() {
         .append(ramp(18));
 }
 
-/// A picture of version 2 whose only image is a JPEG stream in a compressed QuickTime opcode.
-byte_vector quicktime_pict(const byte_vector& jpeg, int32_t width, int32_t height) {
+/// A picture of version 2 whose images are bands of JPEG, each in a compressed QuickTime opcode, stacked from the top.
+byte_vector quicktime_pict(int32_t width, const std::vector<int32_t>& band_heights) {
     const auto big = [] { return file_builder(QM_BIG_ENDIAN); };
-    file_builder data = big();
-    data.zeros(18).u32({86}).text("jpeg").zeros(78).append(jpeg);
+    const int32_t height = std::accumulate(band_heights.begin(), band_heights.end(), 0);
     file_builder file = big().zeros(514).u16({0, 0, height, width, 0x11, 0x2FF, 0xC00, 0xFFFF}).zeros(22);
-    file.u16({0x8200}).u32({50 + static_cast<int64_t>(data.contents.size())}).zeros(50).append(data);
-    return file.zeros(data.contents.size() % 2).u16({0xFF});
+    int32_t top = 0;
+    for (const int32_t rows : band_heights) {
+        const byte_vector jpeg =
+            save_bytes(photo_image(width, rows), QM_SAVE_FORMAT(QM_FORMAT_JPEG, QM_COMPRESSION_JPEG));
+        file_builder data = big().zeros(30).u16({top}).zeros(20).u16({0, 0, rows, width}).zeros(8);
+        data.u32({86}).text("jpeg").zeros(24).u16({width, rows}).u32({72 << 16}).zeros(46).append(jpeg);
+        file.u16({0x8200}).u32({static_cast<int64_t>(data.contents.size())}).append(data);
+        file.zeros(data.contents.size() % 2);
+        top += rows;
+    }
+    return file.u16({0xFF});
 }
 
 std::vector<sample> hand_made_samples() {
@@ -310,7 +320,7 @@ std::vector<sample> hand_made_samples() {
     const uint32_t bmp_file = QM_SAVE_FORMAT(QM_FORMAT_BMP, QM_COMPRESSION_NONE);
     const image wide = make_image(20, 12, gray16, [](int32_t x, int32_t y) { return (x * 211U + y * 97U) & 0xFFFU; });
     std::fill_n(reinterpret_cast<uint32_t*>(QPb_DIB_pointer_get(wide) + 1), 3, 0xFFFU);
-    const byte_vector small_jpeg = save_bytes(photo, jpeg);
+    const image page = noise_image(40, 12, 1);
 
     return {
         {"TIFF of tiles",
@@ -332,7 +342,9 @@ std::vector<sample> hand_made_samples() {
         {"BMP of OS/2", saved_under(QM_CONTROL_BMP_HEADER, 2, gray, bmp_file)},
         {"BMP of bit fields", bmp({5, 3, 16, 3, 40, dwords({0xF, 0xF0, 0xF00})}, ramp(36))},
         {"duotone PSD", duotone_psd()},
-        {"PICT of a QuickTime JPEG", quicktime_pict(small_jpeg, 24, 20)},
+        {"PICT of QuickTime bands", quicktime_pict(16, {8, 5})},
+        {"headerless Group 4", strip_of(save_bytes(page, QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G4))),
+         raw_layout{page.width(), page.height(), 1, 1, QM_COMPRESSION_G4}},
     };
 }
 /// @}
