@@ -46,10 +46,6 @@ Status finish(const load_CB_data& block) {
     return {};
 }
 
-void discard(HQUIL& image) {
-    if (image_record* record = find_image(std::exchange(image, nullptr))) iQM_image_delete(*record);
-}
-
 Result<owned_image> take_image(auto load) {
     HQUIL handle = nullptr;
     QM_TRY(load(handle));
@@ -94,13 +90,8 @@ Status build_image(HQUIL& image, IO_descriptor& io, load_options options, const 
     return status;
 }
 
-int32_t framed_load(HQUIL* image, const std::function<Status(HQUIL&)>& load) {
-    const int32_t errors = framed([&]() -> Status {
-        QM_TRY(write_required(image, nullptr));
-        return load(*image);
-    });
-    if (errors != 0 && image) discard(*image);
-    return errors;
+void discard(HQUIL& image) {
+    if (image_record* record = find_image(std::exchange(image, nullptr))) iQM_image_delete(*record);
 }
 
 Result<owned_image> iQM_load(const load_source& source, const page_selection& selection) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "core/frame.hpp"
 #include "io/load_callbacks.hpp"
 #include "pipeline/registry.hpp"
 #include "pipeline/source.hpp"
@@ -38,9 +39,21 @@ enum class load_options { applied, ignored };
 /// context is the load_CB_data. `image` is set as soon as the header arrives. After any error it is deleted and null.
 Status build_image(HQUIL& image, IO_descriptor& io, load_options options, const std::function<Status()>& read);
 
+/// Deletes the image, if there is one, and makes the handle null.
+void discard(HQUIL& image);
+
 /// The frame of an export that loads: `load(image)` runs with the caller's output, which ends up null unless the error
-/// count that is returned is 0.
-int32_t framed_load(HQUIL* image, const std::function<Status(HQUIL&)>& load);
+/// count that is returned is 0. A template, as a function object made before the frame could fail to allocate where
+/// nothing catches it.
+template <class Load>
+int32_t framed_load(HQUIL* image, Load&& load) {
+    const int32_t errors = framed([&]() -> Status {
+        QM_TRY(write_required(image, nullptr));
+        return load(*image);
+    });
+    if (errors != 0 && image) discard(*image);
+    return errors;
+}
 /// @}
 
 }  // namespace qm
