@@ -1,19 +1,14 @@
 #include "faults/sweep.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <iterator>
 #include <new>
 #include <optional>
-#include <set>
-#include <string>
 
 #include "core/memory.hpp"
+#include "faults/open_files.hpp"
+#include "os/file.hpp"
 #include "support/probes.hpp"
 
 namespace qm::test {
@@ -22,17 +17,7 @@ namespace {
 /// No sweep of these small pictures needs more runs; one that does is taken for a loop without end.
 constexpr int32_t most_runs = 20000;
 
-/// What the process's open file descriptors lead to.
-std::multiset<std::string> open_descriptors() {
-    std::multiset<std::string> targets;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ignored;
-        targets.insert(std::filesystem::read_symlink(entry.path(), ignored).string());
-    }
-    return targets;
-}
-
-/// The system's file functions, with the transfers counted and failing from a chosen one on.
+/// The library's own file functions, with the transfers counted and failing from a chosen one on.
 struct failing_files {
     static inline int32_t reads = 0, writes = 0;
     static inline int32_t failing_read = 0, failing_write = 0;
@@ -41,16 +26,11 @@ struct failing_files {
 
     static int32_t QM_CALL read(QM_file file, void* data, int32_t count) {
         if (fails(reads, failing_read)) return -1;
-        return static_cast<int32_t>(::read(static_cast<int>(file), data, static_cast<size_t>(count)));
+        return OS_file_read(file, data, count);
     }
     static int32_t QM_CALL write(QM_file file, const void* data, int32_t count) {
         if (fails(writes, failing_write)) return -1;
-        return static_cast<int32_t>(::write(static_cast<int>(file), data, static_cast<size_t>(count)));
-    }
-    static int32_t QM_CALL seek(QM_file file, int32_t offset, int32_t origin) {
-        constexpr int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-        if (origin < QM_SEEK_START || origin > QM_SEEK_END) return -1;
-        return static_cast<int32_t>(::lseek(static_cast<int>(file), offset, whence[origin]));
+        return OS_file_write(file, data, count);
     }
 };
 
@@ -65,7 +45,7 @@ public:
         failing_files::reads = failing_files::writes = 0;
         failing_files::failing_read = kind == fault::read ? number : 0;
         failing_files::failing_write = kind == fault::write ? number : 0;
-        keeping_errors([] { QM_file_IO_register(failing_files::read, failing_files::write, failing_files::seek); });
+        keeping_errors([] { QM_file_IO_register(failing_files::read, failing_files::write, OS_file_seek); });
         if (kind == fault::progress) stops_.emplace(static_cast<size_t>(number));
         container_allocations = 0;
         throwing_allocation = kind == fault::container ? number : 0;
@@ -150,7 +130,7 @@ std::vector<int32_t> formats_that(uint32_t capabilities) {
 int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::function<void(const outcome&)>& after) {
     for (int32_t number = 1; number <= most_runs; ++number) {
         SCOPED_TRACE(testing::Message() << kind << " " << number << " fails");
-        const std::multiset<std::string> descriptors = open_descriptors();
+        const size_t files = open_file_count();
         const uint32_t first_tag = QPb_VF_mem_unique_tag_get();
 
         outcome run;
@@ -169,8 +149,7 @@ int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::funct
         expect_error_of(kind, run.result);
         after(run);
         EXPECT_EQ(leaked_tags(first_tag, end_tag), 0) << "tagged memory was left behind";
-        EXPECT_EQ(open_descriptors().size(), descriptors.size())
-            << "a file was left open: " << testing::PrintToString(open_descriptors());
+        EXPECT_EQ(open_file_count(), files) << "a file was left open: " << open_files_shown();
         if (testing::Test::HasFatalFailure()) return number;
     }
     ADD_FAILURE() << "the call still met the failure after " << most_runs << " runs";

@@ -33,7 +33,7 @@ struct outcome {
 /// Runs `call` with the first event of `kind` failing, then the second, and so on, until a run meets no failure; that
 /// run must succeed. Each run that met the failure must return an error (an error of memory for an allocation,
 /// QM_ERR_INTERRUPTED for a stop; a load that lost its reads may keep what it read, with a warning, which `after`
-/// judges) and leave no tagged block and no open file descriptor behind. `after` runs after every run, the last one
+/// judges) and leave no tagged block and no open file behind. `after` runs after every run, the last one
 /// included. Gives the number of runs that failed.
 int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::function<void(const outcome&)>& after);
 

@@ -1,0 +1,164 @@
+// The clipboard meets each refused allocation, thrown container and stop in turn: a copy or cut that fails leaves what
+// the clipboard held, a paste that fails hands out no image, and the image stays as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clipboard/system_clipboard.hpp"
+#include "faults/sweep.hpp"
+
+namespace qm::test {
+namespace {
+
+constexpr fault memory_faults[] = {fault::allocation, fault::container, fault::progress};
+
+/// What another application left on the clipboard.
+byte_vector earlier_content() {
+    DIB_picture earlier(3, 2, 8);
+    earlier.colors.assign(256, 0x00FF00);
+    return earlier.bytes();
+}
+
+struct copied {
+    std::string name;
+    form kind;
+    bool has_region = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const copied& shown) {
+    return out << shown.name << " " << shown.kind << (shown.has_region ? " under a region" : "");
+}
+
+const std::vector<copied> every_copy = {
+    {"bitonal", 1}, {"runs", run_lists},       {"grey", 8},          {"colour", 24},
+    {"inks", cmyk}, {"runs", run_lists, true}, {"colour", 24, true},
+};
+
+/// The image to copy; a region makes it travel with its mask.
+struct source {
+    explicit source(const copied& each) : pixels(noise_image(21, 13, each.kind)) {
+        if (!each.has_region) return;
+        const int32_t oval[] = {2, 1, 17, 11};
+        EXPECT_OK(QM_IP_NR_ROI_to_HQUIL_mask(QM_SHAPE_ELLIPSE, oval, &region));
+        mask = image(region.mask);
+        EXPECT_OK(QM_IP_NR_ROI_mask_associate(pixels, &region, 1));
+    }
+
+    image pixels;
+    QM_NRA_record region{};
+    image mask;
+};
+
+/// Deletes a pasted image and the mask of the region that came with it.
+void discard_paste(image& pasted) {
+    intptr_t mask = 0;
+    if (pasted) keeping_errors([&] { QM_IP_NR_ROI_control_get(pasted, QM_REGION_MASK, &mask); });
+    const image owned_mask(reinterpret_cast<HQUIL>(mask));
+    pasted = image();
+}
+
+class clipboard : public testing::TestWithParam<fault> {
+protected:
+    void SetUp() override { clipboard_put({{CF_DIB, earlier}}); }
+
+    const byte_vector earlier = earlier_content();
+    const QM_rect area{2, 3, 16, 11};
+};
+
+TEST_P(clipboard, a_failed_copy_or_cut_leaves_the_clipboard_and_the_image) {
+    const fault kind = GetParam();
+    if (kind == fault::progress) GTEST_SKIP() << "a copy reports no progress";
+    for (const copied& each : every_copy) {
+        for (const bool is_cut : {false, true}) {
+            SCOPED_TRACE(testing::Message() << each << (is_cut ? ", cut" : ", copy"));
+            source target(each);
+            const pixel_grid before = pixels_of(target.pixels);
+            sweep(
+                kind,
+                [&] {
+                    return is_cut ? QM_clipboard_cut(target.pixels, &area, 0) : QM_clipboard_copy(target.pixels, &area);
+                },
+                [&](const outcome& run) {
+                    if (run.has_failed) {
+                        EXPECT_EQ(pixels_of(target.pixels), before) << "the failed call changed its image";
+                        // A cut puts its copy there before it clears the pixels, and may fail after that.
+                        if (!is_cut) {
+                            EXPECT_EQ(clipboard_get(CF_DIB), earlier) << "a failed copy lost the clipboard";
+                        }
+                    } else {
+                        EXPECT_NE(clipboard_get(CF_DIB), earlier);
+                    }
+                    clipboard_put({{CF_DIB, earlier}});
+                    target = source(each);
+                });
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_P(clipboard, a_failed_paste_hands_out_nothing_and_leaves_the_clipboard) {
+    const fault kind = GetParam();
+    for (const copied& each : every_copy) {
+        SCOPED_TRACE(testing::Message() << each);
+        const source original(each);
+        ASSERT_OK(QM_clipboard_copy(original.pixels, nullptr));
+        const byte_vector content = clipboard_get(CF_DIB);
+        image expected;
+        ASSERT_OK(QM_clipboard_paste(expected.out()));
+        const pixel_grid pasted_pixels = pixels_of(expected);
+        discard_paste(expected);
+
+        image pasted;
+        sweep(
+            kind, [&] { return QM_clipboard_paste(pasted.out()); },
+            [&](const outcome& run) {
+                if (run.result != 0) {
+                    EXPECT_EQ(pasted, nullptr) << "a failed paste handed out an image";
+                } else {
+                    EXPECT_EQ(pixels_of(pasted), pasted_pixels);
+                }
+                EXPECT_EQ(clipboard_get(CF_DIB), content);
+                discard_paste(pasted);
+            });
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(clipboard, a_failed_merge_leaves_the_image) {
+    const fault kind = GetParam();
+    for (const copied& each : every_copy) {
+        SCOPED_TRACE(testing::Message() << each);
+        const source pasted(each);
+        ASSERT_OK(QM_clipboard_copy(pasted.pixels, nullptr));
+        for (const form target_kind : {form(1), run_lists, form(8), form(24)}) {
+            SCOPED_TRACE(testing::Message() << "into " << target_kind);
+            for (const bool with_region : {false, true}) {
+                const auto merge = [&](HQUIL target) {
+                    return with_region ? QM_clipboard_paste_merge_ex(target, 3, 2)
+                                       : QM_clipboard_paste_merge(target, 3, 2);
+                };
+                image target = noise_image(19, 15, target_kind, 5);
+                if (merge(target) != 0) continue;  // depths that a merge refuses
+                target = noise_image(19, 15, target_kind, 5);
+                const pixel_grid before = pixels_of(target);
+                sweep(
+                    kind, [&] { return merge(target); },
+                    [&](const outcome& run) {
+                        // A merge is made in place: a stop keeps the rows that it finished, as other merges do.
+                        if (run.has_failed && kind != fault::progress) {
+                            EXPECT_EQ(pixels_of(target), before) << "the failed merge changed the image";
+                        }
+                        target = noise_image(19, 15, target_kind, 5);
+                    });
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, clipboard, testing::ValuesIn(memory_faults),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,328 @@
+// Drawing, palettes, bitmaps for the device, printing and metafiles meet each refused allocation, thrown container and
+// stop in turn: an error, the image as it was, and no system object left behind.
+#include <gtest/gtest.h>
+
+#include <concepts>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/devices.hpp"
+#include "display/printer.hpp"
+#include "faults/sweep.hpp"
+#include "support/files.hpp"
+
+namespace qm::test {
+namespace {
+
+constexpr fault memory_faults[] = {fault::allocation, fault::container, fault::progress};
+
+constexpr int32_t width = 23, height = 17, device_size = 40;
+
+/// How a group shows its image; each allocates in its own way on the way to the device.
+struct showing {
+    std::string name;
+    std::function<void(HQUIL shown, HQUIL mask)> set;
+};
+
+std::ostream& operator<<(std::ostream& out, const showing& shown) { return out << shown.name; }
+
+const std::vector<showing> every_showing = {
+    {"as it is", [](HQUIL, HQUIL) {}},
+    {"enlarged and turned",
+     [](HQUIL shown, HQUIL) {
+         QM_dspl_zoom_set(shown, 0, QM_ZOOM_BOTH, 1.7, 1.7);
+         QM_dspl_orientation_set(shown, 0, 6);
+     }},
+    {"reduced to 1 bit",
+     [](HQUIL shown, HQUIL) {
+         set_stretched(shown);
+         QM_dspl_dithering_set(shown, 0, QM_DISPLAY_DEPTH_1);
+     }},
+    {"dithered to the cube",
+     [](HQUIL shown, HQUIL) { QM_dspl_dithering_set(shown, 0, QM_DISPLAY_DEPTH_8 | QM_DISPLAY_DITHER_CUBE); }},
+    {"through a mask, with a key and a table",
+     [](HQUIL shown, HQUIL mask) {
+         const QM_point offset{1, 2};
+         QM_dspl_transparency_set(shown, 0, QM_TRANSPARENT_MASK, nullptr, mask, nullptr, &offset);
+         set_key(shown, black);
+         set_negative(shown);
+     }},
+};
+
+/// The images that the sweeps show: every form, and a mask for those that show through one.
+struct shown_image {
+    shown_image(form kind, const showing& how) : pixels(noise_image(width, height, kind)), kind_(kind), how_(how) {
+        how.set(pixels, mask);
+    }
+
+    /// A fresh copy, for a run after a failed one.
+    void renew() {
+        pixels = noise_image(width, height, kind_);
+        how_.set(pixels, mask);
+    }
+
+    image mask = noise_image(width, height, 1, 3);
+    image pixels;
+
+private:
+    form kind_;
+    const showing& how_;
+};
+
+/// The display's functions leave earlier records on the stack, so each run starts from an empty one. A template, as
+/// a function object made within the run could meet a container fault of its own.
+template <std::invocable Call>
+int32_t from_a_clear_stack(Call&& call) {
+    QM_error_clear();
+    return call();
+}
+
+/// Sweeps each form as each showing shows it. `call` gets the image; `after` judges each run.
+void sweep_showings(fault kind, const std::function<int32_t(HQUIL)>& call,
+                    const std::function<void(const outcome&, HQUIL)>& after) {
+    // Taking every system object to count them is slow, so they are counted around all the sweeps, after a first use:
+    // the system keeps some objects from then on.
+    {
+        const shown_image first(every_form.front(), every_showing.front());
+        after(outcome{from_a_clear_stack([&] { return call(first.pixels); })}, first.pixels);
+    }
+    const size_t system_objects = all_gdi_handles().count();
+    for (const showing& how : every_showing) {
+        for (const form each : every_form) {
+            SCOPED_TRACE(testing::Message() << each << ", " << how);
+            shown_image shown(each, how);
+            const outcome trial{from_a_clear_stack([&] { return call(shown.pixels); })};
+            after(trial, shown.pixels);
+            if (trial.result != 0) continue;  // what the device does not take
+            const pixel_grid before = pixels_of(shown.pixels);
+            sweep(
+                kind, [&] { return from_a_clear_stack([&] { return call(shown.pixels); }); },
+                [&](const outcome& run) {
+                    if (run.has_failed) {
+                        EXPECT_EQ(pixels_of(shown.pixels), before) << "a failed display changed its image";
+                    }
+                    after(run, shown.pixels);
+                    shown.renew();
+                });
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+    EXPECT_EQ(all_gdi_handles().count(), system_objects) << "failed calls left system objects behind";
+}
+
+class display : public testing::TestWithParam<fault> {};
+
+TEST_P(display, a_failed_draw_leaves_the_device_to_the_next) {
+    const canvas target(device_size, device_size);
+    sweep_showings(
+        GetParam(), [&](HQUIL shown) { return QM_dspl_image_draw(shown, 0, nullptr, target, nullptr); },
+        [&](const outcome& run, HQUIL shown) {
+            if (!run.has_failed) {
+                // The picture of a successful draw is that of a draw without any failure before it.
+                EXPECT_PICTURE(target.shown(), canvas(device_size, device_size).draw(shown));
+            }
+            clear(target);
+        });
+}
+
+TEST_P(display, a_failed_palette_or_device_bitmap_leaves_nothing_behind) {
+    const canvas target(device_size, device_size);
+    HPALETTE palette = nullptr;
+    HBITMAP bitmap = nullptr;
+    // A device bitmap is handed out even when drawing into it failed, with the error: the caller deletes what it got.
+    const auto deleted = [&](const outcome&, HQUIL) {
+        if (palette) DeleteObject(std::exchange(palette, nullptr));
+        if (bitmap) DeleteObject(std::exchange(bitmap, nullptr));
+    };
+    sweep_showings(
+        GetParam(), [&](HQUIL shown) { return QM_dspl_palette_create(shown, 0, nullptr, target, &palette); },
+        [&](const outcome& run, HQUIL shown) {
+            if (run.result != 0) {
+                EXPECT_EQ(palette, nullptr) << "a failed call handed out a palette";
+            }
+            deleted(run, shown);
+        });
+    sweep_showings(
+        GetParam(),
+        [&](HQUIL shown) {
+            return QM_dspl_DDB_create(shown, 0, target, device_size, device_size, 0, &bitmap, &palette);
+        },
+        deleted);
+}
+
+TEST_P(display, a_failed_import_hands_out_no_image) {
+    const fault kind = GetParam();
+    for (const form each : {form(1), form(4), form(8), form(24)}) {
+        SCOPED_TRACE(testing::Message() << each);
+        const image source = noise_image(width, height, each);
+        HBITMAP bitmap = nullptr;
+        HPALETTE palette = nullptr;
+        ASSERT_OK(QM_dspl_DDB_create(source, 0, nullptr, width, height, 0, &bitmap, &palette));
+        image imported;
+        ASSERT_OK(QM_dspl_DDB_import(nullptr, bitmap, palette, imported.out()));
+        const pixel_grid expected = colors_of(imported);
+        sweep(
+            kind,
+            [&] {
+                return from_a_clear_stack([&] { return QM_dspl_DDB_import(nullptr, bitmap, palette, imported.out()); });
+            },
+            [&](const outcome& run) {
+                if (run.result != 0) {
+                    EXPECT_EQ(imported, nullptr) << "a failed import handed out an image";
+                } else {
+                    EXPECT_EQ(colors_of(imported), expected);
+                }
+                imported = image();
+            });
+        DeleteObject(bitmap);
+        if (palette) DeleteObject(palette);
+        if (HasFatalFailure()) return;
+    }
+}
+
+/// Printing into memory takes the printer's own path, band by band or in one piece, without a printer.
+TEST_P(display, a_failed_print_stops_cleanly) {
+    const canvas target(device_size, device_size);
+    for (const int32_t in_one_piece : {0, 1}) {
+        SCOPED_TRACE(in_one_piece ? "in one piece" : "in bands");
+        sweep_showings(
+            GetParam(), [&](HQUIL shown) { return QM_dspl_image_print(shown, 0, target, in_one_piece); },
+            [&](const outcome&, HQUIL) { clear(target); });
+    }
+}
+
+/// A page of a PostScript printer, which the test abandons.
+class printer_page {
+public:
+    printer_page() {
+        char name[] = "Quillmark faults";
+        install_printer(name);
+        context_ = CreateDCA("WINSPOOL", name, nullptr, nullptr);
+        if (!context_) return;
+        const DOCINFOA document{sizeof document, "faults", output_.c_str()};
+        if (StartDocA(context_, &document) <= 0 || StartPage(context_) <= 0) {
+            DeleteDC(std::exchange(context_, nullptr));
+        }
+    }
+    printer_page(const printer_page&) = delete;
+    printer_page& operator=(const printer_page&) = delete;
+    ~printer_page() {
+        if (!context_) return;
+        AbortDoc(context_);
+        DeleteDC(context_);
+    }
+
+    HDC context() const { return context_; }
+
+private:
+    temporary_folder folder_;
+    std::string output_ = folder_ / "document.ps";
+    HDC context_ = nullptr;
+};
+
+TEST_P(display, a_failed_print_on_a_printer_stops_cleanly) {
+    const fault kind = GetParam();
+    const printer_page page;
+    if (!page.context()) GTEST_SKIP() << "Wine's PostScript driver is not available";
+    const image photo = noise_image(width, height, 24), text = noise_image(width, height, run_lists);
+    const HQUIL images[] = {photo, text, photo};
+    const double part[] = {0.25, 0.25, 0.5, 0.5};
+    for (const int32_t in_one_piece : {0, 1}) {
+        SCOPED_TRACE(in_one_piece ? "in one piece" : "in bands");
+        const std::vector<std::pair<std::string, std::function<int32_t()>>> prints = {
+            {"image", [&] { return QM_dspl_image_print(text, 0, page.context(), in_one_piece); }},
+            {"part of the page", [&] { return QM_dspl_page_print(photo, 0, page.context(), part, in_one_piece); }},
+            {"document",
+             [&] {
+                 return QM_dspl_document_print(images, 3, 0, page.context(), 2, 1, 0.1, 0, in_one_piece, nullptr,
+                                               nullptr);
+             }},
+        };
+        for (const auto& [name, print] : prints) {
+            SCOPED_TRACE(name);
+            ASSERT_OK(from_a_clear_stack(print));
+            const size_t system_objects = all_gdi_handles().count();
+            sweep(kind, [&] { return from_a_clear_stack(print); }, [](const outcome&) {});
+            EXPECT_EQ(all_gdi_handles().count(), system_objects) << "the failed prints left system objects behind";
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_P(display, a_failed_wipe_leaves_nothing_behind) {
+    const fault kind = GetParam();
+    const window target(width, height);
+    const image old_image = noise_image(width, height, 24), new_image = noise_image(width, height, 8, 2);
+    const auto wipe = [&](uint32_t style) {
+        return from_a_clear_stack([&] { return QM_dspl_image_wipe(old_image, 0, new_image, 0, target, style, 7, 0); });
+    };
+    ASSERT_OK(wipe(0));
+    const size_t system_objects = all_gdi_handles().count();
+    for (uint32_t style = 0; style < QM_WIPE_STYLE_COUNT; ++style) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
+        sweep(kind, [&] { return wipe(style); }, [](const outcome&) {});
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(all_gdi_handles().count(), system_objects) << "failed wipes left system objects behind";
+}
+
+/// Loads that reach the device, which meet failing reads as well.
+class display_loads : public testing::TestWithParam<fault> {};
+
+TEST_P(display_loads, a_failed_load_into_a_window_hands_out_no_image) {
+    const fault kind = GetParam();
+    const window target(width, height);
+    const temporary_folder folder;
+    for (const uint32_t format : {uint32_t{QM_FORMAT_TIFF}, uint32_t{QM_FORMAT_BMP}, uint32_t{QM_FORMAT_JPEG}}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const std::string name = folder / "shown";
+        ASSERT_OK(QM_save_file(noise_image(width, height, 24), name.c_str(), format));
+        image loaded;
+        ASSERT_OK(QM_load_file(name.c_str(), loaded.out()));
+        const pixel_grid expected = pixels_of(loaded);
+        sweep(
+            kind, [&] { return QM_load_file_display(name.c_str(), 0, target, 1, nullptr, nullptr, loaded.out()); },
+            [&](const outcome& run) {
+                if (run.result != 0) {
+                    EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
+                } else if (!run.has_failed || warnings().empty()) {
+                    EXPECT_EQ(pixels_of(loaded), expected);
+                }
+                loaded = image();
+                ValidateRect(target, nullptr);
+            });
+        if (HasFatalFailure()) return;
+    }
+}
+
+/// A metafile is played into a page of the system's; a failure must give that page back.
+TEST_P(display_loads, a_failed_metafile_load_gives_back_its_page) {
+    const fault kind = GetParam();
+    const temporary_folder folder;
+    const std::string name = folder / "drawing.wmf";
+    ASSERT_OK(QM_save_file(noise_image(width, height, 24), name.c_str(), QM_FORMAT_WMF));
+    image loaded;
+    ASSERT_OK(QM_load_file(name.c_str(), loaded.out()));
+    const pixel_grid expected = pixels_of(loaded);
+    const size_t system_objects = all_gdi_handles().count();
+    sweep(
+        kind, [&] { return QM_load_file(name.c_str(), loaded.out()); },
+        [&](const outcome& run) {
+            if (run.result != 0) {
+                EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
+            } else if (!run.has_failed || warnings().empty()) {
+                EXPECT_EQ(pixels_of(loaded), expected);
+            }
+            loaded = image();
+        });
+    EXPECT_EQ(all_gdi_handles().count(), system_objects) << "the failed loads left system objects behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, display, testing::ValuesIn(memory_faults),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+INSTANTIATE_TEST_SUITE_P(faults, display_loads, testing::ValuesIn(every_fault),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+
+}  // namespace
+}  // namespace qm::test
