@@ -267,6 +267,34 @@ TEST_P(display, a_failed_wipe_leaves_nothing_behind) {
     EXPECT_EQ(all_gdi_handles().count(), system_objects) << "failed wipes left system objects behind";
 }
 
+/// A polygon's region is drawn by the system, which only the Windows builds have.
+TEST_P(display, a_failed_polygon_region_leaves_the_record) {
+    const int32_t star[] = {5, 0, 10, 0, 16, 19, 0, 7, 20, 7, 4, 19};
+    const QM_NRA_record untouched{3, 4, nullptr};
+    QM_NRA_record region = untouched;
+    ASSERT_OK(QM_IP_NR_ROI_to_HQUIL_mask(QM_SHAPE_POLYGON, star, &region));
+    image mask(region.mask);
+    const pixel_grid expected = pixels_of(mask);
+    const size_t system_objects = all_gdi_handles().count();
+    sweep(
+        GetParam(),
+        [&] {
+            region = untouched;
+            return QM_IP_NR_ROI_to_HQUIL_mask(QM_SHAPE_POLYGON, star, &region);
+        },
+        [&](const outcome& run) {
+            mask = image(region.mask);
+            if (run.result != 0) {
+                EXPECT_EQ(region.mask, nullptr) << "a failed region handed out a mask";
+                EXPECT_EQ(region.x, untouched.x);
+            } else {
+                EXPECT_EQ(pixels_of(mask), expected);
+            }
+            mask = image();
+        });
+    EXPECT_EQ(all_gdi_handles().count(), system_objects) << "failed regions left system objects behind";
+}
+
 /// Loads that reach the device, which meet failing reads as well.
 class display_loads : public testing::TestWithParam<fault> {};
 
