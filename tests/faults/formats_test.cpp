@@ -2,6 +2,7 @@
 // or progress call in turn goes wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -35,14 +36,19 @@ image picture(int32_t bits) {
     });
 }
 
-/// What the writers accept for each depth, as the format lists tell it.
+/// What the writers accept for each depth, as the format lists tell it. Under the emulator each format and coding is
+/// taken at the deepest depth it has only.
 std::vector<coding> every_saved_coding() {
     std::vector<coding> codings;
-    for (const int32_t bits : {1, 4, 8, 24}) {
+    for (const int32_t bits : {24, 8, 4, 1}) {
         const image source = picture(bits);
         for (const int32_t format : formats_that(QM_CAN_SAVE)) {
             for (const int32_t compression : compressions_of(format, bits)) {
                 const coding candidate{static_cast<uint32_t>(format), compression, bits};
+                const bool is_taken = std::ranges::any_of(codings, [&](const coding& taken) {
+                    return taken.format == candidate.format && taken.compression == candidate.compression;
+                });
+                if (runs_emulated && is_taken) continue;
                 if (save_errors(source, candidate.save_code()).empty()) codings.push_back(candidate);
             }
         }
@@ -59,7 +65,7 @@ protected:
 TEST_P(every_format, save_fails_cleanly_and_keeps_the_image) {
     const fault kind = GetParam();
     const std::vector<coding> codings = every_saved_coding();
-    ASSERT_GT(codings.size(), 40U);
+    ASSERT_GT(codings.size(), runs_emulated ? 30U : 40U);
     for (const coding& each : codings) {
         SCOPED_TRACE(testing::Message() << each);
         const image source = picture(each.bits);

@@ -40,6 +40,14 @@ int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::funct
 /// The formats that can do all of these QM_CAN_ things.
 std::vector<int32_t> formats_that(uint32_t capabilities);
 
+/// The 32-bit Windows tests run under an emulator, many times slower than the others, so their sweeps take fewer cases:
+/// the code that they leave out is the same as the 64-bit build's, which sweeps it in full.
+#if defined(_WIN32) && !defined(_WIN64)
+inline constexpr bool runs_emulated = true;
+#else
+inline constexpr bool runs_emulated = false;
+#endif
+
 /// The I/O faults reach a save or load only through a handle; the others through every form.
 inline bool reaches_memory(fault kind) { return kind != fault::read && kind != fault::write; }
 
