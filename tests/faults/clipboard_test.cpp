@@ -11,6 +11,34 @@
 namespace qm::test {
 namespace {
 
+// The clipboard's blocks come from the system's global memory, which the library's own allocator does not reach. The
+// import through which the library's code calls the system is replaced here, so that the n-th of its allocations
+// fails.
+using global_alloc_function = decltype(&GlobalAlloc);
+int32_t global_allocations = 0;
+int32_t refused_global_allocation = 0;
+
+HGLOBAL WINAPI counted_global_alloc(UINT flags, SIZE_T size) {
+    static const auto system_function = reinterpret_cast<global_alloc_function>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GlobalAlloc")));
+    if (refused_global_allocation > 0 && ++global_allocations == refused_global_allocation) return nullptr;
+    return system_function(flags, size);
+}
+
+}  // namespace
+}  // namespace qm::test
+
+extern "C" {
+#if defined(_WIN64)
+qm::test::global_alloc_function imported_global_alloc __asm__("__imp_GlobalAlloc") = qm::test::counted_global_alloc;
+#else
+qm::test::global_alloc_function imported_global_alloc __asm__("__imp__GlobalAlloc@8") = qm::test::counted_global_alloc;
+#endif
+}
+
+namespace qm::test {
+namespace {
+
 constexpr fault memory_faults[] = {fault::allocation, fault::container, fault::progress};
 
 /// What another application left on the clipboard.
@@ -58,13 +86,15 @@ void discard_paste(image& pasted) {
     pasted = image();
 }
 
-class clipboard : public testing::TestWithParam<fault> {
+class clipboard_memory : public testing::Test {
 protected:
     void SetUp() override { clipboard_put({{CF_DIB, earlier}}); }
 
     const byte_vector earlier = earlier_content();
     const QM_rect area{2, 3, 16, 11};
 };
+
+class clipboard : public clipboard_memory, public testing::WithParamInterface<fault> {};
 
 TEST_P(clipboard, a_failed_copy_or_cut_leaves_the_clipboard_and_the_image) {
     const fault kind = GetParam();
@@ -93,6 +123,33 @@ TEST_P(clipboard, a_failed_copy_or_cut_leaves_the_clipboard_and_the_image) {
                     target = source(each);
                 });
             if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_F(clipboard_memory, a_copy_without_global_memory_leaves_the_clipboard_and_the_image) {
+    for (const copied& each : every_copy) {
+        for (const bool is_cut : {false, true}) {
+            SCOPED_TRACE(testing::Message() << each << (is_cut ? ", cut" : ", copy"));
+            for (int32_t refused = 1;; ++refused) {
+                SCOPED_TRACE(testing::Message() << "global allocation " << refused << " fails");
+                const source target(each);
+                const pixel_grid before = pixels_of(target.pixels);
+                global_allocations = 0;
+                refused_global_allocation = refused;
+                const int32_t result =
+                    is_cut ? QM_clipboard_cut(target.pixels, &area, 0) : QM_clipboard_copy(target.pixels, &area);
+                refused_global_allocation = 0;
+                if (global_allocations < refused) {
+                    EXPECT_OK(result);
+                    break;
+                }
+                EXPECT_ERROR(result, QM_ERR_NO_MEMORY);
+                EXPECT_EQ(pixels_of(target.pixels), before) << "the failed call changed its image";
+                EXPECT_EQ(clipboard_get(CF_DIB), earlier) << "a failed copy lost the clipboard";
+                ASSERT_LT(refused, 10) << "the copy still meets the failure";
+            }
+            clipboard_put({{CF_DIB, earlier}});
         }
     }
 }

@@ -89,7 +89,7 @@ void sweep_showings(fault kind, const std::function<int32_t(HQUIL)>& call,
     }
     const size_t system_objects = all_gdi_handles().count();
     for (const showing& how : every_showing) {
-        for (const form each : every_form) {
+        for (const form each : swept_forms()) {
             SCOPED_TRACE(testing::Message() << each << ", " << how);
             shown_image shown(each, how);
             const outcome trial{from_a_clear_stack([&] { return call(shown.pixels); })};

@@ -136,7 +136,7 @@ void sweep_operations(fault kind, const QM_NRA_record* region = nullptr) {
     int32_t swept = 0;
     for (const family& each_family : every_family()) {
         for (const operation& each : each_family.operations) {
-            for (const form& kind_of_image : every_form) {
+            for (const form& kind_of_image : swept_forms()) {
                 SCOPED_TRACE(testing::Message() << each_family.name << ": " << each << " on " << kind_of_image);
                 const auto fresh = [&] {
                     image made = noise_image(width, height, kind_of_image);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/formats.hpp"
+#include "support/images.hpp"
 
 namespace qm::test {
 
@@ -47,6 +48,12 @@ inline constexpr bool runs_emulated = true;
 #else
 inline constexpr bool runs_emulated = false;
 #endif
+
+/// The forms of image that the sweeps take: under the emulator, 1 bit, run lists, 8 and 24 bits.
+inline std::vector<form> swept_forms() {
+    if (runs_emulated) return {1, run_lists, 8, 24};
+    return every_form;
+}
 
 /// The I/O faults reach a save or load only through a handle; the others through every form.
 inline bool reaches_memory(fault kind) { return kind != fault::read && kind != fault::write; }
