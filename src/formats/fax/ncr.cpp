@@ -18,6 +18,9 @@ struct coding {
     int32_t compression;
 };
 
+// The file numbers its codings as TIFF does, with two numbers of its own.
+constexpr uint16_t ncr_jpeg = 32999, ncr_run_length = 33000;
+
 constexpr coding plain{tiff::coding::none, QM_COMPRESSION_NONE};
 constexpr coding group_4{tiff::coding::group4, QM_COMPRESSION_G4};
 constexpr std::array<coding, 8> codings{{plain,
@@ -26,8 +29,8 @@ constexpr std::array<coding, 8> codings{{plain,
                                          group_4,
                                          {tiff::coding::lzw, QM_COMPRESSION_LZW},
                                          {tiff::coding::packbits, QM_COMPRESSION_PACKBITS},
-                                         {32999, QM_COMPRESSION_JPEG},  // numbers of this format's own
-                                         {33000, QM_COMPRESSION_RLE}}};
+                                         {ncr_jpeg, QM_COMPRESSION_JPEG},
+                                         {ncr_run_length, QM_COMPRESSION_RLE}}};
 
 enum unit_number : uint16_t {
     no_unit = tiff::unit::none,
