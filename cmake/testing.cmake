@@ -13,13 +13,14 @@ endblock()
 # Tests are compiled far more often than they run for long.
 set(QUILLMARK_TEST_OPTIONS ${QUILLMARK_WARNINGS} "$<$<COMPILE_LANGUAGE:C,CXX>:-O1>")
 
-# quillmark_test(NAME [INTERNAL] [DESKTOP] FILE... [WINDOWS FILE...] [POSIX FILE...])
+# quillmark_test(NAME [INTERNAL] [DESKTOP] [PRINTER] FILE... [WINDOWS FILE...] [POSIX FILE...])
 #
 # Builds and registers NAME_tests, which uses the shared library as any caller would. An INTERNAL program holds the
 # library's code itself and may include headers from src/. A DESKTOP program uses the mouse, the focus or the
-# clipboard, so no other such program runs beside it.
+# clipboard, so no other such program runs beside it; a PRINTER program prints to the system's printer, which takes one
+# document at a time.
 function(quillmark_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 test "INTERNAL;DESKTOP" "" "WINDOWS;POSIX")
+    cmake_parse_arguments(PARSE_ARGV 1 test "INTERNAL;DESKTOP;PRINTER" "" "WINDOWS;POSIX")
     set(files ${test_UNPARSED_ARGUMENTS})
     if(WIN32)
         list(APPEND files ${test_WINDOWS})
@@ -43,7 +44,14 @@ function(quillmark_test name)
 
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900 FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+    set(locks)
     if(test_DESKTOP)
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+        list(APPEND locks desktop)
+    endif()
+    if(test_PRINTER)
+        list(APPEND locks printer)
+    endif()
+    if(locks)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
     endif()
 endfunction()
