@@ -5,8 +5,6 @@
 namespace qm::test {
 namespace {
 
-using values = std::vector<uint32_t>;
-
 /// The module's format keeps every depth and alpha, and delivers the top row first.
 class load_options : public testing::Test {
 protected:

@@ -5,8 +5,6 @@
 namespace qm::test {
 namespace {
 
-using values = std::vector<uint32_t>;
-
 image loaded() { return load_bytes(scripted_filter::file); }
 
 int32_t QM_CALL accept_header(void*, const QM_DIB_header*, const QM_palette_entry*) { return 0; }

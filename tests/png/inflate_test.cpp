@@ -47,8 +47,6 @@ private:
     int bits_ = 0;
 };
 
-using values = std::vector<uint32_t>;
-
 stream fixed_block() { return stream().final_block(1).literal(0); }
 
 TEST(Inflate, MatchesRepeatTheirPattern) {

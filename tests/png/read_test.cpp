@@ -8,8 +8,6 @@
 namespace qm::test {
 namespace {
 
-using values = std::vector<uint32_t>;
-
 const chunk small_header = header_chunk(2, 1, 8, gray);
 const chunk small_data{"IDAT", stored_stream({0, 10, 20})};
 const chunk three_colors{"PLTE", {1, 2, 3, 4, 5, 6, 7, 8, 9}};

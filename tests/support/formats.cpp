@@ -285,6 +285,41 @@ void expect_short_buffers_fail(HQUIL source, uint32_t format) {
     }
 }
 
+void expect_robust(const byte_vector& file, bool notices_truncation) {
+    expect_every_load_form_agrees(file);
+    expect_truncation_is_noticed(file, notices_truncation);
+    expect_damage_is_survived(file);
+}
+
+values loaded_values(const byte_vector& file, int32_t page) { return pixels_of(load_bytes(file, page)).values; }
+
+int32_t write_as_module(HQUIL source, int32_t format, uint32_t* options, int32_t compression, byte_vector& file) {
+    struct callbacks {
+        static int32_t QM_CALL header(void* user, QM_DIB_header* header, QM_palette_entry* palette) {
+            const auto from = static_cast<HQUIL>(user);
+            *header = *QPb_DIB_pointer_get(from);
+            std::copy_n(QPb_palette_pointer_get(from), QPb_palette_entries_get(from), palette);
+            return 0;
+        }
+        static int32_t QM_CALL row(void* user, uint8_t* row, int32_t y, uint32_t size) {
+            const auto from = static_cast<HQUIL>(user);
+            std::memcpy(row, QPb_image_pointer_get(from) + size_t{size} * (QPb_height_get(from) - 1 - y), size);
+            return 0;
+        }
+    };
+    QM_filter_write write = nullptr;
+    QPb_QPr_filter_write_func_get(QPb_QPr_filter_search(format), &write);
+    QM_IO_descriptor io;
+    QPb_IO_inst_lookup(&io);
+    QPb_IO_mem_IO_set(&io, file.data(), size_of(file), 0);
+    io.DIB_get = callbacks::header;
+    io.row_get = callbacks::row;
+    io.DIB_get_context = io.row_get_context = source;
+    const int32_t result = write(&io, options, 1, 1, compression, nullptr);
+    file.resize(io.high_water_mark);
+    return result;
+}
+
 tag_log::tag_log() {
     struct callback {
         static int32_t QM_CALL note(void* user, uint32_t id, uint32_t type, const void* value, uint32_t size) {
@@ -301,6 +336,7 @@ tag_log::~tag_log() { QPb_iQM_load_tag_CB_register(nullptr, nullptr); }
 
 std::vector<uint32_t> tag_log::ids() const {
     std::vector<uint32_t> all;
+    all.reserve(tags.size());
     for (const tag& each : tags) all.push_back(each.id);
     return all;
 }

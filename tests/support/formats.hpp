@@ -120,7 +120,20 @@ void expect_damage_is_survived(const byte_vector& file);
 
 /// A save into any buffer that is too small fails.
 void expect_short_buffers_fail(HQUIL source, uint32_t format);
+
+/// Every load form agrees, a cut is noticed (if `notices_truncation`) and damage is survived.
+void expect_robust(const byte_vector& file, bool notices_truncation = true);
 /// @}
+
+/// The pixels of a page of a file.
+values loaded_values(const byte_vector& file, int32_t page = 1);
+
+/// A file's bytes as text.
+inline std::string text_of(const byte_vector& file) { return {file.begin(), file.end()}; }
+
+/// Calls a format's writer as a module would, past the conversions of a save, from an image with packed rows, into
+/// `file` (cut to what the writer wrote). Gives what the writer returned; its errors stay on the stack.
+int32_t write_as_module(HQUIL source, int32_t format, uint32_t* options, int32_t compression, byte_vector& file);
 
 /// Records the tags that readers report, for as long as it lives.
 class tag_log {

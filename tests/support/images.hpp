@@ -14,6 +14,8 @@
 namespace qm::test {
 
 using byte_vector = std::vector<uint8_t>;
+/// Pixel values, row by row from the top.
+using values = std::vector<uint32_t>;
 
 /// Deletes its image. It converts to HQUIL, and out() takes the result of a call: `QM_load_file(name, image.out())`.
 class image {

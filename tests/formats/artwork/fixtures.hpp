@@ -5,8 +5,6 @@
 
 namespace qm::test {
 
-using values = std::vector<uint32_t>;
-
 inline constexpr uint32_t packed_PSD = QM_SAVE_FORMAT(QM_FORMAT_PSD, QM_COMPRESSION_PACKBITS);
 
 inline file_builder big() { return file_builder(QM_BIG_ENDIAN); }
@@ -16,8 +14,6 @@ inline byte_vector tail(const byte_vector& file, size_t count) { return slice(fi
 inline byte_vector with_big(const byte_vector& file, size_t offset, int64_t value, size_t size) {
     return with_number(file, offset, value, size, QM_BIG_ENDIAN);
 }
-
-inline values loaded(const byte_vector& file, int32_t page = 1) { return pixels_of(load_bytes(file, page)).values; }
 
 inline values alpha_of(HQUIL source) {
     HQUIL alpha = nullptr;
@@ -34,12 +30,6 @@ inline image artwork(int32_t width, int32_t height, int32_t bits) {
     for (uint32_t i = 0; bits > 1 && bits <= 8 && i < 1U << bits; ++i) colors.push_back((i + 1) * 0x3B71C5 & 0xFFFFFF);
     if (!colors.empty()) set_palette(made, colors);
     return made;
-}
-
-inline void expect_robust(const byte_vector& file, bool notices_truncation = true) {
-    expect_every_load_form_agrees(file);
-    expect_truncation_is_noticed(file, notices_truncation);
-    expect_damage_is_survived(file);
 }
 
 }  // namespace qm::test

@@ -47,11 +47,11 @@ TEST(iff, display_modes_give_their_colours) {
 
 TEST(iff, rows_may_have_a_mask_and_share_a_run) {
     const byte_vector masked = ilbm({2, 2, 1, 1}, {0x80, 0, 0xFF, 0xFF, 0x40, 0, 0xFF, 0xFF});
-    EXPECT_EQ(loaded(masked), (values{1, 0, 0, 1}));
+    EXPECT_EQ(loaded_values(masked), (values{1, 0, 0, 1}));
     expect_robust(masked);
-    EXPECT_EQ(loaded(ilbm({1, 64, 1, 0, 1}, {0x80, 0xFF})), values(64, 1));
+    EXPECT_EQ(loaded_values(ilbm({1, 64, 1, 0, 1}, {0x80, 0xFF})), values(64, 1));
     const byte_vector padded = ilbm({1, 1, 1, 0, 1}, {1, 0x80, 0});
-    EXPECT_EQ(loaded(slice(padded, 0, padded.size() - 1)), values{1});
+    EXPECT_EQ(loaded_values(slice(padded, 0, padded.size() - 1)), values{1});
     EXPECT_EQ(load_errors(ilbm({1, 65, 1, 0, 1}, {0x80, 0xFF})), codes{QM_ERR_PIXELS_READ});
     EXPECT_EQ(load_errors(ilbm({1, 1, 1, 0, 2}, {0, 0})), codes{QM_ERR_COMPRESSION});
 }
@@ -59,8 +59,8 @@ TEST(iff, rows_may_have_a_mask_and_share_a_run) {
 TEST(iff, each_body_is_a_page) {
     const byte_vector file = ilbm({1, 1, 1}, {0, 0}, chunk("BODY", {0x80, 0}));
     EXPECT_EQ(info_of(file).page_count, 2);
-    EXPECT_EQ(loaded(file, 0), values{1});
-    EXPECT_EQ(loaded(file, 2), values{0});
+    EXPECT_EQ(loaded_values(file, 0), values{1});
+    EXPECT_EQ(loaded_values(file, 2), values{0});
     EXPECT_EQ(load_errors(file, 3), codes{QM_ERR_FILE_TYPE});
     EXPECT_EQ(load_errors(chunk("FORM", bytes_of("PBM "))), codes{QM_ERR_FILE_TYPE});
 }

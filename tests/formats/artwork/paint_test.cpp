@@ -28,8 +28,8 @@ TEST(msp, both_versions_are_read_and_checked) {
         return msp(0x694C, 0x536E, file_builder().u16({3, length(last_row)}).u8({0, 2, 0xFF}).append(last_row));
     };
     const values expected{1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
-    EXPECT_EQ(loaded(msp(0x6144, 0x4D6E, {0xFF, 0x80, 1, 0})), expected);
-    EXPECT_EQ(loaded(coded({2, 1, 0})), expected);
+    EXPECT_EQ(loaded_values(msp(0x6144, 0x4D6E, {0xFF, 0x80, 1, 0})), expected);
+    EXPECT_EQ(loaded_values(coded({2, 1, 0})), expected);
     expect_robust(coded({2, 1, 0}));
     EXPECT_EQ(load_errors(coded({1, 1})), codes{QM_ERR_PIXELS_READ});
     EXPECT_EQ(load_errors(coded({0, 3, 1})), codes{QM_ERR_COMPRESSION});
@@ -48,7 +48,7 @@ byte_vector img(int32_t height, std::string nibbles, int32_t distance = 8) {
 
 /// y times 1000 plus x.
 values inked(const byte_vector& file) {
-    const values pixels = loaded(file);
+    const values pixels = loaded_values(file);
     values places;
     for (uint32_t i = 0; i < pixels.size(); ++i) {
         if (pixels[i] != 0) places.push_back(i / 512 * 1000 + i % 512);

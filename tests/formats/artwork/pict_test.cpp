@@ -61,7 +61,7 @@ TEST(pict, the_walk_keeps_step) {
 
 TEST(pict, bands_are_cut_from_their_bounds_and_stacked) {
     const byte_vector lower = indexed({5, 5, 8, 7}, {6, 6, 7, 7}, {2, 0, 3, 1}, {1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(loaded(picture(1, 4, {lower, seven()})), (values{7, 0, 4, 0}));
+    EXPECT_EQ(loaded_values(picture(1, 4, {lower, seven()})), (values{7, 0, 4, 0}));
 }
 
 TEST(pict, direct_pixels_come_in_every_packing) {
@@ -93,12 +93,12 @@ TEST(pict, quicktime_images_come_before_all_others) {
         return big().u16({opcode}).u32({50 + length(data)}).zeros(50).append(data);
     };
     const byte_vector plain = wrapped(0x8201, indexed({0, 0, 1, 1}, {0, 0, 1, 1}, {1, 0, 2, 1}, {3, 0}));
-    EXPECT_EQ(loaded(picture(1, 2, {plain, seven()})), (values{0, 3}));
+    EXPECT_EQ(loaded_values(picture(1, 2, {plain, seven()})), (values{0, 3}));
 
     const byte_vector jpeg = save_bytes(photo_image(8, 8), QM_SAVE_FORMAT(QM_FORMAT_JPEG, QM_COMPRESSION_JPEG));
     const byte_vector file =
         picture(8, 8, {wrapped(0x8200, big().zeros(18).u32({86}).text("jpeg").zeros(78).append(jpeg)), plain});
-    EXPECT_EQ(loaded(file), loaded(jpeg));
+    EXPECT_EQ(loaded_values(file), loaded_values(jpeg));
     EXPECT_EQ(info_of(file).compression, QM_COMPRESSION_JPEG);
 }
 
@@ -111,12 +111,12 @@ TEST(pict, compressed_bands_are_stacked_where_they_meet) {
         data.u32({86}).text("jpeg").zeros(24).u16({8, height}).u32({72 << 16}).zeros(46).append(jpeg(height));
         return big().u16({0x8200}).u32({length(data)}).append(data);
     };
-    values both = loaded(jpeg(16));
-    EXPECT_EQ(loaded(picture(8, 19, {band(0, 16), band(0, 3)})), both);
+    values both = loaded_values(jpeg(16));
+    EXPECT_EQ(loaded_values(picture(8, 19, {band(0, 16), band(0, 3)})), both);
 
-    std::ranges::copy(loaded(jpeg(3)), std::back_inserter(both));
+    std::ranges::copy(loaded_values(jpeg(3)), std::back_inserter(both));
     const byte_vector file = picture(8, 19, {band(16, 3), band(0, 16)});
-    EXPECT_EQ(loaded(file), both);
+    EXPECT_EQ(loaded_values(file), both);
     expect_every_load_form_agrees(file);
 }
 
@@ -133,7 +133,7 @@ TEST(pict, version_1_keeps_the_colours_and_a_tall_frame_starts_low) {
     const image tall = artwork(1, 40000, 8);
     const byte_vector file = save_bytes(tall, QM_FORMAT_PICT);
     EXPECT_EQ(slice(file, 514, 8), big().u16({-32768, 0, 7232, 1}).contents);
-    EXPECT_EQ(loaded(file), pixels_of(tall).values);
+    EXPECT_EQ(loaded_values(file), pixels_of(tall).values);
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ TEST(psd, colour_modes) {
     EXPECT_EQ(pixels_of(inks).values, (values{0x03020100, 0xFF}));
     EXPECT_EQ(alpha_of(inks), (values{9, 8}));
     QM_color_space_level_set(QM_COLOR_SPACE_CMYK, QM_COLOR_LEVEL_CONVERTED);
-    EXPECT_EQ(loaded(psd(4, 5, planes))[1], 0x00FFFFU);
+    EXPECT_EQ(loaded_values(psd(4, 5, planes))[1], 0x00FFFFU);
     QM_color_space_level_set(QM_COLOR_SPACE_CMYK, QM_COLOR_LEVEL_STORED);
 
-    EXPECT_EQ(loaded(psd(1, 2, big().u16({1, 3, 2}).u8({1, 5, 6, 0xFF, 9}))), (values{5, 6}));
+    EXPECT_EQ(loaded_values(psd(1, 2, big().u16({1, 3, 2}).u8({1, 5, 6, 0xFF, 9}))), (values{5, 6}));
     EXPECT_EQ(load_errors(psd(5, 3, planes)), codes{QM_ERR_HEADER_INVALID});
     EXPECT_EQ(load_errors(with_big(psd(3, 3, planes), 22, 16, 2)), codes{QM_ERR_FORMAT_BIT_COUNT});
     EXPECT_EQ(load_errors(psd(3, 3, with_big(planes, 0, 2, 2))), codes{QM_ERR_COMPRESSION_UNSUPPORTED});
@@ -67,17 +67,17 @@ TEST(psd, layers_are_pages) {
     const byte_vector merged{0, 0, 1, 2}, file = psd(1, 1, merged, {}, layers());
     EXPECT_EQ(info_of(file).page_count, 3);
     EXPECT_EQ(info_of(psd(1, 1, merged, {}, big().u32({0, 0x50000}))).page_count, 1);
-    EXPECT_EQ(loaded(file, 0), values{0x0B0B0B});
-    EXPECT_EQ(loaded(file, 4), (values{1, 2}));
+    EXPECT_EQ(loaded_values(file, 0), values{0x0B0B0B});
+    EXPECT_EQ(loaded_values(file, 4), (values{1, 2}));
     EXPECT_EQ(info_of(file, 3).compression, QM_COMPRESSION_RLE);
     const image layer = load_bytes(file, 3);
     EXPECT_EQ(pixels_of(layer).values, (values{0x646464, 0x141414}));
     EXPECT_EQ(alpha_of(layer), (values{255, 51}));
-    EXPECT_EQ(loaded(psd(8, 1, merged, {}, layers()), 3), (values{100, 100}));
+    EXPECT_EQ(loaded_values(psd(8, 1, merged, {}, layers()), 3), (values{100, 100}));
     expect_every_load_form_agrees(file, 3);
 
     const scoped_control masks(QM_CONTROL_PSD_LAYER_MASK, 1);
-    EXPECT_EQ(loaded(file, 3), values{77});
+    EXPECT_EQ(loaded_values(file, 3), values{77});
 }
 
 TEST(psd, damaged_layers_do_no_harm) {
@@ -122,7 +122,7 @@ TEST(psd, resolution_and_thumbnail_are_resources) {
     EXPECT_ERROR(load(1036, 1), QM_ERR_NO_THUMBNAIL);
     EXPECT_ERROR(load(1033, 0), QM_ERR_THUMBNAIL_READ);
     ASSERT_OK(load(1033, 1));
-    EXPECT_EQ(pixels_of(small).values, loaded(jpeg));
+    EXPECT_EQ(pixels_of(small).values, loaded_values(jpeg));
 }
 
 TEST(psd, the_resolution_is_written_per_inch_whatever_the_unit_of_headers) {

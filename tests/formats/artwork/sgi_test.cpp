@@ -9,10 +9,10 @@ byte_vector sgi(int32_t storage, int32_t dimension, int32_t channels, const byte
 
 TEST(sgi, the_dimension_decides_what_is_read) {
     const byte_vector planes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    EXPECT_EQ(loaded(sgi(0, 1, 3, planes)), (values{1, 2}));
-    EXPECT_EQ(loaded(sgi(0, 2, 3, planes)), (values{3, 4, 1, 2}));
-    EXPECT_EQ(loaded(sgi(0, 3, 2, planes)), (values{3, 4, 1, 2}));
-    EXPECT_EQ(loaded(sgi(0, 3, 4, planes)), (values{0x03070B, 0x04080C, 0x010509, 0x02060A}));
+    EXPECT_EQ(loaded_values(sgi(0, 1, 3, planes)), (values{1, 2}));
+    EXPECT_EQ(loaded_values(sgi(0, 2, 3, planes)), (values{3, 4, 1, 2}));
+    EXPECT_EQ(loaded_values(sgi(0, 3, 2, planes)), (values{3, 4, 1, 2}));
+    EXPECT_EQ(loaded_values(sgi(0, 3, 4, planes)), (values{0x03070B, 0x04080C, 0x010509, 0x02060A}));
 
     const byte_vector file = sgi(0, 2, 1, planes);
     EXPECT_EQ(colors_of(load_bytes(with_big(file, 104, 1, 4))).at(0, 0), 0x030303U);
@@ -23,7 +23,7 @@ TEST(sgi, the_dimension_decides_what_is_read) {
 }
 
 TEST(sgi, coded_rows_lie_anywhere_and_may_end_early) {
-    EXPECT_EQ(loaded(sgi(1, 2, 1, big().u32({531, 528, 3, 3}).u8({0x81, 5, 0, 2, 9, 0}))), (values{5, 0, 9, 9}));
+    EXPECT_EQ(loaded_values(sgi(1, 2, 1, big().u32({531, 528, 3, 3}).u8({0x81, 5, 0, 2, 9, 0}))), (values{5, 0, 9, 9}));
 }
 
 TEST(sgi, tags_go_both_ways) {

@@ -6,10 +6,6 @@
 namespace qm::test {
 namespace {
 
-using values = std::vector<uint32_t>;
-
-values loaded(const byte_vector& file, int32_t page = 1) { return pixels_of(load_bytes(file, page)).values; }
-
 TEST(bmp_reader, decodes_every_coding) {
     struct example {
         const char* name;
@@ -44,10 +40,10 @@ TEST(bmp_reader, decodes_every_coding) {
     for (const auto& [name, shape, rows, expected] : examples) {
         SCOPED_TRACE(name);
         const byte_vector file = bmp(shape, rows);
-        EXPECT_EQ(loaded(file), expected);
+        EXPECT_EQ(loaded_values(file), expected);
         EXPECT_EQ(warnings(), codes{});
         if (shape.header_size == 40) {
-            EXPECT_EQ(loaded(bare(shape, rows)), expected);
+            EXPECT_EQ(loaded_values(bare(shape, rows)), expected);
         }
         expect_every_load_form_agrees(file);
         expect_truncation_is_noticed(file);
@@ -101,7 +97,7 @@ TEST(bmp_reader, keeps_the_rows_before_an_early_end) {
                                                        {{1, 3, 16}, {1, 0, 0, 0, 9}},
                                                        {{1, 3, 8, 1}, {1, 8, 0, 0}}};
     for (const auto& [shape, rows] : examples) {
-        EXPECT_EQ(loaded(bmp(shape, rows)), (values{0, 0, 8}));
+        EXPECT_EQ(loaded_values(bmp(shape, rows)), (values{0, 0, 8}));
         ASSERT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
         EXPECT_EQ(stack_records()[0].first, 2);
     }
@@ -133,11 +129,11 @@ TEST(bmp_reader, copies_plain_rows_whole_as_it_would_take_them_one_by_one) {
 TEST(bmp_reader, blank_rows_are_cheap_but_still_reported) {
     // Clearing each of these rows would move a terabyte.
     QM_load_rect_set(0, 0, 2, 1);
-    EXPECT_EQ(loaded(bmp({1 << 22, -(1 << 18), 8, 1}, {1, 7, 0, 1})), (values{7, 0}));
+    EXPECT_EQ(loaded_values(bmp({1 << 22, -(1 << 18), 8, 1}, {1, 7, 0, 1})), (values{7, 0}));
     QM_load_rect_set(0, 0, 0, 0);
 
     const progress_log log;
-    EXPECT_EQ(loaded(bmp({1, 3, 4, 2}, {1, 0x70, 0, 1})), (values{0, 0, 7}));
+    EXPECT_EQ(loaded_values(bmp({1, 3, 4, 2}, {1, 0x70, 0, 1})), (values{0, 0, 7}));
     EXPECT_EQ(log.calls, (std::vector<progress_log::call>{{0, 3}, {1, 3}, {2, 3}}));
 }
 
@@ -156,8 +152,8 @@ TEST(bmp_reader, takes_the_pages_of_an_array) {
                                  .text("BA")
                                  .u32({0, 0, 0})
                                  .append(bmp({2, 1, 32}, dwords({6, 7}), second + 14));
-    EXPECT_EQ(loaded(file, 1), values{5});
-    EXPECT_EQ(loaded(file, 2), (values{6, 7}));
+    EXPECT_EQ(loaded_values(file, 1), values{5});
+    EXPECT_EQ(loaded_values(file, 2), (values{6, 7}));
     EXPECT_EQ(info_of(file, 2).page_count, 2);
     EXPECT_EQ(load_errors(file, 3), codes{QM_ERR_PAGE_MISSING});
     EXPECT_EQ(load_errors(file, 0), codes{QM_ERR_HEADER_INVALID});

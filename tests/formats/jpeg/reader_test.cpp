@@ -6,10 +6,6 @@
 namespace qm::test::jpeg {
 namespace {
 
-using values = std::vector<uint32_t>;
-
-values values_of(const byte_vector& file) { return pixels_of(load_bytes(file)).values; }
-
 /// The top left pixel of each block in the first row.
 values block_levels(const byte_vector& file) {
     const pixel_grid pixels = pixels_of(load_bytes(file));
@@ -108,8 +104,8 @@ TEST(JpegReader, ChoosesTheColorModel) {
             data.flat((level - 128) << (precision - 8));
             ids.push_back(static_cast<uint8_t>(ids.size() + 1));
         }
-        return values_of(plain_start() + before + frame(sof0, precision, 1, 1, byte_vector(ids.size(), 0x11)) +
-                         scan(ids) + data)
+        return loaded_values(plain_start() + before + frame(sof0, precision, 1, 1, byte_vector(ids.size(), 0x11)) +
+                             scan(ids) + data)
             .at(0);
     };
     EXPECT_EQ(color({}, {76, 85, 255}), 0xFE0000U);
@@ -145,11 +141,11 @@ TEST(JpegReader, AFourthComponentIsAlphaUnlessItIsInk) {
 TEST(JpegReader, WideGrayNeedsItsModule) {
     const byte_vector dct = plain_start() + frame(sof0, 12, 1, 1) + scan({1}) + coded().flat(0x345);
     const byte_vector lossless = plain_start() + frame(sof3, 10, 1, 1) + scan({1}, 1, 0) + coded().dc(0x45);
-    EXPECT_EQ(values_of(dct), values{0xB4});
-    EXPECT_EQ(values_of(lossless), values{0x91});
+    EXPECT_EQ(loaded_values(dct), values{0xB4});
+    EXPECT_EQ(loaded_values(lossless), values{0x91});
     const loaded_module module({.features = {gray16_feature()}});
-    EXPECT_EQ(values_of(dct), values{0xB45});
-    EXPECT_EQ(values_of(lossless), values{0x245});
+    EXPECT_EQ(loaded_values(dct), values{0xB45});
+    EXPECT_EQ(loaded_values(lossless), values{0x245});
     EXPECT_EQ(segments_of(saved(load_bytes(dct)), sof0).at(0).data.at(0), 12) << "the image got its mask";
 }
 
@@ -159,23 +155,23 @@ TEST(JpegReader, LosslessFollowsTheStandard) {
     };
     const byte_vector square = frame(sof3, 8, 2, 2);
     const byte_vector differences = coded().dc(1).dc(2).dc(-3).dc(0);
-    EXPECT_EQ(values_of(file(square, scan({1}, 4, 0) + differences)), (values{129, 131, 126, 128}));
-    EXPECT_EQ(values_of(file(frame(sof3, 8, 2, 2, {0x22}), scan({1}, 4, 0) + differences)),
+    EXPECT_EQ(loaded_values(file(square, scan({1}, 4, 0) + differences)), (values{129, 131, 126, 128}));
+    EXPECT_EQ(loaded_values(file(frame(sof3, 8, 2, 2, {0x22}), scan({1}, 4, 0) + differences)),
               (values{129, 131, 126, 128}));
-    EXPECT_EQ(values_of(file(square, scan({1}, 7, 0, 2) + differences)), (values{132, 140, 120, 128}))
+    EXPECT_EQ(loaded_values(file(square, scan({1}, 7, 0, 2) + differences)), (values{132, 140, 120, 128}))
         << "point transform";
-    EXPECT_EQ(values_of(file(restart_interval(2) + square,
-                             scan({1}, 2, 0) + coded().dc(1).dc(2) + marker(rst0) + coded().dc(-3).dc(0))),
+    EXPECT_EQ(loaded_values(file(restart_interval(2) + square,
+                                 scan({1}, 2, 0) + coded().dc(1).dc(2) + marker(rst0) + coded().dc(-3).dc(0))),
               (values{129, 131, 125, 125}));
-    EXPECT_EQ(values_of(file(frame(sof3, 16, 2, 1), scan({1}, 1, 0) + coded().dc(-32768).dc(256))), (values{0, 1}));
+    EXPECT_EQ(loaded_values(file(frame(sof3, 16, 2, 1), scan({1}, 1, 0) + coded().dc(-32768).dc(256))), (values{0, 1}));
 
     const byte_vector color = frame(sof3, 12, 1, 1, {0x11, 0x11, 0x11});
-    EXPECT_EQ(values_of(file(color, scan({1, 2, 3}, 1, 0) + coded().dc(16).dc(32).dc(48))), values{0x818283});
-    EXPECT_EQ(values_of(file(color, scan({3}, 1, 0) + coded().dc(48) + scan({1, 2}, 1, 0) + coded().dc(16).dc(32))),
+    EXPECT_EQ(loaded_values(file(color, scan({1, 2, 3}, 1, 0) + coded().dc(16).dc(32).dc(48))), values{0x818283});
+    EXPECT_EQ(loaded_values(file(color, scan({3}, 1, 0) + coded().dc(48) + scan({1, 2}, 1, 0) + coded().dc(16).dc(32))),
               values{0x818283});
-    EXPECT_EQ(values_of(file(frame(sof3, 8, 2, 4, {0x12, 0x11, 0x11}),
-                             scan({1, 2, 3}, 2, 0) +
-                                 coded().dc(1).dc(1).dc(0).dc(0).dc(2).dc(2).dc(1).dc(0).dc(0).dc(0).dc(0).dc(0)))
+    EXPECT_EQ(loaded_values(file(frame(sof3, 8, 2, 4, {0x12, 0x11, 0x11}),
+                                 scan({1, 2, 3}, 2, 0) +
+                                     coded().dc(1).dc(1).dc(0).dc(0).dc(2).dc(2).dc(1).dc(0).dc(0).dc(0).dc(0).dc(0)))
                   .at(5),
               0x858180U);
 }

@@ -202,8 +202,9 @@ TEST(avi, frames_of_the_video_stream_by_page) {
     uint32_t delay = 0;
     QM_display_animation_delay_get(second, &delay);
     EXPECT_EQ(delay, 4U);
-    EXPECT_EQ(loaded(file, 0), (values{0, 0, 1, 1}));
-    EXPECT_EQ(loaded(avi({.flags = 0x110, .offsets_from_list = false, .info_before_movie = true}), 2), loaded(file, 2));
+    EXPECT_EQ(loaded_values(file, 0), (values{0, 0, 1, 1}));
+    EXPECT_EQ(loaded_values(avi({.flags = 0x110, .offsets_from_list = false, .info_before_movie = true}), 2),
+              loaded_values(file, 2));
     expect_every_load_form_agrees(file, 2);
     expect_damage_is_survived(file);
 

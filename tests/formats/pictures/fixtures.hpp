@@ -5,16 +5,12 @@
 
 namespace qm::test {
 
-using values = std::vector<uint32_t>;
-
 inline file_builder big() { return file_builder(QM_BIG_ENDIAN); }
 inline int64_t length(const byte_vector& data) { return std::ssize(data); }
 
 inline values slice_values(const values& all, size_t offset, size_t count) {
     return {all.begin() + static_cast<ptrdiff_t>(offset), all.begin() + static_cast<ptrdiff_t>(offset + count)};
 }
-
-inline values loaded(const byte_vector& file, int32_t page = 1) { return pixels_of(load_bytes(file, page)).values; }
 
 /// Every pixel a different index, or a different colour.
 inline image pattern(int32_t width, int32_t height, int32_t bits) {
@@ -25,12 +21,6 @@ inline image pattern(int32_t width, int32_t height, int32_t bits) {
     for (uint32_t i = 0; bits <= 8 && i < 1U << bits; ++i) colors.push_back((i + 1) * 0x3B71C5 & 0xFFFFFF);
     if (bits <= 8) set_palette(made, colors);
     return made;
-}
-
-inline void expect_robust(const byte_vector& file, bool notices_truncation = true) {
-    expect_every_load_form_agrees(file);
-    expect_truncation_is_noticed(file, notices_truncation);
-    expect_damage_is_survived(file);
 }
 
 }  // namespace qm::test

@@ -42,7 +42,7 @@ byte_vector cut(int32_t width, int32_t height, const std::vector<byte_vector>& r
 
 TEST(cut, rows_are_decoded_and_cut_at_their_ends) {
     const byte_vector file = cut(8, 3, {{3, 10, 20, 30, 0x84, 7, 0}, {0x0A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0x7F, 9}});
-    EXPECT_EQ(loaded(file), (values{10, 20, 30, 7, 7, 7, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(loaded_values(file), (values{10, 20, 30, 7, 7, 7, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(pixels_of(load_bytes(file)).palette[200], 0xC8C8C8U);
     expect_robust(file);
 
@@ -89,7 +89,7 @@ TEST(gem, planes_make_indices_of_their_palettes) {
     EXPECT_EQ(eight.palette[0x81], 0x7E7E7EU);
 
     const byte_vector nine_words = big().u16({1, 9, 1, 1, 0, 0, 8, 1, 0}).u8({0x80, 0, 0x81});
-    EXPECT_EQ(loaded(nine_words), values(8, 1));
+    EXPECT_EQ(loaded_values(nine_words), values(8, 1));
     EXPECT_EQ(warnings(), codes{QM_ERR_INTERNAL});  // the empty bit string
     EXPECT_EQ(load_errors(gem(2, 8, 1, {0})), codes{QM_ERR_BIT_COUNT_UNSUPPORTED});
     EXPECT_EQ(load_errors(with_number(nine_words, 2, 10, 2, QM_BIG_ENDIAN)), codes{QM_ERR_UNDETECTED});

@@ -118,7 +118,7 @@ TEST(PCX, CarriesRunsOverLinesAndIsGrayWithoutAPalette) {
         const byte_vector file = PCX_file(version, 8, 1, 2, {1, 0xC2, 7, 9});
         EXPECT_EQ(colors_of(load_bytes(file)).values, (values{0x010101, 0x070707, 0x070707, 0x090909}));
     }
-    EXPECT_EQ(values_in(PCX_file(5, 8, 1, 2, {1, 2, 0xC2})), (values{1, 2, 0, 0}));
+    EXPECT_EQ(loaded_values(PCX_file(5, 8, 1, 2, {1, 2, 0xC2})), (values{1, 2, 0, 0}));
     EXPECT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
 }
 

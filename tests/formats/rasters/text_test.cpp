@@ -98,8 +98,8 @@ TEST(XPM, WritesOnlyNamesThatAllProgramsAgreeOn) {
 TEST(XBM, ReadsBytesAndWords) {
     const std::string size = "#define\tx_width\t9\n#define x_height 2\n";
     const values expected{1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
-    EXPECT_EQ(values_in(bytes_of(size + "static char x0[] = { 0X01, 0x1,\n0x80, 0x0};")), expected);
-    EXPECT_EQ(values_in(bytes_of(size + "static unsigned short x[] =\n{0x0101, 0x80};")), expected);
+    EXPECT_EQ(loaded_values(bytes_of(size + "static char x0[] = { 0X01, 0x1,\n0x80, 0x0};")), expected);
+    EXPECT_EQ(loaded_values(bytes_of(size + "static unsigned short x[] =\n{0x0101, 0x80};")), expected);
     EXPECT_EQ(warnings(), codes{});
 
     load_bytes(bytes_of(size + "static char x[] = {0x01, 0x01};"));

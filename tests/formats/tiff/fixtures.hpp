@@ -45,8 +45,6 @@ enum : uint16_t {
 };
 }  // namespace tags
 
-using values = std::vector<uint32_t>;
-
 /// A rational counts as two values.
 struct tiff_field {
     tiff_field(std::initializer_list<uint32_t> shorts = {}) : numbers(shorts) {}

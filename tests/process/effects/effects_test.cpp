@@ -7,8 +7,6 @@
 namespace qm::test {
 namespace {
 
-using values = std::vector<uint32_t>;
-
 values sorted_values(HQUIL source) {
     values all = pixels_of(source).values;
     std::ranges::sort(all);

@@ -9,7 +9,6 @@
 
 namespace qm::test {
 
-using values = std::vector<uint32_t>;
 using calls = std::vector<progress_log::call>;
 using changes = std::vector<change_log::change>;
 

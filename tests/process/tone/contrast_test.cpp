@@ -7,7 +7,6 @@
 namespace qm::test {
 namespace {
 
-using values = std::vector<uint32_t>;
 using contrast_call = std::function<int32_t(HQUIL, const QM_rect*, int32_t mode)>;
 
 contrast_call adjust(double slope, double offset) {

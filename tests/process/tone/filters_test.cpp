@@ -11,8 +11,6 @@
 namespace qm::test {
 namespace {
 
-using values = std::vector<uint32_t>;
-
 /// One channel of an image.
 struct plane {
     const pixel_grid& grid;

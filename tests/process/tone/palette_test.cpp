@@ -6,7 +6,6 @@
 namespace qm::test {
 namespace {
 
-using values = std::vector<uint32_t>;
 using entries = std::array<QM_palette_entry, QM_PALETTE_MAX_ENTRIES>;
 
 constexpr uint8_t untouched = 0xEE;

@@ -10,7 +10,6 @@
 namespace qm::test {
 namespace {
 
-using values = std::vector<uint32_t>;
 using reduction = std::function<int32_t(HQUIL)>;
 using triple = std::array<int32_t, 3>;  ///< red, green, blue
 

@@ -7,8 +7,6 @@
 namespace qm::test {
 namespace {
 
-using values = std::vector<uint32_t>;
-
 struct channel_set {
     int32_t separate(HQUIL source, uint32_t space) {
         return QM_IP_color_separate(source, images[0].out(), images[1].out(), images[2].out(), images[3].out(), space);
