@@ -148,10 +148,11 @@ private:
 /// Fetches row `y` with a row_fetch or a run_row_fetch. A caller's callback may stop a save without a word, and the cut
 /// stream must not pass for a whole one, so a stop that leaves no error behind is reported as QM_ERR_INTERRUPTED.
 template <class Fetch>
-auto fetch_reporting_stop(Fetch& fetch, int32_t y) -> decltype(fetch.get(y)) {
+auto fetch_reporting_stop(Fetch& fetch, int32_t y, std::source_location where = std::source_location::current())
+    -> decltype(fetch.get(y)) {
     const error_mark mark;
     auto fetched = fetch.get(y);
-    if (fetched.failed() && mark.status().ok()) return fail(QM_ERR_INTERRUPTED, y);
+    if (fetched.failed() && mark.status().ok()) return fail(QM_ERR_INTERRUPTED, y, 0, nullptr, where);
     return fetched;
 }
 

@@ -100,6 +100,7 @@ TEST(CcittEncoder, ExportsRefuseWhatTheyCannotCode) {
 TEST(CcittEncoder, ReportsASilentStopAndAShortWrite) {
     EXPECT_EQ(encode({"...."}, {.rows = 3}), packed("1" + eol + eol));
     EXPECT_EQ(errors(), codes{QM_ERR_INTERRUPTED});
+    EXPECT_TRUE(stack_records().at(0).file.ends_with("encoder.cpp")) << stack_records().at(0).file;
 
     page_source source({"...."}, 3);
     EXPECT_EQ(CCITT_write(source.io, source.header, {.rows = 1}).code(), QM_ERR_PIXELS_WRITE);

@@ -316,6 +316,7 @@ TEST(JpegWriter, ARowCallbackThatStopsSilentlyFailsTheSave) {
         QM_JPG_option_block options{.mode = mode};
         QM_error_clear();
         EXPECT_ERROR(QPb_JPG_write(&io, &options, 1, 1, 0), QM_ERR_INTERRUPTED);
+        EXPECT_TRUE(stack_records().at(0).file.ends_with("row_input.cpp")) << stack_records().at(0).file;
         EXPECT_EQ(QPb_IO_tell(&io), 0);
         EXPECT_EQ(options.quality, 100U);
     }
