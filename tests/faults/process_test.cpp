@@ -2,9 +2,14 @@
 // progress callback stops it at each call in turn.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "core/random.hpp"
 #include "faults/sweep.hpp"
 
 namespace qm::test {
@@ -18,16 +23,55 @@ struct operation {
     /// they finished.
     bool is_whole_when_stopped = false;
     std::function<int32_t(HQUIL image, HQUIL second)> run;  ///< second: another picture of the same form
+    /// Readies each picture before a run, for operations that need more than pixels, such as an alpha image.
+    std::function<void(HQUIL picture)> prepare = nullptr;
+    /// A failure may leave the image promoted to more bits, with the colours that it had.
+    bool keeps_colours_only = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const operation& shown) { return out << shown.name; }
 
-/// A new image that the operation hands out must be null after a failure; it is deleted after a success.
-int32_t handing_out(const std::function<int32_t(HQUIL*)>& call) {
-    image made;
-    const int32_t result = call(made.out());
-    if (result != 0) {
-        EXPECT_EQ(made, nullptr) << "a failed operation handed out an image";
+/// What a failed operation must leave as it was: pixels, palette and the alpha image's.
+struct image_state {
+    pixel_grid pixels;
+    std::optional<pixel_grid> alpha;
+    bool operator==(const image_state&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const image_state& shown) {
+    out << shown.pixels;
+    if (shown.alpha) out << " with the alpha " << *shown.alpha;
+    return out;
+}
+
+image_state state_of(HQUIL source) {
+    HQUIL alpha = nullptr;
+    EXPECT_OK(QM_image_alpha_get(source, &alpha));
+    return {pixels_of(source), alpha ? std::optional(pixels_of(alpha)) : std::nullopt};
+}
+
+/// The images that the last successful run handed out. The test makes no allocation of its own while a run is armed.
+std::array<image, 4> handed_out;
+
+std::vector<pixel_grid> pixels_handed_out() {
+    std::vector<pixel_grid> shown;
+    for (const image& each : handed_out) {
+        if (each != nullptr) shown.push_back(pixels_of(each));
+    }
+    return shown;
+}
+
+/// New images that the operation hands out, up to four, must all be null after a failure; after a success they are
+/// kept in `handed_out`.
+int32_t handing_out(const std::function<int32_t(std::span<image> made)>& call) {
+    std::array<image, handed_out.size()> made;
+    const int32_t result = call(made);
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (result != 0) {
+            EXPECT_EQ(made[i], nullptr) << "a failed operation handed out an image";
+        } else {
+            handed_out[i] = std::move(made[i]);
+        }
     }
     return result;
 }
@@ -36,7 +80,28 @@ const QM_rect inner{3, 2, 31, 25};
 const QM_color gray{0x80, 0x80, 0x80};
 
 constexpr uint32_t black = 0;
+const QM_color black_color{0, 0, 0};
 constexpr int32_t ridge[9] = {-1, 0, 1, -2, 0, 2, -1, 0, 1};
+
+/// Gives a picture an alpha image of its size: 8-bit grey, or 1 bit.
+std::function<void(HQUIL)> with_alpha(int32_t bits) {
+    return [bits](HQUIL picture) {
+        EXPECT_OK(QM_image_alpha_set(picture, noise_image(width, height, bits, 5).release()));
+    };
+}
+
+/// Half of the second picture, above the middle value.
+const std::array<uint8_t, QM_LUT_SIZE> halves = [] {
+    std::array<uint8_t, QM_LUT_SIZE> table{};
+    for (size_t i = table.size() / 2; i < table.size(); ++i) table[i] = 50;
+    return table;
+}();
+
+const std::array<uint8_t, QM_LUT_SIZE> reversed = [] {
+    std::array<uint8_t, QM_LUT_SIZE> table{};
+    for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(table.size() - 1 - i);
+    return table;
+}();
 
 std::vector<operation> geometry() {
     return {
@@ -54,14 +119,33 @@ std::vector<operation> geometry() {
          [](HQUIL i, HQUIL) { return QM_IP_resize_bkgrnd(i, 50, 40, QM_RESIZE_BACKGROUND, &black); }},
         {"thumbnail", true,
          [](HQUIL i, HQUIL) {
-             return handing_out(
-                 [i](HQUIL* made) { return QM_IP_thumbnail_create(i, made, 12, 9, QM_RESIZE_AREA_AVERAGE); });
+             return handing_out([i](std::span<image> made) {
+                 return QM_IP_thumbnail_create(i, made[0].out(), 12, 9, QM_RESIZE_AREA_AVERAGE);
+             });
          }},
         {"frame", false, [](HQUIL i, HQUIL) { return QM_IP_draw_frame(i, 3, QM_FRAME_AROUND, &black); }},
+        {"threshold resize", true,
+         [](HQUIL i, HQUIL) { return QM_IP_resize_ex(i, 17, 11, QM_RESIZE_THRESHOLD_BLACK, 0, 30); }},
+        {"resize on a background with a threshold", true,
+         [](HQUIL i, HQUIL) { return QM_IP_resize_bkgrnd_ex(i, 13, 44, QM_RESIZE_THRESHOLD_WHITE, &black, 0, 70); }},
+        {"grey thumbnail", true,
+         [](HQUIL i, HQUIL) {
+             return handing_out([i](std::span<image> made) {
+                 return QM_IP_thumbnail_create_ex(i, made[0].out(), 16, 12, QM_RESIZE_TO_GRAY, 0, 40);
+             });
+         }},
+        {"deskew angle", true,
+         [](HQUIL i, HQUIL) {
+             double angle = 0;
+             return QM_IP_deskew_angle_find(i, &angle);
+         }},
+        {"packed rows", true, [](HQUIL i, HQUIL) { return QM_IP_convert_runs_to_DIB(i); }},
+        {"run lists", true, [](HQUIL i, HQUIL) { return QM_IP_convert_DIB_to_runs(i); }},
     };
 }
 
 std::vector<operation> colour() {
+    const auto* const table = reversed.data();
     return {
         {"gamma", false, [](HQUIL i, HQUIL) { return QM_IP_contrast_gamma(i, &inner, QM_CONTRAST_PIXELS, 1.8); }},
         {"stretch", false, [](HQUIL i, HQUIL) { return QM_IP_contrast_stretch(i, nullptr, QM_CONTRAST_PIXELS); }},
@@ -72,14 +156,10 @@ std::vector<operation> colour() {
         {"pseudocolour", false, [](HQUIL i, HQUIL) { return QM_IP_pseudocolor_small_grads(i, 4); }},
         {"separation", false,
          [](HQUIL i, HQUIL) {
-             image channels[4];
-             const int32_t result = QM_IP_color_separate(i, channels[0].out(), channels[1].out(), channels[2].out(),
-                                                         channels[3].out(), QM_COLOR_SPACE_RGB);
-             if (result != 0) {
-                 for (const image& channel : channels)
-                     EXPECT_EQ(channel, nullptr) << "a failed separation kept a channel";
-             }
-             return result;
+             return handing_out([i](std::span<image> made) {
+                 return QM_IP_color_separate(i, made[0].out(), made[1].out(), made[2].out(), made[3].out(),
+                                             QM_COLOR_SPACE_RGB);
+             });
          }},
         {"bayer", false, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_bayer(i, 4, nullptr); }},
         {"diffusion", false, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_diffuse(i, 1, 128, nullptr); }},
@@ -90,10 +170,54 @@ std::vector<operation> colour() {
          [](HQUIL i, HQUIL) { return QM_IP_color_reduce_to_bitonal(i, QM_THRESHOLD_LUMINANCE, 128, 0, 0, 0); }},
         {"blend", false, [](HQUIL i, HQUIL s) { return QM_IP_blend_percent(i, s, 40.0, QM_CHANNEL_RGB, &inner); }},
         {"merge", false, [](HQUIL i, HQUIL s) { return QM_IP_merge(i, s, nullptr, 5, 4, QM_ARITH_XOR); }},
+        {"adjust", false,
+         [](HQUIL i, HQUIL) { return QM_IP_contrast_adjust(i, &inner, QM_CONTRAST_PIXELS, -1.3, 20.0); }},
+        {"adjust the palette", false,
+         [](HQUIL i, HQUIL) { return QM_IP_contrast_adjust(i, nullptr, QM_CONTRAST_PALETTE, 0.5, 9.0); }},
+        {"invert the palette", false,
+         [](HQUIL i, HQUIL) { return QM_IP_contrast_invert(i, nullptr, QM_CONTRAST_PALETTE); }},
+        {"pseudocolour limits", false,
+         [](HQUIL i, HQUIL) { return QM_IP_pseudocolor_limits(i, &gray, &black_color, 40, 200); }},
+        {"table", false,
+         [table](HQUIL i, HQUIL) {
+             return QM_IP_transform_with_LUT(i, &inner, table, table, nullptr, QM_CHANNEL_RGB);
+         }},
+        {"red and blue", false, [](HQUIL i, HQUIL) { return QM_IP_swap_red_blue(i); }},
+        {"histogram", true,
+         [](HQUIL i, HQUIL) {
+             std::array<uint32_t, 256> counts{};
+             return QM_IP_histo_tabulate(i, counts.data(), counts.size(), &inner, 2, QM_CHANNEL_INTENSITY);
+         }},
+        {"halftone", true, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_halftone(i, 0); }},
+        {"separation into CMYK", false,
+         [](HQUIL i, HQUIL) {
+             return handing_out([i](std::span<image> made) {
+                 return QM_IP_color_separate(i, made[0].out(), made[1].out(), made[2].out(), made[3].out(),
+                                             QM_COLOR_SPACE_CMYK);
+             });
+         }},
+        {"combination", true,
+         [](HQUIL i, HQUIL s) {
+             return handing_out([=](std::span<image> made) {
+                 return QM_IP_color_combine(made[0].out(), i, s, i, nullptr, QM_COLOR_SPACE_HLS);
+             });
+         }},
+        {"combination into CMYK", true,
+         [](HQUIL i, HQUIL s) {
+             return handing_out([=](std::span<image> made) {
+                 return QM_IP_color_combine_ex(made[0].out(), s, i, s, i, QM_COLOR_SPACE_CMYK, QM_COLOR_SPACE_CMYK);
+             });
+         }},
+        {"CMYK and back", true,
+         [](HQUIL i, HQUIL) {
+             return QM_IP_color_convert(i, QPb_bits_per_pixel_get(i) == 24 ? QM_COLOR_SPACE_CMYK : QM_COLOR_SPACE_RGB);
+         }},
     };
 }
 
 std::vector<operation> filters_and_effects() {
+    // Colour pictures also take a grey watermark or texture, which changes each of their channels alike.
+    const std::shared_ptr<const image> grey = std::make_shared<image>(noise_image(width, height, 8, 11));
     return {
         {"convolution", false,
          [](HQUIL i, HQUIL) {
@@ -119,6 +243,92 @@ std::vector<operation> filters_and_effects() {
         {"diffuse", false, [](HQUIL i, HQUIL) { return QM_FX_diffuse(i, nullptr, 4); }},
         {"texture", false, [](HQUIL i, HQUIL s) { return QM_FX_texture(i, &inner, s); }},
         {"encryption", false, [](HQUIL i, HQUIL) { return QM_IP_encrypt(i, &inner, QM_ENCRYPT_SHUFFLE, "sweep"); }},
+        {"stitch", false, [](HQUIL i, HQUIL) { return QM_FX_stitch(i, &inner, QM_DIRECTION_FROM_ABOVE, 1.5); }},
+        {"watermark", false, [](HQUIL i, HQUIL s) { return QM_FX_watermark(i, &inner, s); }},
+        {"grey watermark", false, [grey](HQUIL i, HQUIL) { return QM_FX_watermark(i, nullptr, *grey); }},
+        {"grey texture", false, [grey](HQUIL i, HQUIL) { return QM_FX_texture(i, &inner, *grey); }},
+        {"chroma key", false, [](HQUIL i, HQUIL s) { return QM_FX_chroma_key(i, nullptr, s, 100, 60, 3, 20); }},
+        {"decryption", true, [](HQUIL i, HQUIL) { return QM_IP_decrypt(i, &inner, QM_ENCRYPT_SHUFFLE, "sweep"); }},
+    };
+}
+
+std::vector<operation> combination() {
+    const std::pair<const char*, int32_t> operators[] = {
+        {"add", QM_ARITH_ADD},           {"subtract", QM_ARITH_SUBTRACT},
+        {"multiply", QM_ARITH_MULTIPLY}, {"divide", QM_ARITH_DIVIDE},
+        {"and", QM_ARITH_AND},           {"or", QM_ARITH_OR},
+        {"xor", QM_ARITH_XOR},           {"biased add", QM_ARITH_ADD_BIASED},
+        {"copy", QM_ARITH_COPY},
+    };
+    std::vector<operation> operations;
+    for (const auto& [name, code] : operators) {
+        operations.push_back({std::string("arithmetic: ") + name, false,
+                              [code](HQUIL i, HQUIL s) { return QM_IP_arithmetic(i, s, code); }});
+    }
+    const auto* const table = halves.data();
+    operations.insert(
+        operations.end(),
+        {
+            {"arithmetic in a rectangle", false,
+             [](HQUIL i, HQUIL s) { return QM_IP_arithmetic_rect(i, s, &inner, QM_ARITH_SUBTRACT); }},
+            {"blend by tables", false,
+             [table](HQUIL i, HQUIL s) { return QM_IP_blend_with_LUT(i, s, table, nullptr, table, &inner); }},
+            {"alpha blend", false,
+             [](HQUIL i, HQUIL s) { return QM_IP_blend_with_alpha(i, s, nullptr, &inner, QM_ALPHA_IMAGE_OVER); },
+             with_alpha(8), true},
+            {"alpha blend on a background", false,
+             [](HQUIL i, HQUIL s) { return QM_IP_blend_with_alpha(i, nullptr, s, nullptr, QM_ALPHA_MIX); },
+             with_alpha(8), true},
+            {"bitonal alpha blend", false,
+             [](HQUIL i, HQUIL s) { return QM_IP_blend_with_alpha(i, s, s, nullptr, QM_ALPHA_SECOND_OVER); },
+             with_alpha(1), true},
+            {"grey alpha", true, [](HQUIL i, HQUIL s) { return QM_image_create_alpha(i, s, QM_ALPHA_GRAY); },
+             with_alpha(1)},
+            {"bitonal alpha", true, [](HQUIL i, HQUIL) { return QM_image_create_alpha(i, nullptr, QM_ALPHA_BITONAL); },
+             with_alpha(8)},
+        });
+    return operations;
+}
+
+/// Room for every pixel of a picture in any form, and a pattern that each form takes: 0 and 1 for unpacked run lists.
+const std::array<uint8_t, width * height * 4> pixel_bytes = [] {
+    std::array<uint8_t, width * height * 4> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i / 7 % 2);
+    return bytes;
+}();
+
+std::vector<operation> pixel_access() {
+    return {
+        {"setting a row", true,
+         [](HQUIL i, HQUIL) { return QM_DIB_raster_set(i, 4, pixel_bytes.data(), QM_PIXELS_UNPACKED); }},
+        {"setting the last row", true,
+         [](HQUIL i, HQUIL) { return QM_DIB_raster_set(i, height - 1, pixel_bytes.data(), QM_PIXELS_PACKED); }},
+        {"setting an area", true,
+         [](HQUIL i, HQUIL) { return QM_DIB_area_set(i, &inner, pixel_bytes.data(), QM_PIXELS_PACKED); }},
+        {"reading an area", true,
+         [](HQUIL i, HQUIL) {
+             std::array<uint8_t, pixel_bytes.size()> pixels{};
+             return QM_DIB_area_get(i, &inner, pixels.data(), QM_PIXELS_UNPACKED);
+         }},
+        {"the mean of an area", true,
+         [](HQUIL i, HQUIL) {
+             std::array<uint8_t, 4> mean{};
+             return QM_DIB_area_get_info(i, &inner, mean.data(), QM_CHANNEL_RGB, QM_AREA_MEAN);
+         }},
+        {"setting a line", true,
+         [](HQUIL i, HQUIL) { return QM_DIB_line_set(i, 2, 27, 36, 3, pixel_bytes.data(), width); }},
+        {"setting a column", true,
+         [](HQUIL i, HQUIL) { return QM_DIB_column_set(i, 9, 3, 24, pixel_bytes.data(), QM_PIXELS_UNPACKED); }},
+        {"region of a shape", true,
+         [](HQUIL, HQUIL) {
+             return handing_out([](std::span<image> made) {
+                 const int32_t oval[] = {2, 1, 29, 22};
+                 QM_NRA_record region{};
+                 const int32_t result = QM_IP_NR_ROI_to_HQUIL_mask(QM_SHAPE_ELLIPSE, oval, &region);
+                 made[0] = image(region.mask);
+                 return result;
+             });
+         }},
     };
 }
 
@@ -128,7 +338,60 @@ struct family {
 };
 
 std::vector<family> every_family() {
-    return {{"geometry", geometry()}, {"colour", colour()}, {"filters", filters_and_effects()}};
+    return {{"geometry", geometry()},
+            {"colour", colour()},
+            {"filters", filters_and_effects()},
+            {"combination", combination()},
+            {"pixel access", pixel_access()}};
+}
+
+/// Sweeps one operation on one form. Gives false for a form that the operation refuses.
+bool sweep_operation(fault kind, const operation& each, const form& kind_of_image, const QM_NRA_record* region) {
+    const auto fresh = [&](uint32_t seed, const QM_NRA_record* confined) {
+        image made = noise_image(width, height, kind_of_image, seed);
+        if (each.prepare) each.prepare(made);
+        if (confined) {
+            EXPECT_OK(QM_IP_NR_ROI_mask_associate(made, confined, 1));
+        }
+        return made;
+    };
+    // Noise, twists and shuffles draw on the library's generator, which each run starts from the same seed.
+    const auto run = [&](HQUIL target, HQUIL second) {
+        handed_out = {};
+        random_seed(1);
+        return each.run(target, second);
+    };
+
+    const image second = fresh(7, nullptr);
+    const image_state second_before = state_of(second);
+    image plain = fresh(1, region);
+    if (run(plain, second) != 0) return false;
+    const image_state expected = state_of(plain);
+    const std::vector<pixel_grid> expected_out = pixels_handed_out();
+
+    image target = fresh(1, region);
+    const image_state before = state_of(target);
+    const pixel_grid colours_before = colors_of(target);
+    const bool keeps_the_image = kind != fault::progress || each.is_whole_when_stopped;
+    sweep(
+        kind, [&] { return run(target, second); },
+        [&](const outcome& ran) {
+            EXPECT_EQ(state_of(second), second_before) << "the operation changed its second picture";
+            if (!ran.has_failed) {
+                EXPECT_EQ(state_of(target), expected) << "the run that met no failure differs from a plain call";
+                EXPECT_EQ(pixels_handed_out(), expected_out) << "it handed out other images than a plain call";
+            } else if (!keeps_the_image) {
+                // A stop kept the rows that were done.
+            } else if (each.keeps_colours_only) {
+                EXPECT_EQ(colors_of(target), colours_before) << "the failed operation changed the image";
+                EXPECT_EQ(state_of(target).alpha, before.alpha) << "the failed operation changed the alpha image";
+            } else {
+                EXPECT_EQ(state_of(target), before) << "the failed operation changed the image";
+            }
+            target = fresh(1, region);
+        });
+    handed_out = {};
+    return true;
 }
 
 /// Runs each operation on each form it takes; with `region`, on images that have it switched on.
@@ -136,30 +399,16 @@ void sweep_operations(fault kind, const QM_NRA_record* region = nullptr) {
     int32_t swept = 0;
     for (const family& each_family : every_family()) {
         for (const operation& each : each_family.operations) {
+            int32_t forms = 0;
             for (const form& kind_of_image : swept_forms()) {
                 SCOPED_TRACE(testing::Message() << each_family.name << ": " << each << " on " << kind_of_image);
-                const auto fresh = [&] {
-                    image made = noise_image(width, height, kind_of_image);
-                    if (region) {
-                        EXPECT_OK(QM_IP_NR_ROI_mask_associate(made, region, 1));
-                    }
-                    return made;
-                };
-                const image second = noise_image(width, height, kind_of_image, 7);
-                if (each.run(fresh(), second) != 0) continue;
-                image target = fresh();
-                const pixel_grid before = pixels_of(target);
-                sweep(
-                    kind, [&] { return each.run(target, second); },
-                    [&](const outcome& run) {
-                        if (run.has_failed && (kind != fault::progress || each.is_whole_when_stopped)) {
-                            EXPECT_EQ(pixels_of(target), before) << "the failed operation changed the image";
-                        }
-                        target = fresh();
-                    });
-                ++swept;
+                forms += sweep_operation(kind, each, kind_of_image, region);
                 if (testing::Test::HasFatalFailure()) return;
             }
+            if (!region) {
+                EXPECT_GT(forms, 0) << each << " refused every form of image";
+            }
+            swept += forms;
         }
     }
     EXPECT_GT(swept, 60);

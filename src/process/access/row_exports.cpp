@@ -75,8 +75,14 @@ Status store_run_raster(bitmap& pixels, int32_t y, const uint8_t* source, int32_
     } else {
         runs_row_from_bytes(const_bytes(source, pixels.width()), builder);
     }
+    if (y != pixels.height() - 1) return pixels.store_row(y, builder.changes());
+
+    // The last row also gives the spare memory back, which may fail once the row is stored.
+    bitmap previous = QM_TRY(pixels.copy());
     QM_TRY(pixels.store_row(y, builder.changes()));
-    return y == pixels.height() - 1 ? pixels.compact_runs() : Status();
+    const Status compacted = pixels.compact_runs();
+    if (compacted.failed()) pixels = std::move(previous);
+    return compacted;
 }
 
 Status iQM_DIB_raster_set(bitmap& pixels, int32_t y, const void* source, int32_t mode) {

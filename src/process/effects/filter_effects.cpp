@@ -1,4 +1,6 @@
 // The effects that are a filter, a table or a resampling with chosen arguments.
+#include <algorithm>
+
 #include "process/access/depths.hpp"
 #include "process/colour/lut.hpp"
 #include "process/filter/convolve.hpp"
@@ -21,8 +23,14 @@ Status iQM_FX_stitch(image_record& image, const rect* area, int32_t direction, d
     const KERNEL_record relief = QM_TRY(emboss_kernel(static_cast<uint16_t>(direction), factor));
     const KERNEL_record edges = pixels.bits() == 8 ? high_pass_kernel(high_pass::wide, 1)
                                                    : high_pass_kernel(high_pass::wide, factor, QM_CONVOLVE_ABSOLUTE);
-    QM_TRY(convolve(pixels, working_rect(pixels, area), edges));
-    return convolve(pixels, working_rect(pixels, area), relief);
+    // Each pass leaves the image whole when it cannot start, but the second could fail after the first had found the
+    // edges: both run on a copy, which a stop keeps as far as it got, as in every effect.
+    const bitmap work = QM_TRY(pixels.copy());
+    const rect inside = working_rect(work, area);
+    Status passes = convolve(work, inside, edges);
+    if (passes.ok()) passes = convolve(work, inside, relief);
+    if (passes.ok() || passes.code() == QM_ERR_INTERRUPTED) std::ranges::copy(work.rows(), pixels.rows().begin());
+    return passes;
 }
 
 Status iQM_FX_blur(image_record& image, const rect* area, int32_t level) {
