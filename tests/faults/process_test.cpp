@@ -83,7 +83,7 @@ constexpr uint32_t black = 0;
 const QM_color black_color{0, 0, 0};
 constexpr int32_t ridge[9] = {-1, 0, 1, -2, 0, 2, -1, 0, 1};
 
-/// Gives a picture an alpha image of its size: 8-bit grey, or 1 bit.
+/// Gives a picture an alpha image of its size and of this depth.
 std::function<void(HQUIL)> with_alpha(int32_t bits) {
     return [bits](HQUIL picture) {
         EXPECT_OK(QM_image_alpha_set(picture, noise_image(width, height, bits, 5).release()));
@@ -134,6 +134,11 @@ std::vector<operation> geometry() {
                  return QM_IP_thumbnail_create_ex(i, made[0].out(), 16, 12, QM_RESIZE_TO_GRAY, 0, 40);
              });
          }},
+        {"rotated size", true,
+         [](HQUIL i, HQUIL) {
+             int32_t rotated_width = 0, rotated_height = 0;
+             return QM_IP_rotate_compute_size(i, 33.0, QM_ROTATE_GROW, &rotated_width, &rotated_height);
+         }},
         {"deskew angle", true,
          [](HQUIL i, HQUIL) {
              double angle = 0;
@@ -145,7 +150,6 @@ std::vector<operation> geometry() {
 }
 
 std::vector<operation> colour() {
-    const auto* const table = reversed.data();
     return {
         {"gamma", false, [](HQUIL i, HQUIL) { return QM_IP_contrast_gamma(i, &inner, QM_CONTRAST_PIXELS, 1.8); }},
         {"stretch", false, [](HQUIL i, HQUIL) { return QM_IP_contrast_stretch(i, nullptr, QM_CONTRAST_PIXELS); }},
@@ -154,22 +158,29 @@ std::vector<operation> colour() {
         {"promote", true, [](HQUIL i, HQUIL) { return QM_IP_color_promote(i, QM_PROMOTE_TO_24); }},
         {"grey", true, [](HQUIL i, HQUIL) { return QM_IP_convert_to_gray(i); }},
         {"pseudocolour", false, [](HQUIL i, HQUIL) { return QM_IP_pseudocolor_small_grads(i, 4); }},
-        {"separation", false,
+        {"separation", true,
          [](HQUIL i, HQUIL) {
              return handing_out([i](std::span<image> made) {
                  return QM_IP_color_separate(i, made[0].out(), made[1].out(), made[2].out(), made[3].out(),
                                              QM_COLOR_SPACE_RGB);
              });
          }},
-        {"bayer", false, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_bayer(i, 4, nullptr); }},
-        {"diffusion", false, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_diffuse(i, 1, 128, nullptr); }},
-        {"median cut", false, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_median_cut(i, 0, 16); }},
-        {"popularity", false, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_popularity(i, 0, 16); }},
-        {"octree", false, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_octree(i, 0, 16, 0, nullptr); }},
-        {"bitonal", false,
+        {"bayer", true, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_bayer(i, 4, nullptr); }},
+        {"diffusion", true, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_diffuse(i, 1, 128, nullptr); }},
+        {"median cut", true, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_median_cut(i, 0, 16); }},
+        {"popularity", true, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_popularity(i, 0, 16); }},
+        {"octree", true, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_octree(i, 0, 16, 0, nullptr); }},
+        {"bitonal", true,
          [](HQUIL i, HQUIL) { return QM_IP_color_reduce_to_bitonal(i, QM_THRESHOLD_LUMINANCE, 128, 0, 0, 0); }},
         {"blend", false, [](HQUIL i, HQUIL s) { return QM_IP_blend_percent(i, s, 40.0, QM_CHANNEL_RGB, &inner); }},
         {"merge", false, [](HQUIL i, HQUIL s) { return QM_IP_merge(i, s, nullptr, 5, 4, QM_ARITH_XOR); }},
+    };
+}
+
+/// Tables, palettes and channels.
+std::vector<operation> tone_and_channels() {
+    const auto* const table = reversed.data();
+    return {
         {"adjust", false,
          [](HQUIL i, HQUIL) { return QM_IP_contrast_adjust(i, &inner, QM_CONTRAST_PIXELS, -1.3, 20.0); }},
         {"adjust the palette", false,
@@ -181,6 +192,12 @@ std::vector<operation> colour() {
         {"table", false,
          [table](HQUIL i, HQUIL) {
              return QM_IP_transform_with_LUT(i, &inner, table, table, nullptr, QM_CHANNEL_RGB);
+         }},
+        {"setting the palette", false,
+         [](HQUIL i, HQUIL) {
+             std::array<QM_palette_entry, QM_PALETTE_MAX_ENTRIES> entries{};
+             for (size_t k = 0; k < entries.size(); ++k) entries[k].red = reversed[k];
+             return QM_palette_set(i, entries.data());
          }},
         {"red and blue", false, [](HQUIL i, HQUIL) { return QM_IP_swap_red_blue(i); }},
         {"histogram", true,
@@ -242,7 +259,7 @@ std::vector<operation> filters_and_effects() {
         {"twist", false, [](HQUIL i, HQUIL) { return QM_FX_twist(i, nullptr, QM_TWIST_RANDOM, 5); }},
         {"diffuse", false, [](HQUIL i, HQUIL) { return QM_FX_diffuse(i, nullptr, 4); }},
         {"texture", false, [](HQUIL i, HQUIL s) { return QM_FX_texture(i, &inner, s); }},
-        {"encryption", false, [](HQUIL i, HQUIL) { return QM_IP_encrypt(i, &inner, QM_ENCRYPT_SHUFFLE, "sweep"); }},
+        {"encryption", true, [](HQUIL i, HQUIL) { return QM_IP_encrypt(i, &inner, QM_ENCRYPT_SHUFFLE, "sweep"); }},
         {"stitch", false, [](HQUIL i, HQUIL) { return QM_FX_stitch(i, &inner, QM_DIRECTION_FROM_ABOVE, 1.5); }},
         {"watermark", false, [](HQUIL i, HQUIL s) { return QM_FX_watermark(i, &inner, s); }},
         {"grey watermark", false, [grey](HQUIL i, HQUIL) { return QM_FX_watermark(i, nullptr, *grey); }},
@@ -282,6 +299,9 @@ std::vector<operation> combination() {
             {"bitonal alpha blend", false,
              [](HQUIL i, HQUIL s) { return QM_IP_blend_with_alpha(i, s, s, nullptr, QM_ALPHA_SECOND_OVER); },
              with_alpha(1), true},
+            {"alpha blend through colour alphas", false,
+             [](HQUIL i, HQUIL s) { return QM_IP_blend_with_alpha(i, s, nullptr, nullptr, QM_ALPHA_IMAGE_WITHIN); },
+             with_alpha(24), true},
             {"grey alpha", true, [](HQUIL i, HQUIL s) { return QM_image_create_alpha(i, s, QM_ALPHA_GRAY); },
              with_alpha(1)},
             {"bitonal alpha", true, [](HQUIL i, HQUIL) { return QM_image_create_alpha(i, nullptr, QM_ALPHA_BITONAL); },
@@ -319,6 +339,31 @@ std::vector<operation> pixel_access() {
          [](HQUIL i, HQUIL) { return QM_DIB_line_set(i, 2, 27, 36, 3, pixel_bytes.data(), width); }},
         {"setting a column", true,
          [](HQUIL i, HQUIL) { return QM_DIB_column_set(i, 9, 3, 24, pixel_bytes.data(), QM_PIXELS_UNPACKED); }},
+        {"setting a pixel", true, [](HQUIL i, HQUIL) { return QM_DIB_pixel_set(i, 5, 6, pixel_bytes.data()); }},
+        {"setting part of a row", true,
+         [](HQUIL i, HQUIL) { return QM_DIB_row_set(i, 3, 7, 20, pixel_bytes.data(), QM_PIXELS_UNPACKED); }},
+        {"reading a row", true,
+         [](HQUIL i, HQUIL) {
+             std::array<uint8_t, width * 4> pixels{};
+             return QM_DIB_raster_get(i, 7, pixels.data(), QM_PIXELS_UNPACKED);
+         }},
+        {"reading part of a row", true,
+         [](HQUIL i, HQUIL) {
+             std::array<uint8_t, width * 4> pixels{};
+             return QM_DIB_row_get(i, 6, 8, 17, pixels.data(), QM_PIXELS_PACKED);
+         }},
+        {"reading a column", true,
+         [](HQUIL i, HQUIL) {
+             std::array<uint8_t, height * 4> pixels{};
+             int32_t count = 0;
+             return QM_DIB_column_get(i, 11, 2, 28, pixels.data(), QM_PIXELS_UNPACKED, &count);
+         }},
+        {"reading a line", true,
+         [](HQUIL i, HQUIL) {
+             std::array<uint8_t, width * 4> pixels{};
+             int32_t count = 0;
+             return QM_DIB_line_get(i, 38, 1, 4, 26, pixels.data(), pixels.size(), &count);
+         }},
         {"region of a shape", true,
          [](HQUIL, HQUIL) {
              return handing_out([](std::span<image> made) {
@@ -338,11 +383,9 @@ struct family {
 };
 
 std::vector<family> every_family() {
-    return {{"geometry", geometry()},
-            {"colour", colour()},
-            {"filters", filters_and_effects()},
-            {"combination", combination()},
-            {"pixel access", pixel_access()}};
+    return {
+        {"geometry", geometry()},           {"colour", colour()},           {"tone and channels", tone_and_channels()},
+        {"filters", filters_and_effects()}, {"combination", combination()}, {"pixel access", pixel_access()}};
 }
 
 /// Sweeps one operation on one form. Gives false for a form that the operation refuses.
