@@ -9,13 +9,6 @@ namespace {
 
 using entries = std::vector<uint16_t>;
 
-entries row_entries(HQUIL source, int32_t stored_row) {
-    uint16_t count = 0;
-    const uint16_t* first = nullptr;
-    EXPECT_OK(QM_runs_row_get(source, stored_row, &count, &first));
-    return {first, first + count};
-}
-
 int32_t set_row(HQUIL target, int32_t stored_row, const entries& values) {
     return QM_runs_row_set(target, stored_row, static_cast<uint16_t>(values.size()), values.data());
 }
@@ -64,7 +57,7 @@ TEST(runs, conversion_agrees_with_a_naive_coder_both_ways) {
         if (width % 8 != 0) bottom_row[width / 8] |= 0x55 >> width % 8;
 
         ASSERT_OK(QM_IP_convert_DIB_to_runs(subject));
-        for (int32_t y = 0; y < 8; ++y) EXPECT_EQ(row_entries(subject, 7 - y), coded_pixel_by_pixel(expected, y));
+        for (int32_t y = 0; y < 8; ++y) EXPECT_EQ(run_entries(subject, 7 - y), coded_pixel_by_pixel(expected, y));
         ASSERT_OK(QM_IP_convert_runs_to_DIB(subject));
         EXPECT_EQ(subject.storage(), form(1).storage);
         EXPECT_EQ(pixels_of(subject), expected);
@@ -125,7 +118,7 @@ TEST(runs, an_imported_block_starts_with_its_top_row_and_is_copied_to_grow) {
     run_block block({10, 3, 10, 10, 10, 8, 10, 10, 10});
     image imported;
     ASSERT_OK(QM_image_import_DIB(&block.header, imported.out()));
-    EXPECT_EQ(row_entries(imported, 1), (entries{3, 10, 10, 10}));
+    EXPECT_EQ(run_entries(imported, 1), (entries{3, 10, 10, 10}));
 
     EXPECT_OK(set_row(imported, 0, {0, 2, 2, 4, 10, 10, 10}));
     EXPECT_NE(QPb_DIB_pointer_get(imported), &block.header);
@@ -135,30 +128,30 @@ TEST(runs, an_imported_block_starts_with_its_top_row_and_is_copied_to_grow) {
 
 TEST(runs, a_missing_row_borrows_its_nearest_neighbour_until_it_is_set) {
     const image subject = image_without_rows(10, 8);
-    EXPECT_EQ(row_entries(subject, 3), (entries{10, 10, 10}));
+    EXPECT_EQ(run_entries(subject, 3), (entries{10, 10, 10}));
     EXPECT_EQ(QPb_image_run_row_get(subject, 3), sizeof(void*) == 4 ? 0xFFFFFFFF00000000 : 0);
 
     set_row(subject, 2, {2, 10, 10, 10});
     set_row(subject, 6, {6, 10, 10, 10});
-    EXPECT_EQ(row_entries(subject, 4).at(0), 6);
-    EXPECT_EQ(row_entries(subject, 0).at(0), 2);
+    EXPECT_EQ(run_entries(subject, 4).at(0), 6);
+    EXPECT_EQ(run_entries(subject, 0).at(0), 2);
 
     EXPECT_OK(set_row(subject, 4, {4, 10, 10, 10}));
     EXPECT_OK(set_row(subject, 2, {1, 10, 10, 10}));
-    EXPECT_EQ(row_entries(subject, 6).at(0), 6);
-    EXPECT_EQ(row_entries(subject, 0).at(0), 2);
+    EXPECT_EQ(run_entries(subject, 6).at(0), 6);
+    EXPECT_EQ(run_entries(subject, 0).at(0), 2);
 }
 
 TEST(runs, rows_can_be_copied_within_an_image_while_its_area_grows) {
     const image subject = make_image(500, 60, run_lists, [](int32_t x, int32_t y) { return y == 0 ? x % 2 : 1; });
-    const entries busy = row_entries(subject, 59);
+    const entries busy = run_entries(subject, 59);
     for (int32_t row = 0; row < 59; ++row) {
         uint16_t count = 0;
         const uint16_t* own = nullptr;
         QM_runs_row_get(subject, 59, &count, &own);
         ASSERT_OK(QM_runs_row_set(subject, row, count, own));
     }
-    for (int32_t row = 0; row < 60; ++row) EXPECT_EQ(row_entries(subject, row), busy);
+    for (int32_t row = 0; row < 60; ++row) EXPECT_EQ(run_entries(subject, row), busy);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "support/checks.hpp"
+
 namespace qm::test {
 namespace {
 
@@ -112,6 +114,13 @@ pixel_grid pixels_of(HQUIL source) {
         for (int32_t x = 0; x < grid.width; ++x) grid.values.push_back(read_pixel(row, x, grid.bits));
     }
     return grid;
+}
+
+std::vector<uint16_t> run_entries(HQUIL source, int32_t stored_row) {
+    uint16_t count = 0;
+    const uint16_t* first = nullptr;
+    EXPECT_OK(QM_runs_row_get(source, stored_row, &count, &first));
+    return {first, first + count};
 }
 
 pixel_grid colors_of(HQUIL source) {

@@ -142,8 +142,7 @@ Status read_video_format(filter_frame& frame, int64_t start, AVI_state& state) {
     QM_TRY(DIB_info_fields.read(frame.io, state.format));
     DIB_info& info = state.format;
     if (info.compression == DIB_bit_fields) {
-        QM_TRY(color_mask_fields.read(frame.io, state.masks, QM_ERR_FILE_READ));
-        state.masks = repaired_masks(state.masks, info.bits);
+        state.masks = QM_TRY(DIB_masks_read(frame.io, info.bits, QM_ERR_FILE_READ));
     } else if (info.bits <= max_indexed_bits) {
         const uint32_t room = (format.size - sizeof(bitmap_header)) / sizeof(palette_entry);
         state.palette = QM_TRY(DIB_palette_read(frame.io, std::min(room, palette_entries(info.bits))));

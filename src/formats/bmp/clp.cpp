@@ -70,8 +70,7 @@ Result<CLP_record> CLP_header_read(filter_frame& frame) {
     if (info.bits <= max_indexed_bits) {
         record.palette = QM_TRY(DIB_palette_read(frame.io, info.stored_colors()));
     } else if (info.compression == DIB_bit_fields) {
-        QM_TRY(color_mask_fields.read(frame.io, record.masks, QM_ERR_PALETTE_READ));
-        record.masks = repaired_masks(record.masks, info.bits);
+        record.masks = QM_TRY(DIB_masks_read(frame.io, info.bits));
     }
     return record;
 }

@@ -81,8 +81,7 @@ Result<ICO_record> ICO_header_read(filter_frame& frame) {
         record.palette = QM_TRY(DIB_palette_read(frame.io, info.stored_colors()));
         if (info.bits == 1) repair_bitonal_palette(record.palette);
     } else if (info.compression == DIB_bit_fields) {
-        QM_TRY(color_mask_fields.read(frame.io, record.masks, QM_ERR_PALETTE_READ));
-        record.masks = repaired_masks(record.masks, info.bits);
+        record.masks = QM_TRY(DIB_masks_read(frame.io, info.bits));
     }
     return record;
 }

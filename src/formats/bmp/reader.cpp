@@ -115,8 +115,7 @@ Status read_colors(filter_frame& frame, BMP_header_record& record) {
     const DIB_info& info = record.info;
     const int64_t header_end = frame.tell() + (info.size == windows5_header ? windows5_header - windows_header : 0);
     if (record.has_masks()) {
-        QM_TRY(color_mask_fields.read(frame.io, record.masks, QM_ERR_PALETTE_READ));
-        record.masks = repaired_masks(record.masks, info.bits);
+        record.masks = QM_TRY(DIB_masks_read(frame.io, info.bits));
     }
     if (info.size == windows5_header) frame.seek(header_end);
 

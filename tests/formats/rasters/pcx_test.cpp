@@ -41,13 +41,6 @@ struct packed_rows {
     }
 };
 
-std::vector<uint16_t> run_records(HQUIL source, int32_t stored_row) {
-    uint16_t count = 0;
-    const uint16_t* first = nullptr;
-    EXPECT_OK(QM_runs_row_get(source, stored_row, &count, &first));
-    return {first, first + count};
-}
-
 /// What a load left on the stack, without the places in the code.
 std::vector<std::array<int32_t, 4>> records_left() {
     std::vector<std::array<int32_t, 4>> found;
@@ -96,7 +89,7 @@ TEST(PCX, OneBitRowsHeldAsRunsAreThoseOfThePackedRows) {
             return packed.rows.contains(y) ? packed.rows.at(y).at(x) : 0;
         });
         for (const auto& [y, row] : packed.rows) {
-            EXPECT_EQ(run_records(loaded, height - 1 - y), run_records(expected, height - 1 - y)) << "row " << y;
+            EXPECT_EQ(run_entries(loaded, height - 1 - y), run_entries(expected, height - 1 - y)) << "row " << y;
         }
     }
 }
