@@ -382,10 +382,44 @@ struct family {
     std::vector<operation> operations;
 };
 
+/// The other modes of operations above that take a path of their own.
+std::vector<operation> other_modes() {
+    std::vector<operation> operations{
+        {"mirror", false, [](HQUIL i, HQUIL) { return QM_IP_flip(i, QM_FLIP_HORIZONTAL); }},
+        {"half turn", false, [](HQUIL i, HQUIL) { return QM_IP_rotate_multiple_90(i, QM_TURN_HALF); }},
+        {"left turn", true, [](HQUIL i, HQUIL) { return QM_IP_rotate_multiple_90(i, QM_TURN_LEFT); }},
+        {"rotation in the same size", true,
+         [](HQUIL i, HQUIL) { return QM_IP_rotate_any_angle(i, 101.0, QM_ROTATE_KEEP_SIZE); }},
+        {"frame inside", false, [](HQUIL i, HQUIL) { return QM_IP_draw_frame(i, 2, QM_FRAME_INSIDE, &black); }},
+        {"bitonal bayer", true, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_bayer(i, 1, nullptr); }},
+        {"diffusion to 16 colours", true,
+         [](HQUIL i, HQUIL) { return QM_IP_color_reduce_diffuse(i, 4, 128, nullptr); }},
+        {"octree to 200 colours", true,
+         [](HQUIL i, HQUIL) { return QM_IP_color_reduce_octree(i, 1, 200, 0, nullptr); }},
+        {"fast median cut", true, [](HQUIL i, HQUIL) { return QM_IP_color_reduce_median_cut(i, 1, 40); }},
+    };
+    const std::pair<const char*, uint32_t> resizes[] = {
+        {"replicated", QM_RESIZE_REPLICATE}, {"averaged", QM_RESIZE_AVERAGE_4}, {"nearest", QM_RESIZE_NEAREST}};
+    for (const auto& [name, method] : resizes) {
+        operations.push_back({std::string(name) + " resize", true,
+                              [method](HQUIL i, HQUIL) { return QM_IP_resize(i, 29, 13, method); }});
+        operations.push_back({std::string(name) + " enlargement", true,
+                              [method](HQUIL i, HQUIL) { return QM_IP_resize(i, 57, 41, method); }});
+    }
+    const std::pair<const char*, int32_t> promotions[] = {
+        {"to 4 bits", QM_PROMOTE_TO_4}, {"to 8 bits", QM_PROMOTE_TO_8}, {"to CMYK", QM_PROMOTE_TO_32}};
+    for (const auto& [name, mode] : promotions) {
+        operations.push_back(
+            {std::string("promotion ") + name, true, [mode](HQUIL i, HQUIL) { return QM_IP_color_promote(i, mode); }});
+    }
+    return operations;
+}
+
 std::vector<family> every_family() {
     return {
         {"geometry", geometry()},           {"colour", colour()},           {"tone and channels", tone_and_channels()},
-        {"filters", filters_and_effects()}, {"combination", combination()}, {"pixel access", pixel_access()}};
+        {"filters", filters_and_effects()}, {"combination", combination()}, {"pixel access", pixel_access()},
+        {"other modes", other_modes()}};
 }
 
 /// Sweeps one operation on one form. Gives false for a form that the operation refuses.
