@@ -15,7 +15,8 @@ enum { QM_SEEK_START = 0, QM_SEEK_CURRENT = 1, QM_SEEK_END = 2 };
 #define QM_ACCESS_READ 0x80000000u
 #define QM_ACCESS_WRITE 0x40000000u
 
-/* They return the number of bytes transferred, and the new position or -1. */
+/* They return the number of bytes transferred, and the new position or -1. A read may give fewer bytes than asked, as
+ * a pipe does: the library asks again, and takes an answer of 0 or -1 for the end of the file. */
 typedef int32_t(QM_CALL* QM_file_read_callback)(QM_file file, void* data, int32_t count);
 typedef int32_t(QM_CALL* QM_file_write_callback)(QM_file file, const void* data, int32_t count);
 typedef int32_t(QM_CALL* QM_file_seek_callback)(QM_file file, int32_t offset, int32_t origin);

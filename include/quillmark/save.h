@@ -27,8 +27,9 @@ QM_API int32_t QM_CALL QM_save_mem(HQUIL image, void* memory, uint32_t used, uin
 /* The size that a new file would have. It costs as much time as saving. */
 QM_API int32_t QM_CALL QM_save_file_size_calc(HQUIL image, uint32_t format, uint32_t* size);
 
-/* Save what the callbacks deliver. A format without a writer gives QM_ERR_IMAGE_FORMAT. A callback's error code is
- * pushed unless the callback pushed an error itself. */
+/* Save what the callbacks deliver. A format without a writer gives QM_ERR_IMAGE_FORMAT. A callback's error code stops
+ * the save: it is pushed, or QM_ERR_INTERRUPTED for a writer that was cut short inside its coded data, unless the
+ * callback pushed an error itself. */
 QM_API int32_t QM_CALL QM_save_FD_CB(QM_file file, int32_t page, int32_t tile, uint32_t format,
                                      QM_row_get_callback row_callback, QM_header_get_callback header_callback,
                                      void* user);

@@ -219,7 +219,13 @@ int32_t IO_attribute_get(IO_descriptor& io, int32_t code, void* value) {
     if (code != QM_ATTRIBUTE_RESOLUTION) return 0;
 
     bitmap_info info;
-    if (IO_header_fetch(io, layer::image, info.header, info.palette.data()).failed()) return 0;
+    const error_mark mark;
+    if (const Status fetched = IO_header_fetch(io, layer::image, info.header, info.palette.data()); fetched.failed()) {
+        // The writer goes on without a resolution, but a save whose header the caller refused must not pass for a
+        // whole one.
+        if (mark.status().ok()) fail(fetched.code() < 0 ? fetched.code() : QM_ERR_INTERRUPTED).ignore();
+        return 0;
+    }
     *static_cast<QM_resolution*>(value) = header_resolution(info.header, settings.resolution_unit);
     return 1;
 }

@@ -33,6 +33,19 @@ int32_t file_count(size_t size) { return static_cast<int32_t>(std::min<size_t>(s
 /// The caller's file functions may answer anything, -1 above all.
 size_t transferred(int32_t answer, size_t asked) { return std::clamp(answer, 0, file_count(asked)); }
 
+/// The file functions of a caller, like a pipe, may answer fewer bytes than asked before the end: only an answer of
+/// none ends the data.
+size_t read_from_file(IO_descriptor& io, bytes data) {
+    size_t count = 0;
+    while (count < data.size()) {
+        const bytes rest = data.subspan(count);
+        const size_t read = transferred(io.read(io.stream, rest.data(), file_count(rest.size())), rest.size());
+        if (read == 0) break;
+        count += read;
+    }
+    return count;
+}
+
 int32_t seek_in_memory(IO_descriptor& io, int32_t offset, int32_t origin) {
     if (origin < QM_SEEK_START || origin > QM_SEEK_END) return -1;
     const int64_t origins[] = {0, position_of(io), io.high_water_mark};
@@ -62,7 +75,7 @@ void set_stream(IO_descriptor& io, intptr_t stream, uint8_t* memory, uint32_t si
 }  // namespace
 
 size_t IO_read(IO_descriptor& io, bytes data) {
-    if (!io.memory) return transferred(io.read(io.stream, data.data(), file_count(data.size())), data.size());
+    if (!io.memory) return read_from_file(io, data);
 
     const size_t count = std::min(data.size(), bytes_before(io, readable_size(io)));
     if (count == 0) return 0;

@@ -12,7 +12,8 @@
 
 namespace qm {
 
-/// The number of bytes transferred. A short write to a file pushes QM_ERR_FILE_WRITE; nothing else is reported.
+/// The number of bytes transferred. A read of a file asks again until it has all or the file answers none. A short
+/// write to a file pushes QM_ERR_FILE_WRITE; nothing else is reported.
 size_t IO_read(IO_descriptor& io, bytes data);
 size_t IO_write(IO_descriptor& io, const_bytes data);
 

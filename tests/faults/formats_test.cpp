@@ -12,49 +12,7 @@
 namespace qm::test {
 namespace {
 
-struct coding {
-    uint32_t format = 0;
-    int32_t compression = 0;
-    int32_t bits = 0;
-
-    uint32_t save_code() const { return QM_SAVE_FORMAT(format, static_cast<uint32_t>(compression)); }
-};
-
-std::ostream& operator<<(std::ostream& out, const coding& shown) {
-    return out << "format " << shown.format << ", coding " << shown.compression << ", " << shown.bits << " bits";
-}
-
-constexpr int32_t width = 24, height = 20;
-
 uint32_t size_of(const byte_vector& bytes) { return static_cast<uint32_t>(bytes.size()); }
-
-/// Diagonal bands, so that every coding has both runs and changes to work on.
-image picture(int32_t bits) {
-    return make_image(width, height, bits, [bits](int32_t x, int32_t y) {
-        const uint32_t band = static_cast<uint32_t>(x * 11 + y * 7);
-        return bits == 24 ? band * 0x010305U & 0xFFFFFFU : band % (1U << bits);
-    });
-}
-
-/// What the writers accept for each depth, as the format lists tell it. Under the emulator each format and coding is
-/// taken at the deepest depth it has only.
-std::vector<coding> every_saved_coding() {
-    std::vector<coding> codings;
-    for (const int32_t bits : {24, 8, 4, 1}) {
-        const image source = picture(bits);
-        for (const int32_t format : formats_that(QM_CAN_SAVE)) {
-            for (const int32_t compression : compressions_of(format, bits)) {
-                const coding candidate{static_cast<uint32_t>(format), compression, bits};
-                const bool is_taken = std::ranges::any_of(codings, [&](const coding& taken) {
-                    return taken.format == candidate.format && taken.compression == candidate.compression;
-                });
-                if (runs_emulated && is_taken) continue;
-                if (save_errors(source, candidate.save_code()).empty()) codings.push_back(candidate);
-            }
-        }
-    }
-    return codings;
-}
 
 class every_format : public testing::TestWithParam<fault> {
 protected:
@@ -68,7 +26,7 @@ TEST_P(every_format, save_fails_cleanly_and_keeps_the_image) {
     ASSERT_GT(codings.size(), runs_emulated ? 30U : 40U);
     for (const coding& each : codings) {
         SCOPED_TRACE(testing::Message() << each);
-        const image source = picture(each.bits);
+        const image source = banded_picture(each.kind);
         const pixel_grid before = pixels_of(source);
         const byte_vector expected = save_bytes(source, each.save_code());
 
@@ -95,7 +53,7 @@ TEST_P(every_format, load_fails_cleanly_and_hands_out_no_half_image) {
     const fault kind = GetParam();
     for (const coding& each : every_saved_coding()) {
         SCOPED_TRACE(testing::Message() << each);
-        const byte_vector file = save_bytes(picture(each.bits), each.save_code());
+        const byte_vector file = save_bytes(banded_picture(each.kind), each.save_code());
         if (!load_errors(file).empty()) continue;  // a headerless coding, which detection cannot find
         const pixel_grid expected = pixels_of(load_bytes(file));
         write_file(name, file);
@@ -136,7 +94,7 @@ struct thumbnails_on {
 TEST_P(every_format, a_thumbnail_is_embedded_and_read_back_whole_or_not_at_all) {
     const fault kind = GetParam();
     const thumbnails_on embedded;
-    const image source = picture(24);
+    const image source = banded_picture(24);
     for (const uint32_t format : {uint32_t{QM_FORMAT_JPEG}, uint32_t{QM_FORMAT_TGA}}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         const byte_vector expected = save_bytes(source, format);

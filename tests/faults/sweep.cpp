@@ -34,6 +34,10 @@ struct failing_files {
     }
 };
 
+/// The calls of the test's callbacks while a callback fault is armed, and the one that fails.
+int32_t callback_calls = 0;
+int32_t failing_callback = 0;
+
 /// The allocations of operator new while a container fault is armed, and the one that throws.
 std::atomic<int32_t> container_allocations = 0;
 std::atomic<int32_t> throwing_allocation = 0;
@@ -49,6 +53,8 @@ public:
         if (kind == fault::progress) stops_.emplace(static_cast<size_t>(number));
         container_allocations = 0;
         throwing_allocation = kind == fault::container ? number : 0;
+        callback_calls = 0;
+        failing_callback = kind == fault::callback ? number : 0;
         mem_refuse_allocation(kind == fault::allocation ? number : 0);
     }
 
@@ -64,12 +70,14 @@ public:
     bool was_met() {
         allocations_ = mem_refuse_allocation(0);
         throwing_allocation = 0;
+        failing_callback = 0;
         switch (kind_) {
             case fault::allocation: return *allocations_ >= number_;
             case fault::read: return failing_files::reads >= number_;
             case fault::write: return failing_files::writes >= number_;
             case fault::progress: return stops_ && stops_->calls.size() >= static_cast<size_t>(number_);
             case fault::container: return container_allocations >= number_;
+            case fault::callback: return callback_calls >= number_;
         }
         return false;
     }
@@ -106,15 +114,61 @@ void expect_error_of(fault kind, int32_t result) {
             break;
         }
         case fault::write: EXPECT_NE(result, 0) << "a save that could not write said it succeeded"; break;
-        case fault::read: break;  // the caller knows whether what was read may be kept
+        case fault::read: break;      // the caller knows whether what was read may be kept
+        case fault::callback: break;  // a load stops without an error where the caller's callback asks it to
     }
 }
 
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, fault shown) {
-    constexpr const char* names[] = {"allocation", "read", "write", "progress", "container"};
+    constexpr const char* names[] = {"allocation", "read", "write", "progress", "container", "callback"};
     return out << names[static_cast<int>(shown)];
+}
+
+bool callback_fails() { return failing_callback > 0 && ++callback_calls == failing_callback; }
+
+std::ostream& operator<<(std::ostream& out, const coding& shown) {
+    return out << "format " << shown.format << ", coding " << shown.compression << ", " << shown.kind;
+}
+
+image banded_picture(form kind) {
+    return make_image(24, 20, kind, [kind](int32_t x, int32_t y) {
+        const uint32_t band = static_cast<uint32_t>(x * 11 + y * 7);
+        if (kind.bits <= 8) return band % (1U << kind.bits);
+        if (kind.bits == 16)
+            return kind.storage == QM_STORAGE_GRAY16 ? band * 0x0105U & 0xFFFFU : band * 0x0421U & 0x7FFFU;
+        if (kind.bits == 24) return band * 0x010305U & 0xFFFFFFU;
+        return band * 0x01030507U;
+    });
+}
+
+std::vector<coding> every_saved_coding() {
+    const form forms[] = {24, 8, 4, 1, cmyk, 32, gray16, 16};
+    std::vector<coding> codings;
+    for (const form& kind : forms) {
+        const image source = banded_picture(kind);
+        for (const int32_t format : formats_that(QM_CAN_SAVE)) {
+            for (const int32_t compression : compressions_of(format, kind.bits)) {
+                const coding candidate{static_cast<uint32_t>(format), compression, kind};
+                const bool is_taken = std::ranges::any_of(codings, [&](const coding& taken) {
+                    return taken.format == candidate.format && taken.compression == candidate.compression;
+                });
+                if (runs_emulated && is_taken) continue;
+                if (save_errors(source, candidate.save_code()).empty()) codings.push_back(candidate);
+            }
+        }
+    }
+    return codings;
+}
+
+std::vector<coding> one_coding_per_format() {
+    std::vector<coding> codings;
+    for (const coding& each : every_saved_coding()) {
+        if (std::ranges::none_of(codings, [&](const coding& taken) { return taken.format == each.format; }))
+            codings.push_back(each);
+    }
+    return codings;
 }
 
 std::vector<int32_t> formats_that(uint32_t capabilities) {

@@ -19,11 +19,16 @@ enum class fault {
     write,       ///< from the n-th write of a handle on, every write fails, as on a full disk
     progress,    ///< the n-th progress call answers "stop": the error is QM_ERR_INTERRUPTED
     container,   ///< the n-th allocation of a standard container throws: an error of memory, as for allocation
+    callback,    ///< the n-th call of a test's own callback that asks `callback_fails()` answers with an error
 };
 std::ostream& operator<<(std::ostream& out, fault shown);
 
 inline constexpr fault every_fault[] = {fault::allocation, fault::read, fault::write, fault::progress,
                                         fault::container};
+
+/// For the callbacks that a test hands to the library: whether this call is the one that fails. Always false but under
+/// a callback fault, which every_fault leaves out as only some calls take callbacks of the test.
+bool callback_fails();
 
 /// How one run ended.
 struct outcome {
@@ -54,6 +59,27 @@ inline std::vector<form> swept_forms() {
     if (runs_emulated) return {1, run_lists, 8, 24};
     return every_form;
 }
+
+/// A format, one of its codings, and the form of image that it is saved from.
+struct coding {
+    uint32_t format = 0;
+    int32_t compression = 0;
+    form kind = 24;
+
+    uint32_t save_code() const { return QM_SAVE_FORMAT(format, static_cast<uint32_t>(compression)); }
+};
+std::ostream& operator<<(std::ostream& out, const coding& shown);
+
+/// Diagonal bands of 24 by 20 pixels, so that every coding has both runs and changes to work on.
+image banded_picture(form kind);
+
+/// What the writers accept of each form, as the format lists and the writers tell it: 24, 8, 4 and 1 bits first, then
+/// CMYK, 32 bits and the two kinds of 16 bits. Under the emulator each format and coding is taken from the first form
+/// that it has only.
+std::vector<coding> every_saved_coding();
+
+/// The first of those for each format.
+std::vector<coding> one_coding_per_format();
 
 /// The I/O faults reach a save or load only through a handle; the others through every form.
 inline bool reaches_memory(fault kind) { return kind != fault::read && kind != fault::write; }
