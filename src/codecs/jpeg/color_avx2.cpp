@@ -87,11 +87,22 @@ words times(words value, int16_t fraction) {
     return {ycc[0] + cb + times(cb, 25297), ycc[0] - cr + green, ycc[0] + cr + times(cr, 13173)};
 }
 
+/// A weight in every lane, which the compiler cannot see: knowing it, it would turn each product into a chain of
+/// shifts and additions, several times the work of one multiplication.
+[[gnu::always_inline]] inline words hidden_weight(int16_t weight) {
+    __m256i lanes = _mm256_set1_epi16(weight);
+    asm("" : "+x"(lanes));
+    return as_words(lanes);
+}
+
 [[gnu::always_inline]] inline word_triple ycc_from_bgr(const word_triple& bgr) {
-    const auto weighted = [](words value, uint16_t weight) { return reinterpret_cast<unsigned_words>(value) * weight; };
+    const auto weighted = [](words value, int16_t weight) {
+        return reinterpret_cast<unsigned_words>(value * hidden_weight(weight));
+    };
     const auto y =
         reinterpret_cast<words>((weighted(bgr[2], 77) + weighted(bgr[1], 150) + weighted(bgr[0], 29) + 128) >> 8);
-    return {y, (((bgr[0] - y) * 144 + 128) >> 8) + 128, (((bgr[2] - y) * 183 + 128) >> 8) + 128};
+    return {y, (((bgr[0] - y) * hidden_weight(144) + 128) >> 8) + 128,
+            (((bgr[2] - y) * hidden_weight(183) + 128) >> 8) + 128};
 }
 
 }  // namespace
@@ -111,17 +122,17 @@ void JPG_ycc_to_rgb_avx2(const_sample_rows samples, size_t width, uint8_t* pixel
 }
 
 void JPG_rgb_to_ycc_mmx_avx2(const uint8_t* pixels, size_t width, sample_rows samples) {
-    for (; width >= step; width -= step, pixels += 3 * step) {
-        const auto* source = reinterpret_cast<const __m128i*>(pixels);
+    if (width < step) return JPG_rgb_to_ycc_mmx(pixels, width, samples);
+    const auto convert = [&](size_t x) __attribute__((always_inline)) {
+        const auto* source = reinterpret_cast<const __m128i*>(pixels + 3 * x);
         word_triple pieces;
         for (size_t i = 0; i < 3; ++i) pieces[i] = as_words(_mm256_loadu2_m128i(source + 3 + i, source + i));
         const word_triple ycc = converted<ycc_from_bgr>(shuffled(pieces, channels_from_pieces));
-        for (size_t i = 0; i < 3; ++i) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples[i]), raw(ycc[i]));
-            samples[i] += step;
-        }
-    }
-    JPG_rgb_to_ycc_mmx(pixels, width, samples);
+        for (size_t i = 0; i < 3; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples[i] + x), raw(ycc[i]));
+    };
+    for (size_t x = 0; x + step <= width; x += step) convert(x);
+    // The last pixels are converted again with some before them, which costs less than one at a time.
+    if (width % step != 0) convert(width - step);
 }
 
 }  // namespace qm::jpeg

@@ -57,15 +57,23 @@ constexpr size_t paired_index(size_t row_major) {
     return row / 2 * words_per_vector + row_major % block_side * 2 + row % 2;
 }
 
-constexpr word_order zigzag_from_paired = [] {
+/// A "packed" block is what packing two rows of 32-bit lanes gives: each half of a vector holds four words of the
+/// even row, then four of the odd one.
+constexpr size_t packed_index(size_t row_major) {
+    const size_t row = row_major / block_side;
+    const size_t column = row_major % block_side;
+    return row / 2 * words_per_vector + column / 4 * block_side + row % 2 * 4 + column % 4;
+}
+
+constexpr word_order zigzag_from_packed = [] {
     word_order order{};
-    for (size_t k = 0; k < block_size; ++k) order[k] = static_cast<uint8_t>(paired_index(zigzag[k]));
+    for (size_t k = 0; k < block_size; ++k) order[k] = static_cast<uint8_t>(packed_index(zigzag[k]));
     return order;
 }();
 
 constexpr word_order paired_from_zigzag = [] {
     word_order order{};
-    for (uint8_t k = 0; k < block_size; ++k) order[zigzag_from_paired[k]] = k;
+    for (uint8_t k = 0; k < block_size; ++k) order[paired_index(zigzag[k])] = k;
     return order;
 }();
 
@@ -169,12 +177,29 @@ private:
     std::array<float, block_size> reciprocals_;
 };
 
+/// The rows of samples, not yet centred on 0.
 [[gnu::always_inline]] inline square load_rows(const uint8_t* samples, size_t stride) {
     square rows;
     for (size_t y = 0; y < block_side; ++y) {
-        rows[y] = (as_lanes(_mm256_cvtepu8_epi32(_mm_loadu_si64(samples + y * stride))) - 128) << forward_8_fraction;
+        rows[y] = as_lanes(_mm256_cvtepu8_epi32(_mm_loadu_si64(samples + y * stride))) << forward_8_fraction;
     }
     return rows;
+}
+
+/// The transform of rows that load_rows() gave. Centring the samples changes only the sum of each row, since the
+/// kernel's other results and all its products come from differences; so the sums are put right once, after the
+/// first pass, and the rest is exactly as if the samples had been centred first.
+[[gnu::always_inline]] inline square forward_transform(const square& rows) {
+    square columns = forward_kernel<forward_8_constants>(transposed(rows));
+    columns[0] -= block_side * (128U << forward_8_fraction);
+    return forward_kernel<forward_8_constants>(transposed(columns));
+}
+
+/// forward_8_descaled() with its two shifts in one, which rounds down alike. For 8-bit samples the products stay
+/// within about 2^28 in magnitude, far from where adding the rounding first would overflow.
+[[gnu::always_inline]] inline lanes descaled(lanes value, lanes factor) {
+    constexpr int shift = forward_8_descale_shift + forward_8_fraction;
+    return shifted_right(value * factor + (1U << (shift - 1)), shift);
 }
 
 }  // namespace
@@ -190,24 +215,30 @@ void DCT_inverse_8_mmx_avx2(std::span<const block> blocks, const dequant_table& 
 
 void DCT_forward_8_avx2(const uint8_t* samples, size_t stride, const quant_table& steps, std::span<block> blocks) {
     const quantizer divider(steps);
-    for (block& coefficients : blocks) {
-        const square columns = forward_kernel<forward_8_constants>(transposed(load_rows(samples, stride)));
-        const square rows = forward_kernel<forward_8_constants>(transposed(columns));
+    const auto store = [&](const square& rows, block& coefficients) {
         const auto quantized_row = [&](size_t y) {
             const lanes factors = as_lanes(load_vector(forward_8_descale.data() + y * block_side));
-            return divider.quantized(forward_8_descaled(rows[y], factors), y);
+            return raw(divider.quantized(descaled(rows[y], factors), y));
         };
-        block paired;
+        block packed;
         unrolled<vectors_per_block>([&](auto vector) {
-            const lanes pair = (quantized_row(2 * vector) & 0xFFFF) | quantized_row(2 * vector + 1) << 16;
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(paired.data()) + vector, raw(pair));
+            const __m256i pair = _mm256_packs_epi32(quantized_row(2 * vector), quantized_row(2 * vector + 1));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(packed.data()) + vector, pair);
         });
         unrolled<vectors_per_block>([&](auto vector) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(coefficients.data()) + vector,
-                                gathered<zigzag_from_paired, vector>(paired));
+                                gathered<zigzag_from_packed, vector>(packed));
         });
-        samples += block_side;
+    };
+    // Two blocks at a time: each step of a block waits for the one before, and the other block fills the waits.
+    size_t i = 0;
+    for (; i + 2 <= blocks.size(); i += 2, samples += 2 * block_side) {
+        const square first = forward_transform(load_rows(samples, stride));
+        const square second = forward_transform(load_rows(samples + block_side, stride));
+        store(first, blocks[i]);
+        store(second, blocks[i + 1]);
     }
+    if (i < blocks.size()) store(forward_transform(load_rows(samples, stride)), blocks[i]);
 }
 
 }  // namespace qm::jpeg

@@ -1,8 +1,8 @@
 // The three encoders. Each writes all that follows the frame header, up to the end of the last scan.
 #pragma once
 
+#include "codecs/jpeg/block_coder.hpp"
 #include "codecs/jpeg/row_input.hpp"
-#include "codecs/jpeg/symbol_sink.hpp"
 #include "core/scan_script.hpp"
 
 namespace qm {
@@ -79,23 +79,6 @@ private:
     by_table<huffman_codes> codes_;
 };
 
-/// Codes a DC value as its difference from the one before.
-[[gnu::always_inline]] inline void code_dc(auto& out, auto& table, int16_t value, int16_t& predictor) {
-    const sized_value difference = sized(static_cast<int16_t>(value - std::exchange(predictor, value)));
-    out.symbol(table, difference.size, difference);
-}
-
-/// Codes the coefficients at `present`, each with the run of zeros before it, from position `first` on.
-[[gnu::always_inline]] inline void code_ac(auto& out, auto& table, const block& coefficients, position_set present,
-                                           int first, int shift) {
-    for (; present != 0; present = without_first(present)) {
-        const int k = first_of(present);
-        unsigned run = k - std::exchange(first, k + 1);
-        for (; run > longest_run; run -= longest_run + 1) out.symbol(table, sixteen_zeros);
-        const sized_value value = sized_magnitude(std::abs(coefficients[k]) >> shift, coefficients[k] < 0);
-        out.symbol(table, run << 4 | value.size, value);
-    }
-}
 /// @}
 
 }  // namespace qm::jpeg

@@ -1,4 +1,5 @@
 #include "codecs/jpeg/encoder.hpp"
+#include "codecs/jpeg/kernels.hpp"
 #include "core/settings.hpp"
 
 namespace qm::jpeg {
@@ -16,22 +17,15 @@ uint8_t standard_tables(int component) { return own_tables(std::min(component, w
 template <class Sink>
 Status code_scan(Sink& sink, const frame_header& frame, const scan_header& scan, block_input& input,
                  planes<block>& blocks) {
-    std::array<int16_t, max_components> predictors{};
-    const auto code_block = [&](const mcu_place& place, const block* row, int32_t x) {
-        const scan_component& member = scan.members[place.component];
-        auto& dc_table = sink.table(dc_class, member.table(dc_class));
-        auto& ac_table = sink.table(ac_class, member.table(ac_class));
-        const position_set present = nonzero_positions(row[x]) & positions(1, last_position);
-        sink.code_unit([&](auto& out) {
-            code_dc(out, dc_table, row[x][0], predictors[place.component]);
-            code_ac(out, ac_table, row[x], present, 1, 0);
-            if (present >> last_position == 0) out.symbol(ac_table, end_of_block);
-        });
-    };
+    dc_predictors predictors{};
     const scan_order order(frame, scan);
     for (int32_t mcu_row = 0; mcu_row < order.mcu_rows(); ++mcu_row) {
         QM_TRY(input.fetch(mcu_row, blocks));
-        order.walk_row(blocks, mcu_row, [] {}, code_block);
+        if constexpr (Sink::keeps_bits) {
+            fastest_kernels().write_mcu_row(sink, order, scan, blocks, mcu_row, predictors);
+        } else {
+            code_mcu_row<nonzero_positions>(sink, order, scan, blocks, mcu_row, predictors);
+        }
         QM_TRY(sink.status());
     }
     return {};
@@ -47,6 +41,11 @@ Status define_standard_tables(scan_writer& writer, int component_count) {
 }
 
 }  // namespace
+
+void JPG_mcu_row_write(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
+                       const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors) {
+    code_mcu_row<nonzero_positions>(writer, order, scan, blocks, mcu_row, predictors);
+}
 
 Status JPG_baseline_encode(const encoder_job& job) {
     const written_quant_tables tables = QM_TRY(write_quant_tables(job));

@@ -6,6 +6,7 @@
 
 #include "codecs/jpeg/dct_kernel.hpp"
 #include "codecs/jpeg/huffman.hpp"
+#include "io/stream.hpp"
 
 namespace qm::jpeg {
 namespace {
@@ -121,6 +122,61 @@ TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
 
         JPG_rgb_to_ycc(pixels.data(), width, rows_of(vector));
         EXPECT_TRUE(std::ranges::equal(scalar, vector, [](int a, int b) { return std::abs(a - b) <= 1; }));
+    }
+}
+
+/// The entropy-coded bytes of the first MCU row, with the standard tables.
+std::vector<uint8_t> coded_row(decltype(&JPG_mcu_row_write) write, const planes<block>& blocks,
+                               const frame_header& frame) {
+    by_table<huffman_codes> codes{};
+    for (const table_class kind : {dc_class, ac_class}) {
+        for (int number = 0; number < 2; ++number) {
+            codes[kind][number] = JPG_huff_codes_from_spec(standard_huffman_spec(kind, number));
+        }
+    }
+    std::vector<uint8_t> memory(1 << 16);
+    IO_descriptor io = IO_template_copy();
+    IO_write_to_memory(io, memory);
+    const scan_header scan = full_scan(frame, [](int c) { return own_tables(std::min(c, 1)); });
+    dc_predictors predictors{};
+    {
+        JPG_bit_writer writer(io, codes);
+        write(writer, scan_order(frame, scan), scan, blocks, 0, predictors);
+        EXPECT_TRUE(writer.finish().ok());
+    }
+    memory.resize(IO_mem_file_size_get(io));
+    return memory;
+}
+
+TEST(JpegKernels, VectorBlockCoderGivesTheScalarBytes) {
+    // 4:2:0, with a width that leaves the last MCU part-filled.
+    frame_header frame{.lines = 16, .samples_per_line = 41, .component_count = 3};
+    frame.components[0].sampling = halves(2, 2);
+    planes<block> blocks;
+    ASSERT_TRUE(allocate_planes(blocks, frame, 1).ok());
+
+    // Full blocks, empty ones, runs longer than sixteen zeros, a last coefficient that leaves no end of block, and the
+    // largest values of each category.
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        for (int c = 0; c < frame.component_count; ++c) {
+            for (block& coefficients : blocks[c].all()) {
+                coefficients = {};
+                const int kind = static_cast<int>(random() % 4);
+                const uint32_t density = kind == 0 ? 1 : kind == 1 ? 30 : 4;
+                for (int k = 0; k < block_size; ++k) {
+                    if (kind == 3 || random() % density != 0) continue;
+                    const int size = 1 + static_cast<int>(random() % 10);
+                    const int magnitude = random() % 2 != 0 ? (1 << size) - 1 : 1 << (size - 1);
+                    coefficients[k] = static_cast<int16_t>(random() % 2 != 0 ? -magnitude : magnitude);
+                }
+                coefficients[0] = static_cast<int16_t>(static_cast<int>(random() % 2047) - 1023);
+                if (round % 3 == 0) coefficients[last_position] = 1;
+            }
+        }
+        ASSERT_EQ(coded_row(fastest_kernels().write_mcu_row, blocks, frame),
+                  coded_row(JPG_mcu_row_write, blocks, frame))
+            << round;
     }
 }
 

@@ -1,0 +1,58 @@
+// The Huffman coding of a sequential scan's blocks, written once for the symbol counter and the writer. The writer's
+// copy is compiled again for processors with AVX2, whose bit manipulation instructions (shifts by a register without
+// flags, counts of leading zeros, masks of the low bits) take about a quarter off the time of coding; the bytes are the
+// same.
+#pragma once
+
+#include "codecs/jpeg/symbol_sink.hpp"
+
+namespace qm::jpeg {
+
+/// The DC value of the block before, for each component.
+using dc_predictors = std::array<int16_t, max_components>;
+
+/// Codes a DC value as its difference from the one before.
+[[gnu::always_inline]] inline void code_dc(auto& out, auto& table, int16_t value, int16_t& predictor) {
+    const sized_value difference = sized(static_cast<int16_t>(value - std::exchange(predictor, value)));
+    out.symbol(table, difference.size, difference);
+}
+
+/// Codes the coefficients at `present`, each with the run of zeros before it, from position `first` on.
+[[gnu::always_inline]] inline void code_ac(auto& out, auto& table, const block& coefficients, position_set present,
+                                           int first, int shift) {
+    for (; present != 0; present = without_first(present)) {
+        const int k = first_of(present);
+        unsigned run = k - std::exchange(first, k + 1);
+        for (; run > longest_run; run -= longest_run + 1) out.symbol(table, sixteen_zeros);
+        const sized_value value = sized_magnitude(std::abs(coefficients[k]) >> shift, coefficients[k] < 0);
+        out.symbol(table, run << 4 | value.size, value);
+    }
+}
+
+/// Codes one MCU row of `blocks`. `find_nonzero` gives the positions of a block that are not 0; each processor's copy
+/// passes a function of its own file, so that the linker cannot take one copy for the other.
+template <position_set (*find_nonzero)(const block&), class Sink>
+[[gnu::always_inline]] inline void code_mcu_row(Sink& sink, const scan_order& order, const scan_header& scan,
+                                                const planes<block>& blocks, int32_t mcu_row,
+                                                dc_predictors& predictors) {
+    const auto code_block = [&](const mcu_place& place, const block* row, int32_t x) {
+        const scan_component& member = scan.members[place.component];
+        auto& dc_table = sink.table(dc_class, member.table(dc_class));
+        auto& ac_table = sink.table(ac_class, member.table(ac_class));
+        const position_set present = find_nonzero(row[x]) & positions(1, last_position);
+        sink.code_unit([&](auto& out) {
+            code_dc(out, dc_table, row[x][0], predictors[place.component]);
+            code_ac(out, ac_table, row[x], present, 1, 0);
+            if (present >> last_position == 0) out.symbol(ac_table, end_of_block);
+        });
+    };
+    order.walk_row(blocks, mcu_row, [] {}, code_block);
+}
+
+/// Writes one MCU row of a sequential scan; the fastest for this processor is in fastest_kernels().
+void JPG_mcu_row_write(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
+                       const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors);
+void JPG_mcu_row_write_avx2(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
+                            const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors);
+
+}  // namespace qm::jpeg
