@@ -81,6 +81,7 @@ Status TXT_lines_each(IO_descriptor& io, bool is_formatted, const std::function<
     auto chunk = QM_TRY(buffer<uint8_t>::create(TXT_chunk_size));
     auto collected = QM_TRY(buffer<uint8_t>::create(line_capacity));
     const bool is_in_memory = IO_memory_get(io).has_value();
+    const int32_t end = IO_size(io);
     size_t length = 0;
     const auto close = [&] { return line(collected.span().first(std::exchange(length, 0))); };
     for (size_t count = 0; (count = IO_read(io, chunk.span())) > 0;) {
@@ -97,6 +98,9 @@ Status TXT_lines_each(IO_descriptor& io, bool is_formatted, const std::function<
         }
     }
     if (length > 0) close();
+    // Any text is whole, so a file whose reads fail before its end would pass for a shorter one: what was read is
+    // kept, with a warning, as the decoders keep the rows of data that ends early.
+    if (const int32_t reached = IO_tell(io); reached < end) warn(QM_WARN_END_OF_DATA, reached, end);
     return {};
 }
 
