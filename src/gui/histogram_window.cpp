@@ -126,11 +126,13 @@ Status save_to_file(const histogram_record& record) {
     dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     if (!GetSaveFileNameA(&dialog)) return {};
 
-    owned_file file(OS_file_create(name));
-    if (!file) return fail(QM_ERR_FILE_OPEN);
-    const auto size = static_cast<int32_t>(text.size());
-    if (OS_file_write(file.get(), text.data(), size) != size || !file.close()) return fail(QM_ERR_FILE_WRITE);
-    return {};
+    // A file that the user chose to write over is kept until the new text is whole.
+    switch (OS_file_write_whole(name, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) {
+        case whole_write::done: return {};
+        case whole_write::not_created: return fail(QM_ERR_FILE_OPEN);
+        case whole_write::not_written: break;
+    }
+    return fail(QM_ERR_FILE_WRITE);
 }
 
 Status save_to_clipboard(const histogram_record& record) {

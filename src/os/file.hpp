@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -94,6 +95,24 @@ private:
     std::string name_;
     std::string target_;
 };
+
+/// How writing a whole file by name ended.
+enum class whole_write { done, not_created, not_written };
+
+/// Makes the named file hold `contents` alone. Where a file can be made beside an existing one, the existing file stays
+/// as it was until the new one is whole; elsewhere the file is emptied and written over.
+inline whole_write OS_file_write_whole(const char* name, std::span<const uint8_t> contents) {
+    const auto write = [&](QM_file file) {
+        const auto size = static_cast<int32_t>(contents.size());
+        return size == 0 || OS_file_write(file, contents.data(), size) == size;
+    };
+    if (auto replacement = replacement_file::beside(name)) {
+        return write(replacement->get()) && replacement->commit() ? whole_write::done : whole_write::not_written;
+    }
+    owned_file file(OS_file_create(name));
+    if (!file) return whole_write::not_created;
+    return write(file.get()) && file.close() ? whole_write::done : whole_write::not_written;
+}
 
 /// A new file of its own in the system's folder for temporary files. It is removed with this.
 class temporary_file {

@@ -75,7 +75,7 @@ void transfers_reset(TW_state& state) {
 /// The one image of QM_scan_acquire; the other transfers are dropped. The session ends either way.
 Status transfer_one(TW_state& state, owned_image& image) {
     TW_units_read(state);
-    const Status transferred = TW_transfer_dispatch(state, image, page_layout::skipped);
+    const Status transferred = guarded([&] { return TW_transfer_dispatch(state, image, page_layout::skipped); });
     if (transferred.ok()) {
         if (transfer_end(state).value_or(0) != 0) transfers_reset(state);
     } else {
@@ -157,20 +157,22 @@ bool is_no_file_mode(const TW_state& state) {
            state.settings.mechanism != QM_SCAN_FILE;
 }
 
-/// Draws the page into the window and saves it. The existing file goes only now that its replacement is in hand.
+/// Draws the page into the window and saves it. An existing file that the page replaces stays until the page is saved
+/// whole: a page that fails to arrive or to be saved costs no file.
 Status page_keep(TW_state& state, page_run& run, const page_names& names, owned_image image, QM_HDC context) {
     if (state.settings.no_display == 0 && context) {
         dspl_image_render({*image, 0, state.page_window, context}).ignore();
     }
-    const std::string& name = names.current();
-    if (!state.multi_page || names.is_folder() || run.replaces_file) OS_file_remove(name.c_str());
-    run.replaces_file = false;
+    const bool replaces = !state.multi_page || names.is_folder() || run.replaces_file;
     const save_request request{.format = static_cast<uint32_t>(run.format)};
-    if (iQM_save_file(*image, name.c_str(), request).failed()) return fail(QM_ERR_SAVE_FAILURE);
+    const existing_pages pages = replaces ? existing_pages::overwritten : existing_pages::kept;
+    if (iQM_save_file(*image, names.current().c_str(), request, pages).failed()) return fail(QM_ERR_SAVE_FAILURE);
+    run.replaces_file = false;
     return {};
 }
 
-/// One page: named, transferred, shown to the callback, kept. Gives whether another page follows.
+/// One page: named, transferred, shown to the callback, kept. Gives whether another page follows. A failure leaves the
+/// source's remaining transfers to the caller, which resets them.
 Result<bool> page_take(TW_state& state, page_run& run, QM_HDC context) {
     if (run.names) {
         QM_TRY(run.names->before_page());
@@ -181,12 +183,10 @@ Result<bool> page_take(TW_state& state, page_run& run, QM_HDC context) {
     }
 
     owned_image image;
-    const Status transferred = TW_transfer_dispatch(state, image, page_layout::shown);
+    // The source ends the transfer that it began whatever stopped the library's side of it.
+    const Status transferred = guarded([&] { return TW_transfer_dispatch(state, image, page_layout::shown); });
     const std::optional<uint16_t> pending = transfer_end(state);
-    if (transferred.failed()) {
-        transfers_reset(state);
-        return transferred;
-    }
+    QM_TRY(transferred);
     if (image) QM_TRY(bitonal_dark_first(*image));
 
     const scan_callbacks& callbacks = state.callbacks;
@@ -201,23 +201,13 @@ Result<bool> page_take(TW_state& state, page_run& run, QM_HDC context) {
     ++state.page_number;
 
     if (image && run.names && !run.is_file_transfer && !run.has_no_files) {
-        const Status kept = page_keep(state, run, *run.names, std::move(image), context);
-        if (kept.failed()) {
-            transfers_reset(state);
-            return kept;
-        }
+        QM_TRY(page_keep(state, run, *run.names, std::move(image), context));
     }
     if (!goes_on) {
         transfers_reset(state);
         return false;
     }
-    if (run.names) {
-        const Status advanced = run.names->after_page();
-        if (advanced.failed()) {
-            transfers_reset(state);
-            return advanced;
-        }
-    }
+    if (run.names) QM_TRY(run.names->after_page());
     return count != 0;
 }
 
@@ -251,9 +241,11 @@ Status page_run_start(TW_state& state, page_run& run) {
 
 /// The pages of one transfer-ready event. The session ends with them.
 Status TW_page_loop(TW_state& state) {
+    // The source holds its transfers ready until they are reset, and cannot be closed before: whatever stops the run
+    // resets them.
     state.page_number = 1;
     page_run run;
-    if (const Status named = page_run_start(state, run); named.failed()) {
+    if (const Status named = guarded([&] { return page_run_start(state, run); }); named.failed()) {
         transfers_reset(state);
         TW_session_shutdown(state);
         return named;
@@ -262,15 +254,12 @@ Status TW_page_loop(TW_state& state) {
     Status pages;
     {
         const page_window_context context(state.page_window, !run.is_file_transfer);
-        TW_units_read(state);
-        for (;;) {
-            const auto next = page_take(state, run, context.get());
-            if (next.failed()) {
-                pages = next.status();
-                break;
-            }
-            if (!next.value()) break;
-        }
+        pages = guarded([&]() -> Status {
+            TW_units_read(state);
+            for (bool goes_on = true; goes_on;) goes_on = QM_TRY(page_take(state, run, context.get()));
+            return {};
+        });
+        if (pages.failed()) transfers_reset(state);
         if (!run.is_file_transfer && state.settings.no_display == 0 && state.page_window) {
             const auto window = reinterpret_cast<HWND>(state.page_window);
             InvalidateRect(window, nullptr, FALSE);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "core/memory.hpp"
 #include "faults/open_files.hpp"
@@ -38,9 +39,11 @@ struct failing_files {
 int32_t callback_calls = 0;
 int32_t failing_callback = 0;
 
-/// The allocations of operator new while a container fault is armed, and the one that throws.
+/// The allocations of operator new while a container fault is armed, and the one that throws. Only the thread that
+/// runs the call counts: the library makes no threads of its own, and the servers of some tests run on theirs.
 std::atomic<int32_t> container_allocations = 0;
 std::atomic<int32_t> throwing_allocation = 0;
+std::atomic<std::thread::id> swept_thread;
 
 /// Sets up the n-th failure of one kind for as long as it lives, and tells afterwards whether the call met it.
 class armed_fault {
@@ -52,6 +55,7 @@ public:
         keeping_errors([] { QM_file_IO_register(failing_files::read, failing_files::write, OS_file_seek); });
         if (kind == fault::progress) stops_.emplace(static_cast<size_t>(number));
         container_allocations = 0;
+        swept_thread = std::this_thread::get_id();
         throwing_allocation = kind == fault::container ? number : 0;
         callback_calls = 0;
         failing_callback = kind == fault::callback ? number : 0;
@@ -214,9 +218,12 @@ int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::funct
 
 // The library's containers get their memory here, as the test holds the library's code.
 void* operator new(std::size_t size) {
-    using qm::test::container_allocations, qm::test::throwing_allocation;
+    using qm::test::container_allocations, qm::test::swept_thread, qm::test::throwing_allocation;
     const int32_t throwing = throwing_allocation.load(std::memory_order_relaxed);
-    if (throwing > 0 && ++container_allocations == throwing) throw std::bad_alloc();
+    if (throwing > 0 && std::this_thread::get_id() == swept_thread.load(std::memory_order_relaxed) &&
+        ++container_allocations == throwing) {
+        throw std::bad_alloc();
+    }
     if (void* block = std::malloc(std::max<std::size_t>(size, 1))) return block;
     throw std::bad_alloc();
 }

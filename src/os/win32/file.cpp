@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace qm {
 namespace {
 
@@ -35,6 +37,15 @@ bool can_overwrite(const char* name) {
     const owned_file file(open_with(name, read_and_write, not_shared, OPEN_EXISTING));
     return file && GetFileType(handle_of(file.get())) == FILE_TYPE_DISK &&
            !(GetFileAttributesA(name) & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+/// A new, empty file in `folder`, named by the system. Its name has its room before the system makes the file: from
+/// then on nothing may fail until someone owns the file, or it would stay behind.
+std::optional<std::string> unique_file_in(const char* folder, const char* prefix) {
+    std::string name(MAX_PATH, '\0');
+    if (!GetTempFileNameA(folder, prefix, 0, name.data())) return std::nullopt;
+    name.resize(std::strlen(name.c_str()));
+    return name;
 }
 
 }  // namespace
@@ -83,11 +94,12 @@ std::optional<replacement_file> replacement_file::beside(const char* name) {
     const DWORD length = GetFullPathNameA(name, MAX_PATH, target, &base_name);
     if (length == 0 || length >= MAX_PATH || !base_name) return std::nullopt;
 
-    char own_name[MAX_PATH];
-    if (!GetTempFileNameA(std::string(target, base_name).c_str(), "qm", 0, own_name)) return std::nullopt;
-    owned_file file(OS_file_create(own_name));
-    if (file) return replacement_file(std::move(file), own_name, target);
-    OS_file_remove(own_name);
+    std::string target_name = target;
+    std::optional<std::string> own_name = unique_file_in(std::string(target, base_name).c_str(), "qm");
+    if (!own_name) return std::nullopt;
+    owned_file file(OS_file_create(own_name->c_str()));
+    if (file) return replacement_file(std::move(file), std::move(*own_name), std::move(target_name));
+    OS_file_remove(own_name->c_str());
     return std::nullopt;
 }
 
@@ -103,14 +115,14 @@ temporary_file::temporary_file(const char* prefix) {
         problem_ = failure::folder;
         return;
     }
-    char own_name[MAX_PATH];
-    if (!GetTempFileNameA(folder.c_str(), prefix, 0, own_name)) {
+    std::optional<std::string> own_name = unique_file_in(folder.c_str(), prefix);
+    if (!own_name) {
         problem_ = failure::name;
         return;
     }
-    name_ = own_name;
-    file_ = owned_file(reinterpret_cast<QM_file>(
-        CreateFileA(own_name, read_and_write, not_shared, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr)));
+    name_ = std::move(*own_name);
+    file_ = owned_file(reinterpret_cast<QM_file>(CreateFileA(name_.c_str(), read_and_write, not_shared, nullptr,
+                                                             CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr)));
     if (!file_) problem_ = failure::file;
 }
 

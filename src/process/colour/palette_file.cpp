@@ -231,23 +231,13 @@ file_contents halo_contents(const_palette_span entries) {
     return contents;
 }
 
-Status write_all(QM_file file, const_bytes contents) {
-    const auto size = static_cast<int32_t>(contents.size());
-    const int32_t written = size == 0 ? 0 : OS_file_write(file, contents.data(), size);
-    return written == size ? Status() : fail(QM_ERR_PALETTE_FILE_WRITE, written, size);
-}
-
-/// Where it can, it keeps an existing file until the new one is whole.
 Status write_file(const char* file_name, const_bytes contents) {
-    if (auto replacement = replacement_file::beside(file_name)) {
-        QM_TRY(write_all(replacement->get(), contents));
-        return replacement->commit() ? Status() : fail(QM_ERR_PALETTE_FILE_WRITE);
+    switch (OS_file_write_whole(file_name, contents)) {
+        case whole_write::done: return {};
+        case whole_write::not_created: return fail(QM_ERR_FILE_CREATE, 0, -1);
+        case whole_write::not_written: break;
     }
-
-    owned_file file(OS_file_create(file_name));
-    if (!file) return fail(QM_ERR_FILE_CREATE, 0, -1);
-    QM_TRY(write_all(file.get(), contents));
-    return file.close() ? Status() : fail(QM_ERR_PALETTE_FILE_WRITE);
+    return fail(QM_ERR_PALETTE_FILE_WRITE);
 }
 
 Status iQM_palette_save(const char* file_name, const_palette_span entries, int32_t kind) {

@@ -1,0 +1,69 @@
+// A palette file saved over an existing one on a disk that fills up at each size in turn: the save fails and the file
+// that was there stays as it was. The system stops every write past a size that the process may not exceed.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <array>
+#include <csignal>
+#include <string>
+
+#include "support/checks.hpp"
+#include "support/files.hpp"
+
+namespace qm::test {
+namespace {
+
+/// While it lives, no file of the process grows past `room` bytes: a write beyond fails, as on a full disk.
+class full_disk {
+public:
+    explicit full_disk(rlim_t room) : old_signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &old_limit_);
+        const rlimit limit{room, old_limit_.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~full_disk() {
+        setrlimit(RLIMIT_FSIZE, &old_limit_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+    full_disk(const full_disk&) = delete;
+    full_disk& operator=(const full_disk&) = delete;
+
+private:
+    void (*old_signal_)(int);
+    rlimit old_limit_{};
+};
+
+constexpr int32_t every_kind[] = {
+    QM_PALETTE_FILE_RAW_BGR,  QM_PALETTE_FILE_RAW_BGRQ, QM_PALETTE_FILE_RAW_RGB,
+    QM_PALETTE_FILE_RAW_RGBQ, QM_PALETTE_FILE_TEXT,     QM_PALETTE_FILE_HALO,
+};
+
+TEST(palette_save, fails_on_a_full_disk_and_keeps_the_file_that_was_there) {
+    const temporary_folder folder;
+    const std::string name = folder / "colors.pal", written = folder / "written.pal";
+    std::array<QM_palette_entry, QM_PALETTE_MAX_ENTRIES> entries{};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7 + 1), static_cast<uint8_t>(255 - i), 0};
+    }
+    const byte_vector old = bytes_of("the palette that was there");
+    for (const int32_t kind : every_kind) {
+        ASSERT_OK(QM_palette_save(written.c_str(), entries.data(), 256, kind));
+        const size_t size = read_file(written).size();
+        for (const size_t room : {size_t{0}, size_t{1}, size / 2, size - 1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", room for " << room << " of " << size);
+            write_file(name, old);
+            int32_t result = 0;
+            {
+                const full_disk full(room);
+                result = QM_palette_save(name.c_str(), entries.data(), 256, kind);
+            }
+            EXPECT_ERROR(result, QM_ERR_PALETTE_FILE_WRITE);
+            EXPECT_EQ(read_file(name), old);
+            EXPECT_EQ(folder.names(), (std::vector<std::string>{"colors.pal", "written.pal"}))
+                << "a replacement was left";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qm::test
