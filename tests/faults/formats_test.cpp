@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "faults/sweep.hpp"
+#include "support/options.hpp"
 
 namespace qm::test {
 namespace {
@@ -82,14 +83,6 @@ TEST_P(every_format, load_fails_cleanly_and_hands_out_no_half_image) {
         if (HasFatalFailure()) return;
     }
 }
-
-/// Switches embedded thumbnails on for as long as it lives.
-struct thumbnails_on {
-    thumbnails_on() { EXPECT_OK(QM_save_thumbnail_set(1, 8, 6)); }
-    ~thumbnails_on() { QM_save_thumbnail_set(0, 0, 0); }
-    thumbnails_on(const thumbnails_on&) = delete;
-    thumbnails_on& operator=(const thumbnails_on&) = delete;
-};
 
 TEST_P(every_format, a_thumbnail_is_embedded_and_read_back_whole_or_not_at_all) {
     const fault kind = GetParam();

@@ -17,9 +17,6 @@
 namespace qm::test {
 namespace {
 
-/// A load writes nothing.
-constexpr fault reading_faults[] = {fault::allocation, fault::read, fault::progress, fault::container};
-
 /// What a caller's handle holds before the file, so that a stray seek to the start of the handle shows.
 const byte_vector lead = {'l', 'e', 'a', 'd', 'i', 'n', 'g'};
 const auto lead_size = static_cast<int32_t>(lead.size());
@@ -210,14 +207,6 @@ TEST_P(through_handles, a_load_puts_the_handle_back_and_hands_out_no_half_image)
         if (HasFatalFailure()) return;
     }
 }
-
-/// Switches embedded thumbnails on for as long as it lives.
-struct thumbnails_on {
-    thumbnails_on() { EXPECT_OK(QM_save_thumbnail_set(1, 8, 6)); }
-    ~thumbnails_on() { QM_save_thumbnail_set(0, 0, 0); }
-    thumbnails_on(const thumbnails_on&) = delete;
-    thumbnails_on& operator=(const thumbnails_on&) = delete;
-};
 
 TEST_P(through_handles, a_thumbnail_and_a_page_of_tiles_load_whole_or_not_at_all) {
     const fault kind = GetParam();

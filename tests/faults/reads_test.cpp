@@ -20,9 +20,6 @@
 namespace qm::test {
 namespace {
 
-/// A load writes nothing.
-constexpr fault reading_faults[] = {fault::allocation, fault::read, fault::progress, fault::container};
-
 /// Each run of a stop sweep decodes the page again up to the stop, so pages of a thousand rows and more are not stopped
 /// at every row: the larger Photo CD pages would take minutes, through the same lines as the smaller ones.
 constexpr int32_t most_rows_stopped = 1000;

@@ -26,6 +26,9 @@ std::ostream& operator<<(std::ostream& out, fault shown);
 inline constexpr fault every_fault[] = {fault::allocation, fault::read, fault::write, fault::progress,
                                         fault::container};
 
+/// Those that reach a load, which writes nothing.
+inline constexpr fault reading_faults[] = {fault::allocation, fault::read, fault::progress, fault::container};
+
 /// For the callbacks that a test hands to the library: whether this call is the one that fails. Always false but under
 /// a callback fault, which every_fault leaves out as only some calls take callbacks of the test.
 bool callback_fails();

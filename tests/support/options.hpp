@@ -17,4 +17,13 @@ private:
     int32_t previous_ = 0;  // which is also the default of the control that cannot be read
 };
 
+/// Makes JPEG and TGA saves embed a thumbnail of 8 by 6 pixels until the end of its scope.
+class thumbnails_on {
+public:
+    thumbnails_on();
+    ~thumbnails_on();
+    thumbnails_on(const thumbnails_on&) = delete;
+    thumbnails_on& operator=(const thumbnails_on&) = delete;
+};
+
 }  // namespace qm::test
