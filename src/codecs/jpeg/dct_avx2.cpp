@@ -215,7 +215,7 @@ void DCT_inverse_8_mmx_avx2(std::span<const block> blocks, const dequant_table& 
 
 void DCT_forward_8_avx2(const uint8_t* samples, size_t stride, const quant_table& steps, std::span<block> blocks) {
     const quantizer divider(steps);
-    const auto store = [&](const square& rows, block& coefficients) {
+    const auto store = [&](const square& rows, block& coefficients) __attribute__((always_inline)) {
         const auto quantized_row = [&](size_t y) {
             const lanes factors = as_lanes(load_vector(forward_8_descale.data() + y * block_side));
             return raw(divider.quantized(descaled(rows[y], factors), y));
