@@ -95,6 +95,22 @@ TEST(JpegKernels, VectorTransformsGiveTheScalarResults) {
     }
 }
 
+TEST(JpegKernels, VectorForwardTransformOfAnOddRowGivesTheScalarBlocks) {
+    // The vector transform takes blocks in pairs, and the last one of an odd row alone.
+    constexpr size_t count = 5;
+    constexpr size_t stride = count * block_side;
+    std::mt19937 random(3);
+    std::vector<uint8_t> samples(stride * block_side);
+    std::ranges::generate(samples, [&] { return static_cast<uint8_t>(random()); });
+    quant_table steps;
+    for (uint16_t& step : steps) step = static_cast<uint16_t>(1 + random() % 64);
+    std::vector<block> scalar(count);
+    std::vector<block> vector(count);
+    DCT_forward_8(samples.data(), stride, steps, scalar);
+    fastest_kernels().forward_8(samples.data(), stride, steps, vector);
+    EXPECT_EQ(vector, scalar);
+}
+
 TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
     // Every pair of two channels, with a width that leaves a tail.
     constexpr size_t width = 256 * 256 + 7;
