@@ -61,7 +61,9 @@ struct slow_release {
 
     slow_release() = default;
     slow_release(const slow_release&) = default;
+    slow_release(slow_release&&) = default;
     slow_release& operator=(const slow_release&) = default;
+    slow_release& operator=(slow_release&&) = default;
     ~slow_release() {
         if (!shared || !std::exchange(shared->armed, false)) return;
         shared->releasing.set_value();

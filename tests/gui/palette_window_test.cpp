@@ -40,6 +40,7 @@ uint32_t rgb_of(const QM_palette_entry& entry) {
 image colourful_palette_image() {
     image made = make_image(16, 16, 8, [](int32_t x, int32_t y) { return static_cast<uint32_t>(y * 16 + x); });
     std::vector<uint32_t> colors;
+    colors.reserve(256);
     for (uint32_t i = 0; i < 256; ++i) colors.push_back(i * 0x010203U & 0xFFFFFFU);
     set_palette(made, colors);
     return made;

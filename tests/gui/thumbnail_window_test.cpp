@@ -364,6 +364,7 @@ TEST(ThumbnailWindow, MultipleSelectionWithControlAndShift) {
     window.click(6, {VK_CONTROL});
     window.click(3, {VK_CONTROL});  // off again
     std::vector<uint32_t> selected;
+    selected.reserve(8);
     for (int32_t i = 0; i < 8; ++i) selected.push_back(state_of(window, i) & QM_THUMBNAIL_SELECTED);
     EXPECT_EQ(selected, (std::vector<uint32_t>{0, 2, 0, 0, 0, 0, 2, 0}));
     int32_t current = -1;
@@ -653,6 +654,7 @@ TEST(ThumbnailWindow, SortingAndHighlighting) {
     }
     ASSERT_OK(QM_GUI_thumbnail_sort(window, nullptr, nullptr));
     std::vector<std::string> order;
+    order.reserve(4);
     for (int32_t i = 0; i < 4; ++i) order.push_back(file_name_of(window, i).substr(folder.path().size() + 1));
 
     EXPECT_EQ(order, (std::vector<std::string>{"a.bmp", "a2.bmp", "b.bmp", "c.bmp"}));
@@ -667,6 +669,7 @@ TEST(ThumbnailWindow, SortingAndHighlighting) {
     ASSERT_OK(QM_GUI_thumbnail_file_append(window, twin.c_str()));
     ASSERT_OK(QM_GUI_thumbnail_highlight_icons(window, 5));
     std::vector<uint32_t> marks;
+    marks.reserve(6);
     for (int32_t i = 0; i < 6; ++i) marks.push_back(state_of(window, i) & QM_THUMBNAIL_HIGHLIGHTED);
     EXPECT_EQ(marks, (std::vector<uint32_t>{0, 0, 0, 0, 1, 1}));
 }

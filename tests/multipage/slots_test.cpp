@@ -158,6 +158,7 @@ TEST_F(MultiPage, ThreadsTakeTurns) {
     reaction = [] { noise_image(2, 2, 1); };
     std::atomic<int32_t> surprises = 0;
     std::vector<std::thread> threads;
+    threads.reserve(thread_count);
     for (int32_t slot = 0; slot < thread_count; ++slot) {
         threads.emplace_back([&, slot] {
             for (int32_t round = 0; round < rounds; ++round) {

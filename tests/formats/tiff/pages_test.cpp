@@ -208,6 +208,7 @@ TEST_F(document, threads_read_and_add_pages_in_turn) {
     fill_slots(0, codes(thread_count, 0));
     std::atomic<int32_t> surprises = 0;
     std::vector<std::thread> threads;
+    threads.reserve(thread_count);
     for (int32_t slot = 0; slot < thread_count; ++slot) {
         threads.emplace_back([&, slot] {
             for (int32_t round = 0; round < rounds; ++round) {

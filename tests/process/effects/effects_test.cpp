@@ -165,8 +165,8 @@ TEST(Noise, KeepsToItsChannelsAndRectangle) {
     const QM_rect top{0, 0, 99, 39};
     ASSERT_OK(QM_FX_noise(page, &top, 7, 0, 1, 0, 0));
     const values bits = pixels_of(page).values;
-    EXPECT_NEAR(std::accumulate(bits.begin(), bits.begin() + 4000, 0), 2000, 150);
-    EXPECT_EQ(std::accumulate(bits.begin() + 4000, bits.end(), 0), 0);
+    EXPECT_NEAR(std::accumulate(bits.begin(), bits.begin() + 4000, 0U), 2000U, 150);
+    EXPECT_EQ(std::accumulate(bits.begin() + 4000, bits.end(), 0U), 0U);
 }
 
 TEST(Twist, MirrorsEveryWholeCellOnce) {

@@ -293,6 +293,7 @@ TEST(edge_map, tells_the_hook_what_it_rewrote_at_16_bits) {
 int32_t median_of(const plane& source, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!is_inner(source, x, y, width, height)) return source.at(x, y);
     std::vector<int32_t> window;
+    window.reserve(width * height);
     for (int32_t i = 0; i < width * height; ++i)
         window.push_back(source.at(x - width / 2 + i % width, y - height / 2 + i / width));
     std::ranges::nth_element(window, window.begin() + width * height / 2);
