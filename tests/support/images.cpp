@@ -6,8 +6,6 @@
 #include <random>
 #include <stdexcept>
 
-#include "support/checks.hpp"
-
 namespace qm::test {
 namespace {
 
@@ -119,7 +117,7 @@ pixel_grid pixels_of(HQUIL source) {
 std::vector<uint16_t> run_entries(HQUIL source, int32_t stored_row) {
     uint16_t count = 0;
     const uint16_t* first = nullptr;
-    EXPECT_OK(QM_runs_row_get(source, stored_row, &count, &first));
+    if (QM_runs_row_get(source, stored_row, &count, &first) != 0) throw std::runtime_error("no row of run lists");
     return {first, first + count};
 }
 

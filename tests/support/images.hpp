@@ -95,6 +95,7 @@ std::ostream& operator<<(std::ostream& out, const pixel_grid& shown);
 pixel_grid pixels_of(HQUIL source);
 
 /// The entries of a stored row of run lists, as QM_runs_row_get() gives them (stored rows count from the bottom).
+/// Throws when the call fails.
 std::vector<uint16_t> run_entries(HQUIL source, int32_t stored_row);
 
 /// The 24-bit colours that an indexed or 24-bit image shows, for comparing images of different depths or palettes.
