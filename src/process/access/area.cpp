@@ -51,12 +51,6 @@ void DIB_area_fill(const bitmap_view& pixels, const rect& area, uint32_t value) 
     for (int32_t i = 0; i < rect_height(area); ++i) DIB_row_segment_fill(pixels, segment_of(area, i), value);
 }
 
-void DIB_area_copy(const bitmap_view& target, int32_t x, int32_t y, const bitmap_view& source, const rect& area) {
-    for (int32_t i = 0; i < rect_height(area); ++i) {
-        pixels_copy(target.row(y + i), x, source.row(area.top + i), area.left, rect_width(area), source.bits());
-    }
-}
-
 void DIB_area_pixels_reorder(const bitmap& pixels, const rect& area, pixel_order order, std::span<uint32_t> work) {
     size_t next = 0;
     for (int32_t y = area.bottom; y >= area.top; --y) {

@@ -17,9 +17,6 @@ uint32_t DIB_area_centre_pixel_get(const bitmap& pixels, const rect& area);
 
 void DIB_area_fill(const bitmap_view& pixels, const rect& area, uint32_t value);
 
-/// Copies an area of a bitmap of the same depth to (x, y) of another bitmap.
-void DIB_area_copy(const bitmap_view& target, int32_t x, int32_t y, const bitmap_view& source, const rect& area);
-
 /// What each order does to a square; other shapes are read and written in the same sequence.
 enum class pixel_order : int32_t { unchanged = 0, anti_transposed = 1, mirrored = 2, transposed = 3 };
 
