@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/error_stack.hpp"
+#include "core/frame.hpp"
 #include "core/instance.hpp"
 #include "gui/histogram_window.hpp"
 #include "gui/image_window.hpp"
@@ -38,22 +39,29 @@ struct class_row {
 
 constexpr UINT redraw = CS_HREDRAW | CS_VREDRAW;
 
+/// The system cannot unwind through its own frames: a container that throws while a message is handled ends as an
+/// error of memory on the stack, and the message is answered 0.
+template <WNDPROC Procedure>
+LRESULT CALLBACK guarded_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    return guarded(LRESULT{0}, [&] { return Procedure(window, message, w, l); });
+}
+
 // Each window's row names its procedure, declared in the window's header.
 
 // clang-format off
 const std::array<class_row, gui_class_count> class_table{{
-    {gui_class::image,           "QUILWindowClass",               CS_BYTEALIGNWINDOW,                   0, 0,                   WHITE_BRUSH,  0,                   image_window_procedure},
-    {gui_class::pan,             "QUILPanWindowClass",            CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   pan_window_procedure},
-    {gui_class::magnifier,       "QUILMagnifyWindowClass",        CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   magnifier_window_procedure},
-    {gui_class::magnifier_popup, "QUILMagnifyPopupWindowClass",   CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   magnifier_popup_procedure, refusal::reported, true},
-    {gui_class::palette,         "QUILPaletteWindowClass",        CS_GLOBALCLASS | CS_BYTEALIGNCLIENT | redraw, 1, 0,           LTGRAY_BRUSH, 0,                   palette_window_procedure},
-    {gui_class::thumbnail,       "QUILThumbnailWindowClass",      CS_BYTEALIGNWINDOW,                   1, thumbnail_icon,      LTGRAY_BRUSH, 0,                   thumbnail_procedure, refusal::silent},
-    {gui_class::thumbnail_popup, "QUILThumbnailPopupWindowClass", CS_BYTEALIGNWINDOW,                   2, thumbnail_icon,      WHITE_BRUSH,  0,                   thumbnail_popup_procedure, refusal::silent, true},
-    {gui_class::page,            "QUILPageWindowClass",           CS_BYTEALIGNWINDOW | CS_DBLCLKS,      1, page_icon,           LTGRAY_BRUSH, 0,                   page_window_procedure, refusal::silent},
-    {gui_class::pixel_dump,      "QUILPixelDumpWindowClass",      redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   pixel_dump_procedure},
-    {gui_class::histogram,       "QUILHistoWindowClass",          redraw,                               1, 0,                   -1,           histogram_menu,      histogram_window_procedure},
-    {gui_class::line_profile,    "QUILLineProfileWindowClass",    redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   line_profile_procedure},
-    {gui_class::scanner,         "QUILScannerWindowClass",        redraw,                               1, 0,                   LTGRAY_BRUSH, scanner_menu,        scanner_window_procedure},
+    {gui_class::image,           "QUILWindowClass",               CS_BYTEALIGNWINDOW,                   0, 0,                   WHITE_BRUSH,  0,                   guarded_procedure<image_window_procedure>},
+    {gui_class::pan,             "QUILPanWindowClass",            CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   guarded_procedure<pan_window_procedure>},
+    {gui_class::magnifier,       "QUILMagnifyWindowClass",        CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   guarded_procedure<magnifier_window_procedure>},
+    {gui_class::magnifier_popup, "QUILMagnifyPopupWindowClass",   CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   guarded_procedure<magnifier_popup_procedure>, refusal::reported, true},
+    {gui_class::palette,         "QUILPaletteWindowClass",        CS_GLOBALCLASS | CS_BYTEALIGNCLIENT | redraw, 1, 0,           LTGRAY_BRUSH, 0,                   guarded_procedure<palette_window_procedure>},
+    {gui_class::thumbnail,       "QUILThumbnailWindowClass",      CS_BYTEALIGNWINDOW,                   1, thumbnail_icon,      LTGRAY_BRUSH, 0,                   guarded_procedure<thumbnail_procedure>, refusal::silent},
+    {gui_class::thumbnail_popup, "QUILThumbnailPopupWindowClass", CS_BYTEALIGNWINDOW,                   2, thumbnail_icon,      WHITE_BRUSH,  0,                   guarded_procedure<thumbnail_popup_procedure>, refusal::silent, true},
+    {gui_class::page,            "QUILPageWindowClass",           CS_BYTEALIGNWINDOW | CS_DBLCLKS,      1, page_icon,           LTGRAY_BRUSH, 0,                   guarded_procedure<page_window_procedure>, refusal::silent},
+    {gui_class::pixel_dump,      "QUILPixelDumpWindowClass",      redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   guarded_procedure<pixel_dump_procedure>},
+    {gui_class::histogram,       "QUILHistoWindowClass",          redraw,                               1, 0,                   -1,           histogram_menu,      guarded_procedure<histogram_window_procedure>},
+    {gui_class::line_profile,    "QUILLineProfileWindowClass",    redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   guarded_procedure<line_profile_procedure>},
+    {gui_class::scanner,         "QUILScannerWindowClass",        redraw,                               1, 0,                   LTGRAY_BRUSH, scanner_menu,        guarded_procedure<scanner_window_procedure>},
 }};
 // clang-format on
 

@@ -24,15 +24,18 @@ Status iQM_GUI_window_create(HQUIL image, uint32_t group, HWND parent, const cha
                                                     .placement = placement,
                                                     .parent = parent}));
     iQM_GUI_window_associate(image, group, made, 1).ignore();
-    // An error left on the stack from before counts as well: the window is not handed out then.
+    GUI_window_record* record = find_window_record(made);
+    if (record && iQM_err_error_check() == 0) {
+        record->painting_on = 1;
+        ShowWindow(made, SW_SHOW);
+    }
+    // An error left on the stack from before counts as well, and so does one that the window met while it first
+    // showed: the window is not handed out then.
     if (iQM_err_error_check() != 0) {
         DestroyWindow(made);
         return {};
     }
-    GUI_window_record* record = find_window_record(made);
     if (!record) return fail(QM_ERR_WINDOW_NOT_ASSOCIATED, made);
-    record->painting_on = 1;
-    ShowWindow(made, SW_SHOW);
     write_optional(window, made);
     return {};
 }

@@ -90,6 +90,7 @@ std::vector<profile_bar> line_bars(const profile_record& record, const image_rec
     try {
         return profile_bars(graph, line_samples(image, ends, budget), record.channels, record.style);
     } catch (const std::bad_alloc&) {
+        fail(QM_ERR_NO_MEMORY).ignore();
         return {};
     }
 }
@@ -160,9 +161,10 @@ profile_record* find_profile(HWND window) { return find_word_record<profile_reco
 Status profile_create(const reading_request& request, HWND* output) {
     write_optional(output, nullptr);
     profile_record* record = QM_TRY(create_reading_window<profile_record>(gui_class::line_profile, request));
-    record->start = record->end = image_corner(record->image, record->group, record->image_window);
-    show_reading_window(record->window, output);
-    return {};
+    QM_TRY(fill_or_destroy(record->window, [&] {
+        record->start = record->end = image_corner(record->image, record->group, record->image_window);
+    }));
+    return show_reading_window(record->window, output);
 }
 
 int32_t profile_track_start(HQUIL image, uint32_t group, HWND window, POINT start) {

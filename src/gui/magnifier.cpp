@@ -276,7 +276,7 @@ Status magnifier_create(HQUIL image, uint32_t group, HWND image_window, const ch
     record->view.image_window = image_window;
     SetScrollRange(record->window, SB_VERT, 0, magnification_bar_max, FALSE);
     SetScrollPos(record->window, SB_VERT, magnification_bar_start, FALSE);
-    magnifier_refresh(*record, image, group);
+    QM_TRY(fill_or_destroy(record->window, [&] { magnifier_refresh(*record, image, group); }));
     write_optional(output, record->window);
     return {};
 }

@@ -157,7 +157,7 @@ Result<HWND> page_window_create(HWND parent, uint32_t group, DWORD style, const 
     page_window_record* record =
         QM_TRY(strip_window_create<page_window_record>(gui_class::page, parent, style, title, {x, y, width, height}));
     record->group = group;
-    strip_window_open(record->window, record, style);
+    QM_TRY(strip_window_open(record->window, record, style));
     return record->window;
 }
 

@@ -347,8 +347,10 @@ Status palette_create(image_record& image, uint32_t group, HWND parent, const ch
                                                    .placement = {x, y, client.cx, client.cy},
                                                    .parent = parent}));
     record->parent = parent;
-    ShowWindow(record->window, SW_SHOW);
-    QM_TRY(palette_update(image, group, record->window));
+    QM_TRY(fill_or_destroy(record->window, [&] {
+        ShowWindow(record->window, SW_SHOW);
+        return palette_update(image, group, record->window);
+    }));
     write_optional(output, record->window);
     return {};
 }

@@ -233,7 +233,7 @@ Status pan_window_create(HQUIL image, uint32_t group, HWND parent, HWND image_wi
     record->image_window = image_window;
     const HWND window = record->window;
     if ((style & WS_CHILD) == 0 || (style & WS_VISIBLE) != 0) ShowWindow(window, SW_SHOW);
-    pan_refresh(*record, image, group, true);
+    QM_TRY(fill_or_destroy(window, [&] { pan_refresh(*record, image, group, true); }));
     write_optional(output, window);
     return {};
 }

@@ -95,6 +95,7 @@ void paint_table(const dump_record& record, HDC context) {
     try {
         row.resize(static_cast<size_t>(std::max(columns, 1)) * bytes);
     } catch (const std::bad_alloc&) {
+        fail(QM_ERR_NO_MEMORY).ignore();
         return;
     }
 
@@ -155,10 +156,11 @@ void refresh(dump_record& record) {
 Status dump_create(const reading_request& request, HWND* output) {
     write_optional(output, nullptr);
     dump_record* record = QM_TRY(create_reading_window<dump_record>(gui_class::pixel_dump, request));
-    record->tracked = image_corner(record->image, record->group, record->image_window);
-    measure(*record);
-    show_reading_window(record->window, output);
-    return {};
+    QM_TRY(fill_or_destroy(record->window, [&] {
+        record->tracked = image_corner(record->image, record->group, record->image_window);
+        measure(*record);
+    }));
+    return show_reading_window(record->window, output);
 }
 
 int32_t dump_track_start(HQUIL image, uint32_t group, HWND window, POINT start) {

@@ -10,10 +10,13 @@ HFONT reading_font() {
     return CreateFontA(-character_height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Courier New");
 }
 
-void show_reading_window(HWND window, HWND* output) {
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
+Status show_reading_window(HWND window, HWND* output) {
+    QM_TRY(fill_or_destroy(window, [&] {
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+    }));
     write_optional(output, window);
+    return {};
 }
 
 void destroy_reading_record(HWND window, reading_record* record) {

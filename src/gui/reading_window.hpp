@@ -76,8 +76,9 @@ Result<Record*> create_reading_window(gui_class id, const reading_request& reque
     return record;
 }
 
-/// Shows and paints the new window, and hands it to the caller when `output` is given.
-void show_reading_window(HWND window, HWND* output);
+/// Shows and paints the new window, and hands it to the caller when `output` is given; when that fails the window
+/// is destroyed.
+Status show_reading_window(HWND window, HWND* output);
 
 /// The end of the window: a running track ends without its report, the font is deleted and the record freed.
 void destroy_reading_record(HWND window, reading_record* record);

@@ -150,15 +150,18 @@ Result<HWND> scanner_window_create(HWND parent, uint32_t group, DWORD style, con
     const error_mark mark;
     const Result<HWND> pages = page_window_create(window, group, WS_CHILD | WS_VISIBLE, nullptr, 0, 0, 0, 0);
     if (pages.failed()) {
-        mark.drop();
+        // What the page window met goes for the scanner window's own record, unless memory ran out: that stays first.
+        if (pages.status().code() != QM_ERR_NO_MEMORY) mark.drop();
         return abandon(fail(QM_ERR_WINDOW_CREATE, 0));
     }
     record->page_window = pages.value();
     if (!SetPropA(window, record_property, record)) return abandon(fail(QM_ERR_NO_MEMORY));
-    // A visible or child window had its first WM_SIZE before it had a record.
-    page_window_fill_client(*record);
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
+    QM_TRY(fill_or_destroy(window, [&] {
+        // A visible or child window had its first WM_SIZE before it had a record.
+        page_window_fill_client(*record);
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+    }));
     return window;
 }
 

@@ -19,14 +19,17 @@ gdi_object<HFONT> strip_title_font_create() {
     return gdi_object<HFONT>(CreateFontIndirectA(&description));
 }
 
-void strip_window_open(HWND window, const void* record, DWORD style) {
-    DragAcceptFiles(window, TRUE);
+Status strip_window_open(HWND window, const void* record, DWORD style) {
+    // From here on the window's destruction frees the record.
     window_word_set(window, window_word::record, record);
-    ShowScrollBar(window, SB_BOTH, FALSE);
-    if (!(style & WS_CHILD) || (style & WS_VISIBLE)) {
-        ShowWindow(window, SW_SHOW);
-        SetFocus(window);
-    }
+    return fill_or_destroy(window, [&] {
+        DragAcceptFiles(window, TRUE);
+        ShowScrollBar(window, SB_BOTH, FALSE);
+        if (!(style & WS_CHILD) || (style & WS_VISIBLE)) {
+            ShowWindow(window, SW_SHOW);
+            SetFocus(window);
+        }
+    });
 }
 
 }  // namespace qm

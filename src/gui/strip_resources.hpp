@@ -32,8 +32,9 @@ gdi_object<HPALETTE> strip_palette_create();
 gdi_object<HFONT> strip_title_font_create();
 
 /// The last steps of making a thumbnail or page window: word 0 takes its record, it accepts dropped files, starts
-/// without scroll bars, and is shown with the focus unless `style` makes it a hidden child.
-void strip_window_open(HWND window, const void* record, DWORD style);
+/// without scroll bars, and is shown with the focus unless `style` makes it a hidden child. When one of its messages
+/// fails meanwhile, the window and its record are destroyed.
+Status strip_window_open(HWND window, const void* record, DWORD style);
 
 /// Makes a thumbnail or page window of this outer size, not yet visible, with its record (Record(tag), under a tag of
 /// its own), which holds its parent, title font and palette. The caller completes the record and then opens the window

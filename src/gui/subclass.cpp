@@ -52,7 +52,8 @@ LRESULT CALLBACK chain_procedure(HWND window, UINT message, WPARAM w, LPARAM l) 
 
     ++chain->depth;
     const auto top = std::ssize(chain->handlers) - 1;
-    const LRESULT result = pass_on(chain, window, message, w, l, top)();
+    // The system cannot unwind through its own frames, and the chain must come to rest whatever a handler meets.
+    const LRESULT result = guarded(LRESULT{0}, [&] { return pass_on(chain, window, message, w, l, top)(); });
     if (message == WM_NCDESTROY) chain->is_destroyed = true;
     --chain->depth;
     settle(window, chain);

@@ -99,7 +99,7 @@ LRESULT CALLBACK thumbnail_procedure(HWND window, UINT message, WPARAM w, LPARAM
 Status thumbnail_window_create(HWND parent, DWORD style, const char* title, const rect_xywh& frame, HWND* made) {
     const thumbnail_record* record =
         QM_TRY(strip_window_create<thumbnail_record>(gui_class::thumbnail, parent, style, title, frame));
-    strip_window_open(record->window, record, style);
+    QM_TRY(strip_window_open(record->window, record, style));
     write_optional(made, record->window);
     return {};
 }

@@ -5,6 +5,7 @@
 namespace qm {
 
 Result<HWND> create_library_window(const window_request& request) {
+    const error_mark mark;
     const HINSTANCE module = static_cast<HINSTANCE>(inst_module_handle_get());
     RECT frame{0, 0, request.placement.client_width, request.placement.client_height};
     if (request.sizes_client) AdjustWindowRectEx(&frame, request.style, FALSE, request.extended_style);
@@ -13,6 +14,11 @@ Result<HWND> create_library_window(const window_request& request) {
                         request.placement.x, request.placement.y, frame.right - frame.left, frame.bottom - frame.top,
                         request.parent, nullptr, module, request.creation_data);
     if (!window) return fail(QM_ERR_WINDOW_CREATE, module);
+    // A message that the window failed while it was made leaves it unfinished: it is not handed out.
+    if (const Status made = mark.status(); made.failed()) {
+        DestroyWindow(window);
+        return made;
+    }
     return window;
 }
 

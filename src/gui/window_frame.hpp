@@ -6,8 +6,11 @@
 
 #include <windows.h>
 
+#include <concepts>
 #include <cstdint>
 
+#include "core/error_stack.hpp"
+#include "core/frame.hpp"
 #include "core/memory.hpp"
 #include "core/status.hpp"
 #include "display/win32/gdi.hpp"
@@ -35,7 +38,8 @@ struct window_request {
 };
 
 /// Creates a window of one of the library's classes, not yet visible unless the style says so, or pushes
-/// QM_ERR_WINDOW_CREATE with the module handle as its first value.
+/// QM_ERR_WINDOW_CREATE with the module handle as its first value. A window whose creation messages failed is
+/// destroyed, with their error.
 Result<HWND> create_library_window(const window_request& request);
 
 /// Makes Record(tag) under a memory tag of its own and the window of the request around it, which gets the record as
@@ -62,6 +66,18 @@ Result<Record*> create_tool_window(const window_request& request) {
     Record* record = QM_TRY(create_record_window<Record>(request));
     window_word_set(record->window, window_word::record, record);
     return record;
+}
+
+/// Runs the steps that give a window just made its view, which report failures only on the error stack, as do the
+/// messages that they send. When they leave an error the window is destroyed and that error returned: a window is
+/// handed out whole or not at all.
+template <std::invocable Steps>
+Status fill_or_destroy(HWND window, Steps&& steps) {
+    const error_mark mark;
+    guarded(steps).ignore();
+    const Status filled = mark.status();
+    if (filled.failed()) DestroyWindow(window);
+    return filled;
 }
 
 /// Invalidates the window, erasing or not, and paints it now.

@@ -16,6 +16,8 @@ namespace {
 constexpr uintptr_t handle_step = 4;
 constexpr uintptr_t values_past_the_last = 64;
 
+/// Visits the handles of files, pipes and devices: the system makes other objects (mutexes, semaphores) for itself
+/// on first use of its services, at whatever moment that comes, and keeps them.
 void for_each_open_handle(const std::function<void(HANDLE)>& visit) {
     // The runtime opens handles of its own at the first exception thrown, and keeps them: one is thrown before any
     // count.
@@ -32,7 +34,7 @@ void for_each_open_handle(const std::function<void(HANDLE)>& visit) {
         DWORD flags = 0;
         if (!GetHandleInformation(handle, &flags)) continue;
         last = value;
-        visit(handle);
+        if (GetFileType(handle) != FILE_TYPE_UNKNOWN) visit(handle);
     }
 }
 

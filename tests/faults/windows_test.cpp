@@ -1,0 +1,397 @@
+// The ready-made windows meet each refused allocation, thrown container and stop in turn: while they are made, while
+// they do what they offer and while they close. A failure gives an error and leaves the image as it was and still
+// the caller's, no window half made, no subclass and no tagged memory or system object behind.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error_stack.hpp"
+#include "faults/sweep.hpp"
+#include "gui/subclass.hpp"
+#include "quillmark/gui.h"
+#include "quillmark/page_window.h"
+#include "quillmark/scan_window.h"
+#include "quillmark/thumbnails.h"
+#include "support/desktop.hpp"
+#include "support/files.hpp"
+
+namespace qm::test {
+namespace {
+
+constexpr fault memory_faults[] = {fault::allocation, fault::container, fault::progress};
+
+// The menu commands of the histogram window's own menu.
+constexpr WPARAM show_red = 101, show_intensity = 106, counts_to_clipboard = 107;
+
+/// A count of thumbnails beyond any that the sweeps make: a removal takes as many as there are.
+constexpr int32_t every_item = 1000;
+
+bool is_library_window(HWND window) {
+    std::array<char, 40> name{};
+    GetClassNameA(window, name.data(), static_cast<int>(name.size()));
+    return std::string_view(name.data()).starts_with("QUIL");
+}
+
+BOOL CALLBACK count_if_library(HWND window, LPARAM counted) {
+    *reinterpret_cast<int32_t*>(counted) += is_library_window(window) ? 1 : 0;
+    return TRUE;
+}
+
+BOOL CALLBACK count_with_children(HWND window, LPARAM counted) {
+    count_if_library(window, counted);
+    EnumChildWindows(window, count_if_library, counted);
+    return TRUE;
+}
+
+/// The library's windows of this thread, children included.
+int32_t library_windows() {
+    int32_t count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), count_with_children, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+BOOL CALLBACK collect_library_window(HWND window, LPARAM found) {
+    if (is_library_window(window)) reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+/// Destroys the library's top-level windows but one, so that a window left behind fails one run alone; gives the
+/// classes of those that it destroyed.
+std::string destroy_library_windows_but(HWND kept) {
+    std::vector<HWND> found;
+    EnumThreadWindows(GetCurrentThreadId(), collect_library_window, reinterpret_cast<LPARAM>(&found));
+    std::string destroyed;
+    for (const HWND window : found) {
+        if (window == kept) continue;
+        std::array<char, 40> name{};
+        GetClassNameA(window, name.data(), static_cast<int>(name.size()));
+        destroyed += std::string(" ") + name.data();
+        DestroyWindow(window);
+    }
+    desktop::pump();
+    return destroyed;
+}
+
+/// A message as the window's procedure gets it, with the error count that it leaves.
+int32_t delivered(HWND window, UINT message, WPARAM w = 0, LPARAM l = 0) {
+    iQM_error_clear();
+    SendMessageA(window, message, w, l);
+    return iQM_err_error_check();
+}
+
+/// The window and its children painted at once, with the error count that the painting leaves.
+int32_t painted(HWND window) {
+    iQM_error_clear();
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return iQM_err_error_check();
+}
+
+/// Where the errors on the stack were pushed, for the messages of failures.
+std::string stack_shown() {
+    std::string shown;
+    for (const stack_record& each : stack_records()) {
+        shown += " " + each.file + ":" + std::to_string(each.line) + " " + std::to_string(each.code);
+    }
+    return shown;
+}
+
+/// One thing that a window offers; `undo` puts the window back as it was for the next run.
+struct offered {
+    std::string name;
+    std::function<int32_t(HWND& window)> act;
+    std::function<void(HWND& window)> undo = [](HWND&) {};
+};
+
+struct ready_made {
+    std::string name;
+    std::function<int32_t(HWND* made)> create;
+    std::vector<offered> operations;
+    /// A window that its count fills when it is made, and that is handed out empty, with the error, when the count is
+    /// stopped.
+    bool counts_when_made = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const ready_made& shown) { return out << shown.name; }
+
+/// What the windows show: an image window with a picture larger than its client area, so that it scrolls, and the
+/// files that the strips load.
+class ready_made_windows : public testing::TestWithParam<fault> {
+protected:
+    void SetUp() override {
+        ASSERT_OK(QM_GUI_window_create(photo, 0, nullptr, "faults", 20, 20, 100, 80, &image_window));
+        ASSERT_OK(QM_save_file(photo, file.c_str(), QM_FORMAT_TIFF));
+        bytes = read_file(file);
+        desktop::pump();
+    }
+
+    void TearDown() override {
+        if (IsWindow(image_window)) DestroyWindow(image_window);
+        desktop::pump();
+        iQM_error_clear();
+    }
+
+    /// Closes the window by the user's way, and makes it again for the next run.
+    offered closing(const ready_made& kind) {
+        return {"closing", [](HWND& window) { return delivered(window, WM_CLOSE); },
+                [&kind](HWND& window) {
+                    if (IsWindow(window)) DestroyWindow(window);
+                    window = nullptr;
+                    EXPECT_OK(kind.create(&window));
+                }};
+    }
+
+    std::vector<ready_made> every_window();
+
+    /// Checks what every run must leave, failed or not.
+    void expect_intact(const pixel_grid& photo_before, const pixel_grid& indexed_before) {
+        EXPECT_EQ(pixels_of(photo), photo_before) << "the image that the window shows changed or went";
+        EXPECT_EQ(pixels_of(indexed), indexed_before) << "the image that the window shows changed or went";
+        EXPECT_EQ(subclass_chain_count(), 0) << "a subclass was left on a window";
+        EXPECT_EQ(GetCapture(), nullptr) << "the mouse is still captured";
+    }
+
+    const image photo = noise_image(160, 120, 24);
+    const image indexed = noise_image(40, 30, 8, 2);
+    const temporary_folder folder;
+    const std::string file = folder / "page.tif";
+    byte_vector bytes;
+    HWND image_window = nullptr;
+};
+
+std::vector<ready_made> ready_made_windows::every_window() {
+    std::vector<ready_made> kinds = {
+        {"image window",
+         [this](HWND* made) { return QM_GUI_window_create(photo, 0, nullptr, "image", 40, 40, 90, 70, made); },
+         {
+             {"painting", [](HWND& window) { return painted(window); }},
+             {"zooming", [](HWND& window) { return delivered(window, WM_CHAR, '+'); },
+              [](HWND& window) { SendMessageA(window, WM_CHAR, '-', 0); }},
+             {"scrolling",
+              [](HWND& window) {
+                  const int32_t across = delivered(window, WM_HSCROLL, SB_PAGEDOWN);
+                  return across != 0 ? across : delivered(window, WM_VSCROLL, SB_LINEDOWN);
+              }},
+             {"taking another image", [this](HWND& window) { return QM_GUI_window_associate(indexed, 3, window, 1); },
+              [this](HWND& window) { QM_GUI_window_associate(photo, 0, window, 1); }},
+             {"adding a frame",
+              [this](HWND& window) {
+                  return QM_GUI_window_attribute_set(window, QM_GUI_WINDOW_FRAME_ADD, 9,
+                                                     reinterpret_cast<intptr_t>(static_cast<HQUIL>(indexed)));
+              },
+              [this](HWND& window) {
+                  QM_GUI_window_attribute_set(window, QM_GUI_WINDOW_FRAME_REMOVE, 0,
+                                              reinterpret_cast<intptr_t>(static_cast<HQUIL>(indexed)));
+              }},
+         }},
+        {"pan window",
+         [this](HWND* made) { return QM_GUI_pan_window_create(photo, 0, image_window, "pan", 200, 20, 80, 60, made); },
+         {
+             {"painting", [](HWND& window) { return painted(window); }},
+             {"following the view", [this](HWND& window) { return QM_GUI_pan_update(photo, 0, window, 0); }},
+             {"taking another image", [this](HWND& window) { return QM_GUI_pan_update(indexed, 0, window, 1); },
+              [this](HWND& window) { QM_GUI_pan_update(photo, 0, window, 1); }},
+             {"a click that scrolls",
+              [](HWND& window) {
+                  iQM_error_clear();
+                  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 25));
+                  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(30, 25));
+                  return iQM_err_error_check();
+              }},
+         }},
+        {"magnifier window",
+         [this](HWND* made) {
+             return QM_GUI_magnify_window_create(photo, 0, image_window, "magnifier", 200, 100, 90, 70, made);
+         },
+         {
+             {"painting", [](HWND& window) { return painted(window); }},
+             {"taking the image again", [this](HWND& window) { return QM_GUI_magnify_update(photo, 0, window); }},
+             {"changing the magnification", [](HWND& window) { return delivered(window, WM_VSCROLL, SB_LINEDOWN); },
+              [](HWND& window) { SendMessageA(window, WM_VSCROLL, SB_LINEUP, 0); }},
+         }},
+        {"pixel-dump window",
+         [this](HWND* made) {
+             return QM_GUI_pixdump_window_create(photo, 0, nullptr, image_window, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                                 "pixels", 200, 200, 120, 90, made);
+         },
+         {
+             {"painting", [](HWND& window) { return painted(window); }},
+             {"taking another image", [this](HWND& window) { return QM_GUI_pixdump_update(indexed, 0, window); },
+              [this](HWND& window) { QM_GUI_pixdump_update(photo, 0, window); }},
+             {"showing hexadecimal",
+              [](HWND& window) {
+                  const int32_t set = QM_GUI_pixdump_attribute_set(window, QM_PIXDUMP_FORMAT, QM_PIXDUMP_HEXADECIMAL);
+                  return set != 0 ? set : painted(window);
+              },
+              [](HWND& window) { QM_GUI_pixdump_attribute_set(window, QM_PIXDUMP_FORMAT, 0); }},
+         }},
+        {"line-profile window",
+         [this](HWND* made) {
+             return QM_GUI_color_profile_window_create(
+                 photo, 0, nullptr, image_window, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "profile", 300, 200, 120, 90, made);
+         },
+         {
+             {"painting", [](HWND& window) { return painted(window); }},
+             {"taking another image", [this](HWND& window) { return QM_GUI_color_profile_update(indexed, 0, window); },
+              [this](HWND& window) { QM_GUI_color_profile_update(photo, 0, window); }},
+             {"plotting in bands",
+              [](HWND& window) {
+                  const int32_t set = QM_GUI_color_profile_attribute_set(window, QM_PROFILE_STYLE, QM_PROFILE_BANDS);
+                  return set != 0 ? set : painted(window);
+              },
+              [](HWND& window) { QM_GUI_color_profile_attribute_set(window, QM_PROFILE_STYLE, 0x302); }},
+         }},
+        {"histogram window",
+         [this](HWND* made) {
+             return QM_GUI_histogram_window_create(photo, 0, nullptr, "histogram", 300, 20, 120, 90, made);
+         },
+         {
+             {"painting", [](HWND& window) { return painted(window); }},
+             {"counting another image", [this](HWND& window) { return QM_GUI_histogram_update(indexed, 0, window); },
+              [this](HWND& window) { QM_GUI_histogram_update(photo, 0, window); }},
+             {"showing another channel", [](HWND& window) { return delivered(window, WM_COMMAND, show_red); },
+              [](HWND& window) { SendMessageA(window, WM_COMMAND, show_intensity, 0); }},
+             {"copying the counts", [](HWND& window) { return delivered(window, WM_COMMAND, counts_to_clipboard); }},
+         },
+         true},
+        {"palette window",
+         [this](HWND* made) {
+             return QM_GUI_palette_window_create(indexed, 0, nullptr, "palette", 400, 20, 100, 100, made);
+         },
+         {
+             {"painting", [](HWND& window) { return painted(window); }},
+             {"taking another image", [this](HWND& window) { return QM_GUI_palette_update(photo, 0, window); },
+              [this](HWND& window) { QM_GUI_palette_update(indexed, 0, window); }},
+         }},
+        {"thumbnail window",
+         [](HWND* made) { return QM_GUI_thumbnail_window_create(nullptr, "thumbnails", 400, 200, 240, 160, made); },
+         {
+             {"loading from memory",
+              [this](HWND& window) {
+                  return QM_GUI_thumbnail_memory_append(window, bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+              },
+              [](HWND& window) { QM_GUI_thumbnail_remove(window, 0, every_item); }},
+             {"loading a file", [this](HWND& window) { return QM_GUI_thumbnail_file_append(window, file.c_str()); },
+              [](HWND& window) { QM_GUI_thumbnail_remove(window, 0, every_item); }},
+             {"loading a folder",
+              [this](HWND& window) { return QM_GUI_thumbnail_dir_append(window, folder.path().c_str(), "*.tif"); },
+              [](HWND& window) { QM_GUI_thumbnail_remove(window, 0, every_item); }},
+         }},
+        {"page window",
+         [](HWND* made) { return QM_GUI_page_window_create(nullptr, 5, "pages", 20, 300, 240, 200, made); },
+         {
+             {"inserting a page", [this](HWND& window) { return QM_GUI_page_insert(window, photo, 1); },
+              [](HWND& window) {
+                  int32_t count = 0;
+                  QM_GUI_page_count_get(window, &count);
+                  while (count-- > 0) QM_GUI_page_remove(window, 1);
+              }},
+             {"loading a file", [this](HWND& window) { return QM_GUI_page_file_append(window, file.c_str()); },
+              [](HWND& window) {
+                  HQUIL loaded = nullptr;
+                  QM_GUI_page_handle_get(window, 1, &loaded);
+                  QM_GUI_page_remove(window, 1);
+                  const image owned(loaded);
+              }},
+         }},
+        {"scanner window",
+         [](HWND* made) {
+             return QM_GUI_scan_window_create(nullptr, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "scanner", 300, 300, 200,
+                                              160, made);
+         },
+         {
+             {"painting", [](HWND& window) { return painted(window); }},
+         }},
+    };
+    return kinds;
+}
+
+/// Each window, made while one thing after another fails, is either made and handed out or not made at all.
+TEST_P(ready_made_windows, a_window_that_cannot_be_made_leaves_nothing) {
+    const pixel_grid photo_before = pixels_of(photo), indexed_before = pixels_of(indexed);
+    const int32_t windows_before = library_windows();
+    const std::vector<ready_made> kinds = every_window();
+    for (const ready_made& kind : kinds) {
+        HWND first = nullptr;
+        ASSERT_OK(kind.create(&first)) << kind;
+        DestroyWindow(first);
+    }
+    desktop::pump();
+    const int32_t objects = desktop::gdi_object_count();
+    for (const ready_made& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        HWND made = nullptr;
+        sweep(
+            GetParam(),
+            [&] {
+                made = nullptr;
+                return kind.create(&made);
+            },
+            [&](const outcome& run) {
+                const std::string failures = stack_shown();
+                if (run.result != 0 && !(kind.counts_when_made && GetParam() == fault::progress)) {
+                    EXPECT_EQ(made, nullptr) << "a window that failed was handed out:" << failures;
+                } else {
+                    EXPECT_TRUE(IsWindow(made));
+                }
+                if (IsWindow(made)) DestroyWindow(made);
+                desktop::pump();
+                const int32_t windows = library_windows();
+                const std::string left = destroy_library_windows_but(image_window);
+                EXPECT_EQ(windows, windows_before) << "windows were left behind:" << left << "; errors:" << failures;
+                expect_intact(photo_before, indexed_before);
+            });
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(desktop::gdi_object_count(), objects) << "the failed windows left system objects behind";
+}
+
+/// What a window offers fails cleanly, and leaves the window working and its image the caller's.
+TEST_P(ready_made_windows, what_a_window_offers_fails_cleanly) {
+    const pixel_grid photo_before = pixels_of(photo), indexed_before = pixels_of(indexed);
+    const int32_t windows_before = library_windows();
+    std::vector<ready_made> kinds = every_window();
+    for (ready_made& kind : kinds) kind.operations.push_back(closing(kind));
+    // A first round makes what stays: the display groups' records, the system's caches.
+    for (const ready_made& kind : kinds) {
+        HWND window = nullptr;
+        ASSERT_OK(kind.create(&window)) << kind;
+        for (const offered& each : kind.operations) {
+            EXPECT_OK(each.act(window)) << kind << ", " << each.name;
+            each.undo(window);
+        }
+        DestroyWindow(window);
+    }
+    desktop::pump();
+    const int32_t objects = desktop::gdi_object_count();
+    for (const ready_made& kind : kinds) {
+        HWND window = nullptr;
+        ASSERT_OK(kind.create(&window)) << kind;
+        for (const offered& each : kind.operations) {
+            SCOPED_TRACE(testing::Message() << kind << ", " << each.name);
+            sweep(
+                GetParam(), [&] { return each.act(window); },
+                [&](const outcome&) {
+                    desktop::pump();
+                    expect_intact(photo_before, indexed_before);
+                    each.undo(window);
+                    EXPECT_TRUE(IsWindow(window)) << "the window went";
+                });
+            if (HasFatalFailure()) return;
+        }
+        DestroyWindow(window);
+        desktop::pump();
+        EXPECT_EQ(library_windows(), windows_before) << kind << " left a window behind";
+    }
+    EXPECT_EQ(desktop::gdi_object_count(), objects) << "the failed operations left system objects behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, ready_made_windows, testing::ValuesIn(memory_faults),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+
+}  // namespace
+}  // namespace qm::test
