@@ -136,10 +136,8 @@ Status save_to_file(const histogram_record& record) {
 }
 
 Status save_to_clipboard(const histogram_record& record) {
-    const open_clipboard clipboard(record.window);
-    if (!clipboard.is_open() || !clipboard.empty()) return {};
-
-    // Room for the longest count and its line feed, for every entry.
+    // The text is ready before the clipboard is emptied, so that a copy without memory leaves what it held. There is
+    // room for the longest count and its line feed, for every entry.
     constexpr size_t room_per_entry = 20;
     const std::span<const uint32_t> counts = counted_entries(record);
     const std::string text = histogram_text(counts);
@@ -147,6 +145,9 @@ Status save_to_clipboard(const histogram_record& record) {
         clipboard_block::allocate(std::max<size_t>(counts.size(), 1) * room_per_entry);
     if (!block) return fail(QM_ERR_NO_MEMORY);
     std::memcpy(block->data().data(), text.c_str(), text.size() + 1);
+
+    const open_clipboard clipboard(record.window);
+    if (!clipboard.is_open() || !clipboard.empty()) return {};
     clipboard.set(CF_TEXT, *block);
     return {};
 }

@@ -137,9 +137,9 @@ public:
 
 private:
     Status on_starting() override {
+        lens_ = to_RECT(lens_for(start_));
         owner_->lens = this;
         owner_->view.tracked = start_;
-        lens_ = to_RECT(lens_for(start_));
         context_ = GetDC(window());
         InvertRect(context_, &lens_);
         InvalidateRect(owner_->window, nullptr, FALSE);

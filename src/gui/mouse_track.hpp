@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "core/error_stack.hpp"
+#include "core/frame.hpp"
 #include "core/memory.hpp"
 #include "gui/subclass.hpp"
 #include "image/rect.hpp"
@@ -74,8 +75,9 @@ protected:
     mouse_track& operator=(const mouse_track&) = delete;
     virtual ~mouse_track() = default;
 
-    /// The last step of the start, before the hold on the window: a failure leaves nothing behind. When the hold fails
-    /// after it, on_stopping and on_ended(false) undo it.
+    /// The last step of the start, before the hold on the window: a failure leaves nothing behind, and so does a
+    /// container that throws, which it meets before it changes anything outside the track. When the hold fails after
+    /// it, on_stopping and on_ended(false) undo it.
     virtual Status on_starting() { return {}; }
     /// The messages of the tracked window while the track runs, except its destruction.
     virtual LRESULT on_track_message(HWND window, UINT message, WPARAM w, LPARAM l, const pass_on& next) = 0;
@@ -126,7 +128,7 @@ Status track_begin(HWND window, const char* property, track_button button, track
         return fail(QM_ERR_NO_MEMORY, sizeof(Track));
     }
     mouse_track& common = *track;
-    if (const Status started = common.on_starting(); started.failed()) {
+    if (const Status started = guarded([&] { return common.on_starting(); }); started.failed()) {
         cursor.release();
         mem_free_all(tag);
         return started;

@@ -111,7 +111,8 @@ protected:
     Record& owner() const { return *owner_; }
     HDC context() const { return context_; }
 
-    /// Draws the mark at the start, moves it with the mouse, and erases it at the end.
+    /// Draws the mark at the start, moves it with the mouse, and erases it at the end. What the mark computes may
+    /// throw, before it draws anything.
     virtual void mark() {}
     virtual void follow(POINT point) = 0;
     virtual void erase() {}
@@ -120,9 +121,12 @@ protected:
 
 private:
     Status on_starting() final {
-        owner_->track = this;
         context_ = GetDC(window());
-        mark();
+        if (const Status marked = guarded([&] { mark(); }); marked.failed()) {
+            ReleaseDC(window(), context_);
+            return marked;
+        }
+        owner_->track = this;
         return {};
     }
 

@@ -6,35 +6,8 @@
 #include <vector>
 
 #include "clipboard/system_clipboard.hpp"
+#include "faults/global_memory.hpp"
 #include "faults/sweep.hpp"
-
-namespace qm::test {
-namespace {
-
-// The clipboard's blocks come from the system's global memory, which the library's own allocator does not reach. The
-// import through which the library's code calls the system is replaced here, so that the n-th of its allocations
-// fails.
-using global_alloc_function = decltype(&GlobalAlloc);
-int32_t global_allocations = 0;
-int32_t refused_global_allocation = 0;
-
-HGLOBAL WINAPI counted_global_alloc(UINT flags, SIZE_T size) {
-    static const auto system_function = reinterpret_cast<global_alloc_function>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GlobalAlloc")));
-    if (refused_global_allocation > 0 && ++global_allocations == refused_global_allocation) return nullptr;
-    return system_function(flags, size);
-}
-
-}  // namespace
-}  // namespace qm::test
-
-extern "C" {
-#if defined(_WIN64)
-qm::test::global_alloc_function imported_global_alloc __asm__("__imp_GlobalAlloc") = qm::test::counted_global_alloc;
-#else
-qm::test::global_alloc_function imported_global_alloc __asm__("__imp__GlobalAlloc@8") = qm::test::counted_global_alloc;
-#endif
-}
 
 namespace qm::test {
 namespace {
@@ -135,12 +108,12 @@ TEST_F(clipboard_memory, a_copy_without_global_memory_leaves_the_clipboard_and_t
                 SCOPED_TRACE(testing::Message() << "global allocation " << refused << " fails");
                 const source target(each);
                 const pixel_grid before = pixels_of(target.pixels);
-                global_allocations = 0;
-                refused_global_allocation = refused;
+                refuse_global_allocation(refused);
                 const int32_t result =
                     is_cut ? QM_clipboard_cut(target.pixels, &area, 0) : QM_clipboard_copy(target.pixels, &area);
-                refused_global_allocation = 0;
-                if (global_allocations < refused) {
+                const int32_t asked = global_allocation_count();
+                refuse_global_allocation(0);
+                if (asked < refused) {
                     EXPECT_OK(result);
                     break;
                 }

@@ -5,12 +5,15 @@
 #include <windows.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "clipboard/system_clipboard.hpp"
 #include "core/error_stack.hpp"
+#include "faults/global_memory.hpp"
 #include "faults/sweep.hpp"
 #include "gui/subclass.hpp"
 #include "quillmark/gui.h"
@@ -120,7 +123,7 @@ std::ostream& operator<<(std::ostream& out, const ready_made& shown) { return ou
 
 /// What the windows show: an image window with a picture larger than its client area, so that it scrolls, and the
 /// files that the strips load.
-class ready_made_windows : public testing::TestWithParam<fault> {
+class window_scene : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_OK(QM_GUI_window_create(photo, 0, nullptr, "faults", 20, 20, 100, 80, &image_window));
@@ -145,6 +148,9 @@ protected:
                 }};
     }
 
+    std::vector<ready_made> viewing_windows();
+    std::vector<ready_made> reading_windows();
+    std::vector<ready_made> strip_windows();
     std::vector<ready_made> every_window();
 
     /// Checks what every run must leave, failed or not.
@@ -163,8 +169,11 @@ protected:
     HWND image_window = nullptr;
 };
 
-std::vector<ready_made> ready_made_windows::every_window() {
-    std::vector<ready_made> kinds = {
+class ready_made_windows : public window_scene, public testing::WithParamInterface<fault> {};
+
+/// The image window and the windows that follow what it shows.
+std::vector<ready_made> window_scene::viewing_windows() {
+    return {
         {"image window",
          [this](HWND* made) { return QM_GUI_window_create(photo, 0, nullptr, "image", 40, 40, 90, 70, made); },
          {
@@ -213,6 +222,12 @@ std::vector<ready_made> ready_made_windows::every_window() {
              {"changing the magnification", [](HWND& window) { return delivered(window, WM_VSCROLL, SB_LINEDOWN); },
               [](HWND& window) { SendMessageA(window, WM_VSCROLL, SB_LINEUP, 0); }},
          }},
+    };
+}
+
+/// The windows that read the pixels, counts and palette of an image.
+std::vector<ready_made> window_scene::reading_windows() {
+    return {
         {"pixel-dump window",
          [this](HWND* made) {
              return QM_GUI_pixdump_window_create(photo, 0, nullptr, image_window, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
@@ -267,6 +282,12 @@ std::vector<ready_made> ready_made_windows::every_window() {
              {"taking another image", [this](HWND& window) { return QM_GUI_palette_update(photo, 0, window); },
               [this](HWND& window) { QM_GUI_palette_update(indexed, 0, window); }},
          }},
+    };
+}
+
+/// The windows of small pictures, and the scanner window that holds one.
+std::vector<ready_made> window_scene::strip_windows() {
+    return {
         {"thumbnail window",
          [](HWND* made) { return QM_GUI_thumbnail_window_create(nullptr, "thumbnails", 400, 200, 240, 160, made); },
          {
@@ -307,6 +328,11 @@ std::vector<ready_made> ready_made_windows::every_window() {
              {"painting", [](HWND& window) { return painted(window); }},
          }},
     };
+}
+
+std::vector<ready_made> window_scene::every_window() {
+    std::vector<ready_made> kinds = viewing_windows();
+    for (auto&& more : {reading_windows(), strip_windows()}) kinds.insert(kinds.end(), more.begin(), more.end());
     return kinds;
 }
 
@@ -333,7 +359,8 @@ TEST_P(ready_made_windows, a_window_that_cannot_be_made_leaves_nothing) {
             },
             [&](const outcome& run) {
                 const std::string failures = stack_shown();
-                if (run.result != 0 && !(kind.counts_when_made && GetParam() == fault::progress)) {
+                const bool is_kept_empty = kind.counts_when_made && GetParam() == fault::progress;
+                if (run.result != 0 && !is_kept_empty) {
                     EXPECT_EQ(made, nullptr) << "a window that failed was handed out:" << failures;
                 } else {
                     EXPECT_TRUE(IsWindow(made));
@@ -388,6 +415,128 @@ TEST_P(ready_made_windows, what_a_window_offers_fails_cleanly) {
         EXPECT_EQ(library_windows(), windows_before) << kind << " left a window behind";
     }
     EXPECT_EQ(desktop::gdi_object_count(), objects) << "the failed operations left system objects behind";
+}
+
+/// A track that follows the mouse over the image window from a press to the release of its button.
+struct track {
+    std::string name;
+    std::function<int32_t(HWND tool, POINT at)> start;
+    std::function<int32_t(HWND* tool)> tool = [](HWND* tool) {
+        *tool = nullptr;
+        return 0;
+    };
+};
+
+/// A track that cannot start leaves the image window as it was: no subclass, capture or cursor of its own, and the
+/// next track starts.
+TEST_P(ready_made_windows, a_track_that_cannot_start_leaves_the_image_window) {
+    const pixel_grid photo_before = pixels_of(photo), indexed_before = pixels_of(indexed);
+    const std::vector<track> tracks = {
+        {"selection",
+         [this](HWND, POINT at) {
+             return QM_GUI_select_track_mouse(photo, 0, image_window, at.x, at.y, nullptr, nullptr);
+         }},
+        {"pan", [this](HWND, POINT at) { return QM_GUI_pan_track_mouse(photo, 0, image_window, at.x, at.y); }},
+        {"magnifier popup",
+         [this](HWND, POINT at) { return QM_GUI_magnify_track_mouse(photo, 0, image_window, at.x, at.y); }},
+        {"magnifier lens",
+         [this](HWND tool, POINT at) { return QM_GUI_magnify_track_mouse(photo, 0, tool, at.x, at.y); },
+         [this](HWND* tool) {
+             return QM_GUI_magnify_window_create(photo, 0, image_window, "magnifier", 200, 100, 90, 70, tool);
+         }},
+        {"pixel dump", [this](HWND tool, POINT at) { return QM_GUI_pixdump_track_mouse(photo, 0, tool, at.x, at.y); },
+         [this](HWND* tool) {
+             return QM_GUI_pixdump_window_create(photo, 0, nullptr, image_window, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                                 "pixels", 200, 200, 120, 90, tool);
+         }},
+        {"line profile",
+         [this](HWND tool, POINT at) { return QM_GUI_color_profile_track_mouse(photo, 0, tool, at.x, at.y); },
+         [this](HWND* tool) {
+             return QM_GUI_color_profile_window_create(
+                 photo, 0, nullptr, image_window, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "profile", 300, 200, 120, 90, tool);
+         }},
+    };
+    constexpr POINT at{30, 25};
+    const auto press = [&] {
+        desktop::move_mouse(image_window, at);
+        desktop::press(desktop::button::left);
+        desktop::pump_for(std::chrono::milliseconds(20));
+    };
+    const auto release = [] {
+        desktop::release(desktop::button::left);
+        desktop::pump_for(std::chrono::milliseconds(20));
+    };
+    for (const track& each : tracks) {
+        SCOPED_TRACE(each.name);
+        HWND tool = nullptr;
+        ASSERT_OK(each.tool(&tool));
+        press();
+        ASSERT_OK(each.start(tool, at));
+        release();
+        const int32_t objects = desktop::gdi_object_count();
+        press();
+        sweep(
+            GetParam(), [&] { return each.start(tool, at); },
+            [&](const outcome&) {
+                release();
+                expect_intact(photo_before, indexed_before);
+                press();
+            });
+        release();
+        EXPECT_EQ(desktop::gdi_object_count(), objects) << "the failed tracks left system objects behind";
+        if (tool) DestroyWindow(tool);
+        if (HasFatalFailure()) return;
+    }
+}
+
+/// An application's window bound as an image window takes the library's handler in front of its procedure: a binding
+/// that fails leaves the window's own procedure and no record.
+TEST_P(ready_made_windows, a_binding_that_fails_leaves_the_application_window) {
+    const pixel_grid photo_before = pixels_of(photo), indexed_before = pixels_of(indexed);
+    const desktop::app_window application(120, 90);
+    const auto own_procedure = reinterpret_cast<LONG_PTR>(desktop::app_window::class_procedure(application));
+    sweep(
+        GetParam(), [&] { return QM_GUI_window_associate(photo, 0, application, 1); },
+        [&](const outcome& run) {
+            int32_t painting = 0;
+            if (run.result != 0) {
+                EXPECT_EQ(GetWindowLongPtrA(application, GWLP_WNDPROC), own_procedure);
+                EXPECT_ERROR(QM_GUI_window_attribute_get(application, QM_GUI_WINDOW_PAINTING, &painting),
+                             QM_ERR_WINDOW_NOT_ASSOCIATED);
+            } else {
+                EXPECT_OK(painted(application));
+                EXPECT_OK(QM_GUI_window_associate(photo, 0, application, 0));
+                EXPECT_EQ(GetWindowLongPtrA(application, GWLP_WNDPROC), own_procedure);
+            }
+            expect_intact(photo_before, indexed_before);
+        });
+}
+
+/// The histogram's counts go to the clipboard as text, in the system's global memory: a copy for which it runs out
+/// leaves what the clipboard held.
+TEST_F(window_scene, counts_copied_without_global_memory_leave_the_clipboard) {
+    HWND histogram = nullptr;
+    ASSERT_OK(QM_GUI_histogram_window_create(photo, 0, nullptr, "histogram", 300, 20, 120, 90, &histogram));
+    // Text on the clipboard ends in a zero, which the system writes when it finds none.
+    byte_vector earlier = bytes_of("held before");
+    earlier.push_back(0);
+    for (int32_t refused = 1;; ++refused) {
+        SCOPED_TRACE(testing::Message() << "global allocation " << refused << " fails");
+        clipboard_put({{CF_TEXT, earlier}});
+        refuse_global_allocation(refused);
+        const int32_t result = delivered(histogram, WM_COMMAND, counts_to_clipboard);
+        const int32_t asked = global_allocation_count();
+        refuse_global_allocation(0);
+        if (asked < refused) {
+            EXPECT_OK(result);
+            EXPECT_NE(clipboard_get(CF_TEXT), earlier);
+            break;
+        }
+        EXPECT_ERROR(result, QM_ERR_NO_MEMORY);
+        EXPECT_EQ(clipboard_get(CF_TEXT), earlier) << "a failed copy lost the clipboard";
+        ASSERT_LT(refused, 10) << "the copy still meets the failure";
+    }
+    DestroyWindow(histogram);
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, ready_made_windows, testing::ValuesIn(memory_faults),
