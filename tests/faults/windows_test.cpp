@@ -117,6 +117,9 @@ struct ready_made {
     /// A window that its count fills when it is made, and that is handed out empty, with the error, when the count is
     /// stopped.
     bool counts_when_made = false;
+    /// What the window is given, without faults, before the sweeps of what it offers; such a kind repeats one made
+    /// empty above it, whose making is swept already.
+    std::function<void(HWND window)> fill = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const ready_made& shown) { return out << shown.name; }
@@ -152,6 +155,17 @@ protected:
     std::vector<ready_made> reading_windows();
     std::vector<ready_made> strip_windows();
     std::vector<ready_made> every_window();
+
+    void fill_thumbnails(HWND window) const {
+        for (int32_t item = 0; item < 2; ++item) {
+            EXPECT_OK(QM_GUI_thumbnail_memory_append(window, bytes.data(), static_cast<uint32_t>(bytes.size()), 0));
+        }
+    }
+
+    void fill_pages(HWND window) const {
+        EXPECT_OK(QM_GUI_page_insert(window, photo, 1));
+        EXPECT_OK(QM_GUI_page_insert(window, indexed, 2));
+    }
 
     /// Checks what every run must leave, failed or not.
     void expect_intact(const pixel_grid& photo_before, const pixel_grid& indexed_before) {
@@ -319,6 +333,50 @@ std::vector<ready_made> window_scene::strip_windows() {
                   const image owned(loaded);
               }},
          }},
+        {"thumbnail window with pictures",
+         [](HWND* made) { return QM_GUI_thumbnail_window_create(nullptr, "thumbnails", 400, 200, 240, 160, made); },
+         {
+             {"painting", [](HWND& window) { return painted(window); }},
+             {"sorting", [](HWND& window) { return QM_GUI_thumbnail_sort(window, nullptr, nullptr); }},
+             {"making the pictures larger",
+              [](HWND& window) { return QM_GUI_thumbnail_attribute_set(window, QM_THUMBNAIL_WIDTH, 90); },
+              [](HWND& window) { QM_GUI_thumbnail_attribute_set(window, QM_THUMBNAIL_WIDTH, 64); }},
+             {"selecting another",
+              [](HWND& window) { return QM_GUI_thumbnail_attribute_set(window, QM_THUMBNAIL_CURRENT, 1); },
+              [](HWND& window) { QM_GUI_thumbnail_attribute_set(window, QM_THUMBNAIL_CURRENT, 0); }},
+             {"giving a title",
+              [](HWND& window) {
+                  return QM_GUI_thumbnail_data_set(window, 1, QM_THUMBNAIL_TITLE, reinterpret_cast<intptr_t>("second"));
+              }},
+             {"removing one", [](HWND& window) { return QM_GUI_thumbnail_remove(window, 0, 1); },
+              [this](HWND& window) {
+                  QM_GUI_thumbnail_remove(window, 0, every_item);
+                  fill_thumbnails(window);
+              }},
+         },
+         false,
+         [this](HWND window) { fill_thumbnails(window); }},
+        {"page window with pages",
+         [](HWND* made) { return QM_GUI_page_window_create(nullptr, 5, "pages", 20, 300, 240, 200, made); },
+         {
+             {"painting", [](HWND& window) { return painted(window); }},
+             {"making another page active", [](HWND& window) { return QM_GUI_page_active_set(window, 2); },
+              [](HWND& window) { QM_GUI_page_active_set(window, 1); }},
+             {"changing the size of the pictures",
+              [](HWND& window) { return QM_GUI_page_thumbnail_size_set(window, 60, 80); },
+              [](HWND& window) { QM_GUI_page_thumbnail_size_set(window, 85, 110); }},
+             {"drawing the pages again", [](HWND& window) { return QM_GUI_page_document_update(window, 5); }},
+             {"drawing one page again", [](HWND& window) { return QM_GUI_page_document_refresh(window, 2); }},
+             {"removing a page", [](HWND& window) { return QM_GUI_page_remove(window, 1); },
+              [this](HWND& window) {
+                  int32_t count = 0;
+                  QM_GUI_page_count_get(window, &count);
+                  while (count-- > 0) QM_GUI_page_remove(window, 1);
+                  fill_pages(window);
+              }},
+         },
+         false,
+         [this](HWND window) { fill_pages(window); }},
         {"scanner window",
          [](HWND* made) {
              return QM_GUI_scan_window_create(nullptr, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "scanner", 300, 300, 200,
@@ -340,7 +398,8 @@ std::vector<ready_made> window_scene::every_window() {
 TEST_P(ready_made_windows, a_window_that_cannot_be_made_leaves_nothing) {
     const pixel_grid photo_before = pixels_of(photo), indexed_before = pixels_of(indexed);
     const int32_t windows_before = library_windows();
-    const std::vector<ready_made> kinds = every_window();
+    std::vector<ready_made> kinds = every_window();
+    std::erase_if(kinds, [](const ready_made& kind) { return kind.fill != nullptr; });
     for (const ready_made& kind : kinds) {
         HWND first = nullptr;
         ASSERT_OK(kind.create(&first)) << kind;
@@ -387,6 +446,7 @@ TEST_P(ready_made_windows, what_a_window_offers_fails_cleanly) {
     for (const ready_made& kind : kinds) {
         HWND window = nullptr;
         ASSERT_OK(kind.create(&window)) << kind;
+        if (kind.fill) kind.fill(window);
         for (const offered& each : kind.operations) {
             EXPECT_OK(each.act(window)) << kind << ", " << each.name;
             each.undo(window);
@@ -398,6 +458,7 @@ TEST_P(ready_made_windows, what_a_window_offers_fails_cleanly) {
     for (const ready_made& kind : kinds) {
         HWND window = nullptr;
         ASSERT_OK(kind.create(&window)) << kind;
+        if (kind.fill) kind.fill(window);
         for (const offered& each : kind.operations) {
             SCOPED_TRACE(testing::Message() << kind << ", " << each.name);
             sweep(
