@@ -3,6 +3,7 @@
 #include "pages.hpp"
 #include "segments.hpp"
 #include "support/modules.hpp"
+#include "support/probes.hpp"
 
 namespace qm::test {
 namespace {
@@ -71,6 +72,48 @@ TEST(ModuleCoded, HandsTheDataToTheModule) {
     ASSERT_OK(load_raw(jbig, 0, QM_COMPRESSION_JBIG, loaded));
     EXPECT_EQ(page_of(loaded), rows);
     EXPECT_EQ(compressions_of(QM_FORMAT_JBIG, 1), codes{QM_COMPRESSION_JBIG});
+}
+
+// A save or load through the module's coders that is stopped at any progress call fails with the stop and hands out
+// no image; the run that is not stopped gives the plain result.
+TEST(ModuleCoded, AStopAtAnyProgressCallHandsOutNothing) {
+    const loaded_module module(
+        {.features = {coder_feature(QM_COMPRESSION_JBIG, as_function(QM_encoder{encode}), as_function(decode))}});
+    jbig_feature = &module.description.features[0];
+    const page rows{"#.#.....", "...#####", "##..##.."};
+    const image source = image_of(rows);
+    const byte_vector plain = save_bytes(source, QM_FORMAT_JBIG);
+
+    for (size_t stopping = 1;; ++stopping) {
+        SCOPED_TRACE(testing::Message() << "stopped at call " << stopping);
+        const progress_log stops(stopping);
+        image loaded;
+        const int32_t result = load_raw(plain, 0, QM_COMPRESSION_JBIG, loaded);
+        if (stops.calls.size() < stopping) {
+            ASSERT_OK(result);
+            EXPECT_EQ(page_of(loaded), rows);
+            EXPECT_GT(stopping, 1U) << "the load made no progress call";
+            break;
+        }
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(HQUIL{loaded}, nullptr) << "a stopped load handed out an image";
+        ASSERT_LT(stopping, 1000U);
+    }
+    for (size_t stopping = 1;; ++stopping) {
+        SCOPED_TRACE(testing::Message() << "stopped at call " << stopping);
+        const progress_log stops(stopping);
+        byte_vector file(4096);
+        uint32_t used = 0;
+        const int32_t result =
+            QM_save_mem(source, file.data(), 0, static_cast<uint32_t>(file.size()), 1, 0, QM_FORMAT_JBIG, &used);
+        if (stops.calls.size() < stopping) {
+            EXPECT_OK(result);
+            EXPECT_GT(stopping, 1U) << "the save made no progress call";
+            break;
+        }
+        EXPECT_NE(result, 0) << "a stopped save said it succeeded";
+        ASSERT_LT(stopping, 1000U);
+    }
 }
 
 }  // namespace
