@@ -88,6 +88,9 @@ TEST(HistogramWindow, CopiesTheCountsOfTheChosenChannelToTheClipboard) {
     CloseClipboard();
 }
 
+// The system's file dialog starts a thread of its own, and the emulator that runs the 32-bit tests stalls programs
+// with threads.
+#if UINTPTR_MAX > UINT32_MAX
 TEST(HistogramWindow, SavesTheCountsToTheFileChosenInTheDialog) {
     const image gray = make_image(16, 16, 8, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x * y); });
     const histogram_window window(gray);
@@ -122,6 +125,7 @@ TEST(HistogramWindow, SavesTheCountsToTheFileChosenInTheDialog) {
     EXPECT_FALSE(std::filesystem::exists(name));
     std::filesystem::current_path(folder);
 }
+#endif
 
 UINT menu_state(HWND window, WORD item) {
     SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(window)), 0);
