@@ -11,12 +11,7 @@
 namespace qm {
 namespace {
 
-/// Where each filter's option block begins.
-namespace at {
-constexpr uint16_t bmp = 4, dcx = 44, eps = 52, fax = 104, gif = 128, iff = 148, jpeg = 156, kfx = 260, pict = 284,
-                   pcx = 292, psd = 300, png = 312, sun = 328, sgi = 332, tga = 340, tiff = 388, text = 740, wmf = 832,
-                   xwd = 860, avi = 876, raw = 1144, end = 1192;
-}  // namespace at
+namespace at = options_at;
 
 enum class field : uint8_t {
     word,
