@@ -70,4 +70,7 @@ if(windows)
     file(WRITE ${import_list} "LIBRARY quillmark.dll\nEXPORTS\n${imports}")
 else()
     file(WRITE ${OUTPUT} "${aliases}VERSION { {\nglobal:\n${global_names}local: *;\n}; }\n")
+    # The second names alone, for a program that holds the library and exports it to modules.
+    string(REGEX REPLACE "\\.ld$" "_aliases.ld" alias_list ${OUTPUT})
+    file(WRITE ${alias_list} "${aliases}")
 endif()

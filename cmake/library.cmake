@@ -60,6 +60,8 @@ function(quillmark_link_library entry_point)
     set(lists ${exports})
     if(WIN32)
         list(APPEND lists ${imports})
+    else()
+        list(APPEND lists ${PROJECT_BINARY_DIR}/quillmark_aliases.ld)
     endif()
     add_custom_command(
         OUTPUT ${lists}

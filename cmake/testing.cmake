@@ -13,14 +13,15 @@ endblock()
 # Tests are compiled far more often than they run for long.
 set(QUILLMARK_TEST_OPTIONS ${QUILLMARK_WARNINGS} "$<$<COMPILE_LANGUAGE:C,CXX>:-O1>")
 
-# quillmark_test(NAME [INTERNAL] [DESKTOP] [PRINTER] FILE... [WINDOWS FILE...] [POSIX FILE...])
+# quillmark_test(NAME [INTERNAL | HOST] [DESKTOP] [PRINTER] FILE... [WINDOWS FILE...] [POSIX FILE...])
 #
 # Builds and registers NAME_tests, which uses the shared library as any caller would. An INTERNAL program holds the
-# library's code itself and may include headers from src/. A DESKTOP program uses the mouse, the focus or the
-# clipboard, so no other such program runs beside it; a PRINTER program prints to the system's printer, which takes one
-# document at a time.
+# library's code itself and may include headers from src/. A HOST program does too, and offers all of the library's
+# exports to NAME_module, its own build of the test add-on module, which calls the program in place of the DLL. A
+# DESKTOP program uses the mouse, the focus or the clipboard, so no other such program runs beside it; a PRINTER program
+# prints to the system's printer, which takes one document at a time.
 function(quillmark_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 test "INTERNAL;DESKTOP;PRINTER" "" "WINDOWS;POSIX")
+    cmake_parse_arguments(PARSE_ARGV 1 test "INTERNAL;HOST;DESKTOP;PRINTER" "" "WINDOWS;POSIX")
     set(files ${test_UNPARSED_ARGUMENTS})
     if(WIN32)
         list(APPEND files ${test_WINDOWS})
@@ -37,6 +38,8 @@ function(quillmark_test name)
     target_link_libraries(${target} PRIVATE test_support)
     if(test_INTERNAL)
         target_link_libraries(${target} PRIVATE test_attachment quillmark_archive)
+    elseif(test_HOST)
+        quillmark_host(${target} ${name}_module)
     else()
         target_link_libraries(${target} PRIVATE quillmark::quillmark)
         add_dependencies(${target} test_module)
@@ -53,5 +56,46 @@ function(quillmark_test name)
     endif()
     if(locks)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
+    endif()
+endfunction()
+
+# Links the whole library into PROGRAM, exports it under the DLL's names, and builds MODULE, the test add-on module,
+# against the program. The program learns the module's file name as HOSTED_MODULE.
+function(quillmark_host program module)
+    target_link_libraries(${program} PRIVATE test_attachment "$<LINK_LIBRARY:WHOLE_ARCHIVE,quillmark_archive>")
+    target_compile_definitions(${program} PRIVATE HOSTED_MODULE="${module}")
+
+    set(sources ${PROJECT_SOURCE_DIR}/tests/support/module)
+    add_library(${module} MODULE ${sources}/entry.cpp ${sources}/sample_filter.cpp)
+    target_compile_options(${module} PRIVATE ${QUILLMARK_TEST_OPTIONS})
+    target_include_directories(${module} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${module} PRIVATE quillmark_headers)
+    set_target_properties(${module} PROPERTIES PREFIX "")
+    add_dependencies(${program} ${module})
+
+    if(WIN32)
+        # The DLL's own list of exports under the program's name, and an import library that takes them from it.
+        set(exports ${PROJECT_BINARY_DIR}/${program}.def)
+        set(imports ${PROJECT_BINARY_DIR}/lib${program}_imports.a)
+        add_custom_command(
+            OUTPUT ${exports} ${imports}
+            COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_BINARY_DIR}/quillmark.def -DOUTPUT=${exports}
+                    -DPROGRAM=${program}.exe -P ${PROJECT_SOURCE_DIR}/cmake/program_exports.cmake
+            COMMAND ${CMAKE_DLLTOOL} -k -d ${PROJECT_BINARY_DIR}/quillmark_import.def -D ${program}.exe -l ${imports}
+            DEPENDS quillmark ${PROJECT_SOURCE_DIR}/cmake/program_exports.cmake
+            VERBATIM)
+        add_custom_target(${module}_imports DEPENDS ${exports} ${imports})
+        add_dependencies(${program} ${module}_imports)
+        target_link_options(${program} PRIVATE ${exports})
+        set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${exports})
+        add_dependencies(${module} ${module}_imports)
+        target_link_libraries(${module} PRIVATE ${imports})
+        target_link_options(${module} PRIVATE -Wl,--kill-at)
+    else()
+        # The module's calls of the library are left for the loader to find in the program, second names included.
+        set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
+        target_link_options(${program} PRIVATE ${PROJECT_BINARY_DIR}/quillmark_aliases.ld)
+        set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${PROJECT_BINARY_DIR}/quillmark_aliases.ld)
+        add_dependencies(${program} quillmark)
     endif()
 endfunction()

@@ -1,5 +1,8 @@
 #include "pipeline/save.hpp"
 
+#include <algorithm>
+
+#include "core/buffer.hpp"
 #include "core/controls.hpp"
 #include "display/groups.hpp"
 #include "io/save_callbacks.hpp"
@@ -19,7 +22,7 @@ Result<filter> require_writer(const save_request& request, int32_t error_without
 }
 
 /// However the writer ends, an incomplete file leaves an error on the stack.
-Status run_writer(const filter& writer, IO_descriptor& io, const save_request& request) {
+Status call_writer(const filter& writer, IO_descriptor& io, const save_request& request) {
     const error_mark mark;
     const int32_t result = writer.write(&io, option_copy(writer.options()).data(), request.page, request.tile,
                                         saved_compression(request.format), request.context);
@@ -28,6 +31,19 @@ Status run_writer(const filter& writer, IO_descriptor& io, const save_request& r
     if (IO_has_overflowed(io)) return fail(QM_ERR_FILE_WRITE);
     if (result < 0) return fail(result);
     return result > 0 && writer.is_built_in() ? fail(QM_ERR_INTERRUPTED, result) : Status();
+}
+
+/// The library's writers add a page to memory without touching the pages before until they succeed. A module's
+/// writer may go back over them, as over a file, where the edit is undone; in memory a failure puts back a copy.
+Status run_writer(const filter& writer, IO_descriptor& io, const save_request& request) {
+    const uint32_t used = io.memory && !io.counts_only ? IO_mem_file_size_get(io) : 0;
+    if (writer.is_built_in() || used == 0) return call_writer(writer, io, request);
+
+    auto earlier = QM_TRY(buffer<uint8_t>::create(used));
+    std::copy_n(io.memory, used, earlier.data());
+    const Status status = guarded([&] { return call_writer(writer, io, request); });
+    if (status.failed()) std::copy_n(earlier.data(), used, io.memory);
+    return status;
 }
 
 std::optional<rect> shown_area(image_record& image) {

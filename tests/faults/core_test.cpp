@@ -237,5 +237,64 @@ TEST(image_items, a_failure_keeps_what_the_image_had) {
     }
 }
 
+const char swept_name[] = "a swept page";
+const char no_name[] = "";
+
+/// An image control, a value for it and the value that it starts with, and the bytes that its get writes.
+struct control_case {
+    std::string name;
+    int32_t code;
+    intptr_t value, initial;
+    size_t size;
+};
+
+std::ostream& operator<<(std::ostream& out, const control_case& shown) { return out << shown.name; }
+
+std::vector<control_case> control_cases() {
+    const auto text = [](const char* given) { return reinterpret_cast<intptr_t>(given); };
+    return {
+        {"a number", QM_CONTROL_JPEG_QUALITY, 50, 75, sizeof(int32_t)},
+        {"16 bits", QM_CONTROL_TIFF_FILL_ORDER, 2, 1, sizeof(int16_t)},
+        {"a flag stored reversed", QM_CONTROL_TIFF_DIRECTORY_LAST, 1, 0, sizeof(int32_t)},
+        {"a text", QM_CONTROL_TIFF_DOCUMENT_NAME, text(swept_name), text(no_name), 256},
+        {"the shorthand for one strip", QM_CONTROL_TIFF_ONE_STRIP, 0, 1, sizeof(int32_t)},
+    };
+}
+
+std::vector<uint8_t> control_value(const control_case& control) {
+    std::vector<uint8_t> value(control.size);
+    EXPECT_OK(QM_image_control_get(control.code, value.data()));
+    return value;
+}
+
+TEST(image_controls, a_failure_keeps_the_value) {
+    for (const fault kind : memory_faults) {
+        for (const control_case& control : control_cases()) {
+            SCOPED_TRACE(testing::Message() << control << " under " << kind);
+            const std::vector<uint8_t> before = control_value(control);
+            ASSERT_OK(QM_image_control_set(control.code, control.value));
+            const std::vector<uint8_t> expected = control_value(control);
+            ASSERT_NE(expected, before);
+            ASSERT_OK(QM_image_control_set(control.code, control.initial));
+
+            sweep(
+                kind, [&] { return QM_image_control_set(control.code, control.value); },
+                [&](const outcome& run) {
+                    EXPECT_EQ(control_value(control), run.has_failed ? before : expected);
+                    EXPECT_OK(QM_image_control_set(control.code, control.initial));
+                });
+            std::vector<uint8_t> read(control.size);
+            sweep(
+                kind, [&] { return QM_image_control_get(control.code, read.data()); },
+                [&](const outcome& run) {
+                    if (!run.has_failed) {
+                        EXPECT_EQ(read, before);
+                    }
+                });
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -8,10 +8,10 @@
 
 namespace qm::test {
 
-loaded_module::loaded_module(module_description offered, const std::string& file_name)
+loaded_module::loaded_module(module_description offered, const std::string& file_name, const std::string& built)
     : description(std::move(offered)), path(folder / file_name) {
     const std::filesystem::path program = testing::internal::GetArgvs().at(0);
-    write_file(path, read_file((program.parent_path() / "test_module" MODULE_SUFFIX).string()));
+    write_file(path, read_file((program.parent_path() / (built + MODULE_SUFFIX)).string()));
 
     QPb_VF_inst_data_insert(module_description_slot, &description);
     load_result = QM_ext_load(path.c_str(), "", "");

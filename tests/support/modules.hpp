@@ -8,10 +8,12 @@
 
 namespace qm::test {
 
-/// Loads its own copy of the module, under any file name, and unloads it at the end of its scope.
+/// Loads its own copy of the module, under any file name, and unloads it at the end of its scope. `built` names the
+/// build of the module beside the program: the one that calls the DLL, or that of a program that holds the library.
 class loaded_module {
 public:
-    explicit loaded_module(module_description offered, const std::string& file_name = "addon.dll");
+    explicit loaded_module(module_description offered, const std::string& file_name = "addon.dll",
+                           const std::string& built = "test_module");
     ~loaded_module();
     loaded_module(const loaded_module&) = delete;
     loaded_module& operator=(const loaded_module&) = delete;

@@ -1,0 +1,478 @@
+// An add-on module under faults: loading and unloading it, its image control, and the saves and loads that go through
+// the coders and the file format that it supplies. The module calls this program's copy of the library, so each
+// allocation, read, write and progress call that it makes meets the failures as the library's own do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "faults/sweep.hpp"
+#include "support/modules.hpp"
+
+namespace qm::test {
+namespace {
+
+constexpr fault memory_faults[] = {fault::allocation, fault::container};
+
+// The program holds the library under its first names only, so the coders here call those.
+int32_t push_error(int32_t code) { return QM_err_error_set(__FILE__, __LINE__, code, QM_LEVEL_ERROR, 0, 0, nullptr); }
+
+uint32_t packed_row_size(const QM_DIB_header& header) {
+    return (static_cast<uint32_t>(header.width) * header.bits + 7) / 8;
+}
+
+void invert(uint8_t* bytes, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) bytes[i] ^= 0xFF;
+}
+
+/// A write that fell short, told once: a file's has been reported by the library, memory's has not.
+void require_written(int32_t written, uint32_t count) {
+    if (static_cast<uint32_t>(written) != count && QM_error_check() == 0) push_error(QM_ERR_FILE_WRITE);
+}
+
+// The coders' stand-in coding stores packed rows with every byte inverted; a JBIG file begins with a header that holds
+// its size at bytes 4 and 8, big-endian, as a real one does. They work as a module's author would write them: their
+// memory comes from the tag that they are given, and each stops at the first call that fails.
+constexpr uint32_t jbig_header_size = 20;
+const module_feature* jbig_feature = nullptr;
+
+int32_t QM_CALL decode(QM_IO_descriptor* io, intptr_t subject, uint32_t tag, const QM_DIB_header* header, intptr_t,
+                       uint32_t base_offset, int32_t, int32_t, int32_t, int32_t, const uint16_t*, int32_t, int32_t,
+                       uint32_t rows_per_strip, uint32_t, uint32_t, const uint32_t* offsets, const uint32_t*,
+                       uint32_t offset_count) {
+    if (subject == QM_COMPRESSION_JBIG) QPb_IO_seek(io, jbig_header_size, QM_SEEK_CURRENT);
+    const uint32_t size = packed_row_size(*header);
+    auto* row = static_cast<uint8_t*>(QPb_VF_mem_alloc(tag, size));
+    if (!row) return push_error(QM_ERR_NO_MEMORY);
+    const uint32_t strip_rows = std::max(rows_per_strip, 1U);
+    for (int32_t y = 0; y < header->height; ++y) {
+        const uint32_t strip = static_cast<uint32_t>(y) / strip_rows;
+        if (strip < offset_count && static_cast<uint32_t>(y) % strip_rows == 0)
+            QPb_IO_seek(io, static_cast<int32_t>(base_offset + offsets[strip]), QM_SEEK_START);
+        if (QPb_IO_read(io, row, static_cast<int32_t>(size)) != static_cast<int32_t>(size))
+            return push_error(QM_ERR_PIXELS_READ);
+        invert(row, size);
+        if (QPb_IO_raster_set(io, row, y, size) != 0) break;
+    }
+    return QM_error_check();
+}
+
+int32_t QM_CALL encode_strip(QM_IO_descriptor* io, uint32_t tag, uint8_t* data, uint32_t* size) {
+    auto* coded = static_cast<uint8_t*>(QPb_VF_mem_alloc(tag, *size));
+    if (!coded) return push_error(QM_ERR_NO_MEMORY);
+    std::copy_n(data, *size, coded);
+    invert(coded, *size);
+    const int32_t written = QPb_IO_write(io, coded, static_cast<int32_t>(*size));
+    require_written(written, *size);
+    *size = static_cast<uint32_t>(std::max(written, 0));
+    return QM_error_check();
+}
+
+int32_t QM_CALL encode_rows(QM_IO_descriptor* io, uint32_t tag, uint8_t*, uint32_t*) {
+    const auto& given = *static_cast<const QM_JBIG_parameters*>(jbig_feature->coder_parameters);
+    std::array<uint8_t, jbig_header_size> header{};
+    const uint32_t fields[] = {given.options[0], static_cast<uint32_t>(given.width),
+                               static_cast<uint32_t>(given.height), static_cast<uint32_t>(given.stripe_height),
+                               static_cast<uint32_t>(given.bits)};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        for (size_t byte = 0; byte < 4; ++byte)
+            header[i * 4 + byte] = static_cast<uint8_t>(fields[i] >> (24 - 8 * byte));
+    }
+    require_written(QPb_IO_write(io, header.data(), static_cast<int32_t>(header.size())), header.size());
+
+    QM_DIB_header shape;
+    QPb_DIB_init(&shape, given.width, given.height, given.bits, QM_STORAGE_PLAIN, 0, 0);
+    const uint32_t size = packed_row_size(shape);
+    auto* row = static_cast<uint8_t*>(QPb_VF_mem_alloc(tag, size));
+    if (!row) return push_error(QM_ERR_NO_MEMORY);
+    for (int32_t y = 0; y < given.height && QM_error_check() == 0; ++y) {
+        if (QPb_IO_raster_get(io, row, y, size) != 0) break;
+        invert(row, size);
+        require_written(QPb_IO_write(io, row, static_cast<int32_t>(size)), size);
+    }
+    return QM_error_check();
+}
+
+constexpr int32_t sample_control = 256 + sample_format;
+constexpr int32_t sample_control_default = 3;
+
+/// Coders for LZW and JBIG both ways and for ABIC one way.
+std::vector<module_feature> coders_offered() {
+    return {coder_feature(QM_COMPRESSION_LZW, as_function(encode_strip), as_function(decode)),
+            coder_feature(QM_COMPRESSION_JBIG, as_function(encode_rows), as_function(decode)),
+            coder_feature(QM_COMPRESSION_ABIC, nullptr, as_function(decode))};
+}
+
+/// The test module's own file format, with an image control. It has no query function, so that the lists of formats
+/// fail while it is loaded: those are made with the coders alone.
+module_feature format_offered() {
+    module_feature format = sample_feature();
+    format.controls = {{sample_control, sample_control_default}};
+    return format;
+}
+
+/// A module's file, loaded for the life of the object, from this program's build of the test module.
+class offering_module {
+public:
+    explicit offering_module(std::vector<module_feature> features, const std::string& file_name = "addon.dll")
+        : module_(
+              {.features = std::move(features), .texts = {"Stand-in coders", "For the sweeps"}, .numbers = {1, 2, 3}},
+              file_name, HOSTED_MODULE) {
+        EXPECT_OK(module_.load_result);
+        for (const module_feature& each : module_.description.features) {
+            if (each.kind == QM_FEATURE_CODER && each.numbers.at(QM_ITEM_COMPRESSION_ID) == QM_COMPRESSION_JBIG)
+                jbig_feature = &each;
+        }
+    }
+    loaded_module& loaded() { return module_; }
+
+private:
+    loaded_module module_;
+};
+
+std::vector<module_feature> everything_offered() {
+    std::vector<module_feature> features = coders_offered();
+    features.insert(features.begin(), format_offered());
+    return features;
+}
+
+/// What a loaded module adds to what the library tells its callers.
+struct offer {
+    bool has_format = false;
+    codes tiff_compressions, jbig_compressions;
+    int32_t control = 0;
+    std::string texts;
+    std::array<int32_t, 3> numbers{};
+    int32_t module_count = 0;
+    bool operator==(const offer&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const offer& shown) {
+    return out << shown.module_count << " modules, " << (shown.has_format ? "with" : "without") << " the format, "
+               << shown.texts;
+}
+
+offer offer_seen(const std::string& path) {
+    offer seen;
+    seen.has_format = QPb_QPr_ext_filter_search(sample_format) >= 0;
+    seen.tiff_compressions = compressions_of(QM_FORMAT_TIFF, 8);
+    seen.jbig_compressions = compressions_of(QM_FORMAT_JBIG, 1);
+    keeping_errors([&] { QM_image_control_get(sample_control, &seen.control); });
+    std::array<char, 40> first{}, second{};
+    keeping_errors([&] {
+        QM_ext_info_get(path.c_str(), first.data(), first.size(), second.data(), second.size(), &seen.numbers[0],
+                        &seen.numbers[1], &seen.numbers[2]);
+    });
+    seen.texts = std::string(first.data()) + "|" + second.data();
+    std::array<char, 260> name{};
+    int32_t found = 0;
+    EXPECT_OK(QM_ext_find_first(name.data(), name.size(), &found));
+    for (; found; ++seen.module_count) EXPECT_OK(QM_ext_find_next(name.data(), name.size(), &found));
+    return seen;
+}
+
+TEST(module_loading, a_failed_load_or_unload_leaves_the_library_as_it_was) {
+    offering_module offering(everything_offered());
+    loaded_module& module = offering.loaded();
+    const offer loaded = offer_seen(module.path);
+    ASSERT_EQ(loaded.module_count, 1);
+    ASSERT_OK(QM_ext_unload(module.path.c_str()));
+    const offer unloaded = offer_seen(module.path);
+    ASSERT_EQ(unloaded.module_count, 0);
+
+    // The library loads a module by the system's means, with no progress calls: only memory faults reach it. The
+    // module finds its description here when it is attached; the test allocates nothing while a run is armed.
+    ASSERT_OK(QPb_VF_inst_data_insert(module_description_slot, &module.description));
+    std::vector<int32_t>& reasons = module.description.reasons;
+    reasons.reserve(4);
+    const auto& path = module.path;
+    for (const fault kind : memory_faults) {
+        SCOPED_TRACE(testing::Message() << kind);
+        const int32_t failed_loads = sweep(
+            kind,
+            [&] {
+                reasons.clear();
+                return QM_ext_load(path.c_str(), "", "");
+            },
+            [&](const outcome& run) {
+                if (!run.has_failed) {
+                    EXPECT_EQ(offer_seen(path), loaded) << "the load that met no failure differs";
+                    return;
+                }
+                EXPECT_EQ(offer_seen(path), unloaded) << "a failed load left some of the module behind";
+                if (!reasons.empty()) {
+                    EXPECT_EQ(reasons, (std::vector<int32_t>{QM_MODULE_ATTACH, QM_MODULE_DETACH}));
+                }
+            });
+        EXPECT_GT(failed_loads, 0);
+        sweep(
+            kind,
+            [&] {
+                reasons.clear();
+                return QM_ext_unload(path.c_str());
+            },
+            [&](const outcome& run) {
+                EXPECT_EQ(offer_seen(path), run.has_failed ? loaded : unloaded);
+                if (!run.has_failed) {
+                    EXPECT_EQ(reasons, std::vector<int32_t>{QM_MODULE_DETACH});
+                }
+            });
+        if (testing::Test::HasFatalFailure()) break;
+    }
+    EXPECT_OK(QPb_VF_inst_data_remove(module_description_slot));
+}
+
+TEST(module_loading, its_image_control_keeps_its_value_under_faults) {
+    offering_module offering({format_offered()});
+    for (const fault kind : memory_faults) {
+        SCOPED_TRACE(testing::Message() << kind);
+        int32_t value = 0;
+        sweep(
+            kind, [&] { return QM_image_control_set(sample_control, 9); },
+            [&](const outcome& run) {
+                EXPECT_OK(QM_image_control_get(sample_control, &value));
+                EXPECT_EQ(value, run.has_failed ? sample_control_default : 9);
+                EXPECT_OK(QM_image_control_set(sample_control, sample_control_default));
+            });
+        sweep(
+            kind, [&] { return QM_image_control_get(sample_control, &value); },
+            [&](const outcome& run) {
+                if (!run.has_failed) {
+                    EXPECT_EQ(value, sample_control_default);
+                }
+            });
+    }
+}
+
+bool is_same(const coding& one, const coding& other) {
+    return one.format == other.format && one.compression == other.compression && one.kind.bits == other.kind.bits &&
+           one.kind.storage == other.kind.storage;
+}
+
+/// The codings that the library writes only while the coders are loaded, and the module's format.
+const std::vector<coding>& module_codings() {
+    static const std::vector<coding> codings = [] {
+        const std::vector<coding> built_in = every_saved_coding();
+        const offering_module offering(coders_offered());
+        std::vector<coding> added = every_saved_coding();
+        std::erase_if(added, [&](const coding& each) {
+            return std::ranges::any_of(built_in, [&](const coding& known) { return is_same(known, each); });
+        });
+        for (const form& kind : swept_forms()) added.push_back({sample_format, QM_COMPRESSION_NONE, kind});
+        return added;
+    }();
+    return codings;
+}
+
+uint32_t size_of(const byte_vector& bytes) { return static_cast<uint32_t>(bytes.size()); }
+
+class module_coding : public testing::TestWithParam<fault> {
+protected:
+    const std::vector<coding>& codings = module_codings();
+    offering_module coders{coders_offered()};
+    offering_module format{{format_offered()}, "format.dll"};
+    temporary_folder folder;
+    const std::string name = folder / "picture";
+};
+
+TEST(module_codings, come_from_each_of_its_coders_and_its_format) {
+    const auto has = [](uint32_t format, int32_t compression) {
+        return std::ranges::any_of(module_codings(), [&](const coding& each) {
+            return each.format == format && each.compression == compression;
+        });
+    };
+    EXPECT_TRUE(has(QM_FORMAT_TIFF, QM_COMPRESSION_LZW));
+    EXPECT_TRUE(has(QM_FORMAT_JBIG, QM_COMPRESSION_JBIG));
+    EXPECT_TRUE(has(sample_format, QM_COMPRESSION_NONE));
+}
+
+/// TIFF files hold the time of the save, so two may differ in it alone.
+void expect_same_file(const byte_vector& saved, const byte_vector& expected) {
+    if (saved == expected || !load_errors(expected).empty()) {
+        EXPECT_EQ(saved, expected) << "the save that met no failure differs";
+        return;
+    }
+    EXPECT_EQ(pixels_of(load_bytes(saved)), pixels_of(load_bytes(expected))) << "the save that met no failure differs";
+}
+
+TEST_P(module_coding, a_save_fails_cleanly_and_keeps_the_image) {
+    const fault kind = GetParam();
+    for (const coding& each : codings) {
+        SCOPED_TRACE(testing::Message() << each);
+        const image source = banded_picture(each.kind);
+        const pixel_grid before = pixels_of(source);
+        const byte_vector expected = save_bytes(source, each.save_code());
+        sweep(
+            kind, [&] { return QM_fltr_save_file(source, name.c_str(), each.save_code(), 1, 1); },
+            [&](const outcome& run) {
+                EXPECT_EQ(pixels_of(source), before) << "the failed save changed its image";
+                if (!run.has_failed) expect_same_file(read_file(name), expected);
+            });
+        if (reaches_memory(kind)) {
+            byte_vector memory(expected.size() * 2);
+            uint32_t used = 0;
+            sweep(
+                kind,
+                [&] { return QM_save_mem(source, memory.data(), 0, size_of(memory), 1, 1, each.save_code(), &used); },
+                [&](const outcome& run) {
+                    if (!run.has_failed) expect_same_file(slice(memory, 0, used), expected);
+                });
+        }
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(module_coding, a_load_fails_cleanly_and_hands_out_no_half_image) {
+    const fault kind = GetParam();
+    if (kind == fault::write) GTEST_SKIP() << "a load writes nothing";
+    for (const coding& each : codings) {
+        SCOPED_TRACE(testing::Message() << each);
+        const byte_vector file = save_bytes(banded_picture(each.kind), each.save_code());
+        if (!load_errors(file).empty()) continue;  // bare data, which the test below loads
+        const pixel_grid expected = pixels_of(load_bytes(file));
+        write_file(name, file);
+
+        image loaded;
+        const auto judge = [&](const outcome& run) {
+            if (run.result != 0) {
+                EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
+            } else if (!run.has_failed || warnings().empty()) {
+                EXPECT_EQ(pixels_of(loaded), expected) << "a load said it succeeded with pixels missing";
+            }
+            loaded = image();
+        };
+        sweep(kind, [&] { return QM_load_file(name.c_str(), loaded.out()); }, judge);
+        if (reaches_memory(kind))
+            sweep(kind, [&] { return QM_load_mem(file.data(), size_of(file), 1, 1, loaded.out()); }, judge);
+        if (HasFatalFailure()) return;
+    }
+}
+
+/// Data without a header, loaded by its coding and size: JBIG as the module's encoder wrote it, and ABIC, which has a
+/// decoder only, as the stand-in coding stores it.
+struct bare_data {
+    int32_t compression, width, height, bits;
+    byte_vector data;
+};
+
+std::vector<bare_data> bare_data_cases() {
+    std::vector<bare_data> cases{{QM_COMPRESSION_ABIC_BITONAL, 12, 7, 1, {}}, {QM_COMPRESSION_ABIC_GRAY, 12, 7, 4, {}}};
+    for (bare_data& each : cases) {
+        each.data.resize(static_cast<size_t>((each.width * each.bits + 7) / 8 * each.height));
+        for (size_t i = 0; i < each.data.size(); ++i) each.data[i] = static_cast<uint8_t>(i * 37 + 11);
+    }
+    cases.push_back({QM_COMPRESSION_JBIG, 0, 0, 1, save_bytes(banded_picture(1), QM_FORMAT_JBIG)});
+    return cases;
+}
+
+TEST_P(module_coding, bare_data_loads_whole_or_not_at_all) {
+    const fault kind = GetParam();
+    if (!reaches_memory(kind)) GTEST_SKIP() << "bare data is loaded from memory";
+    for (const bare_data& each : bare_data_cases()) {
+        SCOPED_TRACE(testing::Message() << "compression " << each.compression);
+        const auto load = [&](image& loaded) {
+            return QM_load_raw_mem(each.data.data(), size_of(each.data), each.width, each.height, each.bits, 0,
+                                   each.compression, loaded.out());
+        };
+        image plain;
+        ASSERT_OK(load(plain));
+        const pixel_grid expected = pixels_of(plain);
+
+        image loaded;
+        sweep(
+            kind, [&] { return load(loaded); },
+            [&](const outcome& run) {
+                if (run.has_failed) {
+                    EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
+                } else {
+                    EXPECT_EQ(pixels_of(loaded), expected);
+                }
+                loaded = image();
+            });
+        if (HasFatalFailure()) return;
+    }
+}
+
+std::vector<pixel_grid> pages_of(const std::string& name) {
+    int32_t count = 0;
+    EXPECT_OK(QM_page_count_get(name.c_str(), &count));
+    std::vector<pixel_grid> pages;
+    for (int32_t number = 1; number <= count; ++number) {
+        image loaded;
+        EXPECT_OK(QM_fltr_load_file(name.c_str(), number, loaded.out()));
+        pages.push_back(pixels_of(loaded));
+    }
+    return pages;
+}
+
+// The module's format counts the new page before writing it: after a failure the library must take the file, or the
+// caller's memory, back to the pages it had.
+TEST_P(module_coding, adding_a_page_of_the_modules_format_keeps_those_before) {
+    const fault kind = GetParam();
+    constexpr auto code = static_cast<uint32_t>(sample_format);
+    ASSERT_OK(QM_fltr_save_file(banded_picture(8), name.c_str(), code, 1, 1));
+    ASSERT_OK(QM_fltr_save_file(noise_image(24, 20, 8, 4), name.c_str(), code, 0, 0));
+    const byte_vector original = read_file(name);
+    const std::vector<pixel_grid> before = pages_of(name);
+    ASSERT_EQ(before.size(), 2U);
+
+    const image added = noise_image(24, 20, 8, 5);
+    sweep(
+        kind, [&] { return QM_fltr_save_file(added, name.c_str(), code, 0, 0); },
+        [&](const outcome& run) {
+            if (run.has_failed) {
+                EXPECT_EQ(read_file(name), original) << "a failed save changed the pages already there";
+                write_file(name, original);
+                return;
+            }
+            std::vector<pixel_grid> after = pages_of(name);
+            ASSERT_EQ(after.size(), 3U);
+            EXPECT_EQ(after.back(), pixels_of(added));
+            after.pop_back();
+            EXPECT_EQ(after, before);
+        });
+
+    if (reaches_memory(kind)) {
+        byte_vector memory(original.size() * 3);
+        uint32_t used = 0;
+        sweep(
+            kind,
+            [&] {
+                std::ranges::copy(original, memory.begin());
+                return QM_save_mem(added, memory.data(), size_of(original), size_of(memory), 0, 1, code, &used);
+            },
+            [&](const outcome& run) {
+                if (run.has_failed) {
+                    EXPECT_EQ(slice(memory, 0, original.size()), original) << "a failed save changed the pages";
+                    return;
+                }
+                write_file(name, slice(memory, 0, used));
+                std::vector<pixel_grid> after = pages_of(name);
+                ASSERT_EQ(after.size(), 3U);
+                EXPECT_EQ(after.back(), pixels_of(added));
+                after.pop_back();
+                EXPECT_EQ(after, before);
+            });
+    }
+
+    write_file(name, original);
+    image loaded;
+    sweep(
+        kind, [&] { return QM_fltr_load_file(name.c_str(), 2, loaded.out()); },
+        [&](const outcome& run) {
+            if (run.result != 0) {
+                EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
+            } else if (!run.has_failed || warnings().empty()) {
+                EXPECT_EQ(pixels_of(loaded), before[1]);
+            }
+            loaded = image();
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, module_coding, testing::ValuesIn(every_fault),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+
+}  // namespace
+}  // namespace qm::test
