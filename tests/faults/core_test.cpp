@@ -296,5 +296,91 @@ TEST(image_controls, a_failure_keeps_the_value) {
     }
 }
 
+/// What a display group keeps of an image, as far as the calls below reach it.
+struct group_settings {
+    int32_t orientation = 0, is_corrected = 0, threshold = 0;
+    uint32_t transparency = 0, background = 0, dithering = 0, antialiasing = 0, operation = 0, zoom = 0;
+    uint32_t transparent = 0, back_colour = 0, fore_colour = 0;  ///< 0xRRGGBB
+    bool operator==(const group_settings&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const group_settings& shown) {
+    return out << "orientation " << shown.orientation << ", transparency " << shown.transparency << ", background "
+               << shown.background << ", antialiasing " << shown.antialiasing << ", zoom " << shown.zoom;
+}
+
+uint32_t rgb(const QM_color& colour) { return uint32_t{colour.red} << 16 | uint32_t{colour.green} << 8 | colour.blue; }
+
+constexpr uint32_t swept_group = 3;
+
+/// The display calls leave earlier records on the error stack, so it is cleared first.
+group_settings group_settings_of(HQUIL target) {
+    QM_err_stack_clear();
+    group_settings settings;
+    QM_color colour{};
+    EXPECT_OK(QM_dspl_orientation_get(target, swept_group, &settings.orientation));
+    EXPECT_OK(QM_dspl_PPM_correct_get(target, swept_group, &settings.is_corrected));
+    EXPECT_OK(
+        QM_dspl_transparency_get(target, swept_group, &settings.transparency, &colour, nullptr, nullptr, nullptr));
+    settings.transparent = rgb(colour);
+    EXPECT_OK(QM_dspl_background_get(target, swept_group, &settings.background, &colour, nullptr));
+    settings.back_colour = rgb(colour);
+    EXPECT_OK(QM_dspl_foreground_get(target, swept_group, &colour));
+    settings.fore_colour = rgb(colour);
+    EXPECT_OK(QM_dspl_dithering_get(target, swept_group, &settings.dithering));
+    EXPECT_OK(QM_dspl_antialias_get(target, swept_group, &settings.antialiasing, &settings.threshold));
+    EXPECT_OK(QM_dspl_ROP_get(target, swept_group, &settings.operation));
+    double factors[2] = {};
+    EXPECT_OK(QM_dspl_zoom_get(target, swept_group, nullptr, &settings.zoom, &factors[0], &factors[1]));
+    return settings;
+}
+
+// The settings of display groups live in a store of records that grows as groups and items are added: each change,
+// and a question about a group that has no record yet, may run out of memory.
+std::vector<keeping> group_changes() {
+    static const QM_color blue{0, 0, 0xC0}, red{0xC0, 0, 0};
+    return {
+        {"an orientation", [](HQUIL i) { return QM_dspl_orientation_set(i, swept_group, QM_ORIENTATION_LEFT_BOTTOM); }},
+        {"a correction", [](HQUIL i) { return QM_dspl_PPM_correct_set(i, swept_group, 1); }},
+        {"a transparent colour",
+         [](HQUIL i) {
+             return QM_dspl_transparency_set(i, swept_group, QM_TRANSPARENT_COLOR, &blue, nullptr, nullptr, nullptr);
+         }},
+        {"a background",
+         [](HQUIL i) { return QM_dspl_background_set(i, swept_group, QM_BACKGROUND_AROUND, &red, nullptr); }},
+        {"a foreground", [](HQUIL i) { return QM_dspl_foreground_set(i, swept_group, &red); }},
+        {"antialiasing", [](HQUIL i) { return QM_dspl_antialias_set(i, swept_group, QM_ANTIALIAS_KEEP_ONES, 30); }},
+        {"a zoom", [](HQUIL i) { return QM_dspl_zoom_set(i, swept_group, QM_ZOOM_BOTH, 2.5, 0.5); }},
+        {"a question",
+         [](HQUIL i) {
+             int32_t orientation = 0;
+             return QM_dspl_orientation_get(i, swept_group, &orientation);
+         }},
+        {"a reset", [](HQUIL i) { return QM_dspl_grp_reset(i, swept_group); }},
+    };
+}
+
+TEST(display_groups, a_failure_keeps_the_settings) {
+    for (const fault kind : memory_faults) {
+        for (const keeping& each : group_changes()) {
+            SCOPED_TRACE(testing::Message() << each << " under " << kind);
+            const auto fresh = [] { return noise_image(width, height, 8, 4); };
+            image plain = fresh();
+            ASSERT_OK(each.run(plain));
+            const group_settings expected = group_settings_of(plain);
+
+            image target = fresh();
+            const group_settings before = group_settings_of(fresh());
+            sweep(
+                kind, [&] { return each.run(target); },
+                [&](const outcome& ran) {
+                    EXPECT_EQ(group_settings_of(target), ran.has_failed ? before : expected);
+                    target = fresh();
+                });
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -324,13 +324,44 @@ TEST_P(module_coding, a_save_fails_cleanly_and_keeps_the_image) {
     }
 }
 
+/// A TIFF file of JBIG strips, which the library reads but does not write: the module's LZW strips, which the stand-in
+/// coding stores alike, renamed in the directory. Each entry of 12 bytes begins with its tag and holds a short value in
+/// its last 4 bytes; the file is little-endian.
+byte_vector tiff_with_jbig_strips() {
+    constexpr uint16_t compression_tag = 259, jbig_strips = 32780;
+    byte_vector file = save_bytes(banded_picture(1), QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_LZW));
+    const auto number_at = [&](size_t at, size_t size) {
+        uint32_t number = 0;
+        for (size_t i = size; i-- > 0;) number = number << 8 | file.at(at + i);
+        return number;
+    };
+    const uint32_t directory = number_at(4, 4);
+    for (uint32_t entry = 0; entry < number_at(directory, 2); ++entry) {
+        const size_t at = directory + 2 + size_t{entry} * 12;
+        if (number_at(at, 2) != compression_tag) continue;
+        file.at(at + 8) = jbig_strips & 0xFF;
+        file.at(at + 9) = jbig_strips >> 8;
+    }
+    return file;
+}
+
+/// The files that a load reads through the module: those of its codings that detection finds, and one of JBIG strips.
+std::vector<std::pair<std::string, byte_vector>> files_to_load(const std::vector<coding>& codings) {
+    std::vector<std::pair<std::string, byte_vector>> files;
+    for (const coding& each : codings) {
+        byte_vector file = save_bytes(banded_picture(each.kind), each.save_code());
+        if (load_errors(file).empty()) files.emplace_back(testing::PrintToString(each), std::move(file));
+    }
+    files.emplace_back("JBIG strips of a TIFF file", tiff_with_jbig_strips());
+    return files;
+}
+
+// Bare data, which detection cannot find, is loaded by the test below.
 TEST_P(module_coding, a_load_fails_cleanly_and_hands_out_no_half_image) {
     const fault kind = GetParam();
     if (kind == fault::write) GTEST_SKIP() << "a load writes nothing";
-    for (const coding& each : codings) {
-        SCOPED_TRACE(testing::Message() << each);
-        const byte_vector file = save_bytes(banded_picture(each.kind), each.save_code());
-        if (!load_errors(file).empty()) continue;  // bare data, which the test below loads
+    for (const auto& [shown, file] : files_to_load(codings)) {
+        SCOPED_TRACE(shown);
         const pixel_grid expected = pixels_of(load_bytes(file));
         write_file(name, file);
 
