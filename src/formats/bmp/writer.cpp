@@ -15,6 +15,8 @@ Result<DIB_info> plan(const bitmap_header& header, int32_t compression, const BM
 
     if (options.header_kind >= header_sizes.size()) return fail(QM_ERR_HEADER_INVALID, options.header_kind);
     info.size = header_sizes[options.header_kind];
+    // Only the Windows header describes pixels of 32 bits: readers, ours among them, refuse them under the others.
+    if (info.size != windows_header) QM_TRY(require_depth(header.bits, {1, 4, 8, 16, 24}, QM_ERR_WRITE_BIT_COUNT));
     if (is_core) {
         if (compression != QM_COMPRESSION_NONE) return fail(QM_ERR_COMPRESSION, compression);
         QM_TRY(require_size(header, INT16_MAX));

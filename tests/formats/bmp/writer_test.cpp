@@ -109,6 +109,12 @@ TEST(bmp_writer, refuses_what_the_file_cannot_hold) {
         EXPECT_EQ(save_errors(noise_image(2, 2, 8), coded), codes{QM_ERR_COMPRESSION});
         EXPECT_EQ(save_errors(noise_image(32768, 1, 1), plain), codes{QM_ERR_DIMENSIONS});
     }
+    for (const int32_t kind : {0, 2}) {
+        const scoped_control other(QM_CONTROL_BMP_HEADER, kind);
+        for (const form& stored : {form(32), cmyk}) {
+            EXPECT_EQ(save_errors(noise_image(2, 2, stored), plain), codes{QM_ERR_WRITE_BIT_COUNT}) << kind;
+        }
+    }
     const scoped_control unknown(QM_CONTROL_BMP_HEADER, 3);
     EXPECT_EQ(save_errors(noise_image(2, 2, 8), plain), codes{QM_ERR_HEADER_INVALID});
 }
