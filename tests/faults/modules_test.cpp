@@ -377,6 +377,24 @@ TEST_P(module_coding, a_load_fails_cleanly_and_hands_out_no_half_image) {
         sweep(kind, [&] { return QM_load_file(name.c_str(), loaded.out()); }, judge);
         if (reaches_memory(kind))
             sweep(kind, [&] { return QM_load_mem(file.data(), size_of(file), 1, 1, loaded.out()); }, judge);
+
+        // The questions that come before a load ask the module's format too.
+        int32_t format = 0, compression = 0, pages = 0;
+        QM_DIB_header header{};
+        sweep(
+            kind, [&] { return QM_fltr_pageinfo_get(name.c_str(), 1, &format, &compression, &header); },
+            [&](const outcome& run) {
+                if (!run.has_failed) {
+                    EXPECT_EQ(header.width, expected.width);
+                }
+            });
+        sweep(
+            kind, [&] { return QM_page_count_get(name.c_str(), &pages); },
+            [&](const outcome& run) {
+                if (!run.has_failed) {
+                    EXPECT_EQ(pages, 1);
+                }
+            });
         if (HasFatalFailure()) return;
     }
 }
