@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "faults/sweep.hpp"
+#include "fax/segments.hpp"
 #include "support/modules.hpp"
 
 namespace qm::test {
@@ -345,6 +346,9 @@ byte_vector tiff_with_jbig_strips() {
     return file;
 }
 
+/// The code of ABIC's bi-level coding in an image segment.
+constexpr uint8_t abic_encoding = 8;
+
 /// The files that a load reads through the module: those of its codings that detection finds, and one of JBIG strips.
 std::vector<std::pair<std::string, byte_vector>> files_to_load(const std::vector<coding>& codings) {
     std::vector<std::pair<std::string, byte_vector>> files;
@@ -353,6 +357,11 @@ std::vector<std::pair<std::string, byte_vector>> files_to_load(const std::vector
         if (load_errors(file).empty()) files.emplace_back(testing::PrintToString(each), std::move(file));
     }
     files.emplace_back("JBIG strips of a TIFF file", tiff_with_jbig_strips());
+
+    // ABIC data in an image segment, alone and in a document, cut into pieces with other fields between them.
+    const byte_vector abic_segment = segment(segment_start(8, 3, {abic_encoding, 1}), {0x3F, 0xA5, 0x0F}, 2);
+    files.emplace_back("ABIC data in an image segment", abic_segment);
+    files.emplace_back("ABIC data in a document", document({abic_segment}, 7));
     return files;
 }
 
