@@ -111,6 +111,35 @@ TEST_P(every_format, a_thumbnail_is_embedded_and_read_back_whole_or_not_at_all) 
     }
 }
 
+// The layouts that break a page up into strips, bands, intervals or passes come into play only in tall pages.
+TEST(every_format_tall, a_load_stopped_anywhere_hands_out_no_half_image) {
+    temporary_folder folder;
+    const std::string name = folder / "picture";
+    for (const coding& each : runs_emulated ? one_coding_per_format() : one_form_per_coding()) {
+        SCOPED_TRACE(testing::Message() << each);
+        const image source = banded_picture(each.kind, most_rows_stopped + 50);
+        if (!save_errors(source, each.save_code()).empty()) continue;  // icons and cursors are smaller
+        const byte_vector file = save_bytes(source, each.save_code());
+        if (!load_errors(file).empty()) continue;  // a headerless coding, which detection cannot find
+        write_file(name, file);
+        const pixel_grid expected = pixels_of(load_bytes(file));
+        image loaded;
+        const auto load = [&] { return QM_load_file(name.c_str(), loaded.out()); };
+        sweep(
+            fault::progress, load,
+            [&](const outcome& run) {
+                if (run.result != 0) {
+                    EXPECT_EQ(loaded, nullptr) << "a stopped load handed out an image";
+                } else {
+                    EXPECT_EQ(pixels_of(loaded), expected);
+                }
+                loaded = image();
+            },
+            plan_for_page(fault::progress, expected.height, load));
+        if (HasFatalFailure()) return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(faults, every_format, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 

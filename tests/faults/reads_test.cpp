@@ -13,16 +13,13 @@
 
 #include "faults/sweep.hpp"
 #include "formats/bmp/handmade.hpp"
+#include "formats/jpeg/streams.hpp"
 #include "formats/tiff/fixtures.hpp"
 #include "png/builder.hpp"
 #include "support/options.hpp"
 
 namespace qm::test {
 namespace {
-
-/// Each run of a stop sweep decodes the page again up to the stop, so pages of a thousand rows and more are not stopped
-/// at every row: the larger Photo CD pages would take minutes, through the same lines as the smaller ones.
-constexpr int32_t most_rows_stopped = 1000;
 
 uint32_t size_of(const byte_vector& bytes) { return static_cast<uint32_t>(bytes.size()); }
 
@@ -79,27 +76,30 @@ struct reading {
 };
 
 /// A load under every fault either fails and hands out nothing, or gives the image of a plain load, or keeps what it
-/// read with a warning after a failing read. Gives false where the plain load itself fails.
+/// read with a warning after a failing read. A load that warns may also lose a warning's text to a container fault,
+/// and then gives the image and the warnings of a plain load. Gives false where the plain load itself fails.
 bool sweep_load(fault kind, const std::function<int32_t(HQUIL*)>& load, bool may_keep_part = false) {
     image plain;
     if (load(plain.out()) != 0) return false;
-    if (kind == fault::progress && plain.height() > most_rows_stopped) return true;
-    // A warning's texts are copied into the error stack's own containers; where a copy finds no room the record goes
-    // without it and the load stays whole, which a container sweep cannot tell from a failure said to be success.
-    if (kind == fault::container && !warnings().empty()) return true;
+    const codes warned = warnings();
     const pixel_grid expected = pixels_of(plain);
     image loaded;
+    const auto call = [&] { return load(loaded.out()); };
+    sweep_plan plan = plan_for_page(kind, plain.height(), call);
+    plan.may_succeed_despite_fault = kind == fault::container && !warned.empty();
     sweep(
-        kind, [&] { return load(loaded.out()); },
+        kind, call,
         [&](const outcome& run) {
             if (run.result != 0) {
                 EXPECT_TRUE(loaded == nullptr || may_keep_part) << "a failed load handed out an image";
-            } else if (!run.has_failed || warnings().empty()) {
+            } else if (!run.has_failed || kind == fault::container || warnings().empty()) {
                 // Compared whole, as some pages are too large to print.
                 EXPECT_TRUE(pixels_of(loaded) == expected) << "a load said it succeeded with pixels missing";
+                EXPECT_EQ(warnings(), warned) << "a load warned of other things than a plain load";
             }
             loaded = image();
-        });
+        },
+        plan);
     return true;
 }
 
@@ -107,16 +107,19 @@ bool sweep_load(fault kind, const std::function<int32_t(HQUIL*)>& load, bool may
 void sweep_question(fault kind, const std::function<int32_t(answer&)>& ask) {
     answer expected{};
     if (ask(expected) != 0) return;
+    const codes warned = warnings();
     answer answers{};
     sweep(
         kind, [&] { return ask(answers); },
         [&](const outcome& run) {
             if (run.result != 0) {
                 EXPECT_EQ(answers, answer{}) << "a failed question left an answer";
-            } else if (!run.has_failed || warnings().empty()) {
+            } else if (!run.has_failed || kind == fault::container || warnings().empty()) {
                 EXPECT_EQ(answers, expected) << "a question said it succeeded with another answer";
+                EXPECT_EQ(warnings(), warned) << "a question warned of other things than a plain one";
             }
-        });
+        },
+        {.may_succeed_despite_fault = kind == fault::container && !warned.empty()});
 }
 
 answer info_answer(int32_t format, int32_t compression, const QM_DIB_header& header) {
@@ -228,6 +231,14 @@ std::vector<reading> raw_readings(const std::string& name, const byte_vector& fi
          },
          {}},
     };
+}
+
+/// The first page of a sample, from memory.
+int32_t load_sample(const sample& each, HQUIL* out) {
+    if (!each.raw) return QM_load_mem(each.file.data(), size_of(each.file), 1, 1, out);
+    const raw_layout& shape = *each.raw;
+    return QM_load_raw_mem(each.file.data(), size_of(each.file), shape.width, shape.height, shape.bits, shape.flags,
+                           shape.compression, out);
 }
 
 /// @name Files in codings that no writer of ours makes, or makes only under a control.
@@ -346,11 +357,57 @@ std::vector<sample> hand_made_samples() {
 }
 /// @}
 
-class reads : public testing::TestWithParam<fault> {
+/// @name Pages of more rows than a stop sweep takes at every progress call, in the layouts that break a page up
+/// @{
+constexpr int32_t tall = most_rows_stopped + 100;
+
+/// Strips of a few rows each.
+byte_vector tiff_of_strips(const image& source, int32_t compression) {
+    const scoped_control by_size(QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_STRIPS_BY_SIZE);
+    const scoped_control small(QM_CONTROL_TIFF_STRIP_SIZE, 256);
+    return save_bytes(source, QM_SAVE_FORMAT(QM_FORMAT_TIFF, static_cast<uint32_t>(compression)));
+}
+
+/// Grey blocks of 8 by 8 pixels, two to a row of blocks, with a restart marker after each row of blocks.
+byte_vector jpeg_of_restarts(int32_t height) {
+    using namespace jpeg;
+    byte_vector file = plain_start() + segment(dri, {0, 2}) + frame(sof0, 8, 16, height) + scan({1});
+    const int32_t block_rows = (height + 7) / 8;
+    for (int32_t row = 0; row < block_rows; ++row) {
+        // Each interval predicts from zero again, so its first difference is its level.
+        const int level = row * 13 % 200 - 100;
+        file = file + coded().flat(level).flat(row % 2 ? 9 : -9);
+        if (row + 1 < block_rows) file = file + marker(static_cast<uint8_t>(rst0 + row % 8));
+    }
+    return file + marker(eoi);
+}
+
+/// Under the emulator only the first two.
+std::vector<sample> tall_samples() {
+    const image gray = noise_image(16, tall, 8);
+    const image page = noise_image(64, tall, 1);
+    std::vector<sample> samples = {
+        {"tall TIFF of strips", tiff_of_strips(gray, QM_COMPRESSION_NONE)},
+        {"tall TIFF of Group 4 strips", tiff_of_strips(page, QM_COMPRESSION_G4)},
+        {"tall TIFF of tiles", saved_under(QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_SIZE, gray,
+                                           QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_NONE))},
+        {"tall JPEG of restart intervals", jpeg_of_restarts(tall)},
+        {"tall interlaced PNG", png_file({header_chunk(9, tall, 8, png_color::gray, 1),
+                                          {"IDAT", stored_stream(interlaced_rows(9, tall, 1))},
+                                          end_chunk})},
+        {"tall headerless Group 4", strip_of(save_bytes(page, QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G4))),
+         raw_layout{page.width(), page.height(), 1, 1, QM_COMPRESSION_G4}},
+    };
+    if (runs_emulated) samples.resize(2);
+    return samples;
+}
+/// @}
+
+/// Sweeps each reading that the fault reaches.
+class read_sweeps : public testing::Test {
 protected:
-    /// Sweeps each reading that the fault reaches. Gives whether any load of an image succeeded without a fault.
-    bool sweep_all(const std::vector<reading>& readings) {
-        const fault kind = GetParam();
+    /// Gives whether any load of an image succeeded without a fault.
+    static bool sweep_all(fault kind, const std::vector<reading>& readings) {
         bool loads = false;
         for (const reading& each : readings) {
             SCOPED_TRACE(each.what);
@@ -362,9 +419,9 @@ protected:
     }
 
     /// Sweeps every way of reading the sample that its format has. Gives false where not one page loads.
-    bool sweep_every_reading(const sample& each) {
+    bool sweep_every_reading(fault kind, const sample& each) {
         write_file(name, each.file);
-        if (each.raw) return sweep_all(raw_readings(name, each.file, *each.raw));
+        if (each.raw) return sweep_all(kind, raw_readings(name, each.file, *each.raw));
 
         int32_t pages = 0;
         keeping_errors([&] { QM_page_count_get(name.c_str(), &pages); });
@@ -372,17 +429,22 @@ protected:
         bool loads = false;
         for (int32_t page = 1; page <= std::max(pages, 1); ++page) {
             SCOPED_TRACE(testing::Message() << "page " << page);
-            loads = sweep_all(page_readings(name, each.file, page)) || loads;
+            loads = sweep_all(kind, page_readings(name, each.file, page)) || loads;
             int32_t across = 0, down = 0;
             keeping_errors([&] { QM_tile_count_get(name.c_str(), page, &across, &down); });
-            if (across * down > 1) sweep_all(tile_readings(name, each.file, page, across * down));
+            if (across * down > 1) sweep_all(kind, tile_readings(name, each.file, page, across * down));
         }
-        sweep_all(file_readings(name, each.file));
+        sweep_all(kind, file_readings(name, each.file));
         return loads;
     }
 
     temporary_folder folder;
     const std::string name = folder / "sample";
+};
+
+class reads : public read_sweeps, public testing::WithParamInterface<fault> {
+protected:
+    bool sweep_every_reading(const sample& each) { return read_sweeps::sweep_every_reading(GetParam(), each); }
 };
 
 TEST_P(reads, every_fuzzer_sample) {
@@ -408,6 +470,43 @@ TEST_P(reads, every_coding_that_only_readers_know) {
             << "the file does not load at all" << testing::PrintToString(load_errors(each.file));
         if (HasFatalFailure()) return;
     }
+}
+
+TEST_P(reads, every_tall_page) {
+    for (const sample& each : tall_samples()) {
+        SCOPED_TRACE(each);
+        EXPECT_TRUE(sweep_every_reading(each))
+            << "the file does not load at all" << testing::PrintToString(load_errors(each.file));
+        if (HasFatalFailure()) return;
+    }
+}
+
+/// A file cut to two thirds of its length. Most readers keep the rows that they found and warn that the data ended.
+sample cut_short(const sample& whole) {
+    return {whole.name + ", cut short", slice(whole.file, 0, whole.file.size() * 2 / 3), whole.raw};
+}
+
+using cut_samples = read_sweeps;
+
+// A load that warns copies the warning's texts into containers of the error stack, which may find no room. Such a
+// load fails with an error of memory, or gives what a plain load gives.
+TEST_F(cut_samples, warn_as_a_plain_load_does_or_fail_when_containers_run_out) {
+    const scoped_control bitmaps(QM_CONTROL_WMF_RENDER, 0);
+    // Under the emulator the samples made here only.
+    std::vector<sample> wholes = runs_emulated ? std::vector<sample>() : fuzzer_samples();
+    std::ranges::move(hand_made_samples(), std::back_inserter(wholes));
+    std::ranges::move(tall_samples(), std::back_inserter(wholes));
+    int32_t warning_loads = 0;
+    for (const sample& whole : wholes) {
+        const sample each = cut_short(whole);
+        SCOPED_TRACE(each);
+        // A cut file that is refused is swept all the same.
+        sweep_every_reading(fault::container, each);
+        image loaded;
+        if (load_sample(each, loaded.out()) == 0 && !warnings().empty()) ++warning_loads;
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GE(warning_loads, runs_emulated ? 5 : 25) << "fewer cut samples than before load with a warning";
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, reads, testing::ValuesIn(reading_faults),

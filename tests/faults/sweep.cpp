@@ -136,8 +136,8 @@ std::ostream& operator<<(std::ostream& out, const coding& shown) {
     return out << "format " << shown.format << ", coding " << shown.compression << ", " << shown.kind;
 }
 
-image banded_picture(form kind) {
-    return make_image(24, 20, kind, [kind](int32_t x, int32_t y) {
+image banded_picture(form kind, int32_t height) {
+    return make_image(24, height, kind, [kind](int32_t x, int32_t y) {
         const uint32_t band = static_cast<uint32_t>(x * 11 + y * 7);
         if (kind.bits <= 8) return band % (1U << kind.bits);
         if (kind.bits == 16)
@@ -166,13 +166,28 @@ std::vector<coding> every_saved_coding() {
     return codings;
 }
 
-std::vector<coding> one_coding_per_format() {
+namespace {
+
+/// The first of every_saved_coding() in each class that `is_same` makes.
+std::vector<coding> first_codings(bool (*is_same)(const coding&, const coding&)) {
     std::vector<coding> codings;
     for (const coding& each : every_saved_coding()) {
-        if (std::ranges::none_of(codings, [&](const coding& taken) { return taken.format == each.format; }))
+        if (std::ranges::none_of(codings, [&](const coding& taken) { return is_same(taken, each); }))
             codings.push_back(each);
     }
     return codings;
+}
+
+}  // namespace
+
+std::vector<coding> one_coding_per_format() {
+    return first_codings([](const coding& one, const coding& other) { return one.format == other.format; });
+}
+
+std::vector<coding> one_form_per_coding() {
+    return first_codings([](const coding& one, const coding& other) {
+        return one.format == other.format && one.compression == other.compression;
+    });
 }
 
 std::vector<int32_t> formats_that(uint32_t capabilities) {
@@ -185,8 +200,31 @@ std::vector<int32_t> formats_that(uint32_t capabilities) {
     return formats;
 }
 
-int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::function<void(const outcome&)>& after) {
-    for (int32_t number = 1; number <= most_runs; ++number) {
+sweep_plan plan_for_page(fault kind, int32_t rows, const std::function<int32_t()>& call) {
+    if (kind != fault::progress || rows <= most_rows_stopped) return {};
+    // About a dozen stops of a tall page, at odd steps that fall on other rows of each strip, band or pass; under the
+    // emulator the first, one in the middle and the last.
+    constexpr int32_t stops = runs_emulated ? 2 : 12;
+    int32_t count = 0;
+    {
+        progress_log counted;
+        call();
+        count = static_cast<int32_t>(counted.calls.size());
+    }
+    const int32_t step = count / stops | 1;
+    sweep_plan plan{.numbers = {1}};
+    for (int32_t number = step + 1; number < count; number += step) plan.numbers.push_back(number);
+    if (count > 1) plan.numbers.push_back(count);
+    plan.numbers.push_back(count + 1);
+    return plan;
+}
+
+int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::function<void(const outcome&)>& after,
+              const sweep_plan& plan) {
+    const auto numbers = static_cast<int32_t>(plan.numbers.size());
+    const int32_t runs = plan.numbers.empty() ? most_runs : numbers;
+    for (int32_t index = 0; index < runs; ++index) {
+        const int32_t number = plan.numbers.empty() ? index + 1 : plan.numbers[static_cast<size_t>(index)];
         SCOPED_TRACE(testing::Message() << kind << " " << number << " fails");
         const size_t files = open_file_count();
         const uint32_t first_tag = QPb_VF_mem_unique_tag_get();
@@ -202,16 +240,20 @@ int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::funct
         if (!run.has_failed) {
             EXPECT_OK(run.result);
             after(run);
-            return number - 1;
+            return index;
         }
-        expect_error_of(kind, run.result);
+        if (run.result != 0 || !plan.may_succeed_despite_fault) expect_error_of(kind, run.result);
         after(run);
         EXPECT_EQ(leaked_tags(first_tag, end_tag), 0) << "tagged memory was left behind";
         EXPECT_EQ(open_file_count(), files) << "a file was left open: " << open_files_shown();
-        if (testing::Test::HasFatalFailure()) return number;
+        if (testing::Test::HasFatalFailure()) return index + 1;
     }
-    ADD_FAILURE() << "the call still met the failure after " << most_runs << " runs";
-    return most_runs;
+    if (plan.numbers.empty()) {
+        ADD_FAILURE() << "the call still met the failure after " << most_runs << " runs";
+    } else {
+        ADD_FAILURE() << "the call met the failure at its last planned number, " << plan.numbers.back();
+    }
+    return runs;
 }
 
 }  // namespace qm::test

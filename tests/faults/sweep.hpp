@@ -39,12 +39,32 @@ struct outcome {
     bool has_failed = false;
 };
 
+/// Which runs a sweep takes, and what it lets them do.
+struct sweep_plan {
+    /// The numbers of the events that fail, one run each, rising; empty takes 1, 2, and so on. The last must lie past
+    /// the call's events, so that its run meets no failure.
+    std::vector<int32_t> numbers;
+    /// A run that met the failure may still succeed: a warning whose text finds no room is pushed without it, and the
+    /// load stays whole. `after` then judges the result against that of a run without the fault.
+    bool may_succeed_despite_fault = false;
+};
+
 /// Runs `call` with the first event of `kind` failing, then the second, and so on, until a run meets no failure; that
 /// run must succeed. Each run that met the failure must return an error (an error of memory for an allocation,
 /// QM_ERR_INTERRUPTED for a stop; a load that lost its reads may keep what it read, with a warning, which `after`
 /// judges) and leave no tagged block and no open file behind. `after` runs after every run, the last one
 /// included. Gives the number of runs that failed.
-int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::function<void(const outcome&)>& after);
+int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::function<void(const outcome&)>& after,
+              const sweep_plan& plan = {});
+
+/// Each run of a stop sweep decodes the page again up to the stop, so a page of more rows than this is stopped at its
+/// first and last progress calls and at a few between, not at every one: those of the larger Photo CD pages would take
+/// minutes, through the same lines again and again.
+inline constexpr int32_t most_rows_stopped = 1000;
+
+/// The plan of a sweep of a load of a page of `rows`: every event, or for a stop sweep of a tall page a sample of the
+/// progress calls that a plain run of `call` makes.
+sweep_plan plan_for_page(fault kind, int32_t rows, const std::function<int32_t()>& call);
 
 /// The formats that can do all of these QM_CAN_ things.
 std::vector<int32_t> formats_that(uint32_t capabilities);
@@ -73,8 +93,8 @@ struct coding {
 };
 std::ostream& operator<<(std::ostream& out, const coding& shown);
 
-/// Diagonal bands of 24 by 20 pixels, so that every coding has both runs and changes to work on.
-image banded_picture(form kind);
+/// Diagonal bands 24 pixels wide, so that every coding has both runs and changes to work on.
+image banded_picture(form kind, int32_t height = 20);
 
 /// What the writers accept of each form, as the format lists and the writers tell it: 24, 8, 4 and 1 bits first, then
 /// CMYK, 32 bits and the two kinds of 16 bits. Under the emulator each format and coding is taken from the first form
@@ -83,6 +103,9 @@ std::vector<coding> every_saved_coding();
 
 /// The first of those for each format.
 std::vector<coding> one_coding_per_format();
+
+/// The first of those for each format and coding.
+std::vector<coding> one_form_per_coding();
 
 /// The I/O faults reach a save or load only through a handle; the others through every form.
 inline bool reaches_memory(fault kind) { return kind != fault::read && kind != fault::write; }
