@@ -1,7 +1,8 @@
-// Scanning from the scripted source meets each failure in turn: a refused allocation, a thrown container, a failed
-// read or write of the page files, a stop from the progress callback, a transfer that the source fails, and a
-// callback that calls the run off. Each ends with the session closed, no page handed out half, the pages that came
-// before kept whole, and a file that the run was to replace left as it was.
+// Scanning from the scripted source, by whole bitmaps, by strips in memory or into files that the source writes itself,
+// meets each failure in turn: a refused allocation, a thrown container, a failed read or write of the page files, a
+// stop from the progress callback, a transfer that the source fails, and a callback that calls the run off. Each ends
+// with the session closed, no page handed out half, the pages that came before kept whole, and a file that the run was
+// to replace left as it was.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,6 +113,28 @@ TEST_P(scanning, a_failed_run_into_a_file_per_page_keeps_the_pages_before_and_th
                        write_file(name, old);
                    }
                    EXPECT_EQ(folder.names().size(), names.size()) << "a replacement was left";
+               });
+}
+
+TEST_P(scanning, a_failed_run_of_file_transfers_keeps_the_pages_before_and_the_old_files) {
+    const std::vector<std::string> names = {folder / "page0.bmp", folder / "page1.bmp", folder / "page2.bmp"};
+    ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_MECHANISM, QM_SCAN_FILE));
+    ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_FILE, reinterpret_cast<intptr_t>(names.front().c_str())));
+    for (const std::string& name : names) write_file(name, old);
+    sweep_scan([&] { return QM_scan_pages(nullptr, "ignored.tif", QM_FORMAT_TIFF, 0); },
+               [&](const outcome& run) {
+                   EXPECT_EQ(folder.names(), (std::vector<std::string>{"page0.bmp", "page1.bmp", "page2.bmp"}))
+                       << "a file that the source was to write over is gone";
+                   bool has_met_an_old_file = false;
+                   for (int32_t page = 1; page <= sheets; ++page) {
+                       const std::string& name = names[static_cast<size_t>(page - 1)];
+                       const bool is_old = read_file(name) == old;
+                       EXPECT_FALSE(is_old && run.result == 0) << "page " << page << " was never written";
+                       EXPECT_FALSE(!is_old && has_met_an_old_file) << "the run went on after a failed page";
+                       has_met_an_old_file |= is_old;
+                       expect_page_or_old(name, page, old);
+                       write_file(name, old);
+                   }
                });
 }
 
