@@ -143,6 +143,47 @@ private:
     HDC context_;
 };
 
+/// The file of a file transfer's name, moved aside while the source writes the page, since the source writes over it:
+/// a transfer that fails puts it back. Where it cannot be moved it is removed, as the source needs the name free.
+class file_set_aside {
+public:
+    explicit file_set_aside(const std::string& name) : name_(name) {
+        if (!OS_file_exists(name.c_str())) return;
+        // A name of the system's making in the same folder, so that the move stays on the same volume. All that
+        // allocates comes first, so that nothing can throw between making that file and owning it.
+        const size_t cut = name.find_last_of("\\/:");
+        const std::string folder = cut == std::string::npos ? "." : name.substr(0, cut + 1);
+        aside_.reserve(MAX_PATH);
+        char aside[MAX_PATH] = {};
+        if (GetTempFileNameA(folder.c_str(), "qm", 0, aside) != 0) {
+            if (MoveFileExA(name.c_str(), aside, MOVEFILE_REPLACE_EXISTING)) {
+                aside_.assign(aside);
+                return;
+            }
+            DeleteFileA(aside);
+        }
+        OS_file_remove(name.c_str());
+    }
+    file_set_aside(const file_set_aside&) = delete;
+    file_set_aside& operator=(const file_set_aside&) = delete;
+    ~file_set_aside() {
+        if (aside_.empty()) return;
+        if (is_replaced_) {
+            DeleteFileA(aside_.c_str());
+        } else {
+            MoveFileExA(aside_.c_str(), name_.c_str(), MOVEFILE_REPLACE_EXISTING);
+        }
+    }
+
+    /// The source has written the page: the old file goes.
+    void replace() { is_replaced_ = true; }
+
+private:
+    std::string name_;
+    std::string aside_;
+    bool is_replaced_ = false;
+};
+
 /// The page acquisition's working data.
 struct page_run {
     bool is_file_transfer = false;
@@ -174,11 +215,12 @@ Status page_keep(TW_state& state, page_run& run, const page_names& names, owned_
 /// One page: named, transferred, shown to the callback, kept. Gives whether another page follows. A failure leaves the
 /// source's remaining transfers to the caller, which resets them.
 Result<bool> page_take(TW_state& state, page_run& run, QM_HDC context) {
+    std::optional<file_set_aside> replaced;
     if (run.names) {
         QM_TRY(run.names->before_page());
         if (run.is_file_transfer) {
             QM_TRY(TW_file_xfer_setup(state, run.names->current()));
-            OS_file_remove(run.names->current().c_str());
+            replaced.emplace(run.names->current());
         }
     }
 
@@ -187,6 +229,7 @@ Result<bool> page_take(TW_state& state, page_run& run, QM_HDC context) {
     const Status transferred = guarded([&] { return TW_transfer_dispatch(state, image, page_layout::shown); });
     const std::optional<uint16_t> pending = transfer_end(state);
     QM_TRY(transferred);
+    if (replaced) replaced->replace();
     if (image) QM_TRY(bitonal_dark_first(*image));
 
     const scan_callbacks& callbacks = state.callbacks;

@@ -191,6 +191,34 @@ TEST_F(failing_source, a_transfer_that_fails_keeps_the_pages_before_it_whole) {
     expect_next_scan_works();
 }
 
+TEST_F(failing_source, a_file_transfer_that_fails_keeps_the_file_that_it_was_to_write_over) {
+    const std::vector<std::string> names = {folder / "page0.bmp", folder / "page1.bmp", folder / "page2.bmp"};
+    const byte_vector old = only_copy();
+    ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_MECHANISM, QM_SCAN_FILE));
+    ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_FILE, reinterpret_cast<intptr_t>(names.front().c_str())));
+    for (int32_t nth = 1; nth <= sheets; ++nth) {
+        SCOPED_TRACE(testing::Message() << "transfer " << nth << " fails");
+        for (const std::string& name : names) write_file(name, old);
+        scanner.reset();
+        scanner.fail({DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, 0, nth, 1, TWRC_FAILURE, TWCC_LOWMEMORY});
+        EXPECT_NE(QM_scan_pages(nullptr, "ignored.tif", QM_FORMAT_TIFF, 0), 0);
+        expect_closed();
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"page0.bmp", "page1.bmp", "page2.bmp"}));
+        for (int32_t page = 1; page <= sheets; ++page) {
+            const std::string& name = names[static_cast<size_t>(page - 1)];
+            if (page < nth) {
+                image loaded;
+                ASSERT_OK(QM_load_file(name.c_str(), loaded.out())) << name;
+                EXPECT_EQ(colors_of(loaded), page_colors(page, 1)) << name;
+            } else {
+                EXPECT_EQ(read_file(name), old) << name;
+            }
+        }
+    }
+    restore_scan_settings();
+    expect_next_scan_works();
+}
+
 TEST_F(failing_source, a_single_image_whose_transfer_fails_is_not_handed_out) {
     struct transfer_case {
         int32_t mechanism;
