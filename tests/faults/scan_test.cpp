@@ -98,7 +98,7 @@ TEST_P(scanning, a_failed_run_into_one_file_keeps_its_first_pages_or_the_old_fil
 
 TEST_P(scanning, a_failed_run_into_a_file_per_page_keeps_the_pages_before_and_the_old_files) {
     const std::vector<std::string> names = {folder / "scan1.bmp", folder / "scan2.bmp", folder / "scan3.bmp"};
-    const std::string pattern = names.front();
+    const std::string& pattern = names.front();
     for (const std::string& name : names) write_file(name, old);
     sweep_scan([&] { return QM_scan_pages(nullptr, pattern.c_str(), QM_FORMAT_BMP, 0); },
                [&](const outcome& run) {
