@@ -154,6 +154,7 @@ protected:
     std::vector<ready_made> viewing_windows();
     std::vector<ready_made> reading_windows();
     std::vector<ready_made> strip_windows();
+    std::vector<ready_made> filled_strip_windows();
     std::vector<ready_made> every_window();
 
     void fill_thumbnails(HWND window) const {
@@ -299,7 +300,7 @@ std::vector<ready_made> window_scene::reading_windows() {
     };
 }
 
-/// The windows of small pictures, and the scanner window that holds one.
+/// The windows of small pictures while they load them.
 std::vector<ready_made> window_scene::strip_windows() {
     return {
         {"thumbnail window",
@@ -333,6 +334,12 @@ std::vector<ready_made> window_scene::strip_windows() {
                   const image owned(loaded);
               }},
          }},
+    };
+}
+
+/// The same windows once they hold pictures, and the scanner window, which holds one of them.
+std::vector<ready_made> window_scene::filled_strip_windows() {
+    return {
         {"thumbnail window with pictures",
          [](HWND* made) { return QM_GUI_thumbnail_window_create(nullptr, "thumbnails", 400, 200, 240, 160, made); },
          {
@@ -390,7 +397,9 @@ std::vector<ready_made> window_scene::strip_windows() {
 
 std::vector<ready_made> window_scene::every_window() {
     std::vector<ready_made> kinds = viewing_windows();
-    for (auto&& more : {reading_windows(), strip_windows()}) kinds.insert(kinds.end(), more.begin(), more.end());
+    for (auto&& more : {reading_windows(), strip_windows(), filled_strip_windows()}) {
+        kinds.insert(kinds.end(), more.begin(), more.end());
+    }
     return kinds;
 }
 

@@ -116,12 +116,12 @@ TEST_F(PanWindows, AClickCentresTheImageWindowAndTheMarkMovesAsAFullPaintWouldDr
     GetClientRect(host, &client);
     QM_point middle{320, 220};
     QM_dspl_image_to_device(picture, 0, host, nullptr, &middle, 1);
-    EXPECT_NEAR(middle.x, client.right / 2, 1);
-    EXPECT_NEAR(middle.y, client.bottom / 2, 1);
+    EXPECT_NEAR(middle.x, client.right / 2.0, 1);
+    EXPECT_NEAR(middle.y, client.bottom / 2.0, 1);
     ASSERT_EQ(told.views.size(), 2U);
     EXPECT_EQ(told.window, pan);
-    EXPECT_NEAR((told.views.back().left + told.views.back().right) / 2, 320, 1);
-    EXPECT_NEAR((told.views.back().top + told.views.back().bottom) / 2, 220, 1);
+    EXPECT_NEAR((told.views.back().left + told.views.back().right) / 2.0, 320, 1);
+    EXPECT_NEAR((told.views.back().top + told.views.back().bottom) / 2.0, 220, 1);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(desktop::capture(pan), expected_pan(pan, 1));
     DestroyWindow(pan);

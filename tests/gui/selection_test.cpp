@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <optional>
+#include <vector>
 
 #include "quillmark/module.h"
 #include "quillmark/quillmark.h"
@@ -17,16 +17,14 @@ using namespace std::chrono_literals;
 struct selection_state {
     HQUIL image = nullptr;
     uint32_t group = 0;
-    int32_t started = -1;  ///< the result of the start
-    std::optional<QM_rect> reported;
-    int32_t reports = 0;
+    int32_t started = -1;           ///< the result of the start
+    std::vector<QM_rect> reported;  ///< every rectangle reported, in order
 };
 selection_state selection;
 
 int32_t QM_CALL on_selected(void* user, const QM_rect* area) {
     auto* state = static_cast<selection_state*>(user);
-    state->reported = *area;
-    ++state->reports;
+    state->reported.push_back(*area);
     return 0;
 }
 
@@ -77,13 +75,13 @@ TEST_F(Selection, TheReleaseReportsTheRectangleNormalisedAndTheWindowIsAsBefore)
     const desktop::capture_result before = desktop::capture(host);
     drag({{120, 100}, {100, 90}, {60, 70}, {80, 85}});
     EXPECT_EQ(selection.started, 0);
-    ASSERT_EQ(selection.reports, 1);
+    ASSERT_EQ(selection.reported.size(), 1U);
     // Dragged up and to the left from (120, 100) to (80, 85): 40 x 15, which the client area's proportions of 4 to 3
     // make 20 x 15.
-    EXPECT_EQ(selection.reported->left, 100);
-    EXPECT_EQ(selection.reported->top, 85);
-    EXPECT_EQ(selection.reported->right, 120);
-    EXPECT_EQ(selection.reported->bottom, 100);
+    EXPECT_EQ(selection.reported.back().left, 100);
+    EXPECT_EQ(selection.reported.back().top, 85);
+    EXPECT_EQ(selection.reported.back().right, 120);
+    EXPECT_EQ(selection.reported.back().bottom, 100);
     EXPECT_EQ(desktop::capture(host), before) << "the band must be erased exactly";
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(GetPropA(host, "SEL1"), nullptr);
@@ -92,15 +90,15 @@ TEST_F(Selection, TheReleaseReportsTheRectangleNormalisedAndTheWindowIsAsBefore)
 TEST_F(Selection, WithStretchingTheRectangleFollowsTheMouseFreely) {
     QM_dspl_layout_set(picture, 0, QM_LAYOUT_STRETCH, nullptr, nullptr, nullptr, 0, 0, 1, 1);
     drag({{20, 20}, {120, 40}});
-    ASSERT_EQ(selection.reports, 1);
-    EXPECT_EQ(selection.reported->right - selection.reported->left, 100);
-    EXPECT_EQ(selection.reported->bottom - selection.reported->top, 20);
+    ASSERT_EQ(selection.reported.size(), 1U);
+    EXPECT_EQ(selection.reported.back().right - selection.reported.back().left, 100);
+    EXPECT_EQ(selection.reported.back().bottom - selection.reported.back().top, 20);
 
     // Beyond edges where the image does not go on, the corner stops at the edge; nothing scrolls, the pointer stays.
     drag({{20, 20}, {260, 190}});
-    ASSERT_EQ(selection.reports, 2);
-    EXPECT_EQ(selection.reported->right, 200);
-    EXPECT_EQ(selection.reported->bottom, 150);
+    ASSERT_EQ(selection.reported.size(), 2U);
+    EXPECT_EQ(selection.reported.back().right, 200);
+    EXPECT_EQ(selection.reported.back().bottom, 150);
     POINT pointer{};
     GetCursorPos(&pointer);
     ScreenToClient(host, &pointer);
@@ -118,11 +116,11 @@ TEST_F(Selection, OnlyTheButtonThatStartedEndsIt) {
     desktop::pump_for(30ms);
     desktop::capture(host).save("selection");
     SendMessageA(host, WM_LBUTTONUP, 0, MAKELPARAM(60, 60));
-    EXPECT_EQ(selection.reports, 0);
+    EXPECT_EQ(selection.reported.size(), 0U);
     EXPECT_EQ(desktop::log().count(WM_LBUTTONUP), 0) << "another button's release is dropped";
     desktop::release(desktop::button::right);
     desktop::pump_for(30ms);
-    EXPECT_EQ(selection.reports, 1);
+    EXPECT_EQ(selection.reported.size(), 1U);
     EXPECT_EQ(desktop::log().count(WM_RBUTTONUP), 1) << "the ending release goes on to the application";
 }
 
@@ -149,7 +147,7 @@ TEST_F(Selection, ArrowKeysMoveThePointerAndDoNotReachTheApplication) {
     EXPECT_EQ(desktop::log().count(WM_KEYUP), 0);
     desktop::release(desktop::button::left);
     desktop::pump_for(30ms);
-    EXPECT_EQ(selection.reports, 1);
+    EXPECT_EQ(selection.reported.size(), 1U);
 }
 
 TEST_F(Selection, NothingStartsOutsideTheImageWithoutOneButtonOrWithAnErrorOnTheStack) {
@@ -158,7 +156,7 @@ TEST_F(Selection, NothingStartsOutsideTheImageWithoutOneButtonOrWithAnErrorOnThe
     selection.image = wide;
     drag({{100, 10}, {150, 20}});
     EXPECT_EQ(selection.started, 0);
-    EXPECT_EQ(selection.reports, 0);
+    EXPECT_EQ(selection.reported.size(), 0U);
 
     selection.image = picture;
     EXPECT_EQ(QM_GUI_select_track_mouse(picture, 0, host, 50, 50, on_selected, &selection), 0) << "no button down";
@@ -172,7 +170,7 @@ TEST_F(Selection, NothingStartsOutsideTheImageWithoutOneButtonOrWithAnErrorOnThe
     selection.image = picture;
     drag({{50, 50}, {80, 80}});
     EXPECT_EQ(selection.started, 1);
-    EXPECT_EQ(selection.reports, 0);
+    EXPECT_EQ(selection.reported.size(), 0U);
     EXPECT_EQ(GetCapture(), nullptr) << "a track that cannot run holds nothing";
     QPb_error_clear_on_set(1);
 }
@@ -189,7 +187,7 @@ TEST_F(Selection, DestroyingTheWindowOrDetachingTheImageWindowUnderTheTrackIsSaf
     desktop::pump_for(20ms);
     desktop::release(desktop::button::left);
     desktop::pump_for(30ms);
-    EXPECT_EQ(selection.reports, 1);
+    EXPECT_EQ(selection.reported.size(), 1U);
     EXPECT_EQ(GetWindowLongPtrA(host, GWLP_WNDPROC),
               reinterpret_cast<LONG_PTR>(desktop::app_window::class_procedure(host)));
 
@@ -200,7 +198,7 @@ TEST_F(Selection, DestroyingTheWindowOrDetachingTheImageWindowUnderTheTrackIsSaf
     DestroyWindow(host.release());
     desktop::release(desktop::button::left);
     desktop::pump_for(30ms);
-    EXPECT_EQ(selection.reports, 1) << "no report for a destroyed window";
+    EXPECT_EQ(selection.reported.size(), 1U) << "no report for a destroyed window";
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
@@ -221,15 +219,15 @@ TEST_F(Selection, BeyondAnEdgeWhereTheImageGoesOnItScrollsAndTheAnchorStaysOnIts
     EXPECT_EQ(state.horizontal.position - before.horizontal.position, beyond)
         << "scrolled by what the mouse went beyond the edge";
     EXPECT_EQ(state.vertical.position, before.vertical.position);
-    ASSERT_EQ(selection.reports, 1);
+    ASSERT_EQ(selection.reported.size(), 1U);
     // The anchor moved left with the image, and the corner stayed at the edge; then the proportions of the client
     // area shortened the rectangle to the height of 25.
     const int32_t anchor = 150 - beyond;
     const int32_t width = 25 * client.right / client.bottom;
-    EXPECT_EQ(selection.reported->left, anchor);
-    EXPECT_EQ(selection.reported->top, 75);
-    EXPECT_EQ(selection.reported->right, anchor + width);
-    EXPECT_EQ(selection.reported->bottom, 100);
+    EXPECT_EQ(selection.reported.back().left, anchor);
+    EXPECT_EQ(selection.reported.back().top, 75);
+    EXPECT_EQ(selection.reported.back().right, anchor + width);
+    EXPECT_EQ(selection.reported.back().bottom, 100);
 }
 
 TEST(SelectionProportions, TheRectangleTakesTheClientAreasProportions) {
@@ -245,9 +243,9 @@ TEST(SelectionProportions, TheRectangleTakesTheClientAreasProportions) {
     desktop::pump_for(20ms);
     desktop::release(desktop::button::left);
     desktop::pump_for(30ms);
-    ASSERT_EQ(selection.reports, 1);
-    EXPECT_EQ(selection.reported->right - selection.reported->left, 66) << "50 x 400 / 300";
-    EXPECT_EQ(selection.reported->bottom - selection.reported->top, 50);
+    ASSERT_EQ(selection.reported.size(), 1U);
+    EXPECT_EQ(selection.reported.back().right - selection.reported.back().left, 66) << "50 x 400 / 300";
+    EXPECT_EQ(selection.reported.back().bottom - selection.reported.back().top, 50);
     QM_GUI_window_associate(picture, 0, wide, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace qm::test {
@@ -67,13 +68,18 @@ int32_t port_of(const std::string& argument) {
     return loopback ? parts[4] * 256 + parts[5] : 0;
 }
 
+/// A connection to a loopback port, or the invalid socket when none could be made.
 uintptr_t connect_to(int32_t port) {
     const SOCKET connection = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(loopback_address);
     address.sin_port = htons(static_cast<u_short>(port));
-    connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (connection != INVALID_SOCKET &&
+        connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        closesocket(connection);
+        return INVALID_SOCKET;
+    }
     return static_cast<uintptr_t>(connection);
 }
 
@@ -86,9 +92,14 @@ listener::listener() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(loopback_address);
     int length = sizeof address;
-    bind(socket_of(socket_), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    listen(socket_of(socket_), waiting_connections);
-    getsockname(socket_of(socket_), reinterpret_cast<sockaddr*>(&address), &length);
+    if (socket_ == INVALID_SOCKET ||
+        bind(socket_of(socket_), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(socket_of(socket_), waiting_connections) != 0 ||
+        getsockname(socket_of(socket_), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const int error = WSAGetLastError();
+        close();
+        throw std::runtime_error("no loopback port to listen at: Winsock error " + std::to_string(error));
+    }
     port_ = ntohs(address.sin_port);
 }
 
@@ -155,7 +166,12 @@ void ftp_server::serve(uintptr_t connection) {
         } else if (command == "SYST") {
             reply("215 UNIX Type: L8");
         } else if (command == "PASV") {
-            passive.emplace();
+            try {
+                passive.emplace();
+            } catch (const std::runtime_error&) {
+                reply("425 cannot listen");
+                continue;
+            }
             const int32_t port = passive->port();
             reply("227 Entering Passive Mode (127,0,0,1," + std::to_string(port / 256) + "," +
                   std::to_string(port % 256) + ")");
@@ -168,10 +184,10 @@ void ftp_server::serve(uintptr_t connection) {
             reply("150 sending");
             const uintptr_t data = passive ? passive->accept() : connect_to(active_port);
             const owned_connection owner(reinterpret_cast<void*>(data));
-            send_all(data, file->second.body);
+            if (data != INVALID_SOCKET) send_all(data, file->second.body);
             passive.reset();
             active_port = 0;
-            reply("226 sent");
+            reply(data != INVALID_SOCKET ? "226 sent" : "425 no data connection");
         } else if (command == "RETR") {
             reply("550 no such file");
         } else if (command == "QUIT") {

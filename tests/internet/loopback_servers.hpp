@@ -12,7 +12,7 @@
 
 namespace qm::test {
 
-/// A listening socket on 127.0.0.1 at a port that the system chose.
+/// A listening socket on 127.0.0.1 at a port that the system chose; throws std::runtime_error when there is none.
 class listener {
 public:
     listener();

@@ -97,7 +97,10 @@ TEST(scan_containers, resolutions_in_the_sources_units) {
     };
     for (const unit_case& test : cases) {
         const auto resolution = TW_resolution_of(test.units, {50, 0}, {25, 0});
-        ASSERT_TRUE(resolution) << test.units;
+        if (!resolution) {
+            ADD_FAILURE() << "no resolution in units " << test.units;
+            continue;
+        }
         EXPECT_EQ(resolution->x_numerator, test.numerator) << test.units;
         EXPECT_EQ(resolution->y_numerator * 2, test.numerator) << test.units;
         EXPECT_EQ(resolution->unit, test.unit) << test.units;
