@@ -39,6 +39,11 @@ std::string with_unit(double value, const char* format) {
     return text.data();
 }
 
+/// Milliseconds with two decimals, or microseconds for the shortest jobs, whose milliseconds would round to nothing.
+std::string duration_text(double milliseconds) {
+    return milliseconds < 0.1 ? with_unit(milliseconds * 1000, "%.2f us") : with_unit(milliseconds, "%.2f ms");
+}
+
 /// A row of the table; a limit of 0 means that the ratio is shown and not judged.
 void print_row(const std::string& name, const std::string& peer_name, const std::string& ours, const std::string& peer,
                double ratio, double limit) {
@@ -71,7 +76,7 @@ class ratio_reporter : public benchmark::BenchmarkReporter {
         const auto ours = milliseconds_.find(job.name + "/ours");
         const auto peer = milliseconds_.find(job.name + "/peer");
         if (ours == milliseconds_.end() || peer == milliseconds_.end()) return;
-        print_row(job.name, job.peer_name, with_unit(ours->second, "%.2f ms"), with_unit(peer->second, "%.2f ms"),
+        print_row(job.name, job.peer_name, duration_text(ours->second), duration_text(peer->second),
                   ours->second / peer->second, job.target_ratio);
         print_file_sizes(job);
     }
