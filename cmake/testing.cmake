@@ -13,15 +13,25 @@ endblock()
 # Tests are compiled far more often than they run for long.
 set(QUILLMARK_TEST_OPTIONS ${QUILLMARK_WARNINGS} "$<$<COMPILE_LANGUAGE:C,CXX>:-O1>")
 
-# quillmark_test(NAME [INTERNAL | HOST] [DESKTOP] [PRINTER] FILE... [WINDOWS FILE...] [POSIX FILE...])
+# Registers one run of a test program, with the time it may take and the locks it holds.
+function(quillmark_register_test name target locks)
+    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+    if(locks)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
+    endif()
+endfunction()
+
+# quillmark_test(NAME [INTERNAL | HOST] [DESKTOP] [PRINTER] [SHARDS N] FILE... [WINDOWS FILE...] [POSIX FILE...])
 #
 # Builds and registers NAME_tests, which uses the shared library as any caller would. An INTERNAL program holds the
 # library's code itself and may include headers from src/. A HOST program does too, and offers all of the library's
 # exports to NAME_module, its own build of the test add-on module, which calls the program in place of the DLL. A
 # DESKTOP program uses the mouse, the focus or the clipboard, so no other such program runs beside it; a PRINTER program
-# prints to the system's printer, which takes one document at a time.
+# prints to the system's printer, which takes one document at a time. A program of SHARDS N runs as N tests, NAME_1 to
+# NAME_N, each taking every N-th of its tests, so that a long program runs beside itself.
 function(quillmark_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 test "INTERNAL;HOST;DESKTOP;PRINTER" "" "WINDOWS;POSIX")
+    cmake_parse_arguments(PARSE_ARGV 1 test "INTERNAL;HOST;DESKTOP;PRINTER" "SHARDS" "WINDOWS;POSIX")
     set(files ${test_UNPARSED_ARGUMENTS})
     if(WIN32)
         list(APPEND files ${test_WINDOWS})
@@ -45,8 +55,6 @@ function(quillmark_test name)
         add_dependencies(${target} test_module)
     endif()
 
-    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900 FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
     set(locks)
     if(test_DESKTOP)
         list(APPEND locks desktop)
@@ -54,9 +62,17 @@ function(quillmark_test name)
     if(test_PRINTER)
         list(APPEND locks printer)
     endif()
-    if(locks)
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
+    if(NOT test_SHARDS)
+        quillmark_register_test(${name} ${target} "${locks}")
+        return()
     endif()
+    foreach(shard RANGE 1 ${test_SHARDS})
+        quillmark_register_test(${name}_${shard} ${target} "${locks}")
+        # GoogleTest runs the shard that its environment names, counting from 0.
+        math(EXPR index "${shard} - 1")
+        set_tests_properties(${name}_${shard} PROPERTIES
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${test_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()
 
 # Links the whole library into PROGRAM, exports it under the DLL's names, and builds MODULE, the test add-on module,

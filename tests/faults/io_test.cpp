@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -574,6 +575,13 @@ TEST_P(loads, a_later_page_of_a_file) {
 /// @{
 TEST_P(loads, text_import) {
     const fault kind = GetParam();
+    // Each run lays the whole page out again, and a stop may come at each of its rows: under the emulator the page is
+    // laid out at a quarter of the resolution, the same code over a sixteenth of the pixels.
+    std::optional<scoped_control> across, down;
+    if (runs_emulated) {
+        across.emplace(QM_CONTROL_TEXT_X_RESOLUTION, 50);
+        down.emplace(QM_CONTROL_TEXT_Y_RESOLUTION, 50);
+    }
     write_file(name, bytes_of("A first line\r\n\tand a second\r\n\fA page of its own\r\n"));
     image plain;
     if (QM_ascii_import(name.c_str(), 1, plain.out()) != 0) {
