@@ -218,7 +218,8 @@ QM_API int32_t QM_CALL QM_scan_acquire(QM_HWND window, int32_t show_interface, H
  *   - "name.ext" in a multi-page format: all pages go into that file, which is replaced unless QM_SCAN_APPEND is set;
  *   - "name.ext" otherwise: the name is counted on for each page: scan0009.tif, scan0010.tif; page.bmp, pag0.bmp;
  *   - a folder ("C:\scans" or "C:\scans\"): 00000001.ext, 00000002.ext and on, in it.
- * A file is replaced only once its page has arrived (for file transfers, just before the source writes it).
+ * A file is replaced only once its page has arrived (for file transfers, it is moved aside while the source writes
+ * the page, and put back when the transfer fails).
  * Errors: QM_ERR_FILE_NAME (no ".", "\", "/" or ":" in the pattern, or a name too long for its room),
  * QM_ERR_IMAGE_FORMAT, QM_ERR_TW_SCAN_PAGES, QM_ERR_SAVE_FAILURE, QM_ERR_TW_SCAN_CANCELED, and those of
  * QM_scan_acquire. */
