@@ -25,7 +25,34 @@ constexpr uint32_t built_in_format_bits = 0xFF;
 struct log_closer {
     void operator()(std::FILE* log) const { std::fclose(log); }
 };
-using log_file = std::unique_ptr<std::FILE, log_closer>;
+
+/// The log of a conversion. A line that cannot be written is reported once and ends the log, whose later lines would
+/// follow a gap; the conversion goes on, as the images matter more than their record.
+class batch_log {
+public:
+    batch_log() = default;
+    batch_log(std::FILE* file, const char* path) : file_(file), path_(path) {}
+
+    template <class... Values>
+    void write(const char* format, Values... values) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the log lines are printf formats
+        if (file_ && std::fprintf(file_.get(), format, values...) < 0) lost();
+    }
+
+    /// Writes out what the runtime still holds: a full disk often shows only here.
+    void close() {
+        if (file_ && std::fclose(file_.release()) != 0) lost();
+    }
+
+private:
+    void lost() {
+        file_.reset();
+        fail(QM_ERR_FILE_WRITE, 0, 0, path_).ignore();
+    }
+
+    std::unique_ptr<std::FILE, log_closer> file_;
+    const char* path_ = nullptr;
+};
 
 std::string joined(const std::string& folder, std::string_view name) {
     std::string path = folder;
@@ -56,8 +83,8 @@ int32_t newest_error_code() {
 
 class batch_run {
 public:
-    batch_run(const QM_image_batch_target& target, std::string_view extension, log_file log)
-        : target_(target), extension_(extension), log_(std::move(log)) {}
+    batch_run(const QM_image_batch_target& target, std::string_view extension, batch_log& log)
+        : target_(target), extension_(extension), log_(log) {}
 
     void convert_matches(const std::string& folder, std::string_view pattern) {
         if (require_short(joined(folder, pattern)).failed()) return;
@@ -91,28 +118,22 @@ private:
                       const std::string& target) {
         auto image = iQM_load(file_at{file.get()}, {.page = page});
         if (image.failed()) {
-            log("Image: %s\t<%d,%d>\t", source.c_str(), 0, 0);
-            log("File Load Error: \t<%d>\n", newest_error_code());
+            log_.write("Image: %s\t<%d,%d>\t", source.c_str(), 0, 0);
+            log_.write("File Load Error: \t<%d>\n", newest_error_code());
             return;
         }
-        log("Image: %s\t<%d,%d>\t", source.c_str(), summary.format, summary.compression);
+        log_.write("Image: %s\t<%d,%d>\t", source.c_str(), summary.format, summary.compression);
         if (iQM_save_file(*image.value(), target.c_str(), {target_.format}).failed()) {
-            log("File Save Error: \t<%d>\n", newest_error_code());
+            log_.write("File Save Error: \t<%d>\n", newest_error_code());
         } else {
-            log("Converted: %s\t\t<%d,%d>\n", target.c_str(),
-                static_cast<int32_t>(target_.format & built_in_format_bits), 0);
+            log_.write("Converted: %s\t\t<%d,%d>\n", target.c_str(),
+                       static_cast<int32_t>(target_.format & built_in_format_bits), 0);
         }
-    }
-
-    template <class... Values>
-    void log(const char* format, Values... values) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the log lines are printf formats
-        if (log_) std::fprintf(log_.get(), format, values...);
     }
 
     const QM_image_batch_target& target_;
     std::string_view extension_;
-    log_file log_;
+    batch_log& log_;
 };
 
 Status iQM_image_batch_convert(const QM_image_batch_source* source, const QM_image_batch_target* target,
@@ -132,15 +153,20 @@ Status iQM_image_batch_convert(const QM_image_batch_source* source, const QM_ima
     if (!extension) return fail(QM_ERR_FILE_FORMAT, target->format);
     if (!OS_folders_create(target->directory)) return fail(QM_ERR_BATCH_DIRECTORY, 0, 0, target->directory);
 
-    log_file log(log_path ? std::fopen(log_path, "w") : nullptr);
-    if (log_path && !log) return fail(QM_ERR_BATCH_LOG, 0, 0, log_path);
+    batch_log log;
+    if (log_path) {
+        std::FILE* file = std::fopen(log_path, "w");
+        if (!file) return fail(QM_ERR_BATCH_LOG, 0, 0, log_path);
+        log = batch_log(file, log_path);
+    }
 
-    batch_run run(*target, *extension, std::move(log));
+    batch_run run(*target, *extension, log);
     for (size_t start = 0; start <= patterns.size();) {
         const size_t end = std::min(patterns.find(pattern_separator, start), patterns.size());
         if (end > start) run.convert_matches(source->directory, patterns.substr(start, end - start));
         start = end + 1;
     }
+    log.close();
     return {};
 }
 

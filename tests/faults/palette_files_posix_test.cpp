@@ -1,37 +1,16 @@
 // A palette file saved over an existing one on a disk that fills up at each size in turn: the save fails and the file
-// that was there stays as it was. The system stops every write past a size that the process may not exceed.
+// that was there stays as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <array>
-#include <csignal>
 #include <string>
 
+#include "faults/full_disk.hpp"
 #include "support/checks.hpp"
 #include "support/files.hpp"
 
 namespace qm::test {
 namespace {
-
-/// While it lives, no file of the process grows past `room` bytes: a write beyond fails, as on a full disk.
-class full_disk {
-public:
-    explicit full_disk(rlim_t room) : old_signal_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &old_limit_);
-        const rlimit limit{room, old_limit_.rlim_max};
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~full_disk() {
-        setrlimit(RLIMIT_FSIZE, &old_limit_);
-        std::signal(SIGXFSZ, old_signal_);
-    }
-    full_disk(const full_disk&) = delete;
-    full_disk& operator=(const full_disk&) = delete;
-
-private:
-    void (*old_signal_)(int);
-    rlimit old_limit_{};
-};
 
 constexpr int32_t every_kind[] = {
     QM_PALETTE_FILE_RAW_BGR,  QM_PALETTE_FILE_RAW_BGRQ, QM_PALETTE_FILE_RAW_RGB,
