@@ -1,4 +1,7 @@
 // The pages of the page window: their thumbnails, insertion, removal, loading from files, and which one is active.
+#include <algorithm>
+#include <tuple>
+
 #include "core/error_stack.hpp"
 #include "gui/page_drawing.hpp"
 #include "gui/page_window.hpp"
@@ -177,8 +180,17 @@ Status page_file_append(HWND window, const char* name) {
         [&](owned_image image, int32_t) {
             page_window_record* record = find_page_record(window);
             if (!record || record->is_destroying) return loading::stops;
-            const HQUIL handle = image.release()->handle();
-            insert_entry(*record, handle, record->count() + 1, page_settings::left_alone).ignore();
+            const HQUIL handle = image->handle();
+            guarded([&] {
+                return insert_entry(*record, handle, record->count() + 1, page_settings::left_alone);
+            }).ignore();
+            // Once listed, the image is the caller's, reached through the window, which tells of each page as it
+            // ends; an image that no list took goes with the failure.
+            record = find_page_record(window);
+            const bool is_listed = !record || std::ranges::any_of(record->pages, [&](const page_entry& each) {
+                return each.image == handle;
+            });
+            if (is_listed) std::ignore = image.release();
             return loading::goes_on;
         });
     return {};
