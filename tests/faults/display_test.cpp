@@ -298,28 +298,47 @@ TEST_P(display, a_failed_polygon_region_leaves_the_record) {
 /// Loads that reach the device, which meet failing reads as well.
 class display_loads : public testing::TestWithParam<fault> {};
 
+/// Told of the new image before its rows arrive: the caller may keep the handle, which a failed load must not leave
+/// behind.
+void QM_CALL remember_created(void* user, HQUIL created) { *static_cast<HQUIL*>(user) = created; }
+
+/// The rows arrive bottom up and top down, in bands of blocks and all at the end of a progressive image.
 TEST_P(display_loads, a_failed_load_into_a_window_hands_out_no_image) {
     const fault kind = GetParam();
     const window target(width, height);
     const temporary_folder folder;
-    for (const uint32_t format : {uint32_t{QM_FORMAT_TIFF}, uint32_t{QM_FORMAT_BMP}, uint32_t{QM_FORMAT_JPEG}}) {
-        SCOPED_TRACE(testing::Message() << "format " << format);
-        const std::string name = folder / "shown";
-        ASSERT_OK(QM_save_file(noise_image(width, height, 24), name.c_str(), format));
+    const std::string name = folder / "shown";
+    const auto load = [&](HQUIL* image, HQUIL* created) {
+        *created = nullptr;
+        return QM_load_file_display(name.c_str(), 0, target, 1, remember_created, created, image);
+    };
+    for (const coding& each :
+         {coding{QM_FORMAT_TIFF, QM_COMPRESSION_G4, 1}, coding{QM_FORMAT_BMP, QM_COMPRESSION_RLE, 8},
+          coding{QM_FORMAT_JPEG, QM_COMPRESSION_NONE, 24}, coding{QM_FORMAT_JPEG, QM_COMPRESSION_PROGRESSIVE_JPEG, 24},
+          coding{QM_FORMAT_PNG, QM_COMPRESSION_NONE, 8}, coding{QM_FORMAT_PCX, QM_COMPRESSION_NONE, 24}}) {
+        SCOPED_TRACE(each);
+        ASSERT_OK(QM_save_file(noise_image(width, height, each.kind), name.c_str(), each.save_code()));
         image loaded;
         ASSERT_OK(QM_load_file(name.c_str(), loaded.out()));
         const pixel_grid expected = pixels_of(loaded);
+        HQUIL created = nullptr;
+        const size_t system_objects = all_gdi_handles().count();
         sweep(
-            kind, [&] { return QM_load_file_display(name.c_str(), 0, target, 1, nullptr, nullptr, loaded.out()); },
+            kind, [&] { return load(loaded.out(), &created); },
             [&](const outcome& run) {
                 if (run.result != 0) {
                     EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
-                } else if (!run.has_failed || warnings().empty()) {
-                    EXPECT_EQ(pixels_of(loaded), expected);
+                    EXPECT_FALSE(created && QM_image_is_valid(created)) << "the image told of was left behind";
+                } else {
+                    EXPECT_EQ(created, static_cast<HQUIL>(loaded)) << "the caller was told of another image";
+                    if (!run.has_failed || warnings().empty()) {
+                        EXPECT_EQ(pixels_of(loaded), expected);
+                    }
                 }
                 loaded = image();
                 ValidateRect(target, nullptr);
             });
+        EXPECT_EQ(all_gdi_handles().count(), system_objects) << "the failed loads left system objects behind";
         if (HasFatalFailure()) return;
     }
 }

@@ -2,10 +2,13 @@
 // they do what they offer and while they close. A failure gives an error and leaves the image as it was and still
 // the caller's, no window half made, no subclass and no tagged memory or system object behind.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <windows.h>
 
 #include <array>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,7 +32,7 @@ namespace {
 constexpr fault memory_faults[] = {fault::allocation, fault::container, fault::progress};
 
 // The menu commands of the histogram window's own menu.
-constexpr WPARAM show_red = 101, show_intensity = 106, counts_to_clipboard = 107;
+constexpr WPARAM show_red = 101, save_counts = 102, show_intensity = 106, counts_to_clipboard = 107;
 
 /// A count of thumbnails beyond any that the sweeps make: a removal takes as many as there are.
 constexpr int32_t every_item = 1000;
@@ -582,6 +585,358 @@ TEST_P(ready_made_windows, a_binding_that_fails_leaves_the_application_window) {
         });
 }
 
+/// A dialog that a window runs: the test answers it and presses OK.
+struct dialog_run {
+    std::string name;
+    std::function<int32_t(HWND* made)> create;
+    std::function<int32_t(HWND window)> open;
+    std::function<void(HWND dialog)> answer;
+    /// Judges what a run left, failed or not, and puts the window back as it was for the next.
+    std::function<void(HWND window, const outcome& run)> settle;
+};
+
+BOOL CALLBACK find_shown_dialog(HWND window, LPARAM found) {
+    std::array<char, 16> name{};
+    GetClassNameA(window, name.data(), static_cast<int>(name.size()));
+    if (std::string_view(name.data()) == "#32770" && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool is_dialog_shown() {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_shown_dialog, reinterpret_cast<LPARAM>(&dialog));
+    return dialog != nullptr;
+}
+
+void press_button(HWND dialog, int button) { SendMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
+
+int32_t scanner_setting(HWND window, int32_t code) {
+    int32_t value = 0;
+    EXPECT_OK(QM_GUI_scan_attribute_get(window, code, &value));
+    return value;
+}
+
+/// The system's colour chooser, file dialog and the scanner window's own dialogs, run while one thing after another
+/// fails: a run that fails changes neither the image nor the settings, and leaves no dialog open.
+TEST_P(ready_made_windows, a_dialog_that_fails_leaves_its_window_and_image) {
+    const image tinted = noise_image(16, 16, 8, 7);
+    const pixel_grid tinted_before = pixels_of(tinted);
+    std::array<QM_palette_entry, 256> tints{};
+    ASSERT_OK(QM_palette_get(tinted, tints.data()));
+    constexpr COLORREF chosen = RGB(10, 200, 30);
+    constexpr LPARAM fifth_cell = MAKELPARAM(43, 12);
+    constexpr int red_field = 706, green_field = 707, blue_field = 708;
+    constexpr int x_resolution_field = 1008, memory_button = 1035;
+
+    std::vector<dialog_run> runs = {
+        {"colour chooser",
+         [&](HWND* made) {
+             return QM_GUI_palette_window_create(tinted, 0, nullptr, "palette", 400, 20, 100, 100, made);
+         },
+         [](HWND window) { return delivered(window, WM_LBUTTONDOWN, MK_LBUTTON, fifth_cell); },
+         [](HWND dialog) {
+             SetDlgItemInt(dialog, red_field, GetRValue(chosen), FALSE);
+             SetDlgItemInt(dialog, green_field, GetGValue(chosen), FALSE);
+             SetDlgItemInt(dialog, blue_field, GetBValue(chosen), FALSE);
+             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+         },
+         [&](HWND, const outcome& run) {
+             if (run.result != 0) {
+                 EXPECT_EQ(pixels_of(tinted), tinted_before) << "a failed edit changed the palette";
+             } else {
+                 QM_color taken{};
+                 EXPECT_OK(QM_palette_entry_get(tinted, &taken, 5));
+                 EXPECT_EQ(RGB(taken.red, taken.green, taken.blue), chosen);
+             }
+             EXPECT_OK(QM_palette_set(tinted, tints.data()));
+         }},
+        {"scan parameters",
+         [](HWND* made) {
+             return QM_GUI_scan_window_create(nullptr, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "scanner", 300, 300, 200,
+                                              160, made);
+         },
+         [](HWND window) { return QM_GUI_scan_attribute_set(window, QM_SCAN_WINDOW_PARAMETERS, 0); },
+         [](HWND dialog) {
+             SetDlgItemTextA(dialog, x_resolution_field, "600");
+             press_button(dialog, IDOK);
+         },
+         [](HWND window, const outcome& run) {
+             EXPECT_EQ(scanner_setting(window, QM_SCAN_X_RESOLUTION), run.result != 0 ? 75 : 600);
+             QM_GUI_scan_attribute_set(window, QM_SCAN_X_RESOLUTION, 75);
+         }},
+        {"scan transfer",
+         [](HWND* made) {
+             return QM_GUI_scan_window_create(nullptr, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "scanner", 300, 300, 200,
+                                              160, made);
+         },
+         [](HWND window) { return QM_GUI_scan_attribute_set(window, QM_SCAN_WINDOW_TRANSFER, 0); },
+         [](HWND dialog) {
+             press_button(dialog, memory_button);
+             press_button(dialog, IDOK);
+         },
+         [](HWND window, const outcome& run) {
+             EXPECT_EQ(scanner_setting(window, QM_SCAN_TRANSFER_MECHANISM),
+                       run.result != 0 ? QM_SCAN_NATIVE : QM_SCAN_MEMORY);
+             QM_GUI_scan_attribute_set(window, QM_SCAN_TRANSFER_MECHANISM, QM_SCAN_NATIVE);
+         }},
+    };
+    // The system's file dialog starts a thread of its own, and the emulator that runs the 32-bit tests stalls programs
+    // with threads.
+#if UINTPTR_MAX > UINT32_MAX
+    const std::string counts = folder / "counts.dat";
+    const std::filesystem::path working_folder = std::filesystem::current_path();
+    byte_vector whole_counts;  // as the first save, without faults, writes them
+    runs.push_back({"saving the histogram",
+                    [this](HWND* made) {
+                        return QM_GUI_histogram_window_create(photo, 0, nullptr, "histogram", 300, 20, 120, 90, made);
+                    },
+                    [](HWND window) { return delivered(window, WM_COMMAND, save_counts); },
+                    [&](HWND dialog) {
+                        for (const int field : {0x47C, 0x480}) SetDlgItemTextA(dialog, field, counts.c_str());
+                        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                    },
+                    [&](HWND, const outcome& run) {
+                        // The dialog makes the file's folder the current one.
+                        std::filesystem::current_path(working_folder);
+                        if (run.result != 0) {
+                            EXPECT_FALSE(file_exists(counts)) << "a failed save left a file";
+                        } else if (whole_counts.empty()) {
+                            whole_counts = read_file(counts);
+                        } else {
+                            EXPECT_EQ(read_file(counts), whole_counts);
+                        }
+                        std::filesystem::remove(counts);
+                    }});
+#endif
+
+    const pixel_grid photo_before = pixels_of(photo), indexed_before = pixels_of(indexed);
+    const int32_t windows_before = library_windows();
+    const auto run_dialog = [](const dialog_run& each, HWND window) {
+        const desktop::modal_driver driver(each.answer);
+        const int32_t result = each.open(window);
+        EXPECT_FALSE(driver.timed_out()) << "the dialog did not close";
+        return result;
+    };
+    // A first round makes what stays: the system's dialog classes and caches.
+    for (const dialog_run& each : runs) {
+        HWND window = nullptr;
+        ASSERT_OK(each.create(&window)) << each.name;
+        EXPECT_OK(run_dialog(each, window)) << each.name;
+        each.settle(window, {});
+        DestroyWindow(window);
+    }
+    desktop::pump();
+    const int32_t objects = desktop::gdi_object_count();
+    for (const dialog_run& each : runs) {
+        SCOPED_TRACE(each.name);
+        HWND window = nullptr;
+        ASSERT_OK(each.create(&window));
+        sweep(
+            GetParam(), [&] { return run_dialog(each, window); },
+            [&](const outcome& run) {
+                desktop::pump();
+                EXPECT_FALSE(is_dialog_shown()) << "a dialog was left open";
+                each.settle(window, run);
+                expect_intact(photo_before, indexed_before);
+                EXPECT_TRUE(IsWindow(window)) << "the window went";
+            });
+        DestroyWindow(window);
+        desktop::pump();
+        EXPECT_EQ(library_windows(), windows_before) << each.name << " left a window behind";
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(desktop::gdi_object_count(), objects) << "the failed dialogs left system objects behind";
+}
+
+/// A file of three pages, of three forms, alone in a folder of its own: the strip windows load it page by page.
+class strip_loads : public window_scene, public testing::WithParamInterface<fault> {
+protected:
+    void SetUp() override {
+        window_scene::SetUp();
+        for (const image& page : pages) {
+            ASSERT_OK(QM_fltr_save_file(page, document.c_str(), QM_FORMAT_TIFF, 0, 0));
+            pages_before.push_back(pixels_of(page));
+        }
+        document_bytes = read_file(document);
+    }
+
+    const std::array<image, 3> pages = {noise_image(30, 20, 24, 4), noise_image(20, 30, 8, 5),
+                                        noise_image(25, 25, 1, 6)};
+    std::vector<pixel_grid> pages_before;
+    const temporary_folder own_folder;
+    const std::string document = own_folder / "document.tif";
+    byte_vector document_bytes;
+};
+
+/// Drops the file on the window as the shell does, and gives the error count that the drop leaves.
+int32_t dropped(HWND window, const std::string& name) {
+    // The names follow the header, each ended by a zero, and an empty name ends the list.
+    const HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + name.size() + 2);
+    auto* files = static_cast<DROPFILES*>(GlobalLock(block));
+    files->pFiles = sizeof(DROPFILES);
+    std::memcpy(files + 1, name.c_str(), name.size());
+    GlobalUnlock(block);
+    return delivered(window, WM_DROPFILES, reinterpret_cast<WPARAM>(block));
+}
+
+int32_t thumbnail_count(HWND window) {
+    int32_t count = 0;
+    for (int32_t page = 1; count < every_item; ++count) {
+        if (QM_GUI_thumbnail_data_get(window, count, QM_THUMBNAIL_PAGE, &page) != 0) break;
+    }
+    iQM_error_clear();
+    return count;
+}
+
+/// One of the thumbnail window's loads, and whether it makes an item of every page.
+struct thumbnail_load {
+    std::string name;
+    std::function<int32_t()> load;
+    int32_t takes_all_pages = 1;
+};
+
+/// A load by name, from a folder or dropped that fails keeps the items before it and the pages that it read, in order,
+/// and says so when a page is missing. A folder scan passes over what it cannot load: each page starts afresh, as a
+/// caller's load would, so only the last page's failure is told, and the scan takes a single page here.
+TEST_P(strip_loads, a_failed_thumbnail_load_keeps_what_it_read) {
+    // A window of its own for each run, as its list of items grows only once in the window's life.
+    HWND window = nullptr;
+    const auto make_window = [&] {
+        EXPECT_OK(QM_GUI_thumbnail_window_create(nullptr, "thumbnails", 400, 200, 240, 160, &window));
+        fill_thumbnails(window);
+    };
+    const std::vector<thumbnail_load> loads = {
+        {"by name", [&] { return QM_GUI_thumbnail_file_append(window, document.c_str()); }},
+        {"from a folder", [&] { return QM_GUI_thumbnail_dir_append(window, own_folder.path().c_str(), "*.tif"); }, 0},
+        {"dropped", [&] { return dropped(window, document); }},
+    };
+    make_window();
+    for (const thumbnail_load& each : loads) {
+        ASSERT_OK(QM_GUI_thumbnail_attribute_set(window, QM_THUMBNAIL_ALL_PAGES, each.takes_all_pages));
+        ASSERT_OK(each.load());
+        ASSERT_EQ(thumbnail_count(window), each.takes_all_pages ? 5 : 3) << each.name;
+        QM_GUI_thumbnail_remove(window, 2, every_item);
+    }
+    DestroyWindow(window);
+    desktop::pump();
+    const int32_t objects = desktop::gdi_object_count();
+    for (const thumbnail_load& each : loads) {
+        SCOPED_TRACE(each.name);
+        make_window();
+        ASSERT_OK(QM_GUI_thumbnail_attribute_set(window, QM_THUMBNAIL_ALL_PAGES, each.takes_all_pages));
+        const int32_t whole = each.takes_all_pages ? 5 : 3;
+        sweep(GetParam(), each.load, [&](const outcome& run) {
+            desktop::pump();
+            const int32_t count = thumbnail_count(window);
+            ASSERT_GE(count, 2) << "an earlier item went";
+            // A page that failed is passed over; those after it still come, in order.
+            int32_t previous = 0;
+            for (int32_t item = 0; item < count; ++item) {
+                int32_t page = 0;
+                EXPECT_OK(QM_GUI_thumbnail_data_get(window, item, QM_THUMBNAIL_PAGE, &page));
+                if (item < 2) {
+                    EXPECT_EQ(page, 1) << "item " << item;
+                } else {
+                    EXPECT_GT(page, std::exchange(previous, page)) << "item " << item;
+                }
+            }
+            if (count < whole) {
+                EXPECT_NE(run.result, 0) << "pages went missing without an error";
+            }
+            EXPECT_EQ(read_file(document), document_bytes);
+            DestroyWindow(window);
+            make_window();
+            ASSERT_OK(QM_GUI_thumbnail_attribute_set(window, QM_THUMBNAIL_ALL_PAGES, each.takes_all_pages));
+        });
+        DestroyWindow(window);
+        if (HasFatalFailure()) return;
+    }
+    desktop::pump();
+    EXPECT_EQ(desktop::gdi_object_count(), objects) << "the failed loads left system objects behind";
+}
+
+/// The page window hands what it loaded to the caller, who deletes it: a load by name or dropped that fails appends
+/// the pages that it read, whole, after the earlier pages, and says so when a page is missing.
+TEST_P(strip_loads, a_failed_page_load_keeps_what_it_read) {
+    // A window of its own for each run, as its list of pages grows only once in the window's life.
+    HWND window = nullptr;
+    const auto make_window = [&] {
+        EXPECT_OK(QM_GUI_page_window_create(nullptr, 5, "pages", 20, 300, 240, 200, &window));
+        fill_pages(window);
+    };
+    const auto page_count = [&] {
+        int32_t count = 0;
+        EXPECT_OK(QM_GUI_page_count_get(window, &count));
+        return count;
+    };
+    const auto remove_loaded = [&] {
+        for (int32_t count = page_count(); count > 2; --count) {
+            HQUIL loaded = nullptr;
+            EXPECT_OK(QM_GUI_page_handle_get(window, count, &loaded));
+            EXPECT_OK(QM_GUI_page_remove(window, count));
+            const image owned(loaded);
+        }
+    };
+    const std::vector<std::pair<std::string, std::function<int32_t()>>> loads = {
+        {"by name", [&] { return QM_GUI_page_file_append(window, document.c_str()); }},
+        {"dropped", [&] { return dropped(window, document); }},
+    };
+    make_window();
+    for (const auto& [name, load] : loads) {
+        ASSERT_OK(load());
+        ASSERT_EQ(page_count(), 5) << name;
+        remove_loaded();
+    }
+    DestroyWindow(window);
+    desktop::pump();
+    const int32_t objects = desktop::gdi_object_count();
+    const HQUIL earlier[] = {photo, indexed};
+    for (const auto& [name, load] : loads) {
+        SCOPED_TRACE(name);
+        make_window();
+        sweep(GetParam(), load, [&](const outcome& run) {
+            // A reader that lost its reads may keep the rows before, with a warning.
+            const bool is_cut = !warnings().empty();
+            desktop::pump();
+            const int32_t count = page_count();
+            ASSERT_GE(count, 2) << "an earlier page went";
+            // A page that failed is passed over; those after it still come, in order. Each has a size of its own.
+            auto next = pages_before.begin();
+            for (int32_t page = 1; page <= count; ++page) {
+                HQUIL shown = nullptr;
+                EXPECT_OK(QM_GUI_page_handle_get(window, page, &shown));
+                if (page <= 2) {
+                    EXPECT_EQ(shown, earlier[page - 1]) << "page " << page;
+                    continue;
+                }
+                const pixel_grid pixels = pixels_of(shown);
+                next = std::find_if(next, pages_before.end(), [&](const pixel_grid& source) {
+                    return source.width == pixels.width && source.height == pixels.height;
+                });
+                ASSERT_NE(next, pages_before.end()) << "page " << page << " is not one of the file's, or out of order";
+                if (!is_cut) {
+                    EXPECT_EQ(pixels, *next) << "page " << page;
+                }
+                ++next;
+            }
+            if (count < 5) {
+                EXPECT_NE(run.result, 0) << "pages went missing without an error";
+            }
+            remove_loaded();
+            EXPECT_EQ(read_file(document), document_bytes);
+            DestroyWindow(window);
+            make_window();
+        });
+        DestroyWindow(window);
+        if (HasFatalFailure()) return;
+    }
+    desktop::pump();
+    EXPECT_EQ(desktop::gdi_object_count(), objects) << "the failed loads left system objects behind";
+}
+
 /// The histogram's counts go to the clipboard as text, in the system's global memory: a copy for which it runs out
 /// leaves what the clipboard held.
 TEST_F(window_scene, counts_copied_without_global_memory_leave_the_clipboard) {
@@ -610,6 +965,8 @@ TEST_F(window_scene, counts_copied_without_global_memory_leave_the_clipboard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, ready_made_windows, testing::ValuesIn(memory_faults),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+INSTANTIATE_TEST_SUITE_P(faults, strip_loads, testing::ValuesIn(reading_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace
