@@ -808,11 +808,13 @@ TEST_P(strip_loads, a_failed_thumbnail_load_keeps_what_it_read) {
         EXPECT_OK(QM_GUI_thumbnail_window_create(nullptr, "thumbnails", 400, 200, 240, 160, &window));
         fill_thumbnails(window);
     };
-    const std::vector<thumbnail_load> loads = {
+    std::vector<thumbnail_load> loads = {
         {"by name", [&] { return QM_GUI_thumbnail_file_append(window, document.c_str()); }},
         {"from a folder", [&] { return QM_GUI_thumbnail_dir_append(window, own_folder.path().c_str(), "*.tif"); }, 0},
         {"dropped", [&] { return dropped(window, document); }},
     };
+    // The others come to the same loader, which the 64-bit build sweeps from each.
+    if (runs_emulated) loads.resize(1);
     make_window();
     for (const thumbnail_load& each : loads) {
         ASSERT_OK(QM_GUI_thumbnail_attribute_set(window, QM_THUMBNAIL_ALL_PAGES, each.takes_all_pages));
@@ -880,10 +882,11 @@ TEST_P(strip_loads, a_failed_page_load_keeps_what_it_read) {
             const image owned(loaded);
         }
     };
-    const std::vector<std::pair<std::string, std::function<int32_t()>>> loads = {
+    std::vector<std::pair<std::string, std::function<int32_t()>>> loads = {
         {"by name", [&] { return QM_GUI_page_file_append(window, document.c_str()); }},
         {"dropped", [&] { return dropped(window, document); }},
     };
+    if (runs_emulated) loads.resize(1);
     make_window();
     for (const auto& [name, load] : loads) {
         ASSERT_OK(load());
