@@ -321,7 +321,10 @@ TEST_P(display_loads, a_failed_load_into_a_window_hands_out_no_image) {
         image loaded;
         ASSERT_OK(QM_load_file(name.c_str(), loaded.out()));
         const pixel_grid expected = pixels_of(loaded);
+        // A first load without faults makes what the system keeps from then on.
         HQUIL created = nullptr;
+        ASSERT_OK(load(loaded.out(), &created));
+        EXPECT_EQ(created, static_cast<HQUIL>(loaded));
         const size_t system_objects = all_gdi_handles().count();
         sweep(
             kind, [&] { return load(loaded.out(), &created); },
