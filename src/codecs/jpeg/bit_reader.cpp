@@ -59,18 +59,28 @@ void bit_reader::unstuff() {
     input_.skip(piece.size() - rest.size());
 }
 
-bool bit_reader::restart() {
+std::optional<size_t> bit_reader::restart_offset() {
     const size_t unused = size_ - std::min(size_, position_ / 8);
-    if (!has_ended_ || unused >= restart_search_size) return false;
+    if (!has_ended_ || unused >= restart_search_size) return std::nullopt;
     const const_bytes ahead = input_.peek(restart_search_size - unused);
     for (size_t offset = 0; offset < ahead.size(); ++offset) {
-        if (begins_with_restart(ahead.subspan(offset))) {
-            input_.skip(offset + marker_size);
-            start_segment();
-            return true;
-        }
+        if (begins_with_restart(ahead.subspan(offset))) return offset;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool bit_reader::restart() {
+    const std::optional<size_t> offset = restart_offset();
+    if (!offset) return false;
+    input_.skip(*offset + marker_size);
+    start_segment();
+    return true;
+}
+
+coded_value bit_reader::decode_past_end(const JPG_huff_table& table) {
+    static constexpr std::array<uint8_t, 2 * sizeof(size_t) + 2 * bit_cursor::max_step / 8> zeros{};
+    bit_cursor cursor(zeros.data(), 0);
+    return cursor.decode(table);
 }
 
 bool bit_reader::is_at_marker() const {

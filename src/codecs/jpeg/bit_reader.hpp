@@ -95,8 +95,17 @@ public:
     /// Whether more bits were taken than there were.
     bool has_overrun() const { return has_overrun_ || position_ > size_ * 8; }
 
+    /// Whether restart() would find a marker. Once the data have overrun, the answer no longer changes.
+    bool has_restart_ahead() { return restart_offset().has_value(); }
+
+    /// What a unit decodes once the data have overrun: every unit then reads zero bits.
+    static coded_value decode_past_end(const JPG_huff_table& table);
+
 private:
     static constexpr size_t chunk_size = 8192;
+
+    /// Of the restart marker that restart() goes on after, from the input's position.
+    std::optional<size_t> restart_offset();
 
     void start_segment();
     void refill();

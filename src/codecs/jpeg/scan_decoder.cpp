@@ -197,18 +197,81 @@ int32_t scan_decoder::predict(component_state& component, const mcu_place& place
     return predicted(scan_.first, row[x - 1] >> shift, above[x] >> shift, above[x - 1] >> shift);
 }
 
-void scan_decoder::decode_row(planes<uint16_t>& samples, int32_t mcu_row) {
+bool scan_decoder::is_past_data() {
+    const bool looks_for_restarts = restart_interval_ != 0 || finds_restarts_;
+    return bits_.has_overrun() && !(looks_for_restarts && bits_.has_restart_ahead());
+}
+
+/// The difference that each unit decodes to, by its symbol (H.1.2.2).
+int32_t lossless_difference(const coded_value& symbol) {
+    return halves(symbol.run, symbol.size) == largest_difference_category ? largest_difference : symbol.value;
+}
+
+/// Past the data, the differences are known, and only the predictions are left to work out.
+template <bool IsPastData>
+void scan_decoder::decode_samples(planes<uint16_t>& samples, int32_t mcu_row) {
+    std::array<int32_t, max_components> known_differences{};
+    if constexpr (IsPastData) {
+        for (const scan_component& member : scan_.components()) {
+            known_differences[member.component] =
+                lossless_difference(bit_reader::decode_past_end(*components_[member.component].dc_table));
+        }
+    }
+    const int shift = scan_.point_transform();
     const auto decode_sample = [&](const mcu_place& place, uint16_t* row, int32_t x) {
         component_state& component = components_[place.component];
         last_prediction_ = predict(component, place, row, row - samples[place.component].stride(), x);
-        bits_.decode_unit([&](bit_cursor& bits) {
-            const coded_value symbol = bits.decode(*component.dc_table);
-            const bool is_largest = halves(symbol.run, symbol.size) == largest_difference_category;
-            const int32_t sample = last_prediction_ + (is_largest ? largest_difference : symbol.value);
-            row[x] = static_cast<uint16_t>(sample << scan_.point_transform());
-        });
+        const auto put = [&](int32_t known) { row[x] = static_cast<uint16_t>((last_prediction_ + known) << shift); };
+        if constexpr (IsPastData) {
+            put(known_differences[place.component]);
+        } else {
+            bits_.decode_unit([&](bit_cursor& bits) { put(lossless_difference(bits.decode(*component.dc_table))); });
+        }
     };
-    order_.walk_row(samples, mcu_row, [&] { begin_mcu(); }, decode_sample);
+    const auto begin = [&] {
+        if constexpr (!IsPastData) begin_mcu();
+    };
+    order_.walk_row(samples, mcu_row, begin, decode_sample);
+}
+
+/// A scan of one component past the data, a row at a time: each sample then depends on those before it alone, in a
+/// loop that asks once what is known for the whole row.
+void scan_decoder::predict_past_data(plane<uint16_t>& samples, int32_t y) {
+    const mcu_place place{.component = scan_.members[0].component, .factors = {1, 1}};
+    component_state& component = components_[place.component];
+    const int32_t known = lossless_difference(bit_reader::decode_past_end(*component.dc_table));
+    const int shift = scan_.point_transform();
+    uint16_t* const row = samples.row(y).data();
+    const uint16_t* const above = row - samples.stride();
+    const auto put = [&](int32_t x, int32_t prediction) {
+        row[x] = static_cast<uint16_t>((prediction + known) << shift);
+    };
+
+    last_prediction_ = predict(component, place, row, above, 0);
+    put(0, last_prediction_);
+    const auto fill = [&](auto prediction_at) {
+        for (int32_t x = 1; x < order_.mcus_per_row(); ++x) put(x, last_prediction_ = prediction_at(x));
+    };
+    const auto left = [&](int32_t x) { return row[x - 1] >> shift; };
+    if (component.is_in_first_line) {
+        fill(left);
+    } else if (scan_.first == 0) {
+        fill([prediction = last_prediction_](int32_t) { return prediction; });
+    } else {
+        fill([&, predictor = scan_.first](int32_t x) {
+            return predicted(predictor, left(x), above[x] >> shift, above[x - 1] >> shift);
+        });
+    }
+}
+
+void scan_decoder::decode_row(planes<uint16_t>& samples, int32_t mcu_row) {
+    if (scan_.count == 1 && is_past_data()) {
+        predict_past_data(samples[scan_.members[0].component], mcu_row);
+    } else if (is_past_data()) {
+        decode_samples<true>(samples, mcu_row);
+    } else {
+        decode_samples<false>(samples, mcu_row);
+    }
     for (component_state& component : components_) component.is_in_first_line = false;
 }
 

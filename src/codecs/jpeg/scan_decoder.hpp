@@ -42,6 +42,14 @@ private:
     }
     void restart_if_due();
 
+    /// Whether the data have run out for good: no restart marker can take decoding further, so each unit reads zero
+    /// bits and each component's next symbol is known.
+    bool is_past_data();
+
+    template <bool IsPastData>
+    void decode_samples(planes<uint16_t>& samples, int32_t mcu_row);
+    void predict_past_data(plane<uint16_t>& samples, int32_t y);
+
     void walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block);
     void decode_dc(bit_cursor& bits, component_state& component, block& coefficients) const;
     void decode_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients);

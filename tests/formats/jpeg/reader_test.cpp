@@ -176,6 +176,26 @@ TEST(JpegReader, LosslessFollowsTheStandard) {
               0x858180U);
 }
 
+TEST(JpegReader, LosslessDataCutShortGoOnFromTheLastPrediction) {
+    // A table whose code of one 0 bit stands for the difference category 2: past the data, every sample reads zero
+    // bits and is its prediction less 3.
+    const byte_vector table = segment(dht, byte_vector{0x00, 1, 1, 1, 1} + byte_vector(12) + byte_vector{2, 0, 1, 5});
+    const auto file = [&](const byte_vector& header, const byte_vector& rest) {
+        return plain_start() + table + header + rest + marker(eoi);
+    };
+    // +20, +2 and +1 fill two bytes, which end the first row.
+    const byte_vector first_row = coded().bits(0b1110, 4).bits(20, 5).bits(0b0, 1).bits(2, 2).bits(0b110, 3).bits(1, 1);
+    EXPECT_EQ(loaded_values(file(frame(sof3, 8, 3, 4), scan({1}, 4, 0) + first_row)),
+              (values{148, 150, 151, 145, 144, 142, 142, 138, 133, 139, 132, 124}));
+
+    // The data of the first row end early, but a restart marker lets the second go on.
+    const byte_vector short_row = coded().bits(0b0, 1).bits(2, 2).bits(0b110, 3).bits(1, 1);
+    const byte_vector second_row = coded().bits(0b110, 3).bits(0, 1).bits(0b0, 1).bits(3, 2).bits(0b10, 2);
+    EXPECT_EQ(loaded_values(file(restart_interval(3) + frame(sof3, 8, 3, 2),
+                                 scan({1}, 4, 0) + short_row + marker(rst0) + second_row)),
+              (values{130, 131, 131, 127, 130, 130}));
+}
+
 TEST(JpegReader, ProgressiveScansCanBeCutShort) {
     const byte_vector start = plain_start() + frame(sof2, 8, 8, 8) + scan({1}, 0, 0, 1) + coded().dc(5);
     const byte_vector refinement = scan({1}, 0, 0, 0x10) + coded().bits(1, 1);
