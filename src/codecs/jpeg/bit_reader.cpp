@@ -77,10 +77,9 @@ bool bit_reader::restart() {
     return true;
 }
 
-coded_value bit_reader::decode_past_end(const JPG_huff_table& table) {
-    static constexpr std::array<uint8_t, 2 * sizeof(size_t) + 2 * bit_cursor::max_step / 8> zeros{};
-    bit_cursor cursor(zeros.data(), 0);
-    return cursor.decode(table);
+bit_cursor bit_reader::past_end() {
+    static constexpr std::array<uint8_t, coded_block_reach + sizeof(size_t)> zeros{};
+    return {zeros.data(), 0};
 }
 
 bool bit_reader::is_at_marker() const {

@@ -98,8 +98,8 @@ public:
     /// Whether restart() would find a marker. Once the data have overrun, the answer no longer changes.
     bool has_restart_ahead() { return restart_offset().has_value(); }
 
-    /// What a unit decodes once the data have overrun: every unit then reads zero bits.
-    static coded_value decode_past_end(const JPG_huff_table& table);
+    /// What each unit reads once the data have overrun: zero bits, as many as a block can take.
+    static bit_cursor past_end();
 
 private:
     static constexpr size_t chunk_size = 8192;

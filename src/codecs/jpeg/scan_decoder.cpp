@@ -166,7 +166,32 @@ void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto deco
     corrections.apply(coefficients, known, shift);
 }
 
+/// Past the data, every block of a component decodes to the same coefficients, but for the DC predictor that it moves
+/// on.
+void scan_decoder::fill_blocks_past_data(planes<block>& blocks, int32_t mcu_row) {
+    std::array<block, max_components> known_blocks{};
+    for (const scan_component& member : scan_.components()) {
+        const component_state& component = components_[member.component];
+        block& known = known_blocks[member.component];
+        bit_cursor bits = bit_reader::past_end();
+        known[0] = static_cast<int16_t>(bits.decode(*component.dc_table).value);
+        decode_sequential_ac(bits, *component.ac_table, known);
+    }
+    order_.walk_row(
+        blocks, mcu_row, [] {},
+        [&](const mcu_place& place, block* row, int32_t x) {
+            component_state& component = components_[place.component];
+            const block& known = known_blocks[place.component];
+            row[x] = known;
+            row[x][0] = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + known[0]);
+        });
+}
+
 void scan_decoder::decode_row(planes<block>& blocks, int32_t mcu_row) {
+    if (frame_.mode == coding_mode::sequential && is_past_data()) {
+        fill_blocks_past_data(blocks, mcu_row);
+        return;
+    }
     if (frame_.mode == coding_mode::sequential) {
         walk_blocks(blocks, mcu_row, [](bit_cursor& bits, component_state& component, block& coefficients) {
             const int32_t difference = bits.decode(*component.dc_table).value;
@@ -214,7 +239,7 @@ void scan_decoder::decode_samples(planes<uint16_t>& samples, int32_t mcu_row) {
     if constexpr (IsPastData) {
         for (const scan_component& member : scan_.components()) {
             known_differences[member.component] =
-                lossless_difference(bit_reader::decode_past_end(*components_[member.component].dc_table));
+                lossless_difference(bit_reader::past_end().decode(*components_[member.component].dc_table));
         }
     }
     const int shift = scan_.point_transform();
@@ -234,12 +259,12 @@ void scan_decoder::decode_samples(planes<uint16_t>& samples, int32_t mcu_row) {
     order_.walk_row(samples, mcu_row, begin, decode_sample);
 }
 
-/// A scan of one component past the data, a row at a time: each sample then depends on those before it alone, in a
-/// loop that asks once what is known for the whole row.
-void scan_decoder::predict_past_data(plane<uint16_t>& samples, int32_t y) {
-    const mcu_place place{.component = scan_.members[0].component, .factors = {1, 1}};
+/// A component's row past the data, worked out on its own in a loop that asks once what is known for the whole row.
+/// The component must have one sample in each MCU, and its predictions may not depend on other components.
+void scan_decoder::predict_past_data(int component_index, plane<uint16_t>& samples, int32_t y) {
+    const mcu_place place{.component = component_index, .factors = {1, 1}};
     component_state& component = components_[place.component];
-    const int32_t known = lossless_difference(bit_reader::decode_past_end(*component.dc_table));
+    const int32_t known = lossless_difference(bit_reader::past_end().decode(*component.dc_table));
     const int shift = scan_.point_transform();
     uint16_t* const row = samples.row(y).data();
     const uint16_t* const above = row - samples.stride();
@@ -264,13 +289,24 @@ void scan_decoder::predict_past_data(plane<uint16_t>& samples, int32_t y) {
     }
 }
 
+/// Predictor 0 carries the last prediction from one component to the next, and other predictors take only the
+/// component's own samples: where each has one sample in each MCU, the components can then be worked out one by one.
+bool scan_decoder::has_separate_components() const {
+    const auto has_one_sample = [&](const scan_component& member) {
+        const grid factors = frame_.factors(member.component);
+        return factors.across == 1 && factors.down == 1;
+    };
+    return scan_.count == 1 || (scan_.first != 0 && std::ranges::all_of(scan_.components(), has_one_sample));
+}
+
 void scan_decoder::decode_row(planes<uint16_t>& samples, int32_t mcu_row) {
-    if (scan_.count == 1 && is_past_data()) {
-        predict_past_data(samples[scan_.members[0].component], mcu_row);
-    } else if (is_past_data()) {
-        decode_samples<true>(samples, mcu_row);
-    } else {
+    if (!is_past_data()) {
         decode_samples<false>(samples, mcu_row);
+    } else if (has_separate_components()) {
+        for (const scan_component& member : scan_.components())
+            predict_past_data(member.component, samples[member.component], mcu_row);
+    } else {
+        decode_samples<true>(samples, mcu_row);
     }
     for (component_state& component : components_) component.is_in_first_line = false;
 }

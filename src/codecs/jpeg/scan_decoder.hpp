@@ -48,7 +48,9 @@ private:
 
     template <bool IsPastData>
     void decode_samples(planes<uint16_t>& samples, int32_t mcu_row);
-    void predict_past_data(plane<uint16_t>& samples, int32_t y);
+    void fill_blocks_past_data(planes<block>& blocks, int32_t mcu_row);
+    bool has_separate_components() const;
+    void predict_past_data(int component_index, plane<uint16_t>& samples, int32_t y);
 
     void walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block);
     void decode_dc(bit_cursor& bits, component_state& component, block& coefficients) const;

@@ -196,6 +196,20 @@ TEST(JpegReader, LosslessDataCutShortGoOnFromTheLastPrediction) {
               (values{130, 131, 131, 127, 130, 130}));
 }
 
+TEST(JpegReader, SequentialDataCutShortRepeatWhatZeroBitsDecodeTo) {
+    // Here zero bits are the DC difference -3, and the plain AC table takes them for the end of the block.
+    const byte_vector table = segment(dht, byte_vector{0x00, 1, 1, 1} + byte_vector(13) + byte_vector{2, 0, 1});
+    // Two blocks of +1 fill three bytes, which end the first row of blocks.
+    const byte_vector data = coded().bits(0b110, 3).bits(1, 1).symbol(0).bits(0b110, 3).bits(1, 1).symbol(0);
+    const pixel_grid pixels =
+        pixels_of(load_bytes(plain_start() + table + frame(sof0, 8, 16, 24) + scan({1}) + data + marker(eoi)));
+    values levels;
+    for (int32_t y = 0; y < pixels.height; y += 8) {
+        for (int32_t x = 0; x < pixels.width; x += 8) levels.push_back(pixels.at(x, y));
+    }
+    EXPECT_EQ(levels, (values{129, 130, 127, 124, 121, 118}));
+}
+
 TEST(JpegReader, ProgressiveScansCanBeCutShort) {
     const byte_vector start = plain_start() + frame(sof2, 8, 8, 8) + scan({1}, 0, 0, 1) + coded().dc(5);
     const byte_vector refinement = scan({1}, 0, 0, 0x10) + coded().bits(1, 1);
