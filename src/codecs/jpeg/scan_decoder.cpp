@@ -53,6 +53,11 @@ private:
     }
 }
 
+/// The difference that each unit decodes to, by its symbol (ITU-T T.81 H.1.2.2).
+int32_t lossless_difference(const coded_value& symbol) {
+    return halves(symbol.run, symbol.size) == largest_difference_category ? largest_difference : symbol.value;
+}
+
 }  // namespace
 
 Status check_scan(const JPG_state& state, const scan_header& scan) {
@@ -225,11 +230,6 @@ int32_t scan_decoder::predict(component_state& component, const mcu_place& place
 bool scan_decoder::is_past_data() {
     const bool looks_for_restarts = restart_interval_ != 0 || finds_restarts_;
     return bits_.has_overrun() && !(looks_for_restarts && bits_.has_restart_ahead());
-}
-
-/// The difference that each unit decodes to, by its symbol (H.1.2.2).
-int32_t lossless_difference(const coded_value& symbol) {
-    return halves(symbol.run, symbol.size) == largest_difference_category ? largest_difference : symbol.value;
 }
 
 /// Past the data, the differences are known, and only the predictions are left to work out.
