@@ -13,8 +13,6 @@
 namespace qm::test {
 namespace {
 
-uint32_t size_of(const byte_vector& bytes) { return static_cast<uint32_t>(bytes.size()); }
-
 class every_format : public testing::TestWithParam<fault> {
 protected:
     temporary_folder folder;
@@ -56,30 +54,7 @@ TEST_P(every_format, load_fails_cleanly_and_hands_out_no_half_image) {
         SCOPED_TRACE(testing::Message() << each);
         const byte_vector file = save_bytes(banded_picture(each.kind), each.save_code());
         if (!load_errors(file).empty()) continue;  // a headerless coding, which detection cannot find
-        const pixel_grid expected = pixels_of(load_bytes(file));
-        write_file(name, file);
-
-        image loaded;
-        const auto judge = [&](const outcome& run) {
-            if (run.result != 0) {
-                EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
-            } else if (!run.has_failed || warnings().empty()) {
-                EXPECT_EQ(pixels_of(loaded), expected) << "a load said it succeeded with pixels missing";
-            }
-            loaded = image();
-        };
-        sweep(kind, [&] { return QM_load_file(name.c_str(), loaded.out()); }, judge);
-        if (reaches_memory(kind)) {
-            sweep(kind, [&] { return QM_load_mem(file.data(), size_of(file), 1, 1, loaded.out()); }, judge);
-        }
-
-        // The questions that come before a load meet the same failures.
-        int32_t format = 0, compression = 0, pages = 0;
-        QM_DIB_header header{};
-        sweep(
-            kind, [&] { return QM_fltr_pageinfo_get(name.c_str(), 1, &format, &compression, &header); },
-            [](const outcome&) {});
-        sweep(kind, [&] { return QM_page_count_get(name.c_str(), &pages); }, [](const outcome&) {});
+        sweep_load(kind, name, file);
         if (HasFatalFailure()) return;
     }
 }

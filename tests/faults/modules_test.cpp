@@ -371,39 +371,7 @@ TEST_P(module_coding, a_load_fails_cleanly_and_hands_out_no_half_image) {
     if (kind == fault::write) GTEST_SKIP() << "a load writes nothing";
     for (const auto& [shown, file] : files_to_load(codings)) {
         SCOPED_TRACE(shown);
-        const pixel_grid expected = pixels_of(load_bytes(file));
-        write_file(name, file);
-
-        image loaded;
-        const auto judge = [&](const outcome& run) {
-            if (run.result != 0) {
-                EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
-            } else if (!run.has_failed || warnings().empty()) {
-                EXPECT_EQ(pixels_of(loaded), expected) << "a load said it succeeded with pixels missing";
-            }
-            loaded = image();
-        };
-        sweep(kind, [&] { return QM_load_file(name.c_str(), loaded.out()); }, judge);
-        if (reaches_memory(kind))
-            sweep(kind, [&] { return QM_load_mem(file.data(), size_of(file), 1, 1, loaded.out()); }, judge);
-
-        // The questions that come before a load ask the module's format too.
-        int32_t format = 0, compression = 0, pages = 0;
-        QM_DIB_header header{};
-        sweep(
-            kind, [&] { return QM_fltr_pageinfo_get(name.c_str(), 1, &format, &compression, &header); },
-            [&](const outcome& run) {
-                if (!run.has_failed) {
-                    EXPECT_EQ(header.width, expected.width);
-                }
-            });
-        sweep(
-            kind, [&] { return QM_page_count_get(name.c_str(), &pages); },
-            [&](const outcome& run) {
-                if (!run.has_failed) {
-                    EXPECT_EQ(pages, 1);
-                }
-            });
+        sweep_load(kind, name, file);
         if (HasFatalFailure()) return;
     }
 }
@@ -453,18 +421,6 @@ TEST_P(module_coding, bare_data_loads_whole_or_not_at_all) {
     }
 }
 
-std::vector<pixel_grid> pages_of(const std::string& name) {
-    int32_t count = 0;
-    EXPECT_OK(QM_page_count_get(name.c_str(), &count));
-    std::vector<pixel_grid> pages;
-    for (int32_t number = 1; number <= count; ++number) {
-        image loaded;
-        EXPECT_OK(QM_fltr_load_file(name.c_str(), number, loaded.out()));
-        pages.push_back(pixels_of(loaded));
-    }
-    return pages;
-}
-
 // The module's format counts the new page before writing it: after a failure the library must take the file, or the
 // caller's memory, back to the pages it had.
 TEST_P(module_coding, adding_a_page_of_the_modules_format_keeps_those_before) {
@@ -477,20 +433,7 @@ TEST_P(module_coding, adding_a_page_of_the_modules_format_keeps_those_before) {
     ASSERT_EQ(before.size(), 2U);
 
     const image added = noise_image(24, 20, 8, 5);
-    sweep(
-        kind, [&] { return QM_fltr_save_file(added, name.c_str(), code, 0, 0); },
-        [&](const outcome& run) {
-            if (run.has_failed) {
-                EXPECT_EQ(read_file(name), original) << "a failed save changed the pages already there";
-                write_file(name, original);
-                return;
-            }
-            std::vector<pixel_grid> after = pages_of(name);
-            ASSERT_EQ(after.size(), 3U);
-            EXPECT_EQ(after.back(), pixels_of(added));
-            after.pop_back();
-            EXPECT_EQ(after, before);
-        });
+    sweep_page_added(kind, name, code, added);
 
     if (reaches_memory(kind)) {
         byte_vector memory(original.size() * 3);

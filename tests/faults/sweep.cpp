@@ -10,6 +10,7 @@
 #include "core/memory.hpp"
 #include "faults/open_files.hpp"
 #include "os/file.hpp"
+#include "support/files.hpp"
 #include "support/probes.hpp"
 
 namespace qm::test {
@@ -254,6 +255,75 @@ int32_t sweep(fault kind, const std::function<int32_t()>& call, const std::funct
         ADD_FAILURE() << "the call met the failure at its last planned number, " << plan.numbers.back();
     }
     return runs;
+}
+
+std::vector<pixel_grid> pages_of(const std::string& name) {
+    int32_t count = 0;
+    EXPECT_OK(QM_page_count_get(name.c_str(), &count));
+    std::vector<pixel_grid> pages;
+    for (int32_t number = 1; number <= count; ++number) {
+        image loaded;
+        EXPECT_OK(QM_fltr_load_file(name.c_str(), number, loaded.out()));
+        pages.push_back(pixels_of(loaded));
+    }
+    return pages;
+}
+
+void sweep_load(fault kind, const std::string& name, const byte_vector& file) {
+    write_file(name, file);
+    const pixel_grid expected = pixels_of(load_bytes(file));
+    image loaded;
+    const auto judge = [&](const outcome& run) {
+        if (run.result != 0) {
+            EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
+        } else if (!run.has_failed || warnings().empty()) {
+            EXPECT_EQ(pixels_of(loaded), expected) << "a load said it succeeded with pixels missing";
+        }
+        loaded = image();
+    };
+    sweep(kind, [&] { return QM_load_file(name.c_str(), loaded.out()); }, judge);
+    if (reaches_memory(kind)) {
+        sweep(
+            kind, [&] { return QM_load_mem(file.data(), static_cast<uint32_t>(file.size()), 1, 1, loaded.out()); },
+            judge);
+    }
+
+    int32_t format = 0, compression = 0, pages = 0, plain_pages = 0;
+    QM_DIB_header header{};
+    EXPECT_OK(QM_page_count_get(name.c_str(), &plain_pages));
+    sweep(
+        kind, [&] { return QM_fltr_pageinfo_get(name.c_str(), 1, &format, &compression, &header); },
+        [&](const outcome& run) {
+            if (!run.has_failed) {
+                EXPECT_EQ(header.width, expected.width);
+            }
+        });
+    sweep(
+        kind, [&] { return QM_page_count_get(name.c_str(), &pages); },
+        [&](const outcome& run) {
+            if (!run.has_failed) {
+                EXPECT_EQ(pages, plain_pages);
+            }
+        });
+}
+
+void sweep_page_added(fault kind, const std::string& name, uint32_t code, HQUIL added) {
+    const byte_vector original = read_file(name);
+    const std::vector<pixel_grid> before = pages_of(name);
+    sweep(
+        kind, [&] { return QM_fltr_save_file(added, name.c_str(), code, 0, 0); },
+        [&](const outcome& run) {
+            if (run.has_failed) {
+                EXPECT_EQ(read_file(name), original) << "a failed save changed the pages already there";
+                write_file(name, original);
+                return;
+            }
+            std::vector<pixel_grid> after = pages_of(name);
+            ASSERT_EQ(after.size(), before.size() + 1);
+            EXPECT_EQ(after.back(), pixels_of(added));
+            after.pop_back();
+            EXPECT_EQ(after, before);
+        });
 }
 
 }  // namespace qm::test

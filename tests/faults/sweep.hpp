@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "support/formats.hpp"
@@ -109,5 +110,18 @@ std::vector<coding> one_form_per_coding();
 
 /// The I/O faults reach a save or load only through a handle; the others through every form.
 inline bool reaches_memory(fault kind) { return kind != fault::read && kind != fault::write; }
+
+/// The pages of the file `name`, each loaded by itself.
+std::vector<pixel_grid> pages_of(const std::string& name);
+
+/// Writes `file` to `name` and loads it from there and, where `kind` reaches memory, from memory: a failed load hands
+/// out no image, and one that succeeds gives what a plain load gives (or keeps what it read, with a warning). The
+/// questions that come before a load, its page's information and the page count, meet the same failures and answer
+/// as plain ones when they succeed.
+void sweep_load(fault kind, const std::string& name, const byte_vector& file);
+
+/// Adds `added` as a page to the file `name` of format `code`, which holds pages already: a failed save leaves the
+/// file byte for byte, one that succeeds puts the page after the others, which stay as they were.
+void sweep_page_added(fault kind, const std::string& name, uint32_t code, HQUIL added);
 
 }  // namespace qm::test
