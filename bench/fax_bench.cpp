@@ -158,6 +158,15 @@ void write_imr(const test::image& page, const std::string& name) {
     test::write_file(name, file);
 }
 
+/// An EPS file whose preview is the page in a Group 4 TIFF file; the reader loads the preview alone.
+void write_eps(const test::image& page, const std::string& name) {
+    int32_t had_preview = 0;
+    check(QM_image_control_get(QM_CONTROL_EPS_PREVIEW, &had_preview));
+    check(QM_image_control_set(QM_CONTROL_EPS_PREVIEW, 1));
+    saved_as(QM_SAVE_FORMAT(QM_FORMAT_EPS, QM_COMPRESSION_G4))(page, name);
+    check(QM_image_control_set(QM_CONTROL_EPS_PREVIEW, had_preview));
+}
+
 using page_source = const test::image& (*)();
 
 /// Loads the page from the file that `make` writes.
@@ -218,6 +227,7 @@ const job jobs[] = {
     unwrapping("KFX load", write_kfx, byte_wide_page),
     unwrapping("LV load", write_lv),
     unwrapping("IMR load", write_imr),
+    unwrapping("EPS load, Group 4 preview", write_eps),
     unwrapping("DCX load, run-length", QM_FORMAT_DCX),
     unwrapping_coded("BTR load, Group 3", QM_FORMAT_BTR, QM_COMPRESSION_G3),
     unwrapping_coded("BTR load, Group 3 2-D", QM_FORMAT_BTR, QM_COMPRESSION_G3_2D),

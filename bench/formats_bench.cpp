@@ -346,6 +346,36 @@ const coded_format formats[] = {
     {"ICO, 8-bit icon", QM_FORMAT_ICO, "ICO", gray_icon},
 };
 
+/// Headerless pixels: the picture's rows one after another, 8-bit grey or 24-bit colour, in rows of a width that
+/// needs no padding. The library takes the first row for the bottom one and the samples of a pixel in the order blue,
+/// green, red, ImageMagick the other way round; both read the same bytes, which is the same work either way.
+job raw_loading(const std::string& name, const test::image& (*picture)(), const char* magick_format) {
+    const int32_t width = picture().width(), height = picture().height(), bits = picture().bits();
+    const auto pixels = [picture, bits] {
+        byte_vector file;
+        for (const byte_vector& row : rows_of(picture(), bits)) file.insert(file.end(), row.begin(), row.end());
+        return file;
+    };
+    const auto ours = [=](benchmark::State& state) {
+        const byte_vector bytes = pixels();
+        for (auto _ : state) {
+            test::image loaded;
+            check(QM_load_raw_mem(bytes.data(), static_cast<uint32_t>(bytes.size()), width, height, bits, 0,
+                                  QM_COMPRESSION_NONE, loaded.out()));
+        }
+    };
+    const auto theirs = [=](benchmark::State& state) {
+        const byte_vector bytes = pixels();
+        for (auto _ : state) {
+            const wand_pointer wand = new_wand();
+            MagickSetSize(wand.get(), static_cast<size_t>(width), static_cast<size_t>(height));
+            MagickSetDepth(wand.get(), 8);
+            magick_read(wand.get(), magick_format, bytes);
+        }
+    };
+    return {name + " load", 1.0, ours, "ImageMagick", theirs};
+}
+
 const std::vector<job> jobs = [] {
     std::vector<job> all;
     for (const coded_format& coded : formats) {
@@ -353,6 +383,8 @@ const std::vector<job> jobs = [] {
         all.push_back(saving(coded));
     }
     for (const made_file& made : files_made) all.push_back(loading(made.name, made.magick_format, made.file));
+    all.push_back(raw_loading("Raw, 8-bit grey", gray_photograph, "GRAY"));
+    all.push_back(raw_loading("Raw, 24-bit", photograph, "RGB"));
     return all;
 }();
 
