@@ -50,9 +50,25 @@ Result<int32_t*> detection_flag_of(int32_t format) {
     return &found->detection_flag();
 }
 
-int32_t detect_export(const load_source& source, int32_t* format) {
+/// A filter that finds no room for its look at the file declines it, so the stack tells whether the answer is sound.
+bool has_run_out_of_memory() {
+    for (int32_t index = 0;; ++index) {
+        const std::optional<err_record> record = iQM_err_record_get(QM_LEVEL_ERROR, index);
+        if (!record) return false;
+        if (record->code == QM_ERR_NO_MEMORY || record->code == QM_ERR_ALLOC_FAILED) return true;
+    }
+}
+
+/// The handle and memory forms count the refusals of system files as no error; a detection that ran out of memory has
+/// answered nothing, and every form says so.
+int32_t detect_export(const load_source& source, int32_t* format, bool counts_refusals) {
     write_optional(format, QM_FORMAT_UNKNOWN);
-    return framed([&] { write_optional(format, iQM_fltr_detect_format(source)); });
+    bool has_answered = false;
+    const int32_t count = framed([&] {
+        write_optional(format, iQM_fltr_detect_format(source));
+        has_answered = !has_run_out_of_memory();
+    });
+    return counts_refusals || !has_answered ? count : QM_SUCCESS;
 }
 
 }  // namespace
@@ -88,17 +104,15 @@ Status iQM_load_auto_detect_set(int32_t format, int32_t enabled) {
 Result<int32_t> iQM_load_auto_detect_get(int32_t format) { return *QM_TRY(detection_flag_of(format)); }
 
 QM_API int32_t QM_CALL QM_fltr_detect_file(const char* name, int32_t* format) {
-    return detect_export(named_file{name}, format);
+    return detect_export(named_file{name}, format, true);
 }
 
 QM_API int32_t QM_CALL QM_fltr_detect_FD(QM_file file, int32_t offset, int32_t* format) {
-    detect_export(file_at{file, offset}, format);
-    return QM_SUCCESS;
+    return detect_export(file_at{file, offset}, format, false);
 }
 
 QM_API int32_t QM_CALL QM_fltr_detect_mem(const void* data, uint32_t size, int32_t* format) {
-    detect_export(memory_source(data, size), format);
-    return QM_SUCCESS;
+    return detect_export(memory_source(data, size), format, false);
 }
 
 QM_API int32_t QM_CALL QPb_QPr_filter_detect(QM_IO_descriptor* io, int32_t* index) {

@@ -571,6 +571,98 @@ TEST_P(loads, a_later_page_of_a_file) {
 }
 /// @}
 
+/// @name The questions asked of a file by name or in memory, and a page of tiles put together from memory
+/// @{
+TEST_P(loads, the_questions_before_a_load_answer_as_plain_ones_or_fail) {
+    const fault kind = GetParam();
+    for (const coding& each : one_coding_per_format()) {
+        SCOPED_TRACE(testing::Message() << each);
+        const byte_vector file = save_bytes(banded_picture(each.kind), each.save_code());
+        if (!load_errors(file).empty()) continue;  // a headerless coding, which detection cannot find
+        write_file(name, file);
+        int32_t plain_format = 0, plain_compression = 0;
+        QM_DIB_header plain_header{};
+        ASSERT_OK(QM_info_get(name.c_str(), &plain_format, &plain_compression, &plain_header));
+        open_file handle(file);
+
+        struct question {
+            const char* name;
+            std::function<int32_t(int32_t*, int32_t*, QM_DIB_header*)> ask;
+            bool reads_a_file = true;
+            bool tells_all = false;  ///< the coding and header as well as the format
+        };
+        const std::vector<question> questions = {
+            {"information",
+             [&](int32_t* format, int32_t* compression, QM_DIB_header* header) {
+                 return QM_info_get(name.c_str(), format, compression, header);
+             },
+             true, true},
+            {"detection by name",
+             [&](int32_t* format, int32_t*, QM_DIB_header*) { return QM_fltr_detect_file(name.c_str(), format); }},
+            {"detection through a handle",
+             [&](int32_t* format, int32_t*, QM_DIB_header*) {
+                 handle.seek(0);
+                 return QM_fltr_detect_FD(handle, 0, format);
+             }},
+            {"detection in memory",
+             [&](int32_t* format, int32_t*, QM_DIB_header*) {
+                 return QM_fltr_detect_mem(file.data(), size_of(file), format);
+             },
+             false},
+        };
+        for (const question& asked : questions) {
+            SCOPED_TRACE(asked.name);
+            if (!asked.reads_a_file && !reaches_memory(kind)) continue;
+            int32_t format = 0, compression = 0;
+            QM_DIB_header header{};
+            sweep(
+                kind,
+                [&] {
+                    format = compression = 0;
+                    header = {};
+                    return asked.ask(&format, &compression, &header);
+                },
+                [&](const outcome& run) {
+                    if (run.has_failed) return;
+                    EXPECT_EQ(format, plain_format);
+                    if (asked.tells_all) {
+                        EXPECT_EQ(compression, plain_compression);
+                        EXPECT_EQ(std::tie(header.width, header.height, header.bits),
+                                  std::tie(plain_header.width, plain_header.height, plain_header.bits));
+                    }
+                });
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_P(loads, a_page_of_tiles_put_together_from_memory) {
+    const fault kind = GetParam();
+    if (!reaches_memory(kind)) GTEST_SKIP() << "memory has no reads to fail";
+    const byte_vector file = [] {
+        const scoped_control layout(QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_SIZE);
+        const scoped_control across(QM_CONTROL_TIFF_TILE_WIDTH, 16), down(QM_CONTROL_TIFF_TILE_HEIGHT, 16);
+        return save_bytes(noise_image(40, 20, 8), QM_FORMAT_TIFF);
+    }();
+    const QM_tile_rect block{1, 2, 2};  // of the three by two
+    for (const QM_tile_rect* tiles : {static_cast<const QM_tile_rect*>(nullptr), &block}) {
+        SCOPED_TRACE(tiles ? "a block" : "every tile");
+        image plain;
+        ASSERT_OK(QM_load_tiles_stitch_mem(file.data(), size_of(file), 1, tiles, plain.out()));
+        const pixel_grid expected = pixels_of(plain);
+        image loaded;
+        sweep(
+            kind, [&] { return QM_load_tiles_stitch_mem(file.data(), size_of(file), 1, tiles, loaded.out()); },
+            [&](const outcome& run) {
+                // A failure after the first tile hands out the image as far as it got, which is the caller's.
+                if (run.result != 0) loaded = image();
+                judge_load(run, loaded, expected);
+            });
+        if (HasFatalFailure()) return;
+    }
+}
+/// @}
+
 /// @name Text files
 /// @{
 TEST_P(loads, text_import) {
@@ -675,6 +767,32 @@ TEST_P(saves, under_the_controls_that_change_how_a_writer_works) {
             [&](const outcome& run) {
                 EXPECT_EQ(pixels_of(source), before) << "the failed save changed its image";
                 if (!run.has_failed) expect_same_file(read_file(name), expected);
+            });
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(saves, the_size_of_a_save_is_that_of_the_file_a_plain_save_writes) {
+    const fault kind = GetParam();
+    if (!reaches_memory(kind)) GTEST_SKIP() << "the size is counted without a file";
+    for (const coding& each : one_coding_per_format()) {
+        SCOPED_TRACE(testing::Message() << each);
+        const image source = banded_picture(each.kind);
+        const pixel_grid before = pixels_of(source);
+        uint32_t plain = 0;
+        ASSERT_OK(QM_save_file_size_calc(source, each.save_code(), &plain));
+        uint32_t size = 0;
+        sweep(
+            kind,
+            [&] {
+                size = 0;
+                return QM_save_file_size_calc(source, each.save_code(), &size);
+            },
+            [&](const outcome& run) {
+                EXPECT_EQ(pixels_of(source), before) << "the count changed its image";
+                if (!run.has_failed) {
+                    EXPECT_EQ(size, plain);
+                }
             });
         if (HasFatalFailure()) return;
     }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "faults/sweep.hpp"
@@ -144,6 +146,101 @@ TEST_P(pages, editing_in_place_keeps_the_file_whole) {
             EXPECT_OK(QM_mpi_delete(document));
             if (HasFatalFailure()) return;
         }
+    }
+}
+
+/// The same edits by the file's name: a failed one leaves the file byte for byte.
+TEST_P(pages, editing_by_name_keeps_the_file_byte_for_byte) {
+    const fault kind = GetParam();
+    int32_t edited = 0;
+    for (const int32_t format : formats_of_pages()) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const auto code = static_cast<uint32_t>(format);
+        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
+        for (uint32_t seed = 2; seed <= 4; ++seed) ASSERT_OK(QM_fltr_save_file(page(seed), name.c_str(), code, 0, 0));
+        const byte_vector original = read_file(name);
+        const std::vector<pixel_grid> before = pages_of(name);
+
+        struct edit {
+            const char* name;
+            std::function<int32_t()> run;
+            std::vector<size_t> order;  ///< the pages before that the file holds after it, by index
+        };
+        const std::vector<edit> edits = {
+            {"delete", [&] { return QM_fltr_pagedelete_file(name.c_str(), format, 2, 2); }, {0, 3}},
+            {"swap", [&] { return QM_fltr_pageswap_file(name.c_str(), format, 1, 3); }, {2, 1, 0, 3}},
+        };
+        for (const edit& each : edits) {
+            SCOPED_TRACE(each.name);
+            write_file(name, original);
+            if (each.run() != 0) continue;  // not every format of pages can edit them in place
+            ++edited;
+            write_file(name, original);
+            sweep(kind, each.run, [&](const outcome& run) {
+                if (run.has_failed) {
+                    EXPECT_EQ(read_file(name), original) << "a failed edit changed the file";
+                } else {
+                    std::vector<pixel_grid> expected;
+                    expected.reserve(each.order.size());
+                    for (const size_t index : each.order) expected.push_back(before[index]);
+                    EXPECT_EQ(pages_of(name), expected);
+                }
+                write_file(name, original);
+            });
+            if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_GT(edited, 0) << "no format edited its pages by name";
+}
+
+/// The questions asked of an attached file's pages, and a page handed out by itself.
+TEST_P(pages, asking_of_an_attached_file_answers_as_a_plain_question_or_fails) {
+    const fault kind = GetParam();
+    for (const int32_t format : formats_of_pages()) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const auto code = static_cast<uint32_t>(format);
+        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
+        ASSERT_OK(QM_fltr_save_file(page(2), name.c_str(), code, 0, 0));
+        const std::vector<pixel_grid> before = pages_of(name);
+
+        HQUIL_MPI document = nullptr;
+        ASSERT_OK(QM_mpi_create(&document, 2));
+        ASSERT_OK(QM_mpi_file_open(name.c_str(), document, format, QM_MPI_READ));
+        int32_t plain_compression = 0, plain_across = 0, plain_down = 0;
+        QM_DIB_header plain_header{};
+        ASSERT_OK(QM_mpf_page_info_get(document, 1, &plain_compression, &plain_header));
+        ASSERT_OK(QM_mpf_tile_count_get(document, 1, &plain_across, &plain_down));
+
+        int32_t compression = 0, across = 0, down = 0;
+        QM_DIB_header header{};
+        sweep(
+            kind, [&] { return QM_mpf_page_info_get(document, 1, &compression, &header); },
+            [&](const outcome& run) {
+                if (run.has_failed) return;
+                EXPECT_EQ(compression, plain_compression);
+                EXPECT_EQ(std::tie(header.width, header.height, header.bits),
+                          std::tie(plain_header.width, plain_header.height, plain_header.bits));
+            });
+        sweep(
+            kind, [&] { return QM_mpf_tile_count_get(document, 1, &across, &down); },
+            [&](const outcome& run) {
+                if (!run.has_failed) {
+                    EXPECT_EQ(std::tie(across, down), std::tie(plain_across, plain_down));
+                }
+            });
+        image loaded;
+        sweep(
+            kind, [&] { return QM_mpf_page_get(document, 1, loaded.out()); },
+            [&](const outcome& run) {
+                if (run.result != 0) {
+                    EXPECT_EQ(loaded, nullptr) << "a failed load handed out an image";
+                } else if (!run.has_failed || warnings().empty()) {
+                    EXPECT_EQ(pixels_of(loaded), before[1]) << "a load said it succeeded with pixels missing";
+                }
+                loaded = image();
+            });
+        EXPECT_OK(QM_mpi_delete(document));
+        if (HasFatalFailure()) return;
     }
 }
 
