@@ -110,8 +110,8 @@ QM_API int32_t QM_CALL QM_tile_count_get_mem(const void* data, uint32_t size, in
                                              int32_t* down);
 
 /* The format of a file, or QM_FORMAT_UNKNOWN, also for a file that cannot be opened. The output may be null. Programs,
- * archives and help files push an error of their own and QM_ERR_SYSTEM_FILE, but the last two functions always return
- * 0. A handle is left moved by `offset`. */
+ * archives and help files push an error of their own and QM_ERR_SYSTEM_FILE, but the last two functions return 0 for
+ * them: those two return the error count only when memory ran out. A handle is left moved by `offset`. */
 QM_API int32_t QM_CALL QM_fltr_detect_file(const char* name, int32_t* format);
 QM_API int32_t QM_CALL QM_fltr_detect_FD(QM_file file, int32_t offset, int32_t* format);
 QM_API int32_t QM_CALL QM_fltr_detect_mem(const void* data, uint32_t size, int32_t* format);
