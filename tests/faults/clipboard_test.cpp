@@ -12,8 +12,6 @@
 namespace qm::test {
 namespace {
 
-constexpr fault memory_faults[] = {fault::allocation, fault::container, fault::progress};
-
 /// What another application left on the clipboard.
 byte_vector earlier_content() {
     DIB_picture earlier(3, 2, 8);
@@ -187,7 +185,7 @@ TEST_P(clipboard, a_failed_merge_leaves_the_image) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, clipboard, testing::ValuesIn(memory_faults),
+INSTANTIATE_TEST_SUITE_P(faults, clipboard, testing::ValuesIn(memory_and_progress_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

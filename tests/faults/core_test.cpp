@@ -19,8 +19,6 @@ namespace {
 
 constexpr int32_t width = 37, height = 21;
 
-constexpr fault memory_faults[] = {fault::allocation, fault::container};
-
 /// A call that makes a new image from a source that it must leave alone.
 struct making {
     std::string name;

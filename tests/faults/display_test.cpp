@@ -15,8 +15,6 @@
 namespace qm::test {
 namespace {
 
-constexpr fault memory_faults[] = {fault::allocation, fault::container, fault::progress};
-
 constexpr int32_t width = 23, height = 17, device_size = 40;
 
 /// How a group shows its image; each allocates in its own way on the way to the device.
@@ -369,7 +367,7 @@ TEST_P(display_loads, a_failed_metafile_load_gives_back_its_page) {
     EXPECT_EQ(all_gdi_handles().count(), system_objects) << "the failed loads left system objects behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, display, testing::ValuesIn(memory_faults),
+INSTANTIATE_TEST_SUITE_P(faults, display, testing::ValuesIn(memory_and_progress_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 INSTANTIATE_TEST_SUITE_P(faults, display_loads, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });

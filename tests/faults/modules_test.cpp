@@ -15,8 +15,6 @@
 namespace qm::test {
 namespace {
 
-constexpr fault memory_faults[] = {fault::allocation, fault::container};
-
 // The program holds the library under its first names only, so the coders here call those.
 int32_t push_error(int32_t code) { return QM_err_error_set(__FILE__, __LINE__, code, QM_LEVEL_ERROR, 0, 0, nullptr); }
 

@@ -22,6 +22,13 @@ image page(uint32_t seed) { return noise_image(width, height, 1, seed); }
 
 class pages : public testing::TestWithParam<fault> {
 protected:
+    /// Writes the file anew with pages 1 to `count`.
+    void write_pages(uint32_t format, uint32_t count) const {
+        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), format, 1, 1));
+        for (uint32_t seed = 2; seed <= count; ++seed)
+            ASSERT_OK(QM_fltr_save_file(page(seed), name.c_str(), format, 0, 0));
+    }
+
     temporary_folder folder;
     const std::string name = folder / "document";
 };
@@ -33,8 +40,7 @@ TEST_P(pages, adding_one_keeps_those_before) {
     for (const int32_t format : formats) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         const auto code = static_cast<uint32_t>(format);
-        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
-        ASSERT_OK(QM_fltr_save_file(page(2), name.c_str(), code, 0, 0));
+        ASSERT_NO_FATAL_FAILURE(write_pages(code, 2));
         ASSERT_EQ(pages_of(name).size(), 2U);
         sweep_page_added(kind, name, code, page(3));
         if (HasFatalFailure()) return;
@@ -47,8 +53,7 @@ TEST_P(pages, adding_one_in_memory_keeps_those_before) {
     for (const int32_t format : formats_of_pages()) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         const auto code = static_cast<uint32_t>(format);
-        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
-        ASSERT_OK(QM_fltr_save_file(page(2), name.c_str(), code, 0, 0));
+        ASSERT_NO_FATAL_FAILURE(write_pages(code, 2));
         const byte_vector original = read_file(name);
         const std::vector<pixel_grid> before = pages_of(name);
 
@@ -83,8 +88,7 @@ TEST_P(pages, editing_in_place_keeps_the_file_whole) {
     for (const int32_t format : formats_of_pages()) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         const auto code = static_cast<uint32_t>(format);
-        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
-        for (uint32_t seed = 2; seed <= 4; ++seed) ASSERT_OK(QM_fltr_save_file(page(seed), name.c_str(), code, 0, 0));
+        ASSERT_NO_FATAL_FAILURE(write_pages(code, 4));
         const byte_vector original = read_file(name);
         const std::vector<pixel_grid> before = pages_of(name);
         const image replacement = page(9);
@@ -156,8 +160,7 @@ TEST_P(pages, editing_by_name_keeps_the_file_byte_for_byte) {
     for (const int32_t format : formats_of_pages()) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         const auto code = static_cast<uint32_t>(format);
-        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
-        for (uint32_t seed = 2; seed <= 4; ++seed) ASSERT_OK(QM_fltr_save_file(page(seed), name.c_str(), code, 0, 0));
+        ASSERT_NO_FATAL_FAILURE(write_pages(code, 4));
         const byte_vector original = read_file(name);
         const std::vector<pixel_grid> before = pages_of(name);
 
@@ -199,8 +202,7 @@ TEST_P(pages, asking_of_an_attached_file_answers_as_a_plain_question_or_fails) {
     for (const int32_t format : formats_of_pages()) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         const auto code = static_cast<uint32_t>(format);
-        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
-        ASSERT_OK(QM_fltr_save_file(page(2), name.c_str(), code, 0, 0));
+        ASSERT_NO_FATAL_FAILURE(write_pages(code, 2));
         const std::vector<pixel_grid> before = pages_of(name);
 
         HQUIL_MPI document = nullptr;
@@ -249,8 +251,7 @@ TEST_P(pages, loading_into_slots_leaves_a_failed_page_empty) {
     for (const int32_t format : formats_of_pages()) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         const auto code = static_cast<uint32_t>(format);
-        ASSERT_OK(QM_fltr_save_file(page(1), name.c_str(), code, 1, 1));
-        for (uint32_t seed = 2; seed <= 3; ++seed) ASSERT_OK(QM_fltr_save_file(page(seed), name.c_str(), code, 0, 0));
+        ASSERT_NO_FATAL_FAILURE(write_pages(code, 3));
         const std::vector<pixel_grid> before = pages_of(name);
 
         HQUIL_MPI document = nullptr;

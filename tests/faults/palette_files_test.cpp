@@ -67,7 +67,7 @@ TEST_P(palette_files, a_failed_save_keeps_the_older_file_and_a_failed_load_the_e
 }
 
 // The files are read and written through the system's own functions, which the read and write faults do not reach.
-INSTANTIATE_TEST_SUITE_P(faults, palette_files, testing::Values(fault::allocation, fault::container),
+INSTANTIATE_TEST_SUITE_P(faults, palette_files, testing::ValuesIn(memory_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

@@ -30,6 +30,12 @@ inline constexpr fault every_fault[] = {fault::allocation, fault::read, fault::w
 /// Those that reach a load, which writes nothing.
 inline constexpr fault reading_faults[] = {fault::allocation, fault::read, fault::progress, fault::container};
 
+/// Those that reach work on memory alone, which reads and writes no handle and reports no progress.
+inline constexpr fault memory_faults[] = {fault::allocation, fault::container};
+
+/// Those that reach work on memory alone that reports progress.
+inline constexpr fault memory_and_progress_faults[] = {fault::allocation, fault::container, fault::progress};
+
 /// For the callbacks that a test hands to the library: whether this call is the one that fails. Always false but under
 /// a callback fault, which every_fault leaves out as only some calls take callbacks of the test.
 bool callback_fails();

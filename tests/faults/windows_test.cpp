@@ -29,8 +29,6 @@
 namespace qm::test {
 namespace {
 
-constexpr fault memory_faults[] = {fault::allocation, fault::container, fault::progress};
-
 // The menu commands of the histogram window's own menu.
 constexpr WPARAM show_red = 101, save_counts = 102, show_intensity = 106, counts_to_clipboard = 107;
 
@@ -967,7 +965,7 @@ TEST_F(window_scene, counts_copied_without_global_memory_leave_the_clipboard) {
     DestroyWindow(histogram);
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, ready_made_windows, testing::ValuesIn(memory_faults),
+INSTANTIATE_TEST_SUITE_P(faults, ready_made_windows, testing::ValuesIn(memory_and_progress_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 INSTANTIATE_TEST_SUITE_P(faults, strip_loads, testing::ValuesIn(reading_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
