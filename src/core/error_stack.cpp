@@ -1,9 +1,9 @@
 #include "core/error_stack.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "core/error_texts.hpp"
 #include "core/instance.hpp"
@@ -155,31 +155,10 @@ Status error_mark::status() const {
     return stack.last_unstored_error >= serial_ ? Status::from_code(QM_ERR_NO_MEMORY) : Status();
 }
 
-held_errors error_mark::set_aside() const {
-    err_stack& stack = the_stack();
-    const std::scoped_lock lock(stack.mutex);
-    const auto first = stack.first_since(serial_);
-    held_errors held;
-    held.records_.assign(std::make_move_iterator(first), std::make_move_iterator(stack.records.end()));
-    stack.erase_from(first);
-    return held;
-}
-
 void error_mark::drop() const {
     err_stack& stack = the_stack();
     const std::scoped_lock lock(stack.mutex);
     stack.erase_from(stack.first_since(serial_));
-}
-
-void held_errors::restore() {
-    err_stack& stack = the_stack();
-    const std::scoped_lock lock(stack.mutex);
-    for (err_record& record : records_) {
-        stack.error_count += record.level == QM_LEVEL_ERROR;
-        const auto place = stack.first_since(record.serial);
-        stack.records.insert(place, std::move(record));
-    }
-    records_.clear();
 }
 
 }  // namespace qm

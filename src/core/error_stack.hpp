@@ -28,17 +28,6 @@ struct err_callbacks {
     QM_error_clear_callback on_clear = nullptr;
 };
 
-/// Records taken off the stack by error_mark::set_aside(). They are lost unless restored.
-class held_errors {
-public:
-    /// Puts them back where they stood among the others. No callback is called.
-    void restore();
-
-private:
-    friend class error_mark;
-    std::vector<err_record> records_;
-};
-
 /// Tells the records pushed since it was made from those that were there before. It is for steps that run foreign code,
 /// whose failures show only on the stack, and for operations that go on after a failure. It stays right when the stack
 /// is cleared in between.
@@ -50,7 +39,6 @@ public:
     Status status() const;
 
     /// Takes all records since the mark off the stack, without calling the clear callback.
-    [[nodiscard]] held_errors set_aside() const;
     void drop() const;
 
 private:

@@ -52,21 +52,20 @@ TEST(error_mark, tells_new_errors_from_old_ones_across_a_clear) {
     EXPECT_EQ(mark.status().code(), -3);
 }
 
-TEST(error_mark, records_set_aside_survive_a_clear_and_return_to_their_place) {
+TEST(error_mark, drops_only_the_records_since_it_also_across_a_clear) {
+    QM_error_clear();
     fail(-1).ignore();
     const error_mark mark;
     fail(-2).ignore();
     warn(-3);
-    held_errors held = mark.set_aside();
+    mark.drop();
+    EXPECT_EQ(errors(), codes{-1});
+    EXPECT_EQ(warnings(), codes{});
     EXPECT_EQ(QM_error_check(), 1);
 
     QM_error_clear();
     fail(-4).ignore();
-    held.restore();
-    EXPECT_EQ(errors(), (codes{-2, -4}));
-    EXPECT_EQ(warnings(), codes{-3});
-    EXPECT_EQ(QM_error_check(), 2);
-
+    warn(-5);
     mark.drop();
     EXPECT_EQ(QM_err_count_get() + QM_error_check(), 0);
 }
