@@ -68,7 +68,10 @@ void IOb_done(IOb& record) {
     if (record.mode == QM_IOB_READ) {
         IO_seek(*record.io, record.position);
     } else if (record.mode == QM_IOB_WRITE) {
-        IOb_flush(record);
+        // A file's short write has been reported already; memory takes one silently, and the module would learn of
+        // the lost end of its stream from nothing else.
+        const int32_t left = record.index;
+        if (!IOb_flush(record) && record.io->memory) fail(QM_ERR_FILE_WRITE, left).ignore();
     } else {
         fail(QM_ERR_NO_MEMORY).ignore();
     }

@@ -5,11 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "faults/sweep.hpp"
 #include "fax/segments.hpp"
+#include "quillmark/module/ccitt.h"
+#include "quillmark/module/filters.h"
+#include "quillmark/module/image.h"
+#include "quillmark/module/jpeg.h"
+#include "quillmark/module/tiff.h"
+#include "quillmark/pixels.h"
 #include "support/modules.hpp"
 
 namespace qm::test {
@@ -37,11 +45,26 @@ void require_written(int32_t written, uint32_t count) {
 constexpr uint32_t jbig_header_size = 20;
 const module_feature* jbig_feature = nullptr;
 
+/// A TIFF page's decoder may look its tags up: they agree with what it was handed. The strip offsets are found by
+/// their number, the compression by its place among the known tags.
+bool tags_agree(const QM_TIF_info& page, uint32_t offset_count) {
+    constexpr uint32_t strip_offsets = 273, compression_index = 6;
+    uint32_t count = 0, size = 0, copied = 0;
+    uint16_t compression = 0;
+    const void* offsets = QPb_TIF_tag_data_get(&page, 0, strip_offsets, nullptr, &count, &size);
+    return offsets && count == offset_count && size >= count * 2 &&
+           QPb_TIF_tag_val_return(&page, compression_index, 0, &compression, sizeof compression, &copied) == 1 &&
+           copied == sizeof compression && compression == page.compression;
+}
+
 int32_t QM_CALL decode(QM_IO_descriptor* io, intptr_t subject, uint32_t tag, const QM_DIB_header* header, intptr_t,
                        uint32_t base_offset, int32_t, int32_t, int32_t, int32_t, const uint16_t*, int32_t, int32_t,
                        uint32_t rows_per_strip, uint32_t, uint32_t, const uint32_t* offsets, const uint32_t*,
                        uint32_t offset_count) {
     if (subject == QM_COMPRESSION_JBIG) QPb_IO_seek(io, jbig_header_size, QM_SEEK_CURRENT);
+    const bool is_tiff_page = offsets && offset_count > 0;
+    if (is_tiff_page && !tags_agree(*reinterpret_cast<const QM_TIF_info*>(subject), offset_count))
+        return push_error(QM_ERR_TIFF_TAG);
     const uint32_t size = packed_row_size(*header);
     auto* row = static_cast<uint8_t*>(QPb_VF_mem_alloc(tag, size));
     if (!row) return push_error(QM_ERR_NO_MEMORY);
@@ -471,6 +494,348 @@ TEST_P(module_coding, adding_a_page_of_the_modules_format_keeps_those_before) {
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, module_coding, testing::ValuesIn(every_fault),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+
+// The services that a module's own code calls straight, with a descriptor that it sets up itself. A read into an image
+// through the load callbacks may leave a part of one behind when it fails: the load that called the module deletes it,
+// as the test does here.
+
+/// An image as a writer finds it behind the descriptor's save callbacks: its header and its packed rows, taken before
+/// the sweep so that fetching them meets none of its failures.
+class presented_image {
+public:
+    explicit presented_image(HQUIL source) {
+        QM_DIB_header* block = nullptr;
+        EXPECT_OK(QM_image_DIB_pntr_get(source, &block));
+        header_ = *block;
+        EXPECT_OK(QM_DIB_raster_size_get(source, QM_PIXELS_PACKED, &row_size_));
+        rows_.resize(size_t{row_size_} * static_cast<size_t>(header_.height));
+        for (int32_t y = 0; y < header_.height; ++y)
+            EXPECT_OK(QM_DIB_raster_get(source, y, rows_.data() + size_t{row_size_} * y, QM_PIXELS_PACKED));
+    }
+
+    void present(QM_IO_descriptor& io) {
+        io.DIB_get = header_of;
+        io.row_get = row_of;
+        io.DIB_get_context = io.row_get_context = this;
+        io.attribute_get = nullptr;
+    }
+    const QM_DIB_header& header() const { return header_; }
+
+private:
+    static int32_t QM_CALL header_of(void* user, QM_DIB_header* header, QM_palette_entry*) {
+        *header = static_cast<presented_image*>(user)->header_;
+        return 0;
+    }
+    static int32_t QM_CALL row_of(void* user, uint8_t* row, int32_t y, uint32_t size) {
+        const auto& self = *static_cast<presented_image*>(user);
+        std::copy_n(self.rows_.begin() + static_cast<ptrdiff_t>(size_t{self.row_size_} * y),
+                    std::min(size, self.row_size_), row);
+        return 0;
+    }
+
+    QM_DIB_header header_{};
+    uint32_t row_size_ = 0;
+    byte_vector rows_;
+};
+
+/// The stream of a descriptor that a module sets up: memory, or a file by name.
+enum class stream_kind { memory, file };
+
+/// Makes `io` a fresh copy of the process's descriptor, which the sweep's file functions have reached, on `memory`
+/// (of which `used` bytes hold data) or on the file `name`; runs `code` and closes the file. A write starts a new file.
+/// The services leave the error stack to the export that called the module, so each run starts it empty, as that would.
+template <typename Code>
+int32_t on_stream(QM_IO_descriptor& io, stream_kind kind, const std::string& name, byte_vector& memory, uint32_t used,
+                  uint32_t access, Code code) {
+    QM_error_clear();
+    QPb_IO_inst_lookup(&io);
+    if (kind == stream_kind::memory) {
+        QPb_IO_mem_IO_set(&io, memory.data(), size_of(memory), used);
+        return code();
+    }
+    if (access == QM_ACCESS_WRITE) std::remove(name.c_str());
+    if (QPb_IO_open(&io, name.c_str(), access) == QM_NO_FILE) return QM_error_check();
+    const int32_t result = code();
+    QPb_IO_close(&io);
+    return result;
+}
+
+/// The streams that a fault reaches: the I/O faults a file alone.
+std::vector<stream_kind> streams_reached(fault kind) {
+    if (!reaches_memory(kind)) return {stream_kind::file};
+    return {stream_kind::memory, stream_kind::file};
+}
+
+/// What the stream holds after a write: the file, or the memory up to the furthest byte written.
+byte_vector written(stream_kind kind, const std::string& name, QM_IO_descriptor& io, const byte_vector& memory) {
+    if (kind == stream_kind::file) return read_file(name);
+    return slice(memory, 0, QPb_IO_mem_file_size_get(&io));
+}
+
+QM_JPG_option_block jpeg_options() {
+    QM_JPG_option_block options{};
+    EXPECT_EQ(QPb_QPr_filter_image_flags_get(QPb_QPr_filter_search(QM_FORMAT_JPEG), &options), 1);
+    return options;
+}
+
+class module_service : public testing::TestWithParam<fault> {
+protected:
+    temporary_folder folder;
+    const std::string name = folder / "stream";
+};
+
+TEST_P(module_service, the_jpeg_writer_writes_a_whole_stream_or_reports_its_failure) {
+    const fault kind = GetParam();
+    if (kind == fault::read || kind == fault::progress)
+        GTEST_SKIP() << "the rows come from the module, which reads none";
+    const image source = banded_picture(24);
+    presented_image presented(source);
+    byte_vector memory(64 * 1024);
+    QM_IO_descriptor io;
+    const QM_JPG_option_block given = jpeg_options();
+    const auto write = [&](stream_kind stream) {
+        return on_stream(io, stream, name, memory, 0, QM_ACCESS_WRITE, [&] {
+            presented.present(io);
+            QM_JPG_option_block options = given;
+            return QPb_JPG_write(&io, &options, 1, 1, 0);
+        });
+    };
+    ASSERT_OK(write(stream_kind::memory));
+    const byte_vector plain = written(stream_kind::memory, name, io, memory);
+    EXPECT_EQ(pixels_of(load_bytes(plain)), pixels_of(load_bytes(save_bytes(source, QM_FORMAT_JPEG))))
+        << "the module's stream differs from the library's own save";
+
+    for (const stream_kind stream : streams_reached(kind)) {
+        SCOPED_TRACE(stream == stream_kind::memory ? "into memory" : "into a file");
+        sweep(
+            kind, [&] { return write(stream); },
+            [&](const outcome& run) {
+                if (!run.has_failed) {
+                    EXPECT_EQ(written(stream, name, io, memory), plain);
+                } else if (stream == stream_kind::memory) {
+                    EXPECT_EQ(QPb_IO_tell(&io), 0) << "a failed write left the stream elsewhere";
+                }
+            });
+    }
+}
+
+TEST_P(module_service, the_jpeg_reader_hands_out_a_whole_image_or_none) {
+    const fault kind = GetParam();
+    if (kind == fault::write) GTEST_SKIP() << "a read writes nothing";
+    byte_vector file = save_bytes(noise_image(40, 30, 24), QM_FORMAT_JPEG);
+    const pixel_grid expected = pixels_of(load_bytes(file));
+    write_file(name, file);
+
+    image loaded;
+    const QM_JPG_option_block options = jpeg_options();
+    QM_IO_descriptor io;
+    const auto read = [&](stream_kind stream) {
+        return on_stream(io, stream, name, file, size_of(file), QM_ACCESS_READ, [&] {
+            HQUIL* target = loaded.out();
+            QM_load_CB_data block;
+            QPb_QPr_load_CB_data_init(target, &io, &block);
+            io.DIB_create_context = io.row_set_context = io.alpha_create_context = io.alpha_row_set_context = &block;
+            io.attribute_set_context = target;
+            return QPb_JPG_read(&io, &options, 1, 1);
+        });
+    };
+    for (const stream_kind stream : streams_reached(kind)) {
+        SCOPED_TRACE(stream == stream_kind::memory ? "from memory" : "from a file");
+        sweep(
+            kind, [&] { return read(stream); },
+            [&](const outcome& run) {
+                if (!run.has_failed) {
+                    EXPECT_EQ(pixels_of(loaded), expected);
+                } else if (stream == stream_kind::memory) {
+                    EXPECT_EQ(QPb_IO_tell(&io), 0) << "a failed read left the stream elsewhere";
+                }
+                loaded = image();
+            });
+    }
+}
+
+/// A fax encoder of the module interface, and the compression by which the library's raw fax loader reads it. The
+/// pictures' palettes make index 1 white.
+struct fax_encoder {
+    const char* shown;
+    int32_t compression;
+    int32_t (*encode)(QM_IO_descriptor& io, uint32_t tag, const QM_DIB_header& header);
+};
+
+constexpr fax_encoder fax_encoders[] = {
+    {"one-dimensional", QM_COMPRESSION_G3,
+     [](QM_IO_descriptor& io, uint32_t tag, const QM_DIB_header& header) {
+         return WriteG3_1D(&io, tag, &header, 1, QM_CCITT_1D, 1, header.height, 0, 0, 0, 1);
+     }},
+    {"Group 4", QM_COMPRESSION_G4,
+     [](QM_IO_descriptor& io, uint32_t tag, const QM_DIB_header& header) {
+         return WriteG4(&io, tag, &header, 1, QM_CCITT_G4, 1, header.height, 0);
+     }},
+};
+
+TEST_P(module_service, the_fax_encoders_write_whole_pages_or_report_their_failure) {
+    const fault kind = GetParam();
+    if (kind == fault::read || kind == fault::progress)
+        GTEST_SKIP() << "the rows come from the module, which reads none";
+    const image source = banded_picture(1);
+    presented_image presented(source);
+    const QM_DIB_header& header = presented.header();
+    byte_vector memory(4096);
+    QM_IO_descriptor io;
+    for (const fax_encoder& encoder : fax_encoders) {
+        SCOPED_TRACE(encoder.shown);
+        const auto write = [&](stream_kind stream) {
+            return on_stream(io, stream, name, memory, 0, QM_ACCESS_WRITE, [&] {
+                presented.present(io);
+                return encoder.encode(io, QPb_VF_mem_unique_tag_get(), header);
+            });
+        };
+        ASSERT_OK(write(stream_kind::memory));
+        const byte_vector plain = written(stream_kind::memory, name, io, memory);
+        image decoded;
+        ASSERT_OK(QM_load_CCITT_mem(plain.data(), size_of(plain), header.width, header.height, encoder.compression, 1,
+                                    decoded.out()));
+        EXPECT_EQ(pixels_of(decoded), pixels_of(source)) << "the library's own decoder reads another page";
+
+        for (const stream_kind stream : streams_reached(kind)) {
+            SCOPED_TRACE(stream == stream_kind::memory ? "into memory" : "into a file");
+            sweep(
+                kind, [&] { return write(stream); },
+                [&](const outcome& run) {
+                    if (!run.has_failed) {
+                        EXPECT_EQ(written(stream, name, io, memory), plain);
+                    }
+                });
+        }
+    }
+}
+
+TEST_P(module_service, the_buffered_writer_writes_everything_or_reports_its_failure) {
+    const fault kind = GetParam();
+    if (kind == fault::read || kind == fault::progress)
+        GTEST_SKIP() << "the writer reads nothing and reports no progress";
+    byte_vector bytes(300);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 5);
+    byte_vector memory(1024);
+    QM_IO_descriptor io;
+    for (const stream_kind stream : streams_reached(kind)) {
+        SCOPED_TRACE(stream == stream_kind::memory ? "into memory" : "into a file");
+        sweep(
+            kind,
+            [&] {
+                return on_stream(io, stream, name, memory, 0, QM_ACCESS_WRITE, [&] {
+                    const uint32_t tag = QPb_VF_mem_unique_tag_get();
+                    QM_IOb out;
+                    if (QPb_IOb_init(&io, tag, &out, 64, QM_IOB_WRITE) != 0) return QM_error_check();
+                    bool is_whole = true;
+                    for (size_t at = 0; at < bytes.size() && is_whole; at += 50)
+                        is_whole = QPb_IOb_write(&out, bytes.data() + at, 50) == 1;
+                    QPb_IOb_done(&out);
+                    if (!is_whole && QM_error_check() == 0) push_error(QM_ERR_FILE_WRITE);
+                    return QM_error_check();
+                });
+            },
+            [&](const outcome& run) {
+                if (!run.has_failed) {
+                    EXPECT_EQ(written(stream, name, io, memory), bytes);
+                }
+            });
+    }
+}
+
+// Memory too small for the stream takes a short write silently; the writers above must not.
+TEST(module_services, report_memory_too_small_for_their_stream) {
+    const image picture = banded_picture(24), page = banded_picture(1);
+    presented_image presented_picture(picture), presented_page(page);
+    const QM_JPG_option_block given = jpeg_options();
+    byte_vector memory(40);
+    const byte_vector bytes(60, 0x5A);
+    const std::pair<const char*, std::function<int32_t(QM_IO_descriptor&)>> writers[] = {
+        {"JPEG",
+         [&](QM_IO_descriptor& io) {
+             presented_picture.present(io);
+             QM_JPG_option_block options = given;
+             return QPb_JPG_write(&io, &options, 1, 1, 0);
+         }},
+        {"one-dimensional fax",
+         [&](QM_IO_descriptor& io) {
+             presented_page.present(io);
+             return fax_encoders[0].encode(io, QPb_VF_mem_unique_tag_get(), presented_page.header());
+         }},
+        {"Group 4 fax",
+         [&](QM_IO_descriptor& io) {
+             presented_page.present(io);
+             return fax_encoders[1].encode(io, QPb_VF_mem_unique_tag_get(), presented_page.header());
+         }},
+        {"buffered",
+         [&](QM_IO_descriptor& io) {
+             QM_IOb out;
+             if (QPb_IOb_init(&io, QPb_VF_mem_unique_tag_get(), &out, 64, QM_IOB_WRITE) != 0) return QM_error_check();
+             // It fits the buffer, so that only the last write, when the record ends, meets the end of the memory.
+             EXPECT_EQ(QPb_IOb_write(&out, bytes.data(), 60), 1);
+             return QPb_IOb_done(&out);
+         }},
+    };
+    for (const auto& [shown, write] : writers) {
+        SCOPED_TRACE(shown);
+        QM_IO_descriptor io;
+        EXPECT_NE(on_stream(io, stream_kind::memory, "", memory, 0, QM_ACCESS_WRITE, [&] { return write(io); }), 0);
+    }
+}
+
+TEST_P(module_service, a_bitmap_block_is_allocated_whole_or_not_at_all) {
+    const fault kind = GetParam();
+    if (!reaches_memory(kind) || kind == fault::progress) GTEST_SKIP() << "an allocation meets only memory faults";
+    const image target = banded_picture(8);
+    const std::array<QM_palette_entry, 256> palette{};
+    struct allocation {
+        const char* shown;
+        int32_t bits;
+        uint32_t storage;
+        bool by_values;
+    };
+    constexpr allocation allocations[] = {
+        {"1 bit, from a header", 1, QM_STORAGE_PLAIN, false},
+        {"8 bits, from a header", 8, QM_STORAGE_PLAIN, false},
+        {"1 bit in run lists, from values", 1, QM_STORAGE_RUNS, true},
+        {"24 bits, from values", 24, QM_STORAGE_PLAIN, true},
+    };
+    for (const allocation& each : allocations) {
+        SCOPED_TRACE(each.shown);
+        QM_DIB_header wanted;
+        QPb_DIB_init(&wanted, 30, 12, each.bits, each.storage, 2835, 2835);
+        QM_DIB_header* block = nullptr;
+        sweep(
+            kind,
+            [&] {
+                QM_error_clear();
+                block = each.by_values ? QPb_IP_allocate_dest_DIB(target, palette.data(), 30, 12, each.bits,
+                                                                  each.storage, 2835, 2835)
+                                       : QPb_DIB_alloc(target, &wanted, palette.data());
+                return QM_error_check();
+            },
+            [&](const outcome& run) {
+                if (run.has_failed) {
+                    EXPECT_EQ(block, nullptr) << "a failed allocation handed out a block";
+                } else {
+                    ASSERT_NE(block, nullptr);
+                    EXPECT_EQ(block->width, 30);
+                    EXPECT_EQ(block->bits, each.bits);
+                    EXPECT_EQ(block->storage,
+                              each.bits == 1 && !each.by_values ? uint32_t{QM_STORAGE_RUNS} : each.storage);
+                }
+                QM_error_clear();
+                if (block) {
+                    EXPECT_OK(QPb_DIB_free(block, target));
+                }
+                block = nullptr;
+            });
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, module_service, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace
