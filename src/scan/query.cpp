@@ -170,8 +170,10 @@ Status cap_query(TW_state& state, QM_HWND window, int32_t id, int32_t* kind, int
     if (capability == CAP_AUTOFEED || capability == CAP_FEEDERLOADED) {
         switched_feeder = QM_TRY(feeder_on_for_question(state, id));
     }
-    const Status asked = capability_ask(state, capability);
+    // A question that runs out of memory keeps no part of its answer, and still switches the feeder back off.
+    const Status asked = guarded([&] { return capability_ask(state, capability); });
     if (switched_feeder) TW_feeder_enable_set(state, false).ignore();
+    if (asked.code() == QM_ERR_NO_MEMORY) state.answer = {};
     *kind = kind_of(state.answer.container);
     *value_type = value_type_of(state.answer.item_type);
     *count = state.answer.count;

@@ -2,7 +2,12 @@
 // the clipboard held, a paste that fails hands out no image, and the image stays as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <ranges>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clipboard/system_clipboard.hpp"
@@ -181,6 +186,81 @@ TEST_P(clipboard, a_failed_merge_leaves_the_image) {
                     });
                 if (HasFatalFailure()) return;
             }
+        }
+    }
+}
+
+/// A question about the clipboard: its error count, then what it wrote into outputs that start at -7. A fixed array,
+/// since a sweep of thrown containers reaches the test's own too.
+using answer = std::array<int32_t, 4>;
+struct question {
+    const char* name;
+    answer (*ask)();
+};
+
+const question questions[] = {
+    {"paste available",
+     [] {
+         int32_t available = -7;
+         const int32_t result = QM_clipboard_paste_available(&available);
+         return answer{result, available, -7, -7};
+     }},
+    {"paste available with its kind",
+     [] {
+         int32_t available = -7;
+         int32_t kind = -7;
+         const int32_t result = QM_clipboard_paste_available_ex(&available, &kind);
+         return answer{result, available, kind, -7};
+     }},
+    {"dimensions",
+     [] {
+         int32_t width = -7;
+         int32_t height = -7;
+         int32_t bits = -7;
+         const int32_t result = QM_clipboard_dimensions(&width, &height, &bits);
+         return answer{result, width, height, bits};
+     }},
+};
+
+TEST_P(clipboard, a_question_about_the_clipboard_fails_or_answers_right_and_leaves_it) {
+    const fault kind = GetParam();
+    // Empty, what another application left, and each kind of copy.
+    std::vector<std::pair<std::string, std::function<void()>>> contents = {
+        {"nothing", [] { clipboard_clear(); }},
+        {"another application's bitmap", [&] { clipboard_put({{CF_DIB, earlier}}); }},
+    };
+    for (const copied& each : every_copy) {
+        contents.emplace_back(testing::PrintToString(each), [each] {
+            const source original(each);
+            EXPECT_OK(QM_clipboard_copy(original.pixels, nullptr));
+        });
+    }
+    for (const auto& [content_name, put] : contents) {
+        put();
+        const byte_vector content = clipboard_get(CF_DIB);
+        for (const question& each : questions) {
+            SCOPED_TRACE(testing::Message() << each.name << " of " << content_name);
+            const answer plain = each.ask();
+            // A sweep ends at a run that succeeds: the dimensions of an empty clipboard are an error in every run.
+            if (plain.front() != 0) continue;
+            answer got{};
+            sweep(
+                kind,
+                [&] {
+                    got = each.ask();
+                    return got.front();
+                },
+                [&](const outcome& run) {
+                    if (run.result == 0) {
+                        EXPECT_EQ(got, plain) << "a question that met a failure answered wrong";
+                    } else {
+                        EXPECT_TRUE(
+                            std::ranges::all_of(got | std::views::drop(1), [](int32_t out) { return out == -7; }))
+                            << "a failed question wrote " << testing::PrintToString(got);
+                    }
+                    EXPECT_EQ(clipboard_get(CF_DIB), content) << "a question changed the clipboard";
+                });
+            if (HasFatalFailure()) return;
         }
     }
 }

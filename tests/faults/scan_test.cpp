@@ -5,7 +5,9 @@
 // to replace left as it was.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "faults/sweep.hpp"
 #include "scan/session.hpp"
@@ -151,6 +153,194 @@ TEST_P(scanning, a_failed_single_image_hands_out_nothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, scanning, testing::ValuesIn(every_fault),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+
+// A capability query and the value getters after it meet a refused allocation or a thrown container: a failed query
+// says so, writes zeros and keeps no answer for the getters, and the next query answers as a plain one.
+class capability_questions : public ScanSession, public testing::WithParamInterface<fault> {
+protected:
+    // Fixed arrays, since a sweep of thrown containers reaches the test's own too.
+    using query_written = std::array<int32_t, 4>;
+    using value_given = std::array<uint8_t, 9>;
+
+    /// What a query writes, and what each getter gives after it: the error count, then the bytes of the value.
+    struct answer {
+        query_written query;
+        std::vector<value_given> values;
+        bool operator==(const answer&) const = default;
+    };
+
+    /// The default script, but with a source that has only capabilities that the library names, so that the list of
+    /// supported ones comes without an error.
+    void script() const {
+        scanner.reset();
+        scanner.remove(CAP_DUPLEXENABLED);
+    }
+
+    static query_written query(int32_t id) {
+        int32_t container = -7;
+        int32_t type = -7;
+        int32_t count = -7;
+        const int32_t result = QM_scan_cap_query(nullptr, id, &container, &type, &count);
+        return {result, container, type, count};
+    }
+
+    /// A getter's error count and the eight bytes of its buffer, which start at 0xA5.
+    static value_given got(int32_t (*getter)(QM_HWND, void*)) {
+        value_given value;
+        value.fill(0xA5);
+        value[0] = static_cast<uint8_t>(getter(nullptr, &value[1]) != 0);
+        return value;
+    }
+
+    /// What a getter gives that fails and leaves its buffer.
+    static value_given failed_untouched() {
+        value_given value;
+        value.fill(0xA5);
+        value[0] = 1;
+        return value;
+    }
+
+    /// The default, the current and every next value, until the list ends.
+    static std::vector<value_given> values_after_query() {
+        std::vector<value_given> values = {got(QM_scan_cap_get_default_value), got(QM_scan_cap_get_current_value)};
+        for (int32_t index = 0; index < 40; ++index) {
+            values.push_back(got(QM_scan_cap_get_next_value));
+            if (values.back()[0] != 0) break;
+        }
+        return values;
+    }
+
+    static answer asked(int32_t id) { return {query(id), values_after_query()}; }
+
+    /// The feeder, which a question about its paper switches on, is off again.
+    void expect_feeder_off() const {
+        const std::vector<uint32_t> feeder = values_set(CAP_FEEDERENABLED);
+        if (!feeder.empty()) {
+            EXPECT_EQ(feeder.back(), 0U) << "the query left the feeder on";
+        }
+    }
+};
+
+// One of each container, and a question of the feeder's paper, which switches the feeder on for it.
+constexpr int32_t asked_capabilities[] = {QM_SCAN_X_RESOLUTION, QM_SCAN_BRIGHTNESS, QM_SCAN_CAP_FEEDER_ENABLED,
+                                          QM_SCAN_CAP_SUPPORTED_CAPS, QM_SCAN_CAP_FEEDER_LOADED};
+
+TEST_P(capability_questions, a_failed_query_keeps_no_answer_and_the_next_one_works) {
+    for (const int32_t id : asked_capabilities) {
+        SCOPED_TRACE(testing::Message() << "capability " << id);
+        script();
+        const answer plain = asked(id);
+        ASSERT_EQ(plain.query.front(), 0);
+        query_written written{};
+        sweep(
+            GetParam(),
+            [&] {
+                script();
+                written = query(id);
+                return written.front();
+            },
+            [&](const outcome& run) {
+                expect_closed();
+                expect_feeder_off();
+                if (run.result == 0) {
+                    EXPECT_EQ((answer{written, values_after_query()}), plain);
+                } else {
+                    EXPECT_EQ(written, (query_written{run.result, 0, 0, 0}));
+                    for (const value_given& value : values_after_query()) {
+                        EXPECT_EQ(value, failed_untouched()) << "a getter gave a value of a failed query";
+                    }
+                }
+                script();
+                EXPECT_EQ(asked(id), plain) << "the query after a failed one";
+            });
+    }
+}
+
+TEST_P(capability_questions, a_getter_that_fails_writes_nothing) {
+    using getter = int32_t (*)(QM_HWND, void*);
+    for (const getter each : {getter{QM_scan_cap_get_default_value}, getter{QM_scan_cap_get_current_value},
+                              getter{QM_scan_cap_get_next_value}}) {
+        query(QM_SCAN_X_RESOLUTION);
+        const value_given plain = got(each);
+        ASSERT_EQ(plain.front(), 0);
+        query(QM_SCAN_X_RESOLUTION);
+        value_given value{};
+        sweep(
+            GetParam(),
+            [&] {
+                value = got(each);
+                return static_cast<int32_t>(value.front());
+            },
+            [&](const outcome& run) {
+                if (run.result == 0) {
+                    EXPECT_EQ(value, plain);
+                } else {
+                    EXPECT_EQ(value, failed_untouched());
+                }
+                query(QM_SCAN_X_RESOLUTION);
+            });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, capability_questions, testing::Values(fault::allocation, fault::container),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+
+// The capability callback that the library calls when it enables a source, under failures of its own and the
+// library's: a scan that fails hands out nothing and closes the session; one that succeeds has set what it asked.
+struct capability_requests {
+    int32_t calls = 0;
+};
+
+int32_t QM_CALL two_settings(int32_t, int32_t* cap, int32_t* item_type, int32_t* container, int32_t* values,
+                             int32_t capacity, int32_t*, void* user) {
+    if (callback_fails()) return 2;
+    auto& requests = *static_cast<capability_requests*>(user);
+    if (capacity < 1 || ++requests.calls > 2) return 1;
+    *cap = requests.calls == 1 ? ICAP_XSCALING : ICAP_CONTRAST;
+    *item_type = TWTY_FIX32;
+    *container = TWON_ONEVALUE;
+    values[0] = static_cast<int32_t>(fix32_bits(requests.calls == 1 ? 1.0 : 50.0));
+    return 0;
+}
+
+class capability_callback : public ScanSession, public testing::WithParamInterface<fault> {};
+
+TEST_P(capability_callback, a_scan_whose_callback_or_negotiation_fails_hands_out_nothing) {
+    capability_requests requests;
+    const int32_t capacity = 4;
+    ASSERT_OK(QM_scan_CB_register(reinterpret_cast<QM_function>(two_settings), QM_SCAN_CB_CAPABILITIES, 0, &capacity, 1,
+                                  &requests));
+    image scanned;
+    scanner.reset();
+    ASSERT_OK(QM_scan_acquire(nullptr, 1, scanned.out()));
+    const pixel_grid plain = colors_of(scanned);
+    sweep(
+        GetParam(),
+        [&] {
+            scanner.reset();
+            requests = {};
+            return QM_scan_acquire(nullptr, 1, scanned.out());
+        },
+        [&](const outcome& run) {
+            expect_closed();
+            if (run.has_failed && run.result != 0) {
+                EXPECT_EQ(static_cast<HQUIL>(scanned), nullptr) << "a failed scan handed out an image";
+                if (GetParam() == fault::callback) {
+                    EXPECT_TRUE(has_error(QM_ERR_TW_CALLBACK_CANCELED));
+                }
+            } else {
+                EXPECT_EQ(colors_of(scanned), plain);
+                EXPECT_EQ(values_set(ICAP_XSCALING), (std::vector<uint32_t>{fix32_bits(1.0)}));
+                EXPECT_EQ(values_set(ICAP_CONTRAST), (std::vector<uint32_t>{fix32_bits(50.0)}));
+            }
+        });
+    restore_scan_settings();
+    expect_next_scan_works();
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, capability_callback,
+                         testing::Values(fault::allocation, fault::container, fault::callback),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 // The source itself fails the n-th transfer: of a whole bitmap, or of one strip of a page in memory.
