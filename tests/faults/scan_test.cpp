@@ -283,7 +283,7 @@ TEST_P(capability_questions, a_getter_that_fails_writes_nothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, capability_questions, testing::Values(fault::allocation, fault::container),
+INSTANTIATE_TEST_SUITE_P(faults, capability_questions, testing::ValuesIn(memory_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 // The capability callback that the library calls when it enables a source, under failures of its own and the
