@@ -1,5 +1,6 @@
 // The clipboard meets each refused allocation, thrown container and stop in turn: a copy or cut that fails leaves what
-// the clipboard held, a paste that fails hands out no image, and the image stays as it was.
+// the clipboard held, a paste that fails hands out no image, and the image stays as it was. The questions of what the
+// clipboard holds answer as plain ones or fail, and change nothing on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,7 +2,8 @@
 // meets each failure in turn: a refused allocation, a thrown container, a failed read or write of the page files, a
 // stop from the progress callback, a transfer that the source fails, and a callback that calls the run off. Each ends
 // with the session closed, no page handed out half, the pages that came before kept whole, and a file that the run was
-// to replace left as it was.
+// to replace left as it was. The questions of a source's capabilities meet the failures of memory too, and keep
+// nothing of an answer that they could not finish.
 #include <gtest/gtest.h>
 
 #include <array>
