@@ -163,6 +163,7 @@ protected:
     // Fixed arrays, since a sweep of thrown containers reaches the test's own too.
     using query_written = std::array<int32_t, 4>;
     using value_given = std::array<uint8_t, 9>;
+    using value_getter = int32_t(QM_CALL*)(QM_HWND, void*);
 
     /// What a query writes, and what each getter gives after it: the error count, then the bytes of the value.
     struct answer {
@@ -187,7 +188,7 @@ protected:
     }
 
     /// A getter's error count and the eight bytes of its buffer, which start at 0xA5.
-    static value_given got(int32_t (*getter)(QM_HWND, void*)) {
+    static value_given got(value_getter getter) {
         value_given value;
         value.fill(0xA5);
         value[0] = static_cast<uint8_t>(getter(nullptr, &value[1]) != 0);
@@ -259,9 +260,9 @@ TEST_P(capability_questions, a_failed_query_keeps_no_answer_and_the_next_one_wor
 }
 
 TEST_P(capability_questions, a_getter_that_fails_writes_nothing) {
-    using getter = int32_t (*)(QM_HWND, void*);
-    for (const getter each : {getter{QM_scan_cap_get_default_value}, getter{QM_scan_cap_get_current_value},
-                              getter{QM_scan_cap_get_next_value}}) {
+    for (const value_getter each :
+         {value_getter{QM_scan_cap_get_default_value}, value_getter{QM_scan_cap_get_current_value},
+          value_getter{QM_scan_cap_get_next_value}}) {
         query(QM_SCAN_X_RESOLUTION);
         const value_given plain = got(each);
         ASSERT_EQ(plain.front(), 0);
