@@ -96,5 +96,33 @@ TEST(errors, callbacks_hear_of_every_push_and_clear_and_may_call_back) {
     QM_err_callback_set(nullptr, nullptr, nullptr);
 }
 
+TEST(errors, each_level_is_counted_and_read_with_its_own_text) {
+    QM_err_stack_clear();
+    QM_error_set("e.c", 1, -5, 0, 0);
+    QM_warning_set("w.c", 2, -6, 3, 4, "first");
+    QM_err_error_set("x.c", 3, -7, 2, 5, 6, "other");
+    QM_warning_set("w.c", 4, -8, 7, 8, "second");
+    EXPECT_EQ(QM_warning_check(), 2);
+
+    char file[8] = "", info[4] = "";
+    int32_t line = -1, code = -1, first = -1, second = -1;
+    const auto read = [&](int32_t level, int32_t index) {
+        return QM_err_error_get(level, index, file, sizeof file, &line, &code, &first, &second, info, sizeof info);
+    };
+    EXPECT_EQ(read(QM_LEVEL_WARNING, 1), 1);
+    EXPECT_EQ((std::tuple(std::string(file), std::string(info), codes{line, code, first, second})),
+              (std::tuple(std::string("w.c"), std::string("sec"), codes{4, -8, 7, 8})));
+    EXPECT_EQ(read(2, 0), 1);
+    EXPECT_EQ((std::tuple(std::string(info), code)), (std::tuple(std::string("oth"), -7)));
+    EXPECT_EQ(read(QM_LEVEL_ERROR, 0), 1);
+    EXPECT_EQ(code, -5);
+
+    EXPECT_EQ(read(2, 1), 0);
+    EXPECT_EQ((std::tuple(std::string(file), std::string(info), codes{line, code, first, second})),
+              (std::tuple(std::string(), std::string(), codes{0, 0, 0, 0})));
+    QM_error_clear();
+    EXPECT_EQ(QM_warning_check(), 0);
+}
+
 }  // namespace
 }  // namespace qm::test

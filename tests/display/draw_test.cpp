@@ -275,6 +275,18 @@ TEST_F(Draw, ScrollingAndRepaintingEqualAFullDraw) {
     EXPECT_EQ(bar_of(target, SB_VERT).nPos, 7) << "a manual thumb is left alone";
 }
 
+TEST_F(Draw, AResizeMarksTheWholeWindowForRepainting) {
+    const window target(60, 40);
+    const image shown = noise_image(30, 20, 24);
+    const pixel_grid drawn = target.draw(shown);
+    RECT marked{};
+    EXPECT_FALSE(GetUpdateRect(target, &marked, FALSE));
+    EXPECT_OK(QM_dspl_resize_handle(shown, 0, target));
+    EXPECT_TRUE(GetUpdateRect(target, &marked, FALSE));
+    EXPECT_EQ((codes{marked.left, marked.top, marked.right, marked.bottom}), (codes{0, 0, 60, 40}));
+    EXPECT_PICTURE(target.repaint(shown), drawn);
+}
+
 TEST_F(Draw, Palettes) {
     const window target(20, 20);
     const std::pair<uint32_t, UINT> ditherings_and_sizes[] = {{0, 0}, {1, 256}, {0x201, 216}, {2, 16}, {3, 2}};

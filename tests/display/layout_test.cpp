@@ -130,6 +130,23 @@ TEST_F(DisplayLayout, MapModeOriginsMoveTheRectangles) {
     const QM_rect_xywh viewport{5, 6, 1, 1}, window{1, 1, 1, 1};
     EXPECT_OK(QM_dspl_mapmode_set(shown, 0, 1, &viewport, &window));
     EXPECT_EQ(placement(), (box{14, 50, 300, 150}));
+
+    const QM_rect_xywh moved{7, 8, 2, 3};
+    EXPECT_OK(QM_dspl_mapmode_set(shown, 0, 2, nullptr, &moved));
+    int32_t mode = 0;
+    QM_rect_xywh read_viewport{}, read_window{};
+    EXPECT_OK(QM_dspl_mapmode_get(shown, 0, &mode, &read_viewport, &read_window));
+    EXPECT_EQ(std::tuple(mode, box_of(read_viewport), box_of(read_window)),
+              std::tuple(2, box_of(viewport), box_of(moved)));
+    EXPECT_OK(QM_dspl_mapmode_get(shown, 0, nullptr, nullptr, nullptr));
+    EXPECT_DISPLAY_ERROR(QM_dspl_mapmode_get(nullptr, 0, &mode, nullptr, nullptr), QM_ERR_DISPLAY_IMAGE);
+}
+
+TEST_F(DisplayLayout, AResizeNeedsAnImageAndSaysWhichCallFailed) {
+    EXPECT_OK(QM_dspl_resize_handle(shown, 0, nullptr));
+    EXPECT_ERROR(QM_dspl_resize_handle(nullptr, 0, nullptr), QM_ERR_DISPLAY_IMAGE);
+    EXPECT_EQ(stack_records().at(0).second, 101);
+    QM_error_clear();
 }
 
 TEST_F(DisplayLayout, ExtremeAndEmptyLayoutsAreHarmless) {

@@ -127,5 +127,67 @@ TEST(attributes, the_16_bit_table_is_made_on_demand_copied_and_removed) {
     }
 }
 
+TEST(attributes, storage_palette_and_row_sizes_follow_the_form) {
+    const auto with_table = [] {
+        image made = noise_image(5, 1, gray16);
+        EXPECT_OK(
+            QPb_IP_replace_DIB(made, QPb_IP_allocate_dest_DIB(made, nullptr, 5, 1, 16, QM_STORAGE_GRAY16_LUT, 0, 0)));
+        return made;
+    };
+    // Palettes follow the 40-byte header, or the 12 mask bytes after it; unpacked rows keep a few bytes of slack.
+    const struct {
+        image subject;
+        uint32_t storage;
+        int32_t entries, palette_offset;
+        uint32_t five_wide, one_wide;
+    } cases[] = {
+        {noise_image(5, 1, 1), QM_STORAGE_PLAIN, 2, 40, 12, 8},
+        {noise_image(5, 1, run_lists), QM_STORAGE_RUNS, 2, 40, 12, 8},
+        {noise_image(5, 1, 4), QM_STORAGE_PLAIN, 16, 40, 8, 4},
+        {noise_image(5, 1, 8), QM_STORAGE_PLAIN, 256, 40, 8, 4},
+        {noise_image(5, 1, gray16), QM_STORAGE_GRAY16, 0, 0, 12, 4},
+        {with_table(), QM_STORAGE_GRAY16_LUT, 65536, 52, 12, 4},
+        {noise_image(5, 1, 24), QM_STORAGE_PLAIN, 0, 0, 16, 4},
+        {noise_image(5, 1, cmyk), QM_STORAGE_CMYK, 0, 0, 20, 4},
+    };
+    const QM_rect five{2, 0, 6, 0}, one{3, 0, 3, 0};
+    for (const auto& [subject, storage, entries, palette_offset, five_wide, one_wide] : cases) {
+        SCOPED_TRACE(storage);
+        uint32_t found_storage = 7;
+        ASSERT_OK(QM_image_compression_type_get(subject, &found_storage));
+        EXPECT_EQ(found_storage, storage);
+
+        auto* palette = reinterpret_cast<QM_palette_entry*>(&found_storage);
+        int32_t count = -1;
+        EXPECT_OK(QM_image_DIB_palette_pntr_get(subject, &palette, &count));
+        EXPECT_EQ(count, entries);
+        const auto* block = reinterpret_cast<uint8_t*>(QPb_DIB_pointer_get(subject));
+        EXPECT_EQ(reinterpret_cast<uint8_t*>(palette),
+                  entries ? block + palette_offset : reinterpret_cast<uint8_t*>(&found_storage));
+
+        EXPECT_EQ(rect_bytes_per_raster_get(subject, &five), five_wide);
+        EXPECT_EQ(rect_bytes_per_raster_get(subject, &one), one_wide);
+    }
+}
+
+TEST(attributes, storage_and_palette_questions_refuse_what_they_cannot_answer) {
+    const image subject = noise_image(2, 2, 8);
+    const QM_rect area{0, 0, 1, 0};
+    QM_palette_entry* palette = nullptr;
+    EXPECT_ERROR(QM_image_compression_type_get(subject, nullptr), QM_ERR_POINTER);
+    EXPECT_OK(QM_image_DIB_palette_pntr_get(subject, &palette, nullptr));
+    EXPECT_NE(palette, nullptr);
+    EXPECT_ERROR(QM_image_DIB_palette_pntr_get(subject, nullptr, nullptr), QM_ERR_POINTER);
+
+    uint32_t storage = 7;
+    int32_t count = -1;
+    EXPECT_EQ(QM_image_compression_type_get(nullptr, &storage), 0);
+    EXPECT_EQ(QM_image_DIB_palette_pntr_get(nullptr, &palette, &count), 0);
+    EXPECT_EQ(std::pair(storage, count), std::pair(7U, -1));
+    EXPECT_EQ(rect_bytes_per_raster_get(nullptr, &area), 0U);
+    EXPECT_EQ(rect_bytes_per_raster_get(subject, nullptr), 0U);
+    EXPECT_EQ(errors(), codes{QM_ERR_POINTER});
+}
+
 }  // namespace
 }  // namespace qm::test

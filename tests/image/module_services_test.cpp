@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "support/checks.hpp"
 #include "support/images.hpp"
 
@@ -111,6 +113,105 @@ TEST(module_services, rectangles_are_clipped_to_a_strip_at_least) {
     EXPECT_EQ((codes{segment.row, segment.column, segment.count}), (codes{4, 2, 10}));
     EXPECT_EQ(rect_segment_get(&area, &segment, rect_number_of_segments(&area)), 0);
     EXPECT_EQ(errors(), codes{QM_ERR_OUT_OF_LIMITS});
+}
+
+TEST(module_services, record_fields_read_back_and_a_stranger_reads_as_nothing) {
+    const image subject = noise_image(5, 3, 8);
+    int32_t information = 0;
+    const uint32_t tag = QPb_VF_mem_unique_tag_get();
+    const QM_NRA_record region{4, 2, subject}, untouched{-7, -7, nullptr};
+    QPb_image_info_type_set(subject, 9);
+    QPb_image_info_set(subject, &information);
+    QPb_image_info_mem_tag_set(subject, tag);
+    QPr_NRA_set(subject, &region);
+    QPr_NRA_set(subject, nullptr);
+    QPr_NRA_flag_set(subject, 1);
+
+    QM_NRA_record read = untouched;
+    QPr_NRA_get(subject, &read);
+    QPr_NRA_get(subject, nullptr);
+    EXPECT_EQ(std::tuple(read.x, read.y, read.mask), std::tuple(4, 2, static_cast<HQUIL>(subject)));
+    EXPECT_EQ(QPb_image_info_type_get(subject), 9);
+    EXPECT_EQ(QPb_image_info_get(subject), &information);
+    EXPECT_EQ(QPb_image_info_mem_tag_get(subject), tag);
+    EXPECT_EQ(QPr_NRA_flag_get(subject), 1);
+    EXPECT_EQ(QPb_logical_palette_update(subject), 1);
+
+    char impostor[400] = "REEB";
+    for (HQUIL stranger : {HQUIL{}, reinterpret_cast<HQUIL>(impostor)}) {
+        read = untouched;
+        QPr_NRA_get(stranger, &read);
+        EXPECT_EQ(std::tuple(read.x, read.mask), std::tuple(-7, nullptr));
+        EXPECT_EQ((codes{QPb_image_info_type_get(stranger), static_cast<int32_t>(QPb_image_info_mem_tag_get(stranger)),
+                         QPr_NRA_flag_get(stranger), QPb_compatible(stranger, stranger)}),
+                  (codes{0, 0, 0, 0}));
+        EXPECT_EQ(QPb_image_info_get(stranger), nullptr);
+    }
+    EXPECT_EQ(errors(), codes{});
+}
+
+TEST(module_services, compatible_images_agree_in_width_height_and_depth) {
+    const image subject = noise_image(5, 3, 8);
+    const struct {
+        int32_t width, height;
+        form kind;
+        int32_t compatible;
+    } cases[] = {
+        {5, 3, 8, 1}, {5, 3, 24, 0}, {5, 3, 4, 0}, {3, 5, 8, 0}, {5, 4, 8, 0}, {4, 3, 8, 0},
+    };
+    for (const auto& [width, height, kind, compatible] : cases) {
+        EXPECT_EQ(QPb_compatible(subject, noise_image(width, height, kind, 7)), compatible) << width << "x" << height;
+    }
+}
+
+TEST(module_services, unframed_image_calls_leave_earlier_errors_and_count_them) {
+    const image subject = noise_image(5, 3, 8);
+    QM_DIB_resolution_units_set(QM_UNIT_METER);
+    QM_error_set("caller.c", 1, QM_ERR_FAILURE, 0, 0);
+
+    // 300 and 200 per inch are 11811 and 7874 pixels per metre, rounded.
+    EXPECT_EQ(iQM_image_resolution_set(subject, 300, 1, 400, 2, QM_UNIT_INCH), 1);
+    int32_t x = -1, y = -1;
+    EXPECT_EQ(QPb_iQM_image_pels_per_meter_get(subject, &x, &y), 1);
+    EXPECT_EQ(std::pair(x, y), std::pair(11811, 7874));
+
+    QM_DIB_header* block = nullptr;
+    uint8_t* rows = nullptr;
+    EXPECT_EQ(iQM_image_DIB_pntr_get(subject, &block), 1);
+    EXPECT_EQ(QPb_iQM_image_DIB_bitmap_pntr_get(subject, &rows), 1);
+    EXPECT_EQ(block, QPb_DIB_pointer_get(subject));
+    EXPECT_EQ(rows, reinterpret_cast<uint8_t*>(block) + 40 + 256 * 4);
+    EXPECT_EQ(QPb_iQM_image_is_valid(subject), 1);
+    EXPECT_EQ(errors(), codes{QM_ERR_FAILURE});
+
+    // A stranger writes nothing but a null block, and a refused call adds its own record to the earlier one.
+    x = -1;
+    EXPECT_EQ(QPb_iQM_image_pels_per_meter_get(nullptr, &x, &y), 1);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(iQM_image_DIB_pntr_get(nullptr, &block), 1);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(QPb_iQM_image_is_valid(nullptr), 0);
+    EXPECT_EQ(iQM_image_resolution_set(subject, 1, 1, 1, 1, 7), 2);
+    EXPECT_EQ(QPb_iQM_image_DIB_bitmap_pntr_get(nullptr, &rows), 3);
+    EXPECT_EQ(iQM_image_DIB_pntr_get(subject, nullptr), 4);
+    EXPECT_EQ(errors(), (codes{QM_ERR_FAILURE, QM_ERR_RESOLUTION_UNIT, QM_ERR_HANDLE, QM_ERR_POINTER}));
+}
+
+TEST(module_services, creation_without_a_frame_keeps_the_stack_and_returns_its_own_code) {
+    const image source = noise_image(3, 2, cmyk), indexed = noise_image(3, 2, 4);
+    const pixel_grid expected = pixels_of(indexed);
+    QM_error_set("caller.c", 1, QM_ERR_FAILURE, 0, 0);
+    image made;
+    EXPECT_EQ(iQM_image_create_DIB_ex(3, 2, 16, QM_STORAGE_GRAY16, nullptr, made.out()), 0);
+    EXPECT_EQ(made.storage(), QM_STORAGE_GRAY16);
+    EXPECT_EQ(iQM_image_create_DIB_ex(3, -2, 8, QM_STORAGE_PLAIN, nullptr, made.out()), QM_ERR_OUT_OF_LIMITS);
+    EXPECT_EQ(static_cast<HQUIL>(made), nullptr);
+
+    EXPECT_EQ(iQM_image_create_DIB_ex(0, 0, 0, 0, QPb_DIB_pointer_get(source), made.out()), QM_ERR_IMAGE_FORMAT);
+    EXPECT_EQ(iQM_image_create_DIB_ex(0, 0, 0, 0, QPb_DIB_pointer_get(indexed), made.out()), 0);
+    EXPECT_EQ(errors(), (codes{QM_ERR_FAILURE, QM_ERR_OUT_OF_LIMITS, QM_ERR_IMAGE_FORMAT}));
+    EXPECT_EQ(pixels_of(made), expected);
+    EXPECT_NE(QPb_DIB_pointer_get(made), QPb_DIB_pointer_get(indexed));
 }
 
 }  // namespace

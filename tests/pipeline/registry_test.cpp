@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "support/formats.hpp"
 #include "support/modules.hpp"
@@ -113,6 +117,38 @@ TEST(registry, page_edits_get_a_page_cache_and_are_undone_on_failure) {
     EXPECT_ERROR(QM_fltr_pageswap_file(name.c_str(), 0, 9, 2), QM_ERR_PAGE_MISSING);
     EXPECT_EQ(read_file(name), bytes_of("new!"));
     EXPECT_EQ(open_caches, 0);
+}
+
+TEST(registry, sorts_formats_by_short_name) {
+    int32_t count = 0;
+    ASSERT_OK(QM_fltr_formatlist_get(QM_CAN_LOAD, nullptr, 0, &count));
+    codes formats(count);
+    ASSERT_OK(QM_fltr_formatlist_get(QM_CAN_LOAD, formats.data(), count, nullptr));
+    std::ranges::reverse(formats);
+    const codes unsorted = formats;
+    ASSERT_OK(QM_fltr_formatlist_sort(formats.data(), count));
+
+    const auto short_name = [](int32_t format) {
+        char name[11] = "";
+        EXPECT_OK(QM_fltr_info_get(format, nullptr, name, sizeof name, nullptr, 0, nullptr, 0));
+        return std::string(name, strnlen(name, sizeof name));
+    };
+    std::vector<std::string> names;
+    std::ranges::transform(formats, std::back_inserter(names), short_name);
+    EXPECT_TRUE(std::ranges::is_sorted(names)) << testing::PrintToString(names);
+    EXPECT_TRUE(std::ranges::is_permutation(formats, unsorted));
+
+    codes tiff_first{QM_FORMAT_TIFF, QM_FORMAT_BMP, QM_FORMAT_JPEG};
+    EXPECT_OK(QM_fltr_formatlist_sort(tiff_first.data(), 0));
+    EXPECT_OK(QM_fltr_formatlist_sort(nullptr, 3));
+    EXPECT_EQ(tiff_first, (codes{QM_FORMAT_TIFF, QM_FORMAT_BMP, QM_FORMAT_JPEG}));
+    ASSERT_OK(QM_fltr_formatlist_sort(tiff_first.data(), 3));
+    EXPECT_TRUE(std::ranges::is_sorted(tiff_first, {}, short_name));
+    EXPECT_TRUE(std::ranges::is_permutation(tiff_first, codes{QM_FORMAT_TIFF, QM_FORMAT_BMP, QM_FORMAT_JPEG}));
+
+    codes with_unknown{QM_FORMAT_TIFF, 200, QM_FORMAT_BMP};
+    EXPECT_EQ(QM_fltr_formatlist_sort(with_unknown.data(), 3), QM_ERR_IMAGE_FORMAT);
+    EXPECT_EQ(with_unknown, (codes{QM_FORMAT_TIFF, 200, QM_FORMAT_BMP}));
 }
 
 }  // namespace

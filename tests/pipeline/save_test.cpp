@@ -291,5 +291,24 @@ TEST(writer_callbacks, a_writer_finds_the_resolution_and_the_image_that_it_saves
     EXPECT_EQ(seen::answer, 1);
 }
 
+TEST(save_settings, the_JPEG_quality_is_the_control_that_the_writer_reads) {
+    constexpr uint32_t jpeg = QM_SAVE_FORMAT(QM_FORMAT_JPEG, QM_COMPRESSION_JPEG);
+    const image picture = photo_image(64, 64);
+    ASSERT_OK(QM_save_JPEG_quality_set(20));
+    int32_t quality[2] = {0, -1}, control[2] = {0, -1};
+    EXPECT_OK(QM_save_JPEG_quality_get(quality));
+    EXPECT_OK(QM_image_control_get(QM_CONTROL_JPEG_QUALITY, control));
+    EXPECT_EQ((codes{quality[0], quality[1], control[0], control[1]}), (codes{20, -1, 20, -1}));
+    const size_t rough = save_bytes(picture, jpeg).size();
+
+    ASSERT_OK(QM_image_control_set(QM_CONTROL_JPEG_QUALITY, 95));
+    EXPECT_OK(QM_save_JPEG_quality_get(quality));
+    EXPECT_EQ(quality[0], 95);
+    EXPECT_GT(save_bytes(picture, jpeg).size(), 2 * rough);
+
+    EXPECT_ERROR(QM_save_JPEG_quality_get(nullptr), QM_ERR_POINTER);
+    EXPECT_OK(QM_save_JPEG_quality_set(75));
+}
+
 }  // namespace
 }  // namespace qm::test

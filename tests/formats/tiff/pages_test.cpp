@@ -298,8 +298,14 @@ TEST_F(document, reading_fills_the_slots_and_passes_over_a_bad_page) {
     char text[5];
     EXPECT_OK(QM_mpi_info_get(pages, QM_MPI_INFO_NAME, text, sizeof text));
     EXPECT_EQ(text, name.substr(0, 4));
+    int32_t format = -1;
+    EXPECT_OK(QM_mpf_info_get(pages, &format));
+    EXPECT_EQ(format, QM_FORMAT_TIFF);
+    EXPECT_ERROR(QM_mpf_info_get(pages, nullptr), QM_ERR_POINTER);
     EXPECT_OK(QM_mpi_file_open(nullptr, pages, 0, QM_MPI_CLOSED));
     EXPECT_EQ(QM_mpf_page_count_get(pages, nullptr), QM_ERR_MPI_NOT_OPEN);
+    EXPECT_EQ(QM_mpf_info_get(pages, &format), QM_ERR_MPI_NOT_OPEN);
+    EXPECT_EQ(format, QM_FORMAT_UNKNOWN);
     EXPECT_EQ(QM_mpf_page_load(pages, 0, 1), QM_ERR_MPI_OPEN);
     EXPECT_EQ(QM_mpi_file_open((folder / "absent").c_str(), pages, 0, QM_MPI_READ), QM_ERR_UNDETECTED);
     EXPECT_EQ(log, (events{{QM_MPI_FILE_ATTACHED, 0, 0},

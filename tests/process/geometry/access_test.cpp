@@ -215,5 +215,55 @@ TEST(Access, MeansOfLargeAreasDoNotOverflow) {
     EXPECT_EQ(mean, 255);
 }
 
+TEST(Access, AreaSizesFollowTheClippedRectangleAndTheMode) {
+    // Packed rows end on a multiple of 4 bytes; unpacked ones have no fill.
+    const struct {
+        form kind;
+        QM_rect area;
+        uint32_t packed, unpacked;
+    } cases[] = {
+        {24, {1, 0, 3, 2}, 36, 27},     {1, {1, 0, 3, 2}, 12, 9},  {run_lists, {1, 0, 3, 2}, 12, 9},
+        {gray16, {1, 0, 3, 2}, 24, 18}, {8, {3, 1, 10, 10}, 8, 4}, {cmyk, {-4, -4, 40, 40}, 60, 60},
+    };
+    for (const auto& [kind, area, packed, unpacked] : cases) {
+        SCOPED_TRACE(kind);
+        const image picture = noise_image(5, 3, kind);
+        QM_error_set("caller.c", 1, QM_ERR_FAILURE, 0, 0);
+        uint32_t sizes[] = {1, 1, 1};
+        EXPECT_EQ(iQM_DIB_area_size_get(picture, &area, QM_PIXELS_PACKED, &sizes[0]), 1);
+        EXPECT_EQ(iQM_DIB_area_size_get(picture, &area, QM_PIXELS_UNPACKED, &sizes[1]), 1);
+        EXPECT_EQ(iQM_DIB_area_size_get(picture, &area, QM_PIXELS_RUNS, &sizes[2]), 1);
+        EXPECT_EQ(errors(), codes{QM_ERR_FAILURE});
+        EXPECT_EQ((std::vector<uint32_t>(std::begin(sizes), std::end(sizes))),
+                  (std::vector<uint32_t>{packed, unpacked, 1}));
+        EXPECT_OK(QM_DIB_area_size_get(picture, &area, QM_PIXELS_PACKED, &sizes[0]));
+        EXPECT_EQ(sizes[0], packed);
+    }
+    uint32_t size = 1;
+    EXPECT_EQ(iQM_DIB_area_size_get(nullptr, nullptr, QM_PIXELS_PACKED, &size), 1);
+    EXPECT_EQ(size, 1U);
+    EXPECT_EQ(errors(), codes{QM_ERR_HANDLE});
+}
+
+TEST(Access, TheModuleRowReaderUnpacksAndKeepsEarlierErrors) {
+    const image picture = make_image(5, 3, 24, [](int32_t x, int32_t y) { return static_cast<uint32_t>(y * 16 + x); });
+    const image page =
+        make_image(9, 2, 1, [](int32_t x, int32_t y) { return static_cast<uint32_t>((x + y) % 3 == 0); });
+    QM_error_set("caller.c", 1, QM_ERR_FAILURE, 0, 0);
+    const QM_row_segment segment{1, 2, 3};
+    byte_vector colors(9, 0xEE), bits(4, 0xEE);
+    EXPECT_EQ(QPb_row_get(picture, &segment, colors.data()), 1);
+    EXPECT_EQ(colors, (byte_vector{0x12, 0, 0, 0x13, 0, 0, 0x14, 0, 0}));
+    EXPECT_EQ(QPb_row_get(page, &segment, bits.data()), 1);
+    EXPECT_EQ(bits, (byte_vector{1, 0, 0, 0xEE}));
+    EXPECT_EQ(errors(), codes{QM_ERR_FAILURE});
+
+    const QM_row_segment past_the_end{1, 3, 3};
+    EXPECT_EQ(QPb_row_get(picture, &past_the_end, colors.data()), 2);
+    EXPECT_EQ(QPb_row_get(picture, nullptr, colors.data()), 3);
+    EXPECT_EQ(errors(), (codes{QM_ERR_FAILURE, QM_ERR_OUT_OF_LIMITS, QM_ERR_POINTER}));
+    EXPECT_EQ(colors, (byte_vector{0x12, 0, 0, 0x13, 0, 0, 0x14, 0, 0}));
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -136,5 +136,41 @@ TEST(Rebuilding, KeepsWhatGivesSixteenBitsTheirMeaning) {
     }
 }
 
+TEST(ModuleForms, LeaveEarlierErrorsAndReportAStranger) {
+    static constexpr QM_rect area{1, 0, 2, 1};
+    const struct {
+        std::string name;
+        std::function<int32_t(HQUIL)> framed, unframed;
+    } pairs[] = {
+        {"flip", [](HQUIL i) { return QM_IP_flip(i, QM_FLIP_HORIZONTAL); },
+         [](HQUIL i) { return iQM_IP_flip(i, QM_FLIP_HORIZONTAL); }},
+        {"crop", [](HQUIL i) { return QM_IP_crop(i, &area); }, [](HQUIL i) { return iQM_IP_crop(i, &area); }},
+        {"swap", QM_IP_swap_red_blue, iQM_IP_swap_red_blue},
+        {"invert", [](HQUIL i) { return QM_IP_contrast_invert(i, &area, QM_CONTRAST_PIXELS); },
+         [](HQUIL i) { return iQM_IP_contrast_invert(i, &area, QM_CONTRAST_PIXELS); }},
+    };
+    for (const auto& [name, framed, unframed] : pairs) {
+        SCOPED_TRACE(name);
+        const image original = noise_image(4, 2, 24), by_export = noise_image(4, 2, 24),
+                    by_module = noise_image(4, 2, 24);
+        QM_error_set("caller.c", 1, QM_ERR_FAILURE, 0, 0);
+        EXPECT_OK(framed(by_export));
+        QM_error_set("caller.c", 1, QM_ERR_FAILURE, 0, 0);
+        EXPECT_EQ(unframed(by_module), 1);
+        EXPECT_EQ(errors(), codes{QM_ERR_FAILURE});
+        EXPECT_EQ(pixels_of(by_module), pixels_of(by_export));
+        EXPECT_NE(pixels_of(by_module), pixels_of(original));
+
+        // The export takes a stranger for nothing; the module form says what it was given.
+        EXPECT_EQ(framed(nullptr), 0);
+        EXPECT_EQ(errors(), codes{});
+        EXPECT_EQ(unframed(nullptr), 1);
+        char impostor[400] = "REEB";
+        EXPECT_EQ(unframed(reinterpret_cast<HQUIL>(impostor)), 2);
+        EXPECT_EQ(errors(), (codes{QM_ERR_HANDLE, QM_ERR_HEADER_INVALID}));
+        QM_error_clear();
+    }
+}
+
 }  // namespace
 }  // namespace qm::test
