@@ -237,5 +237,16 @@ TEST(RegionAware, PaletteCannotBeChangedForARegion) {
     EXPECT_ERROR(QM_IP_contrast_invert(page, nullptr, QM_CONTRAST_PALETTE), QM_ERR_REGION_UNSUPPORTED);
 }
 
+TEST(RegionAware, TheWorkerOfInvertLeavesTheRegionToItsCaller) {
+    const image picture = noise_image(width, height, 24);
+    const pixel_grid before = pixels_of(picture);
+    const random_region region(picture, {3, 2, 20, 15});
+    const QM_rect area{1, 1, 30, 20};
+    ASSERT_EQ(iQM_IP_contrast_invert(picture, &area, QM_CONTRAST_PIXELS), 0);
+    EXPECT_EQ(pixels_of(picture), with_values(before, [&](int32_t x, int32_t y) {
+                  return contains(area, x, y) ? before.at(x, y) ^ 0xFFFFFF : before.at(x, y);
+              }));
+}
+
 }  // namespace
 }  // namespace qm::test
