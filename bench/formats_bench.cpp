@@ -1,7 +1,8 @@
 // Every picture format that ImageMagick also reads or writes, against ImageMagick on one thread. A load is timed from
 // the file's bytes in memory to an image; a save from an image to a file's bytes in memory. ImageMagick's time for
 // the same step is what its conversions spend on it, so a load or save that keeps to 1.0 is never slower than a
-// conversion. Files of the formats that this library only reads are coded here, or written by ImageMagick.
+// conversion. Files of the formats that this library only reads are coded here, or written by ImageMagick; a format
+// that ImageMagick only reads has a load alone.
 #include <wand/MagickWand.h>
 
 #include <algorithm>
@@ -114,18 +115,39 @@ wand_pointer magick_picture(const test::image& (*picture)()) {
     return wand;
 }
 
+/// What either side sets before a load, where the file alone does not say how to read it.
+struct load_setting {
+    /// An image control that the library's side sets for its loads and puts back afterwards, none when 0.
+    int32_t control = 0;
+    int32_t control_value = 0;
+    /// The dots per inch at which ImageMagick draws a vector file, its own default when 0.
+    double magick_density = 0;
+};
+
 /// Both load the file that `file` makes.
-job loading(const std::string& name, const char* magick_format, const std::function<byte_vector()>& file) {
-    const auto ours = [file](benchmark::State& state) {
+job loading(const std::string& name, const char* magick_format, const std::function<byte_vector()>& file,
+            const load_setting& setting = {}) {
+    const auto ours = [file, setting](benchmark::State& state) {
         const byte_vector bytes = file();
+        int32_t previous = 0;
+        if (setting.control != 0) {
+            check(QM_image_control_get(setting.control, &previous));
+            check(QM_image_control_set(setting.control, setting.control_value));
+        }
         for (auto _ : state) {
             test::image loaded;
             check(QM_load_mem(bytes.data(), static_cast<uint32_t>(bytes.size()), 1, 1, loaded.out()));
         }
+        if (setting.control != 0) check(QM_image_control_set(setting.control, previous));
     };
-    const auto theirs = [file, magick_format](benchmark::State& state) {
+    const auto theirs = [file, magick_format, setting](benchmark::State& state) {
         const byte_vector bytes = file();
-        for (auto _ : state) magick_read(new_wand().get(), magick_format, bytes);
+        for (auto _ : state) {
+            const wand_pointer wand = new_wand();
+            if (setting.magick_density != 0)
+                MagickSetResolution(wand.get(), setting.magick_density, setting.magick_density);
+            magick_read(wand.get(), magick_format, bytes);
+        }
     };
     return {name + " load", 1.0, ours, "ImageMagick", theirs};
 }
@@ -383,6 +405,12 @@ const std::vector<job> jobs = [] {
         all.push_back(saving(coded));
     }
     for (const made_file& made : files_made) all.push_back(loading(made.name, made.magick_format, made.file));
+    // The library's WMF file of the photograph is a placeable metafile of one stretched bitmap at 96 units per inch.
+    // Only the window system plays metafiles, so this build loads the bitmap that the file holds, as any build does
+    // when asked not to play them; ImageMagick plays the metafile, at 96 dots per inch so that its image has the same
+    // 3000 x 2000 pixels.
+    all.push_back(loading("WMF, embedded bitmap", "WMF", [] { return saved({"", QM_FORMAT_WMF, "WMF", photograph}); },
+                          {.control = QM_CONTROL_WMF_RENDER, .control_value = 0, .magick_density = 96}));
     all.push_back(raw_loading("Raw, 8-bit grey", gray_photograph, "GRAY"));
     all.push_back(raw_loading("Raw, 24-bit", photograph, "RGB"));
     return all;
