@@ -105,7 +105,9 @@ QM_API uint32_t QM_CALL QPb_unpacked_bytes_per_raster_calc(int32_t width, int32_
 }
 
 QM_API uint32_t QM_CALL QPb_unpacked_image_size_calc(int32_t width, int32_t height, int32_t bits) {
-    return QPb_unpacked_bytes_per_raster_calc(width, bits) * static_cast<uint32_t>(height);
+    // A top-down height counts its rows as a bottom-up one does.
+    const uint32_t rows = height < 0 ? 0U - static_cast<uint32_t>(height) : static_cast<uint32_t>(height);
+    return QPb_unpacked_bytes_per_raster_calc(width, bits) * rows;
 }
 
 }  // namespace qm

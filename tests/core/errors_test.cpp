@@ -71,6 +71,21 @@ TEST(errors, framed_calls_clear_the_stack_unless_clearing_is_off) {
     EXPECT_OK(QM_color_space_level_get(QM_COLOR_SPACE_CMYK, &level));
 }
 
+TEST(errors, a_modules_clears_obey_the_switch_and_tell_themselves_apart_by_their_result) {
+    EXPECT_EQ(QPb_VF_warning_set("module.c", 3, -7, 1, 2, "odd"), -7);
+    const stack_record record = stack_records().at(0);
+    EXPECT_EQ((codes{record.level, record.line, record.first, record.second}), (codes{QM_LEVEL_WARNING, 3, 1, 2}));
+    EXPECT_EQ(record.info, "odd");
+
+    QPb_error_clear_on_set(0);
+    EXPECT_EQ((codes{QPb_VF_warning_clear(), QPb_VF_error_clear(), QM_err_count_get()}), (codes{0, 1, 1}));
+
+    QPb_error_clear_on_set(1);
+    EXPECT_EQ((codes{QPb_VF_warning_clear(), QM_err_count_get()}), (codes{0, 0}));
+    QPb_VF_warning_set(nullptr, 0, -7, 0, 0, nullptr);
+    EXPECT_EQ((codes{QPb_VF_error_clear(), QM_err_count_get()}), (codes{1, 0}));
+}
+
 TEST(errors, callbacks_hear_of_every_push_and_clear_and_may_call_back) {
     struct callbacks {
         static void QM_CALL pushed(void* log, int32_t index, int32_t, int32_t code, int32_t, int32_t, int32_t,

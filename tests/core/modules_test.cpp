@@ -82,6 +82,26 @@ TEST(modules, serve_the_controls_that_the_library_does_not_know) {
     EXPECT_OK(QM_image_control_get(316, &value));
     EXPECT_EQ(value, 7);
     EXPECT_ERROR(QM_image_control_get(828, &value), QM_ERR_OPTION);
+
+    // The filter reads them from the library's copy of its option block.
+    uint32_t size = 0;
+    const auto* words =
+        static_cast<const int32_t*>(QPb_QPr_ext_filter_image_control_get(QM_MODULE_FILTER_INDEX + 60, &size));
+    ASSERT_EQ(size, 8U);
+    EXPECT_EQ((codes{words[0], words[1]}), (codes{7, 9}));
+    size = 5;
+    EXPECT_EQ(QPb_QPr_ext_filter_image_control_get(QM_MODULE_FILTER_INDEX + 61, &size), nullptr);
+    EXPECT_EQ(size, 0U);
+    size = 5;
+    for (const int32_t index : {0, -1, QM_MODULE_FILTER_INDEX + 62}) {
+        EXPECT_EQ(QPb_QPr_ext_filter_image_control_get(index, &size), nullptr);
+    }
+    EXPECT_EQ(size, 5U);
+}
+
+TEST(modules, the_message_box_for_modules_shows_nothing) {
+    EXPECT_EQ(QPb_OS_message_box(nullptr, "text", "title"), 0);
+    EXPECT_EQ(QM_err_count_get(), 0);
 }
 
 HQUIL released_image = nullptr;

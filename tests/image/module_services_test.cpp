@@ -1,4 +1,5 @@
 #include <tuple>
+#include <vector>
 
 #include "support/checks.hpp"
 #include "support/images.hpp"
@@ -24,14 +25,67 @@ TEST(module_services, sizes_follow_depth_and_storage) {
         QM_DIB_header header;
         EXPECT_EQ(QPb_DIB_init(&header, width, -10, bits, storage, 0, 0), row * 10);
         EXPECT_EQ(QPb_DIB_bytes_per_raster_calc(width, bits), row);
+        EXPECT_EQ(QPb_bytes_per_raster_calc(width, bits), row);
+        EXPECT_EQ(QPb_image_size_calc(width, -10, bits), row * 10);
         EXPECT_EQ(QPb_unpacked_bytes_per_raster_calc(width, bits), unpacked_row);
+        EXPECT_EQ(QPb_unpacked_image_size_calc(width, -10, bits), unpacked_row * 10);
         EXPECT_EQ(QPb_DIB_palette_size_get(&header), palette);
+        EXPECT_EQ(QPb_DIB_palette_entries_get(&header), palette / 4);
+        EXPECT_EQ(QPb_palette_size_calc(bits), bits <= 8 ? palette : 0);
         EXPECT_EQ(QPb_DIB_DIB_size_get(&header), rows_offset + row * 10);
     }
+    EXPECT_EQ(QPb_header_size_calc(), 40U);
     EXPECT_EQ(QPb_DIB_size_calc(10, -10, 8), 40U + 1024 + 120);
     EXPECT_EQ(QPb_DIB_is_gray_scale(QPb_DIB_pointer_get(noise_image(1, 1, 8))), 1);
     EXPECT_EQ(QPb_DIB_is_gray_scale(QPb_DIB_pointer_get(noise_image(1, 1, 1))), 0);
     EXPECT_EQ(QPb_DIB_red_mask_set(QPb_DIB_pointer_get(noise_image(1, 1, 16)), 1), 0);
+}
+
+TEST(module_services, an_images_sizes_are_those_of_its_block) {
+    const struct {
+        int32_t width;
+        form kind;
+        uint32_t unpacked_row, palette;
+    } cases[] = {
+        {1, form(1), 8, 8}, {5, form(4), 8, 64}, {10, form(8), 12, 1024}, {3, gray16, 8, 0}, {3, form(24), 12, 0},
+    };
+    for (const auto& [width, kind, unpacked_row, palette] : cases) {
+        SCOPED_TRACE(kind);
+        const image subject = noise_image(width, 7, kind);
+        EXPECT_EQ(QPb_header_size_get(subject), 40U);
+        EXPECT_EQ(QPb_palette_size_get(subject), palette);
+        EXPECT_EQ(QPb_unpacked_bytes_per_raster_get(subject), unpacked_row);
+        EXPECT_EQ(QPb_unpacked_image_size_get(subject), unpacked_row * 7);
+    }
+    EXPECT_EQ(QPb_header_size_get(nullptr) + QPb_palette_size_get(nullptr) +
+                  QPb_unpacked_bytes_per_raster_get(nullptr) + QPb_unpacked_image_size_get(nullptr),
+              0U);
+}
+
+TEST(module_services, a_separate_palette_is_grey_over_the_entries_of_the_headers_depth) {
+    std::vector<QM_palette_entry> ramp(256);
+    for (size_t i = 0; i < ramp.size(); ++i) {
+        const auto level = static_cast<uint8_t>(i);
+        ramp[i] = {level, level, level, 0};
+    }
+    std::vector<QM_palette_entry> spoilt_after_16 = ramp;
+    spoilt_after_16[16].red = 0;
+    const struct {
+        int32_t bits;
+        const std::vector<QM_palette_entry>* palette;
+        int32_t is_gray;
+    } cases[] = {
+        {8, &ramp, 1}, {1, &ramp, 1}, {4, &spoilt_after_16, 1}, {8, &spoilt_after_16, 0}, {24, &ramp, 0},
+    };
+    for (const auto& [bits, palette, is_gray] : cases) {
+        SCOPED_TRACE(bits);
+        QM_DIB_header header;
+        QPb_DIB_init(&header, 1, 1, bits, QM_STORAGE_PLAIN, 0, 0);
+        EXPECT_EQ(QPb_DIB_palette_is_gray_scale(&header, palette->data()), is_gray);
+    }
+    QM_DIB_header header;
+    QPb_DIB_init(&header, 1, 1, 8, QM_STORAGE_PLAIN, 0, 0);
+    EXPECT_EQ(QPb_DIB_palette_is_gray_scale(&header, nullptr) + QPb_DIB_palette_is_gray_scale(nullptr, ramp.data()), 0);
 }
 
 TEST(module_services, a_module_builds_an_image_step_by_step) {

@@ -1,4 +1,7 @@
 // The stream, the tags and the buffer as a module sees them.
+#include <cstring>
+#include <functional>
+
 #include "support/formats.hpp"
 
 namespace qm::test {
@@ -55,6 +58,137 @@ TEST(stream, numbers_follow_the_byte_order) {
     EXPECT_EQ(QPb_IO_word_read(&io, &word) + QPb_IO_ii_dword_read(&io, &dword), 6);
     EXPECT_EQ(word, 0x3412);
     EXPECT_EQ(dword, 0x04030201U);
+}
+
+TEST(stream, single_bytes_and_fixed_orders_ignore_the_descriptors_order) {
+    byte_vector memory{0, 0, 0, 1, 2, 3, 4, 5};
+    QM_IO_descriptor io = on_memory(memory, 8);
+    uint8_t byte = 0xAB;
+    uint16_t word = 0x1234;
+    uint32_t dword = 0;
+    EXPECT_EQ(QPb_IO_byte_write(&io, &byte) + QPb_IO_mm_word_write(&io, &word), 3);
+    EXPECT_EQ(word, 0x1234);
+    EXPECT_EQ(memory, (byte_vector{0xAB, 0x12, 0x34, 1, 2, 3, 4, 5}));
+
+    QPb_IO_seek(&io, 0, QM_SEEK_START);
+    byte = 0;
+    EXPECT_EQ(QPb_IO_byte_read(&io, &byte) + QPb_IO_mm_word_read(&io, &word), 3);
+    EXPECT_EQ((codes{byte, word}), (codes{0xAB, 0x1234}));
+    QPb_IO_seek(&io, 1, QM_SEEK_START);
+    EXPECT_EQ(QPb_IO_ii_word_read(&io, &word), 2);
+    EXPECT_EQ(word, 0x3412);
+
+    int32_t order = -1;
+    for (const auto& [set, read] : {std::pair(QM_LITTLE_ENDIAN, 0x04030201U), std::pair(QM_BIG_ENDIAN, 0x01020304U)}) {
+        QPb_IO_byte_order_set(&io, set);
+        EXPECT_EQ(QPb_IO_byte_order_get(&io, &order), 1);
+        EXPECT_EQ(order, set);
+        QPb_IO_seek(&io, 3, QM_SEEK_START);
+        EXPECT_EQ(QPb_IO_dword_read(&io, &dword), 4);
+        EXPECT_EQ(dword, read);
+    }
+    QPb_IO_seek(&io, 7, QM_SEEK_START);
+    EXPECT_EQ(QPb_IO_mm_word_read(&io, &word), 1);
+
+    QM_error_clear();
+    EXPECT_EQ(QPb_IO_byte_order_get(&io, nullptr) + QPb_IO_byte_read(&io, nullptr), 0);
+    EXPECT_EQ(errors(), (codes{QM_ERR_POINTER, QM_ERR_POINTER}));
+}
+
+TEST(stream, swaps_convert_only_from_big_endian) {
+    EXPECT_EQ(QPb_ii_word_swap(0x1234), 0x1234);
+    EXPECT_EQ(QPb_mm_word_swap(0x1234), 0x3412);
+    EXPECT_EQ(QPb_ii_dword_swap(0x01020304), 0x01020304U);
+    EXPECT_EQ(QPb_mm_dword_swap(0x01020304), 0x04030201U);
+}
+
+TEST(stream, the_file_name_is_given_only_when_there_is_one) {
+    QM_IO_descriptor io;
+    QPb_IO_inst_lookup(&io);
+    const char* name = "kept";
+    EXPECT_EQ(QPb_IO_get_file_name(&io, &name), 0);
+    EXPECT_STREQ(name, "kept");
+
+    const char given[] = "page.tif";
+    io.file_name = given;
+    EXPECT_EQ(QPb_IO_get_file_name(&io, &name), 1);
+    EXPECT_EQ(name, given);
+
+    QM_error_clear();
+    EXPECT_EQ(QPb_IO_get_file_name(&io, nullptr), 0);
+    EXPECT_EQ(errors(), codes{QM_ERR_POINTER});
+}
+
+TEST(stream, each_tag_question_asks_for_its_own_kind_of_callback) {
+    struct callbacks {
+        static int32_t QM_CALL set(void*, uint32_t, uint32_t, const void*, uint32_t) { return 0; }
+        static int32_t QM_CALL value(void*, uint32_t, uint32_t*, void*, uint32_t) { return 0; }
+        static int32_t QM_CALL next(void*, uint32_t*, uint32_t*, const void**, uint32_t*) { return 0; }
+    };
+    const struct {
+        const char* registered;
+        std::function<void()> register_it;
+        codes exists;  // set, get, user get
+    } cases[] = {
+        {"none", [] {}, {0, 0, 0}},
+        {"load tags", [] { QPb_iQM_load_tag_CB_register(callbacks::set, nullptr); }, {1, 0, 0}},
+        {"second load tags", [] { QPb_IO_tag_set_CB_register(callbacks::set, nullptr); }, {1, 0, 0}},
+        {"save values", [] { QPb_iQM_save_tag_CB_register(callbacks::value, nullptr, nullptr); }, {0, 1, 0}},
+        {"user tags", [] { QPb_iQM_save_tag_CB_register(nullptr, callbacks::next, nullptr); }, {0, 0, 1}},
+        {"second user tags", [] { QPb_IO_tag_get_CB_register(callbacks::next, nullptr); }, {0, 0, 1}},
+    };
+    for (const auto& [registered, register_it, exists] : cases) {
+        SCOPED_TRACE(registered);
+        register_it();
+        QM_IO_descriptor io;
+        QPb_IO_inst_lookup(&io);
+        QPb_iQM_load_tag_CB_register(nullptr, nullptr);
+        QPb_iQM_save_tag_CB_register(nullptr, nullptr, nullptr);
+        QPb_IO_tag_set_CB_register(nullptr, nullptr);
+        QPb_IO_tag_get_CB_register(nullptr, nullptr);
+        EXPECT_EQ((codes{QPb_IO_tag_set_exists(&io), QPb_IO_tag_get_exists(&io), QPb_IO_tag_user_get_exists(&io)}),
+                  exists);
+    }
+}
+
+TEST(stream, numbered_tags_go_with_their_type_and_size) {
+    struct asked {
+        static int32_t QM_CALL value(void* log, uint32_t id, uint32_t* type, void* place, uint32_t size) {
+            static_cast<std::vector<codes>*>(log)->push_back(
+                {static_cast<int32_t>(id), static_cast<int32_t>(*type), static_cast<int32_t>(size)});
+            std::memset(place, 0xA5, size);
+            return 1;
+        }
+    };
+    QM_IO_descriptor io;
+    QPb_IO_inst_lookup(&io);
+    uint32_t type = 7;
+    uint8_t byte = 0;
+    EXPECT_EQ(QPb_IO_tag_get(&io, 9, &type, &byte, 1) + QPb_IO_tag_byte_get(&io, 1, &byte), 0);
+    EXPECT_EQ(type, QM_TAG_UNTYPED);
+
+    std::vector<codes> log;
+    QPb_iQM_save_tag_CB_register(asked::value, nullptr, &log);
+    QPb_IO_inst_lookup(&io);
+    uint16_t word = 0;
+    uint32_t dword = 0;
+    byte_vector buffer(3);
+    type = 7;
+    EXPECT_EQ(QPb_IO_tag_byte_get(&io, 1, &byte) + QPb_IO_tag_word_get(&io, 2, &word) +
+                  QPb_IO_tag_dword_get(&io, 3, &dword) + QPb_IO_tag_get(&io, 9, &type, buffer.data(), 3),
+              4);
+    EXPECT_EQ(log, (std::vector<codes>{{1, QM_TAG_BYTE, 1}, {2, QM_TAG_SHORT, 2}, {3, QM_TAG_LONG, 4}, {9, 7, 3}}));
+    EXPECT_EQ((std::vector<uint32_t>{byte, word, dword}), (std::vector<uint32_t>{0xA5, 0xA5A5, 0xA5A5A5A5}));
+
+    const tag_log reported;
+    QPb_IO_inst_lookup(&io);
+    QPb_IO_tag_byte_set(&io, 4, "\x11");
+    QPb_IO_tag_word_set(&io, 5, "\x22\x33");
+    ASSERT_EQ(reported.tags.size(), 2U);
+    EXPECT_EQ((codes{static_cast<int32_t>(reported.tags[0].type), static_cast<int32_t>(reported.tags[1].type)}),
+              (codes{QM_TAG_BYTE, QM_TAG_SHORT}));
+    EXPECT_EQ(reported.tags[0].value, byte_vector{0x11});
+    EXPECT_EQ(reported.tags[1].value, (byte_vector{0x22, 0x33}));
 }
 
 TEST(stream, a_modules_tag_callbacks_stand_beside_the_applications) {

@@ -44,6 +44,39 @@ TEST(registry, modules_come_before_or_after_TIFF_and_JPEG) {
     EXPECT_EQ(QM_fltr_formatlist_get(0, nullptr, 0, nullptr), QM_ERR_NO_QUERY);
 }
 
+TEST(registry, tells_each_filters_format_and_whether_it_adds_pages) {
+    module_feature paged = filter_feature(70);
+    paged.numbers[QM_ITEM_IS_MULTIPAGE] = 1;
+    const loaded_module module({.features = {paged}});
+    const auto type_of = [](int32_t index) {
+        int32_t format = -1;
+        const int32_t found = QPb_QPr_filter_type_get(index, &format);
+        return codes{found, format};
+    };
+    EXPECT_EQ(type_of(0), (codes{1, QM_FORMAT_TIFF}));
+    EXPECT_EQ(type_of(2), (codes{1, QM_FORMAT_BMP}));
+    EXPECT_EQ(type_of(46), (codes{1, QM_FORMAT_IMR}));
+    EXPECT_EQ(type_of(QM_MODULE_FILTER_INDEX + 70), (codes{1, 70}));
+    for (const int32_t missing : {-1, 47, QM_MODULE_FILTER_INDEX + 71}) EXPECT_EQ(type_of(missing), (codes{0, 0}));
+
+    const auto pages_of = [](int32_t format) {
+        int32_t is_multipage = -1;
+        const int32_t found = QPb_filter_format_is_multipage(format, &is_multipage);
+        return codes{found, is_multipage};
+    };
+    for (const int32_t format : {QM_FORMAT_TIFF, QM_FORMAT_GIF, QM_FORMAT_DCX, QM_FORMAT_MODCA, QM_FORMAT_AVI}) {
+        EXPECT_EQ(pages_of(format), (codes{1, 1})) << format;
+    }
+    for (const int32_t format : {QM_FORMAT_JPEG, QM_FORMAT_BMP, QM_FORMAT_IOCA, QM_FORMAT_PNG}) {
+        EXPECT_EQ(pages_of(format), (codes{1, 0})) << format;
+    }
+    EXPECT_EQ(pages_of(70), (codes{0, -1}));
+
+    QM_error_clear();
+    EXPECT_EQ(QPb_QPr_filter_type_get(0, nullptr) + QPb_filter_format_is_multipage(QM_FORMAT_TIFF, nullptr), 0);
+    EXPECT_EQ(errors(), (codes{QM_ERR_POINTER, QM_ERR_POINTER}));
+}
+
 TEST(registry, detection_can_be_switched_off) {
     const byte_vector file = save_bytes(noise_image(1, 1, 24), QM_FORMAT_BMP);
     EXPECT_EQ(detection_of(QM_FORMAT_TXT), 0);

@@ -16,7 +16,8 @@ QM_API int32_t QM_CALL QPb_VF_warning_set(const char* file, int32_t line, int32_
                                           const char* info) QM_ALIAS_OF(QM_warning_set);
 
 /* While the error switch is not 1, nothing clears the error stack: that is how a module calls QM_ functions without
- * losing the errors of the operation it runs in. The warning switch is only stored. All four return 0. */
+ * losing the errors of the operation it runs in. The warning switch is only stored. All four return 0, but a get
+ * without an output pushes and returns QM_ERR_POINTER. */
 QM_API int32_t QM_CALL QPb_error_clear_on_set(int32_t value);
 QM_API int32_t QM_CALL QPb_error_clear_on_get(int32_t* value);
 QM_API int32_t QM_CALL QPb_warning_clear_on_set(int32_t value);
@@ -136,7 +137,8 @@ typedef int32_t(QM_CALL* QM_clipboard_render_hook)(HQUIL image, const QM_rect* a
 /* Marks the pixels of a 16-bit grey image as signed or unsigned, converting them as they must. */
 typedef int32_t(QM_CALL* QM_gray16_sign_hook)(HQUIL image, int32_t is_signed);
 
-/* Set and read a hook; null removes it. They return 0, or the index when there is no such hook. */
+/* Set and read a hook; null removes it. They return 0, or the index when there is no such hook; a read without an
+ * output pushes and returns QM_ERR_POINTER. */
 QM_API int32_t QM_CALL QPb_settings_hook_func_set(uint32_t index, QM_function hook);
 QM_API int32_t QM_CALL QPb_settings_hook_func_get(uint32_t index, QM_function* hook);
 
