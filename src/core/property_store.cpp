@@ -68,16 +68,25 @@ std::any tsmp_store::take_item(uint32_t id, uint16_t key) {
     return item ? std::exchange(*item, std::any()) : std::any();
 }
 
-void tsmp_store::set_item(uint32_t id, uint16_t key, std::any value) {
+void tsmp_store::set_items(uint32_t id, std::span<std::pair<uint16_t, std::any>> items) {
     const std::scoped_lock lock(mutex_);
-    tsmp_record* record = find_record(records_, id);
-    if (!record) record = &records_.emplace_back(tsmp_record{id == thread_record ? smallest_free_id(0) : id, {}});
+    // All the room is made before anything changes, and what follows cannot fail.
+    tsmp_record* found = find_record(records_, id);
+    tsmp_record added{!found && id == thread_record ? smallest_free_id(0) : id, {}};
+    tsmp_record& record = found ? *found : added;
+    const auto missing =
+        std::ranges::count_if(items, [&](const auto& item) { return !find_item(&record, item.first); });
+    record.items.reserve(record.items.size() + static_cast<size_t>(missing));
 
-    if (std::any* item = find_item(record, key)) {
-        *item = std::move(value);
-    } else {
-        record->items.emplace_back(key, std::move(value));
+    for (auto& [key, value] : items) {
+        if (std::any* item = find_item(&record, key)) {
+            *item = std::move(value);
+        } else {
+            record.items.emplace_back(key, std::move(value));
+        }
     }
+    // A record moves without throwing, so a failed push leaves the records as they were.
+    if (!found) records_.push_back(std::move(added));
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -35,10 +36,19 @@ public:
         return unwrap<T>(copy_item(id, key));
     }
 
-    /// Adds the record and the item as needed.
+    /// Adds the record and the item as needed. When memory runs out, the store stays as it was.
     template <class T>
     void item_set(uint32_t id, uint16_t key, T value) {
-        set_item(id, key, std::any(std::move(value)));
+        std::pair<uint16_t, std::any> items[] = {{key, std::any(std::move(value))}};
+        set_items(id, items);
+    }
+
+    /// Sets two items of one record at once: when either cannot be stored, neither changes.
+    template <class T, class U>
+    void items_set(uint32_t id, uint16_t key, T value, uint16_t other_key, U other_value) {
+        std::pair<uint16_t, std::any> items[] = {{key, std::any(std::move(value))},
+                                                 {other_key, std::any(std::move(other_value))}};
+        set_items(id, items);
     }
 
     /// Removes an item and hands it to the caller.
@@ -61,7 +71,7 @@ private:
 
     std::any copy_item(uint32_t id, uint16_t key) const;
     std::any take_item(uint32_t id, uint16_t key);
-    void set_item(uint32_t id, uint16_t key, std::any value);
+    void set_items(uint32_t id, std::span<std::pair<uint16_t, std::any>> items);
     uint32_t smallest_free_id(uint32_t first_id) const;
 
     mutable std::recursive_mutex mutex_;

@@ -41,6 +41,11 @@ void dspl_scroll_state_store(image_record& image, uint32_t group, const dspl_scr
     image.display_groups.item_set(group, scroll_item, state);
 }
 
+void dspl_settings_and_scroll_store(image_record& image, uint32_t group, const dspl_settings_record& record,
+                                    const dspl_scroll_state& state) {
+    image.display_groups.items_set(group, settings_item, record, scroll_item, state);
+}
+
 std::optional<dspl_LUT_record> dspl_LUT_load(const image_record& image, uint32_t group) {
     return image.display_groups.item_get<dspl_LUT_record>(group, LUT_item);
 }

@@ -112,6 +112,10 @@ rect_xywh dspl_image_rect_get(image_record& image, uint32_t group);
 dspl_scroll_state dspl_scroll_state_load(const image_record& image, uint32_t group);
 void dspl_scroll_state_store(image_record& image, uint32_t group, const dspl_scroll_state& state);
 
+/// Both at once: when either cannot be stored, neither changes.
+void dspl_settings_and_scroll_store(image_record& image, uint32_t group, const dspl_settings_record& record,
+                                    const dspl_scroll_state& state);
+
 std::optional<dspl_LUT_record> dspl_LUT_load(const image_record& image, uint32_t group);
 void dspl_LUT_store(image_record& image, uint32_t group, const dspl_LUT_record& tables);
 

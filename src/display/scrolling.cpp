@@ -109,8 +109,9 @@ dspl_scroll_state scroll(const display_view& view, auto move) {
     const dspl_scroll_state before = dspl_scroll_state_get(view, prepared);
     dspl_scroll_state after = before;
     move(after);
-    scroll_window(view.window, prepared, before, after);
+    // Stored first: a window scrolled to a place that could not be stored would no longer match its image.
     dspl_scroll_state_store(view.image, view.group, after);
+    scroll_window(view.window, prepared, before, after);
     return after;
 }
 
@@ -201,8 +202,7 @@ QM_API int32_t QM_CALL QM_dspl_scroll_set(HQUIL image, uint32_t group, QM_HWND w
         stepped.horizontal.page = horizontal_step;
         stepped.vertical.page = vertical_step;
         stored.scroll_flags = flags;
-        dspl_scroll_state_store(record, group, stepped);
-        dspl_settings_store(record, group, stored);
+        dspl_settings_and_scroll_store(record, group, stored, stepped);
         write_optional(state, stepped);
     });
 }

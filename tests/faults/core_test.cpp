@@ -129,6 +129,46 @@ TEST(making_images, a_failed_export_keeps_the_image) {
     }
 }
 
+/// The changes of a row of `count` runs, each `length` pixels, that ends in the width three times.
+std::vector<uint16_t> runs_every(int32_t length, int32_t count) {
+    std::vector<uint16_t> entries;
+    for (int32_t run = 1; run < count; ++run) entries.push_back(static_cast<uint16_t>(run * length));
+    entries.insert(entries.end(), 3, static_cast<uint16_t>(width));
+    return entries;
+}
+
+// A row that fits where the old one was is written over it; a longer one is appended, and the area of run lists grows
+// and is repacked when it is full.
+TEST(making_images, a_failed_run_row_keeps_the_image) {
+    const std::vector<uint16_t> short_row = runs_every(width, 1), long_row = runs_every(1, width);
+    for (const fault kind : memory_faults) {
+        for (const auto* entries : {&short_row, &long_row}) {
+            SCOPED_TRACE(testing::Message() << entries->size() << " entries under " << kind);
+            const auto fresh = [] { return noise_image(width, height, run_lists, 8); };
+            const auto set = [&](HQUIL target) {
+                return QM_runs_row_set(target, 4, static_cast<uint16_t>(entries->size()), entries->data());
+            };
+            image plain = fresh();
+            ASSERT_OK(set(plain));
+            const pixel_grid expected = pixels_of(plain);
+
+            image target = fresh();
+            const std::vector<uint8_t> before = block_of(target);
+            sweep(
+                kind, [&] { return set(target); },
+                [&](const outcome& ran) {
+                    if (ran.has_failed) {
+                        EXPECT_EQ(block_of(target), before) << "the failed call changed the image";
+                    } else {
+                        EXPECT_EQ(pixels_of(target), expected) << "the run that met no failure differs";
+                    }
+                    target = fresh();
+                });
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
 /// A call that changes what an image keeps beside its pixels.
 struct keeping {
     std::string name;
@@ -377,6 +417,25 @@ TEST(display_groups, a_failure_keeps_the_settings) {
                 });
             if (testing::Test::HasFatalFailure()) return;
         }
+    }
+}
+
+// A group's record and its first item are made together: a failure between them must not leave an empty record,
+// which would take the group's number from the free ones.
+TEST(display_groups, a_failed_first_question_leaves_no_group) {
+    for (const fault kind : memory_faults) {
+        SCOPED_TRACE(kind);
+        image target = noise_image(width, height, 8, 4);
+        int32_t orientation = 0;
+        sweep(
+            kind, [&] { return QM_dspl_orientation_get(target, swept_group, &orientation); },
+            [&](const outcome& ran) {
+                uint32_t free_group = 0;
+                QM_err_stack_clear();
+                EXPECT_OK(QM_dspl_free_grp_id_get(target, swept_group, &free_group));
+                EXPECT_EQ(free_group, ran.has_failed ? swept_group : swept_group + 1);
+                target = noise_image(width, height, 8, 4);
+            });
     }
 }
 

@@ -2,8 +2,10 @@
 // stop in turn: an error, the image as it was, and no system object left behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -365,6 +367,145 @@ TEST_P(display_loads, a_failed_metafile_load_gives_back_its_page) {
             loaded = image();
         });
     EXPECT_EQ(all_gdi_handles().count(), system_objects) << "the failed loads left system objects behind";
+}
+
+/// A setting of a group that stores a table or a record, given the window that it scrolls or repaints.
+struct setting {
+    std::string name;
+    std::function<int32_t(HQUIL image, HWND window)> run;
+};
+
+std::ostream& operator<<(std::ostream& out, const setting& shown) { return out << shown.name; }
+
+constexpr uint32_t set_group = 2;
+
+template <class T>
+void append_bytes(std::vector<uint8_t>& bytes, const T& value) {
+    const auto* first = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), first, first + sizeof value);
+}
+
+/// Everything that the settings below reach, the window's scroll thumbs included, as bytes.
+std::vector<uint8_t> group_state_of(HQUIL shown, HWND target) {
+    QM_error_clear();
+    std::vector<uint8_t> state;
+    QM_rect_xywh rects[5] = {};
+    uint32_t values[4] = {};
+    double aspect = 0;
+    EXPECT_OK(QM_dspl_layout_get(shown, set_group, &rects[0], &rects[1], &rects[2], &values[0], &values[1], &values[2],
+                                 &aspect));
+    int32_t mode = 0;
+    EXPECT_OK(QM_dspl_mapmode_get(shown, set_group, &mode, &rects[3], &rects[4]));
+    QM_scroll_state scrolled{};
+    EXPECT_OK(QM_dspl_scroll_get(shown, set_group, target, &values[3], &scrolled));
+    std::array<std::array<uint8_t, 256>, 3> tables{};
+    EXPECT_OK(QM_dspl_LUT_get(shown, set_group, tables[0].data(), tables[1].data(), tables[2].data()));
+    uint32_t palette_mode = 0;
+    HPALETTE palette = nullptr;
+    EXPECT_OK(QM_dspl_palette_get(shown, set_group, &palette_mode, &palette));
+    const int32_t thumbs[] = {GetScrollPos(target, SB_HORZ), GetScrollPos(target, SB_VERT)};
+    append_bytes(state, rects);
+    append_bytes(state, values);
+    append_bytes(state, thumbs);
+    append_bytes(state, aspect);
+    append_bytes(state, mode);
+    append_bytes(state, palette_mode);
+    append_bytes(state, scrolled);
+    append_bytes(state, tables);
+    append_bytes(state, reinterpret_cast<uintptr_t>(palette));
+    return state;
+}
+
+const std::array<uint8_t, 256> halved = [] {
+    std::array<uint8_t, 256> table{};
+    for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i / 2);
+    return table;
+}();
+
+/// An image of the group shown four times its size, so that it scrolls, with earlier settings of every kind below.
+image set_image(HWND target) {
+    image shown = noise_image(width, height, 8, 6);
+    QM_dspl_zoom_set(shown, set_group, QM_ZOOM_BOTH, 4, 4);
+    QM_dspl_LUT_set(shown, set_group, QM_DISPLAY_LUT_GREEN, nullptr, halved.data(), nullptr);
+    const QM_rect_xywh device{2, 3, 30, 30};
+    QM_dspl_layout_set(shown, set_group, QM_LAYOUT_DEVICE_RECT | QM_LAYOUT_ALIGNMENT, nullptr, &device, nullptr, 0,
+                       QM_ALIGN_CENTER | QM_ALIGN_MIDDLE, 0, 0);
+    QM_dspl_scroll_set(shown, set_group, target, QM_SCROLL_VERTICAL_ALWAYS, 4, 4, nullptr);
+    QM_dspl_scroll_to(shown, set_group, target, 5, 6, nullptr);
+    // Drawn once, so that its scroll ranges and bars are those of the window: any call that lays the image out in the
+    // window brings them up to date, as a draw does.
+    QM_dspl_image_draw(shown, set_group, target, nullptr, nullptr);
+    return shown;
+}
+
+std::vector<setting> group_settings(HPALETTE palette) {
+    return {
+        {"tables",
+         [](HQUIL i, HWND) {
+             return QM_dspl_LUT_set(i, set_group, QM_DISPLAY_LUT_ALL, halved.data(), halved.data(), nullptr);
+         }},
+        {"a gamma correction",
+         [](HQUIL i, HWND) { return QM_dspl_gamma_correction_set(i, set_group, QM_DISPLAY_LUT_RED, 1, 4, 0.5); }},
+        {"a palette", [palette](HQUIL i, HWND) { return QM_dspl_palette_set(i, set_group, 1, palette); }},
+        {"a realised palette",
+         [](HQUIL i, HWND w) {
+             uint32_t changed = 0;
+             return QM_dspl_palette_handle(i, set_group, w, nullptr, QM_PALETTE_BACKGROUND, &changed);
+         }},
+        {"a layout",
+         [](HQUIL i, HWND) {
+             const QM_rect_xywh part{1, 1, 12, 9}, drawing{0, 0, 35, 33};
+             return QM_dspl_layout_set(
+                 i, set_group,
+                 QM_LAYOUT_IMAGE_RECT | QM_LAYOUT_DRAWING_RECT | QM_LAYOUT_FIT | QM_LAYOUT_STRETCH | QM_LAYOUT_ASPECT,
+                 &part, nullptr, &drawing, QM_FIT_WIDTH, 0, 1, 1.5);
+         }},
+        {"a map mode",
+         [](HQUIL i, HWND) {
+             const QM_rect_xywh viewport{0, 0, 20, 20}, logical{0, 0, 40, 40};
+             return QM_dspl_mapmode_set(i, set_group, MM_ANISOTROPIC, &viewport, &logical);
+         }},
+        {"scroll flags and steps",
+         [](HQUIL i, HWND w) { return QM_dspl_scroll_set(i, set_group, w, QM_SCROLL_DEFAULT, 3, 5, nullptr); }},
+        {"a scroll message",
+         [](HQUIL i, HWND w) {
+             return QM_dspl_scroll_handle(i, set_group, w, QM_SCROLL_BAR_VERTICAL, SB_PAGEDOWN, 0, nullptr);
+         }},
+        {"a scroll position", [](HQUIL i, HWND w) { return QM_dspl_scroll_to(i, set_group, w, 20, 30, nullptr); }},
+    };
+}
+
+// The settings live in a store of records that grows as they are added; the image has none of this group's until it
+// is first asked or set. A failure must keep what was set before, and leave the window scrolled where it was.
+TEST(display_settings, a_failure_keeps_the_earlier_setting) {
+    const image palette_source = noise_image(width, height, 8, 7);
+    HPALETTE palette = nullptr;
+    ASSERT_OK(QM_dspl_palette_create(palette_source, 0, nullptr, nullptr, &palette));
+    for (const fault kind : memory_faults) {
+        for (const setting& each : group_settings(palette)) {
+            SCOPED_TRACE(testing::Message() << each << " under " << kind);
+            const window plain_window(device_size, device_size);
+            image plain = set_image(plain_window);
+            const std::vector<uint8_t> unchanged = group_state_of(plain, plain_window);
+            ASSERT_OK(from_a_clear_stack([&] { return each.run(plain, plain_window); }));
+            const std::vector<uint8_t> expected = group_state_of(plain, plain_window);
+            EXPECT_NE(expected, unchanged) << "the setting changes nothing that the test sees";
+
+            // Each run takes a new window, as its scroll bars outlive the image.
+            auto target = std::make_unique<window>(device_size, device_size);
+            image shown = set_image(*target);
+            ASSERT_EQ(group_state_of(shown, *target), unchanged);
+            sweep(
+                kind, [&] { return from_a_clear_stack([&] { return each.run(shown, *target); }); },
+                [&](const outcome& run) {
+                    EXPECT_EQ(group_state_of(shown, *target), run.has_failed ? unchanged : expected);
+                    target = std::make_unique<window>(device_size, device_size);
+                    shown = set_image(*target);
+                });
+            if (HasFatalFailure()) break;
+        }
+    }
+    DeleteObject(palette);
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, display, testing::ValuesIn(memory_and_progress_faults),

@@ -288,6 +288,78 @@ TEST_P(capability_questions, a_getter_that_fails_writes_nothing) {
 INSTANTIATE_TEST_SUITE_P(faults, capability_questions, testing::ValuesIn(memory_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
+// Asking for the installed sources and choosing one open the manager and keep what they learn for the calls after
+// them. A failed enumeration has dropped the list that came before, and a failed choice has gone back to the default
+// source, as a cancelled one does; neither keeps half of its answer, and the manager is closed again.
+struct source_call {
+    std::string name;
+    std::function<int32_t()> call;
+    /// What the calls after it find, as text.
+    std::function<std::string()> found_after;
+    std::string found_after_a_failure;
+};
+
+std::ostream& operator<<(std::ostream& out, const source_call& shown) { return out << shown.name; }
+
+std::string next_source() {
+    char name[QM_SCAN_NAME_SIZE] = "x";
+    return QM_scan_get_next_DS(nullptr, name) == 0 ? name : "no list";
+}
+
+std::string source_opened_next(const scripted_scanner& scanner) {
+    image scanned;
+    EXPECT_OK(QM_scan_acquire(nullptr, 0, scanned.out()));
+    const std::vector<call> opened = scanner.calls(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS);
+    return opened.empty() ? "none" : opened.back().text;
+}
+
+class source_choice : public ScanSession, public testing::WithParamInterface<fault> {
+protected:
+    char name[QM_SCAN_NAME_SIZE] = {};
+
+    std::vector<source_call> calls() {
+        const auto listed = [this] { return name + std::string(", then ") + next_source(); };
+        return {
+            {"the first source", [this] { return QM_scan_get_first_DS(nullptr, name); }, listed, ", then no list"},
+            {"the default source", [this] { return QM_scan_get_default_DS(nullptr, name); }, [this] { return name; },
+             ""},
+            {"a chosen source", [] { return QM_scan_source_select(nullptr); },
+             [this] { return source_opened_next(scanner); }, "Scripted feeder"},
+        };
+    }
+};
+
+TEST_P(source_choice, a_failure_keeps_no_half_answer) {
+    for (const source_call& each : calls()) {
+        SCOPED_TRACE(each);
+        // A list from before, read to its second name, and a dialog that chooses the second source.
+        const auto earlier_list = [&] {
+            scanner.reset();
+            scanner.set(key::select_answer, 1);
+            ASSERT_OK(QM_scan_get_first_DS(nullptr, name));
+            ASSERT_EQ(next_source(), "Scripted flatbed");
+            std::ranges::fill(name, 'x');
+            name[sizeof name - 1] = '\0';
+        };
+        earlier_list();
+        ASSERT_OK(each.call());
+        const std::string plain = each.found_after();
+        earlier_list();
+        sweep(
+            GetParam(), [&] { return each.call(); },
+            [&](const outcome& run) {
+                expect_closed();
+                EXPECT_EQ(each.found_after(), run.has_failed ? each.found_after_a_failure : plain);
+                earlier_list();
+            });
+        if (HasFatalFailure()) return;
+    }
+    expect_next_scan_works();
+}
+
+INSTANTIATE_TEST_SUITE_P(faults, source_choice, testing::ValuesIn(memory_faults),
+                         [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
+
 // The capability callback that the library calls when it enables a source, under failures of its own and the
 // library's: a scan that fails hands out nothing and closes the session; one that succeeds has set what it asked.
 struct capability_requests {

@@ -74,6 +74,26 @@ TEST_F(url, an_unreachable_server_or_a_name_that_is_not_a_url_gives_an_error_and
     expect_failure_without_image("http://" + std::string(300, 'h') + "/a.bmp", QM_ERR_FILE_NAME);
 }
 
+// The extended form hands its access type, proxy and bypass list to the session: through a named proxy the object
+// comes from it, for a server that is not there, unless the bypass list names that server.
+TEST_F(url, loads_through_the_proxy_that_the_session_is_given) {
+    constexpr uint32_t through_proxy = 3;  // the internet library's access type for a named proxy
+    const int32_t absent = unused_port();
+    const char object[] = "/pictures/a.bmp";
+    const http_server proxy({{address("http", absent, object), {bitmap_}}});
+    const std::string proxy_name = "127.0.0.1:" + std::to_string(proxy.port());
+    const auto load = [&](const char* bypass, HQUIL* loaded) {
+        return QM_load_internet_ex("127.0.0.1", object, nullptr, nullptr, absent, QM_SERVICE_HTTP, through_proxy,
+                                   proxy_name.c_str(), bypass, 0, loaded);
+    };
+    image loaded;
+    ASSERT_OK(load(nullptr, loaded.out()));
+    EXPECT_EQ(pixels_of(loaded), pixels_of(source_));
+
+    EXPECT_ERROR(load("127.0.0.1", loaded.out()), QM_ERR_HTTP_OPEN);
+    EXPECT_EQ(loaded, nullptr);
+}
+
 TEST_F(url, refuses_a_service_that_it_does_not_know) {
     image loaded;
     EXPECT_ERROR(QM_load_internet("127.0.0.1", "/a.bmp", nullptr, nullptr, 80, 4, loaded.out()), QM_ERR_OUT_OF_LIMITS);
