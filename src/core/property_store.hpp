@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,8 @@ private:
         uint32_t id;
         std::vector<std::pair<uint16_t, std::any>> items;
     };
+    // Adding a record counts on moving the others not to throw.
+    static_assert(std::is_nothrow_move_constructible_v<tsmp_record>);
 
     template <class T>
     static std::optional<T> unwrap(std::any item) {

@@ -751,23 +751,31 @@ TEST(module_services, report_memory_too_small_for_their_stream) {
     const QM_JPG_option_block given = jpeg_options();
     byte_vector memory(40);
     const byte_vector bytes(60, 0x5A);
-    const std::pair<const char*, std::function<int32_t(QM_IO_descriptor&)>> writers[] = {
+    struct writer {
+        const char* shown;
+        std::function<int32_t(QM_IO_descriptor&)> write;
+        int32_t code;  ///< what it reports: its own stage that fell short, or the stream's end for the buffer
+    };
+    const writer writers[] = {
         {"JPEG",
          [&](QM_IO_descriptor& io) {
              presented_picture.present(io);
              QM_JPG_option_block options = given;
              return QPb_JPG_write(&io, &options, 1, 1, 0);
-         }},
+         },
+         QM_ERR_HEADER_WRITE},
         {"one-dimensional fax",
          [&](QM_IO_descriptor& io) {
              presented_page.present(io);
              return fax_encoders[0].encode(io, QPb_VF_mem_unique_tag_get(), presented_page.header());
-         }},
+         },
+         QM_ERR_PIXELS_WRITE},
         {"Group 4 fax",
          [&](QM_IO_descriptor& io) {
              presented_page.present(io);
              return fax_encoders[1].encode(io, QPb_VF_mem_unique_tag_get(), presented_page.header());
-         }},
+         },
+         QM_ERR_PIXELS_WRITE},
         {"buffered",
          [&](QM_IO_descriptor& io) {
              QM_IOb out;
@@ -775,12 +783,14 @@ TEST(module_services, report_memory_too_small_for_their_stream) {
              // It fits the buffer, so that only the last write, when the record ends, meets the end of the memory.
              EXPECT_EQ(QPb_IOb_write(&out, bytes.data(), 60), 1);
              return QPb_IOb_done(&out);
-         }},
+         },
+         QM_ERR_FILE_WRITE},
     };
-    for (const auto& [shown, write] : writers) {
+    for (const auto& [shown, write, code] : writers) {
         SCOPED_TRACE(shown);
         QM_IO_descriptor io;
-        EXPECT_NE(on_stream(io, stream_kind::memory, "", memory, 0, QM_ACCESS_WRITE, [&] { return write(io); }), 0);
+        EXPECT_ERROR(on_stream(io, stream_kind::memory, "", memory, 0, QM_ACCESS_WRITE, [&] { return write(io); }),
+                     code);
     }
 }
 
