@@ -107,6 +107,7 @@ void read_jfif(stream_input& input, JPG_state& state) {
         const uint16_t y_density = fields.word();
         const uint8_t width = fields.byte();
         const uint8_t height = fields.byte();
+        state.is_ycbcr_declared = true;  // JFIF allows no other colour space
         state.resolution = {x_density, 1, y_density, 1, resolution_unit(unit)};
         if (width > 0) state.thumbnail = thumbnail_place{input.data.tell(), width, height};
 
@@ -123,6 +124,8 @@ void read_jfif(stream_input& input, JPG_state& state) {
 
 void read_application_data(segment fields, uint16_t marker, JPG_state& state) {
     constexpr size_t adobe_transform_offset = 11;
+    constexpr uint8_t adobe_untransformed = 0;
+    constexpr uint8_t adobe_ycbcr = 1;
     const int32_t size = fields.remaining();
     const const_bytes data = fields.take_rest();
     if (std::ssize(data) < size) {
@@ -130,7 +133,9 @@ void read_application_data(segment fields, uint16_t marker, JPG_state& state) {
     } else if (size > 0) {
         if (marker == APP14 && begins_with(data, "Adobe")) {
             state.adobe = true;
-            state.is_untransformed = data.size() > adobe_transform_offset && data[adobe_transform_offset] == 0;
+            const bool has_transform = data.size() > adobe_transform_offset;
+            state.is_untransformed = has_transform && data[adobe_transform_offset] == adobe_untransformed;
+            state.is_ycbcr_declared |= has_transform && data[adobe_transform_offset] == adobe_ycbcr;
         }
         IO_tag_set(fields.io, QM_JPEG_TAG_APP1 + (marker - APP1), QM_TAG_BYTES, data);
     }

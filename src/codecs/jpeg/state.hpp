@@ -32,7 +32,8 @@ struct JPG_state {
 
     bool cielab = false;
     bool adobe = false;
-    bool is_untransformed = false;  ///< the Adobe segment says that the samples are not YCbCr
+    bool is_untransformed = false;   ///< the Adobe segment says that the samples are not YCbCr
+    bool is_ycbcr_declared = false;  ///< by a JFIF segment, or by an Adobe segment with the YCbCr transform
 };
 
 }  // namespace qm::jpeg

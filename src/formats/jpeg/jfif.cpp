@@ -96,7 +96,8 @@ Status write_jfif_segment(IO_descriptor& io, const JPG_option_block& options, co
 }
 
 Status write_comment(IO_descriptor& io) {
-    uint8_t text[] = "Created by Velquist Corp.";
+    uint8_t text[sizeof own_comment];
+    std::memcpy(text, own_comment, sizeof text);
     offer_bytes(io, QM_JPEG_TAG_COMMENT, QM_TAG_ASCII, text);
     std::span(text).back() = 0;
     return write_segment(io, COM, {text, std::ranges::find(text, 0) + 1});

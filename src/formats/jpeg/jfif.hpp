@@ -10,6 +10,9 @@ namespace qm::jpeg {
 Status write_jfif_segment(IO_descriptor& io, const JPG_option_block& options, const bitmap_header& header,
                           int precision);
 
+/// The comment that the writer gives every stream, unless the save-tag callback changes it.
+inline constexpr char own_comment[] = "Created by Velquist Corp.";
+
 Status write_comment(IO_descriptor& io);
 
 /// APP1 to APP15, from the user-tag callbacks.

@@ -2,6 +2,7 @@
 
 #include "core/modules.hpp"
 #include "formats/filter.hpp"
+#include "formats/jpeg/jfif.hpp"
 #include "image/red_blue.hpp"
 #include "image/resolution.hpp"
 #include "quillmark/formats.h"
@@ -36,6 +37,15 @@ bool has_cielab_ids(const frame_header& frame) {
     return frame.component_count == 3 && components[0].id == 0 && components[1].id == 1 && components[2].id == 2;
 }
 
+/// Other writers number components from 0 too. Where a segment says that the samples are YCbCr, the ids count only in
+/// the library's own streams, which carry a JFIF segment whatever they hold.
+bool takes_cielab(const JPG_state& state, const JPG_option_block& options) {
+    if (options.write_lab != 0) return true;
+    const const_bytes mark = text_bytes({own_comment, sizeof own_comment});  // with its terminating zero
+    const bool is_own_stream = std::ranges::equal(std::span(state.comment).first(mark.size()), mark);
+    return has_cielab_ids(state.frame) && (!state.is_ycbcr_declared || is_own_stream);
+}
+
 Status JPG_frame_read(stream_input& input, JPG_state& state, const JPG_option_block& options) {
     const uint16_t marker = QM_TRY(JPG_markers_read(input, state));
     if (is_unsupported_frame(marker)) return fail(QM_ERR_NOT_IMPLEMENTED);
@@ -50,7 +60,7 @@ Status JPG_frame_read(stream_input& input, JPG_state& state, const JPG_option_bl
                      : marker == SOF2 ? coding_mode::progressive
                                       : coding_mode::sequential};
     QM_TRY(read_frame_header(input, frame));
-    state.cielab = has_cielab_ids(frame) || options.write_lab != 0;
+    state.cielab = takes_cielab(state, options);
     if (frame.precision == 0) frame.precision = baseline_precision;
     if (frame.mode == coding_mode::lossless || is_dct_precision(frame.precision)) return {};
     return fail(QM_ERR_FORMAT_BIT_COUNT, frame.precision,

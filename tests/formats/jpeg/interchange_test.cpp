@@ -52,6 +52,11 @@ TEST(JpegInterchange, ReadsWhatCjpegWrites) {
     }
 }
 
+TEST(JpegInterchange, JfifStreamsWithIdsFromZeroAreYcbcr) {
+    const byte_vector file = numbered_from_zero(run_tool("cjpeg -sample 1x1", to_pnm(photo_image(40, 24))));
+    EXPECT_LE(largest_difference(colors_of(load_bytes(file)), witnessed(file)), 10);
+}
+
 TEST(JpegInterchange, DjpegReadsWhatWeWrite) {
     const image photo = photo_image(131, 77);
     const image noise = noise_image(131, 77, 24);

@@ -120,6 +120,29 @@ TEST(JpegReader, ChoosesTheColorModel) {
     EXPECT_EQ(color({}, {241, 133, 100}), 0xF7FFFFU);
 }
 
+TEST(JpegReader, IdsFromZeroAreCielabWhereNoSegmentSaysYcbcr) {
+    const byte_vector rest = frame(sof0, 8, 1, 1, {0x11, 0x11, 0x11}) + scan({1, 2, 3}) +
+                             coded().flat(241 - 128).flat(133 - 128).flat(100 - 128);
+    const byte_vector jfif = segment(app0, bytes_of("JFIF") + byte_vector{0, 1, 2, 0, 0, 1, 0, 1, 0, 0});
+    const byte_vector own_comment = segment(com, bytes_of("Created by Velquist Corp.") + byte_vector{0});
+    const uint32_t as_lab = 0xF7FFFF;
+    const uint32_t as_ycc = loaded_values(plain_start() + rest).at(0);
+    ASSERT_NE(as_ycc, as_lab);
+    const struct {
+        byte_vector before;
+        uint32_t pixel;
+    } cases[] = {
+        {{}, as_lab},
+        {jfif, as_ycc},
+        {adobe(1), as_ycc},
+        {jfif + segment(com, bytes_of("Created by another program")), as_ycc},
+        {jfif + own_comment, as_lab},
+    };
+    for (const auto& [before, pixel] : cases) {
+        EXPECT_EQ(loaded_values(numbered_from_zero(plain_start() + before + rest)).at(0), pixel) << before.size();
+    }
+}
+
 TEST(JpegReader, RepeatsSamplesInAnyRatio) {
     const byte_vector file = plain_start() + adobe(0) + frame(sof0, 8, 24, 1, {0x31, 0x21, 0x11}) + scan({1, 2, 3}) +
                              coded().flat(0).flat(1).flat(1).flat(0).flat(1).flat(0);

@@ -96,6 +96,18 @@ std::vector<found_segment> segments_of(const byte_vector& file, uint8_t code) {
     return found;
 }
 
+byte_vector numbered_from_zero(byte_vector file) {
+    constexpr size_t header_size = 4;  // the marker and the length
+    for (const auto& [code, offset, data] : segments_of(file)) {
+        if (code != sof0 && code != sos) continue;
+        // The count, then each component's id and one or two bytes more.
+        const size_t count_at = code == sof0 ? 5 : 0;
+        const size_t step = code == sof0 ? 3 : 2;
+        for (size_t i = 0; i < data.at(count_at); ++i) --file.at(offset + header_size + count_at + 1 + step * i);
+    }
+    return file;
+}
+
 image wide_gray(int32_t width, int32_t height, uint32_t mask, const pixel_function& pixel) {
     image result = make_image(width, height, gray16, pixel);
     std::fill_n(reinterpret_cast<uint32_t*>(QPb_DIB_pointer_get(result) + 1), 3, mask);

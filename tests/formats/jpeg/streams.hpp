@@ -61,4 +61,7 @@ struct found_segment {
 /// All segments, or those of one kind.
 std::vector<found_segment> segments_of(const byte_vector& file, uint8_t code = 0);
 
+/// The stream with the components of its baseline frame and its scans numbered from 0, as the library marks CIELab.
+byte_vector numbered_from_zero(byte_vector file);
+
 }  // namespace qm::test::jpeg
