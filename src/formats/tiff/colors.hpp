@@ -14,7 +14,7 @@ constexpr color color_of_inks(const uint8_t* inks) {
     return {.blue = light(inks[2]), .green = light(inks[1]), .red = light(inks[0])};
 }
 
-/// L, a and b, without a gamma curve.
+/// L, a and b as sRGB, with its transfer curve.
 color color_of_lab(const uint8_t* lab);
 
 /// Full-range YCbCr with the luma coefficients of a page. ReferenceBlackWhite is not applied.

@@ -41,6 +41,7 @@ enum : uint16_t {
     extra_samples = 338,
     jpeg_stream = 513,
     jpeg_quant_tables = 519,
+    ycbcr_coefficients = 529,
     subsampling = 530,
 };
 }  // namespace tags

@@ -93,6 +93,19 @@ TEST(tiff_and_libtiff, we_read_its_deeper_samples_alpha_and_inks) {
         EXPECT_EQ(pixels_of(load_whole_page(copied(inks, options))).values, expected) << options;
 }
 
+// The pages are made by ImageMagick from sRGB pictures, and it reads them back as we should.
+TEST(tiff_and_libtiff, cielab_pages_show_what_imagemagick_shows) {
+    const image photo = photo_image(40, 30),
+                grays = make_image(64, 4, 24, [](int32_t x, int32_t y) { return (x * 4 + y) * 0x010101U; });
+    for (const HQUIL source : {HQUIL(photo), HQUIL(grays)}) {
+        const byte_vector file =
+            run_tool("convert ppm:- -colorspace Lab -depth 8 -compress none tiff:-", to_pnm(source));
+        ASSERT_EQ(pages_of(file).at(0)[tags::photometric], values{8});
+        const pixel_grid theirs = colors_of_pnm(run_tool("convert tiff:- -depth 8 ppm:-", file));
+        EXPECT_LE(largest_difference(colors_of(load_bytes(file)), theirs), 2);
+    }
+}
+
 TEST(tiff_and_libtiff, we_read_its_jpeg_strips_and_shared_tables) {
     const image photo = photo_image(50, 70), gray = make_image(50, 70, 8, [](int32_t x, int32_t y) { return x + y; });
     const std::pair<HQUIL, const char*> cases[] = {{photo, "-c jpeg:95 -r 16"},

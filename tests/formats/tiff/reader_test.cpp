@@ -78,7 +78,7 @@ TEST(tiff_reader, converts_every_layout_of_samples) {
          {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
          {0x04030201, 0x09080706},
          {5, 10}},
-        {"CIELab", samples(8, {8, 8, 8}), {{255, 0, 0, 128, 40, 0xEC}}, {0xFFFFFF, 0x501850}},
+        {"CIELab as sRGB", samples(8, {8, 8, 8}), {{128, 0, 0, 128, 40, 0xEC}}, {0x777777, 0xA95D9A}},
         {"YCbCr, 2 by 2 without a tag", samples(6, {8, 8, 8}), {{76, 100, 0, 0, 85, 255}}, {0xFE0000, 0xFF2418}},
         {"YCbCr planes",
          samples(6, {8, 8, 8}, {{tags::planar, {2}}, {tags::subsampling, {2, 1}}}),
@@ -97,6 +97,40 @@ TEST(tiff_reader, converts_every_layout_of_samples) {
         EXPECT_EQ(colors_of(loaded).values, colors);
         EXPECT_EQ(alpha_of(loaded).values, alpha);
         expect_truncation_is_noticed(file, fields.count(tags::compression) == 0);
+    }
+}
+
+// The curve of sRGB comes from the system's pow, which is not the same in every build; the colours must be. The hash
+// is that of the same formulas worked out directly in double precision, outside the library.
+TEST(tiff_reader, cielab_shows_the_same_colours_in_every_build) {
+    byte_vector strip;
+    for (int lightness = 0; lightness < 256; ++lightness) {
+        for (int a = 0; a < 256; ++a) {
+            for (const int sample : {lightness, a, a * 7 + lightness * 13})
+                strip.push_back(static_cast<uint8_t>(sample));
+        }
+    }
+    const image loaded = load_bytes(
+        two_pixels(samples(8, {8, 8, 8}, {{tags::width, {256}}, {tags::length, {256}}}), {strip}, QM_LITTLE_ENDIAN));
+    uint32_t hash = 2166136261;
+    for (const uint32_t color : colors_of(loaded).values) hash = (hash ^ color) * 16777619;
+    EXPECT_EQ(hash, 822424071U);
+}
+
+TEST(tiff_reader, ycbcr_without_usable_luma_coefficients_takes_the_usual_ones) {
+    const auto minus = [](uint32_t share) { return static_cast<uint32_t>(-static_cast<int32_t>(share)); };
+    const tiff_field cases[] = {
+        {QM_TAG_RATIONAL, {1, 0, 1, 0, 1, 0}},
+        {QM_TAG_RATIONAL, {0, 1, 587, 1000, 114, 1000}},
+        {QM_TAG_RATIONAL, {299, 1000, 587, 1000, 0, 1}},
+        {QM_TAG_SRATIONAL, {minus(299), 1000, 587, 1000, 114, 1000}},
+        {QM_TAG_SRATIONAL, {299, 1000, 587, minus(1000), 114, 1000}},
+    };
+    for (const tiff_field& coefficients : cases) {
+        const tiff_fields fields = samples(6, {8, 8, 8}, {{tags::ycbcr_coefficients, coefficients}});
+        EXPECT_EQ(colors_of(load_bytes(two_pixels(fields, {{76, 100, 0, 0, 85, 255}}))).values,
+                  (values{0xFE0000, 0xFF2418}))
+            << coefficients.numbers[0] << "/" << coefficients.numbers[1];
     }
 }
 
