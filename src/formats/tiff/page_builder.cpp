@@ -17,6 +17,7 @@ constexpr uint16_t baseline_jpeg_process = 1;
 constexpr int32_t layout_option_id = 191;
 constexpr uint16_t tiled_layouts = 16;
 constexpr uint32_t class_f_widths[] = {1728, 2048, 2482};
+constexpr uint32_t tile_side_step = 16;
 
 Result<uint16_t> coding_for(const page_request& request, bool is_tiled) {
     switch (request.compression) {
@@ -124,6 +125,12 @@ uint64_t cut_into_tiles(TIF_info& page, uint32_t width, uint32_t length) {
     return across * down;
 }
 
+/// TIFF 6.0 lets a tile side be only a multiple of 16, so the tiles may be fewer than asked for.
+uint32_t tile_side(uint32_t side, uint32_t tiles) {
+    const uint32_t share = divide_rounding_up(side, std::max(tiles, 1U));
+    return divide_rounding_up(share, tile_side_step) * tile_side_step;
+}
+
 Result<uint64_t> cut_up(const TIF_option_block& options, TIF_info& page) {
     const auto at_least_1 = [](uint32_t option) { return std::max(option, 1U); };
     switch (options.layout) {
@@ -136,8 +143,8 @@ Result<uint64_t> cut_up(const TIF_option_block& options, TIF_info& page) {
                 return fail(QM_ERR_TIFF_DIMENSION, options.tile_width, options.tile_length);
             return cut_into_tiles(page, at_least_1(options.tile_width), at_least_1(options.tile_length));
         case QM_TIFF_LAYOUT_TILES_BY_COUNT:
-            return cut_into_tiles(page, divide_rounding_up(page.width, at_least_1(options.tiles_across)),
-                                  divide_rounding_up(page.length, at_least_1(options.tiles_down)));
+            return cut_into_tiles(page, tile_side(page.width, options.tiles_across),
+                                  tile_side(page.length, options.tiles_down));
         default: return fail(QM_ERR_OPTION, layout_option_id, options.layout);
     }
 }

@@ -170,6 +170,25 @@ TEST(tiff_and_libtiff, it_reads_our_deeper_samples_alpha_and_inks) {
     }
 }
 
+// Its programs warn of tiles whose sides are not multiples of 16. Its PDF maker takes ours, and Ghostscript shows the
+// page at the size of its pixels.
+TEST(tiff_and_libtiff, it_takes_our_tiles_by_count) {
+    const image photo = photo_image(100, 50);
+    QM_image_resolution_set(photo, 72, 1, 72, 1, QM_UNIT_INCH);
+    const scoped_control layout(QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_COUNT),
+        across(QM_CONTROL_TIFF_TILES_ACROSS, 3), down(QM_CONTROL_TIFF_TILES_DOWN, 2);
+    const byte_vector file = save_bytes(photo, tiff_with(QM_COMPRESSION_NONE));
+    const tiff_page page = pages_of(file).at(0);
+    EXPECT_EQ((std::vector{page[tags::tile_width], page[tags::tile_length]}), (std::vector<values>{{48}, {32}}));
+    EXPECT_EQ(page[tags::tile_offsets].size(), 6U);
+
+    EXPECT_EQ(through("tiffinfo -D in 2>out >/dev/null", file), byte_vector());
+    EXPECT_EQ(read_by_libtiff(file), colors_of(photo));
+    const byte_vector shown = through(
+        "tiff2pdf -o page.pdf in && gs -q -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r72 -sOutputFile=out page.pdf", file);
+    EXPECT_EQ(colors_of_pnm(shown), colors_of(photo));
+}
+
 TEST(tiff_and_libtiff, it_reads_our_jpeg_and_fax_pages) {
     const image photo = photo_image(48, 32);
     const scoped_control quality(QM_CONTROL_JPEG_QUALITY, 95);

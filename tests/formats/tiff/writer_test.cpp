@@ -99,7 +99,7 @@ TEST(tiff_writer, declares_only_the_strips_and_tiles_that_there_are) {
         EXPECT_EQ(saved_page(source)[tags::strip_sizes], (values{90, 90, 90, 30}));
     }
     const scoped_control layout(QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_COUNT);
-    EXPECT_EQ(saved_page(source)[tags::tile_sizes], values(5, 60));
+    EXPECT_EQ(saved_page(source)[tags::tile_sizes], values{16 * 16 * 3});
 }
 
 TEST(tiff_writer, describes_the_page) {
