@@ -145,7 +145,7 @@ Status page_chain::insert(const stream& data, size_t index, const page_place& pa
     QM_TRY(relink(data, {&change, 1}, QM_ERR_HEADER_WRITE));
     pages_.insert(pages_.begin() + index, page);
     header_.first_directory = directory(0);
-    return {};
+    return renumber(data);
 }
 
 Status page_chain::erase(const stream& data, size_t first, size_t count) {
@@ -153,7 +153,7 @@ Status page_chain::erase(const stream& data, size_t first, size_t count) {
     QM_TRY(relink(data, {&change, 1}, QM_ERR_PIXELS_WRITE));
     pages_.erase(pages_.begin() + first, pages_.begin() + first + count);
     header_.first_directory = directory(0);
-    return {};
+    return renumber(data);
 }
 
 Status page_chain::swap(const stream& data, size_t a, size_t b) {
@@ -171,17 +171,22 @@ Status page_chain::swap(const stream& data, size_t a, size_t b) {
     QM_TRY(relink(data, std::span(changes).first(std::size(changes) - are_neighbours), QM_ERR_PIXELS_WRITE));
     std::swap(pages_[a], pages_[b]);
     header_.first_directory = directory(0);
-    return {};
+
+    // The others keep their places and the total.
+    QM_TRY(number(data, a));
+    return number(data, b);
+}
+
+Status page_chain::number(const stream& data, size_t index) const {
+    if (pages_[index].page_number == 0) return {};
+    uint8_t numbers[stored::value_room];
+    store<uint16_t>(numbers, saturated<uint16_t>(static_cast<int64_t>(index)), data.order());
+    store<uint16_t>(numbers + sizeof(uint16_t), saturated<uint16_t>(std::ssize(pages_)), data.order());
+    return data.write_at(pages_[index].page_number, numbers, QM_ERR_HEADER_WRITE);
 }
 
 Status page_chain::renumber(const stream& data) const {
-    for (size_t index = 0; index < size(); ++index) {
-        if (pages_[index].page_number == 0) continue;
-        uint8_t numbers[stored::value_room];
-        store<uint16_t>(numbers, saturated<uint16_t>(static_cast<int64_t>(index)), data.order());
-        store<uint16_t>(numbers + sizeof(uint16_t), saturated<uint16_t>(std::ssize(pages_)), data.order());
-        QM_TRY(data.write_at(pages_[index].page_number, numbers, QM_ERR_HEADER_WRITE));
-    }
+    for (size_t index = 0; index < size(); ++index) QM_TRY(number(data, index));
     return {};
 }
 

@@ -33,16 +33,19 @@ public:
     /// The offset of the directory at an index, or at the end what the last link holds.
     uint32_t directory(size_t index) const { return index < size() ? pages_[index].directory : last_link_; }
 
+    // After each edit every page's PageNumber tag holds its index and the new total.
+
     /// Links a page whose directory is written and already leads to directory(index).
     Status insert(const stream& data, size_t index, const page_place& page);
 
     Status erase(const stream& data, size_t first, size_t count);
     Status swap(const stream& data, size_t a, size_t b);
 
-    /// Gives every PageNumber tag its index and the total.
+private:
+    /// Gives the PageNumber tag of the page at an index its index and the total.
+    Status number(const stream& data, size_t index) const;
     Status renumber(const stream& data) const;
 
-private:
     /// Where the link to the page at an index is stored.
     uint32_t link_to(size_t index) const { return index == 0 ? file_header::link_offset : pages_[index - 1].link; }
 

@@ -101,7 +101,6 @@ Status TIF_page_save(IO_descriptor& io, const TIF_option_block& options, int32_t
     const uint32_t end = QM_TRY(write_page(data, request, info, chain.directory(index)));
     QM_TRY(chain.insert(data, index, place_of(info.tags, info.directory_offset)));
     cache.grew_to(std::max(end, data.size()));
-    QM_TRY(chain.renumber(data));
     return data.seek_to_write(end);
 }
 

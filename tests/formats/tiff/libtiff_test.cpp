@@ -1,5 +1,7 @@
 // Exchanging files with libtiff's programs.
+#include <filesystem>
 #include <random>
+#include <sstream>
 
 #include "formats/tiff/fixtures.hpp"
 #include "support/options.hpp"
@@ -223,6 +225,97 @@ TEST(tiff_and_libtiff, it_follows_our_edits_of_its_files) {
     ASSERT_OK(QM_fltr_pagedelete_file(name.c_str(), 0, 1, 1));
     EXPECT_EQ(read_by_libtiff(read_file(name), 2), colors_of(added));
     EXPECT_EQ(pages_of(through("tiffcp in out", read_file(name))).size(), 3U);
+}
+
+/// Each page's width and PageNumber as libtiff's tiffinfo lists them.
+std::vector<std::pair<int32_t, std::string>> listed_pages(const std::string& name) {
+    const byte_vector listing = run_tool("tiffinfo " + name + " 2>/dev/null");
+    std::istringstream lines(std::string(listing.begin(), listing.end()));
+    std::vector<std::pair<int32_t, std::string>> found;
+    for (std::string line; std::getline(lines, line);) {
+        if (const size_t at = line.find("Image Width: "); at != std::string::npos)
+            found.emplace_back(std::stoi(line.substr(at + 13)), "");
+        if (const size_t at = line.find("Page Number: "); at != std::string::npos && !found.empty())
+            found.back().second = line.substr(at + 13);
+    }
+    return found;
+}
+
+/// Pages are told apart by their width. Edits count pages from 0; a replacement's value is its new page's width.
+TEST(tiff_and_libtiff, page_numbers_follow_every_edit_in_both_forms) {
+    enum kind { insert, replace, swap, erase };
+    struct edit {
+        kind what;
+        int32_t page, value;
+    };
+    const std::vector<edit> series[] = {
+        {{insert, 0, 5}, {swap, 0, 3}, {erase, 1, 1}, {replace, 2, 6}},
+        {{swap, 1, 2}, {replace, 0, 5}, {erase, 3, 1}, {insert, 1, 6}},
+        {{erase, 0, 2}, {insert, 2, 5}, {replace, 1, 6}, {swap, 0, 2}},
+        {{replace, 3, 5}, {erase, 0, 1}, {swap, 2, 0}, {insert, 3, 6}, {erase, 1, 3}},
+    };
+    const auto page_of_width = [](int32_t width) { return noise_image(width, 3, run_lists, width); };
+    const uint32_t group4 = tiff_with(QM_COMPRESSION_G4);
+    const temporary_folder folder;
+    const std::string name = folder / "pages.tif";
+
+    const auto by_name = [&](const edit& step) {
+        switch (step.what) {
+            case insert: return QM_fltr_save_file(page_of_width(step.value), name.c_str(), group4, step.page + 1, 0);
+            case replace:
+                return QM_fltr_save_file(page_of_width(step.value), name.c_str(), group4, step.page + 1, 0) +
+                       QM_fltr_pagedelete_file(name.c_str(), 0, step.page + 2, 1);
+            case swap: return QM_fltr_pageswap_file(name.c_str(), 0, step.page + 1, step.value + 1);
+            case erase: return QM_fltr_pagedelete_file(name.c_str(), 0, step.page + 1, step.value);
+        }
+        return -1;
+    };
+    HQUIL_MPI pages = nullptr;
+    ASSERT_OK(QM_mpi_create(&pages, 0));
+    const auto attached = [&](const edit& step) {
+        switch (step.what) {
+            case insert:
+            case replace:
+                QM_mpi_page_count_set(pages, 0);
+                QM_mpi_page_count_set(pages, step.page + 1);
+                QM_mpi_page_set(pages, step.page, page_of_width(step.value).release());
+                return QM_mpf_page_save(pages, step.page, 1, QM_COMPRESSION_G4, step.what == replace);
+            case swap: return QM_mpf_page_swap(pages, step.page, step.value);
+            case erase: return QM_mpf_page_delete(pages, step.page, step.value);
+        }
+        return -1;
+    };
+
+    for (const bool is_attached : {false, true}) {
+        for (const std::vector<edit>& steps : series) {
+            SCOPED_TRACE(is_attached ? "attached" : "by name");
+            std::filesystem::remove(name);
+            codes model{1, 2, 3, 4};
+            for (const int32_t width : model) ASSERT_OK(QM_save_file(page_of_width(width), name.c_str(), group4));
+            if (is_attached) {
+                ASSERT_OK(QM_mpi_file_open(name.c_str(), pages, QM_FORMAT_TIFF, QM_MPI_READ_WRITE));
+            }
+
+            for (size_t done = 0; done < steps.size(); ++done) {
+                const edit& step = steps[done];
+                ASSERT_OK(is_attached ? attached(step) : by_name(step)) << "edit " << done;
+                if (step.what == swap) {
+                    std::swap(model[step.page], model[step.value]);
+                } else {
+                    const int32_t gone = step.what == erase ? step.value : step.what == replace;
+                    model.erase(model.begin() + step.page, model.begin() + step.page + gone);
+                    if (step.what != erase) model.insert(model.begin() + step.page, step.value);
+                }
+
+                std::vector<std::pair<int32_t, std::string>> expected;
+                for (size_t page = 0; page < model.size(); ++page)
+                    expected.emplace_back(model[page], std::to_string(page) + "-" + std::to_string(model.size()));
+                ASSERT_EQ(listed_pages(name), expected) << "after edit " << done;
+            }
+            QM_mpi_close(pages);
+        }
+    }
+    QM_mpi_delete(pages);
 }
 
 /// Pages are told apart by their width, in every compression of one bit, with the directory on either side of the data.
