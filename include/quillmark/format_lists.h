@@ -29,9 +29,10 @@ QM_API int32_t QM_CALL QM_fltr_info_get(int32_t format, uint32_t* capabilities, 
 QM_API int32_t QM_CALL QM_fltr_savelist_get(const QM_DIB_header* header, const void* reserved, int32_t* format_count,
                                             uint32_t* save_formats, int32_t capacity, int32_t* count);
 
-/* Delete and swap pages, counted from 1, in place. Format 0 is chosen by the name's extension; a format of single pages
- * is left alone. After an error the file is as it was. They return the error count.
- * Errors: QM_ERR_IMAGE_FORMAT, QM_ERR_OPEN_FAILURE, QM_ERR_READ_ONLY (the format cannot do it). */
+/* Delete and swap pages, counted from 1 (0 counts as 1), in place. Format 0 is chosen by the name's extension; a format
+ * of single pages is left alone. Deleting past the last page deletes to the end. After an error the file is as it was.
+ * They return the error count. Errors: QM_ERR_IMAGE_FORMAT, QM_ERR_OPEN_FAILURE, QM_ERR_READ_ONLY (the format cannot
+ * do it), QM_ERR_PAGE_MISSING (`first_page`, `page` or `other_page` is not in the file). */
 QM_API int32_t QM_CALL QM_fltr_pagedelete_file(const char* name, int32_t format, int32_t first_page, int32_t count);
 QM_API int32_t QM_CALL QM_fltr_pageswap_file(const char* name, int32_t format, int32_t page, int32_t other_page);
 

@@ -118,8 +118,10 @@ QM_API int32_t QM_CALL QM_mpf_page_unload(HQUIL_MPI pages, int32_t first, int32_
 QM_API int32_t QM_CALL QM_mpf_page_save(HQUIL_MPI pages, int32_t first, int32_t count, int32_t compression,
                                         int32_t replace);
 
-/* Delete and exchange pages of the file; the slots stay as they are. With QM_MPI_READ they do nothing. Deleting pages
- * that do not exist gives the warning QM_WARN_PAGE_NUMBER, and in a format of one page QM_ERR_NOT_ALLOWED. */
+/* Delete and exchange pages of the file; the slots stay as they are. With QM_MPI_READ they do nothing. A page that the
+ * file does not have, as `first`, `a` or `b`, gives QM_ERR_PAGE_MISSING and changes nothing; deleting past the last
+ * page deletes to the end with the warning QM_WARN_PAGE_NUMBER. In a format of one page delete gives
+ * QM_ERR_NOT_ALLOWED. */
 QM_API int32_t QM_CALL QM_mpf_page_delete(HQUIL_MPI pages, int32_t first, int32_t count);
 QM_API int32_t QM_CALL QM_mpf_page_swap(HQUIL_MPI pages, int32_t a, int32_t b);
 

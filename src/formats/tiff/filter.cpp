@@ -97,19 +97,25 @@ Status edit_chain(filter_frame& frame, auto edit) {
 /// Page 0 counts as the first, and a negative one lies past the last.
 size_t index_of(int32_t page) { return page == 0 ? 0 : static_cast<uint32_t>(page) - 1; }
 
+/// A page that is not there is refused: an edit that passed over it would hide a caller's mistake.
+Status require_page(const page_chain& chain, int32_t page) {
+    return index_of(page) < chain.size() ? Status() : fail(QM_ERR_PAGE_MISSING, page, chain.size());
+}
+
 Status TIF_page_delete(filter_frame& frame, int32_t first_page, int32_t count) {
-    return edit_chain(frame, [&](const stream& data, page_chain& chain) {
+    return edit_chain(frame, [&](const stream& data, page_chain& chain) -> Status {
+        QM_TRY(require_page(chain, first_page));
         const size_t first = index_of(first_page);
-        return first >= chain.size() || count <= 0
-                   ? Status()
-                   : chain.erase(data, first, std::min<size_t>(count, chain.size() - first));
+        return count <= 0 ? Status() : chain.erase(data, first, std::min<size_t>(count, chain.size() - first));
     });
 }
 
 Status TIF_page_swap(filter_frame& frame, int32_t page, int32_t other_page) {
-    return edit_chain(frame, [&](const stream& data, page_chain& chain) {
+    return edit_chain(frame, [&](const stream& data, page_chain& chain) -> Status {
+        QM_TRY(require_page(chain, page));
+        QM_TRY(require_page(chain, other_page));
         const size_t a = index_of(page), b = index_of(other_page);
-        return a == b || std::max(a, b) >= chain.size() ? Status() : chain.swap(data, a, b);
+        return a == b ? Status() : chain.swap(data, a, b);
     });
 }
 

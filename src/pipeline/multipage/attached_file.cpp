@@ -66,9 +66,7 @@ Status attached_file::erase(int32_t first, int32_t count) {
 }
 
 Status attached_file::swap(int32_t a, int32_t b) {
-    // The file layer would take page -1 for the first.
-    const auto number = [](int32_t page) { return page < 0 || page == INT32_MAX ? INT32_MAX : page + 1; };
-    return iQM_fltr_pageswap_file(name_.c_str(), format_, context_, number(a), number(b));
+    return iQM_fltr_pageswap_file(name_.c_str(), format_, context_, a + 1, b + 1);
 }
 
 }  // namespace qm

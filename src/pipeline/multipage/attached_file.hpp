@@ -34,6 +34,7 @@ public:
     /// written.
     Status save(image_record& image, int32_t page, int32_t compression, bool replaces);
 
+    /// The pages must exist.
     Status erase(int32_t first, int32_t count);
     Status swap(int32_t a, int32_t b);
 

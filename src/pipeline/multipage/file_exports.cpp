@@ -69,6 +69,11 @@ Status unload_pages(mpi_record& pages, int32_t first, int32_t count) {
     return {};
 }
 
+/// Deleting or swapping a page that is not there is refused, as the file layer refuses it, before anything changes.
+Status require_page(const attached_file& file, int32_t page) {
+    return file.has_page(page) ? Status() : fail(QM_ERR_PAGE_MISSING, page, file.page_count());
+}
+
 Status save_pages(mpi_record& pages, int32_t first, int32_t count, int32_t compression, bool replaces) {
     const held_file file = QM_TRY(require_file(pages, QM_ERR_MPI_OPEN));
     if (file->mode() == QM_MPI_READ) return fail(QM_ERR_READ_ONLY);
@@ -90,10 +95,7 @@ Status save_pages(mpi_record& pages, int32_t first, int32_t count, int32_t compr
 Status delete_pages(mpi_record& pages, int32_t first, int32_t count) {
     const held_file file = QM_TRY(require_file(pages, QM_ERR_MPI_NOT_OPEN));
     if (file->mode() == QM_MPI_READ) return {};
-    if (!file->has_page(first)) {
-        warn(QM_WARN_PAGE_NUMBER, first, file->page_count(), page_out_of_range);
-        return {};
-    }
+    QM_TRY(require_page(*file, first));
 
     const int32_t pages_left = file->page_count() - first;
     if (count > pages_left)
@@ -107,6 +109,8 @@ Status delete_pages(mpi_record& pages, int32_t first, int32_t count) {
 Status swap_pages(mpi_record& pages, int32_t a, int32_t b) {
     const held_file file = QM_TRY(require_file(pages, QM_ERR_MPI_OPEN));
     if (file->mode() == QM_MPI_READ) return {};
+    QM_TRY(require_page(*file, a));
+    QM_TRY(require_page(*file, b));
     const Status swapped = file->swap(a, b);
     for (const int32_t page : {a, b}) pages.callbacks.notify(QM_MPI_FILE_PAGES_REPLACED, page, 1);
     return swapped;

@@ -332,6 +332,33 @@ TEST_F(document, replacing_deletes_only_the_pages_that_were_written_anew) {
     QM_mpi_CB_reset_all(pages);
 }
 
+TEST_F(document, an_edit_of_a_page_that_is_not_there_is_refused_in_both_forms) {
+    make({1, 2, 3});
+    const byte_vector original = read_file(name);
+    events log;
+    QM_mpi_CB_set(pages, &log, log_event, nullptr);
+    open();
+
+    // Pages from 0. The file functions count from 1 and take 0 for the first, so a negative page stays as it is.
+    const struct {
+        bool swaps;
+        int32_t first, second;
+    } cases[] = {{true, 0, 7}, {true, -1, 2}, {true, 3, 3}, {false, 9, 1}, {false, 3, 1}, {false, -1, 2}};
+    const auto counted_from_1 = [](int32_t page) { return page < 0 ? page : page + 1; };
+    for (const auto& [swaps, first, second] : cases) {
+        SCOPED_TRACE(testing::Message() << (swaps ? "swap " : "delete ") << first << ", " << second);
+        EXPECT_ERROR(swaps ? QM_fltr_pageswap_file(name.c_str(), 0, counted_from_1(first), counted_from_1(second))
+                           : QM_fltr_pagedelete_file(name.c_str(), 0, counted_from_1(first), second),
+                     QM_ERR_PAGE_MISSING);
+        EXPECT_ERROR(swaps ? QM_mpf_page_swap(pages, first, second) : QM_mpf_page_delete(pages, first, second),
+                     QM_ERR_PAGE_MISSING);
+        EXPECT_EQ(read_file(name), original);
+        EXPECT_EQ(pages_in_file(), 3U);
+    }
+    EXPECT_EQ(log, (events{{QM_MPI_FILE_ATTACHED, 0, 0}}));
+    QM_mpi_CB_reset_all(pages);
+}
+
 TEST_F(document, a_format_of_one_page_takes_no_second) {
     ASSERT_OK(QM_mpi_file_open(name.c_str(), pages, QM_FORMAT_BMP, QM_MPI_READ_WRITE));
     fill_slots(0, {1, 2});
