@@ -35,10 +35,15 @@ template <position_set (*find_nonzero)(const block&), class Sink>
 [[gnu::always_inline]] inline void code_mcu_row(Sink& sink, const scan_order& order, const scan_header& scan,
                                                 const planes<block>& blocks, int32_t mcu_row,
                                                 dc_predictors& predictors) {
+    // By the component's index in the frame, which is not its place in a scan of fewer components.
+    std::array<decltype(&sink.table(dc_class, 0)), max_components> dc_tables{}, ac_tables{};
+    for (const scan_component& member : scan.components()) {
+        dc_tables[member.component] = &sink.table(dc_class, member.table(dc_class));
+        ac_tables[member.component] = &sink.table(ac_class, member.table(ac_class));
+    }
     const auto code_block = [&](const mcu_place& place, const block* row, int32_t x) {
-        const scan_component& member = scan.members[place.component];
-        auto& dc_table = sink.table(dc_class, member.table(dc_class));
-        auto& ac_table = sink.table(ac_class, member.table(ac_class));
+        auto& dc_table = *dc_tables[place.component];
+        auto& ac_table = *ac_tables[place.component];
         const position_set present = find_nonzero(row[x]) & positions(1, last_position);
         sink.code_unit([&](auto& out) {
             code_dc(out, dc_table, row[x][0], predictors[place.component]);

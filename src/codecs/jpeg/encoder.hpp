@@ -45,13 +45,20 @@ Status JPG_lossless_encode(const encoder_job& job);
 
 /// @name What the encoders share
 /// @{
+/// Whether one scan can carry all the frame's components. ITU-T T.81 B.2.3 allows at most 10 blocks in an MCU of an
+/// interleaved scan; beyond that each component needs a scan of its own, which any sampling allows.
+bool is_interleavable(const frame_header& frame);
+
 /// Writes the DQT segment and notes where its tables are.
 Result<written_quant_tables> write_quant_tables(const encoder_job& job);
 
-/// The Huffman tables of one scan, and the writing of it.
+/// The Huffman tables of a frame's scans, and the writing of each. A table stays defined for the scans after it.
 class scan_writer {
 public:
-    scan_writer(const encoder_job& job, const scan_header& scan) : job_(job), scan_(scan) {}
+    scan_writer(const encoder_job& job, const scan_header& scan) : job_(job), scan_(&scan) {}
+
+    /// Goes on to another scan of the frame.
+    void begin(const scan_header& scan) { scan_ = &scan; }
 
     Status define_table(table_class kind, int number, const huffman_spec& spec);
 
@@ -75,7 +82,7 @@ private:
     Status write_header();
 
     const encoder_job& job_;
-    const scan_header& scan_;
+    const scan_header* scan_;
     by_table<huffman_codes> codes_;
 };
 

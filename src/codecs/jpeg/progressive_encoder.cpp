@@ -161,9 +161,9 @@ Status JPG_progressive_scan_encode(const encoder_job& job, const planes<block>& 
     scan.first = static_cast<uint8_t>(spec.first);
     scan.last = static_cast<uint8_t>(spec.last);
     scan.approximation = halves(spec.high_bit == first_scan_high_bit ? 0 : spec.high_bit + 1, spec.low_bit);
-    if (spec.component == 0 && spec.first == 0) return write_dc_scan(job, blocks, scan);
+    if (spec.component == 0 && spec.first == 0 && is_interleavable(job.frame)) return write_dc_scan(job, blocks, scan);
 
-    // Only DC scans may be interleaved.
+    // Only DC scans may be interleaved, and only those of MCUs that are not too large.
     scan.count = 1;
     for (int c = 0; c < job.frame.component_count; ++c) {
         if (spec.component != 0 && spec.component != c + 1) continue;

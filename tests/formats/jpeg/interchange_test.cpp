@@ -57,19 +57,24 @@ TEST(JpegInterchange, JfifStreamsWithIdsFromZeroAreYcbcr) {
     EXPECT_LE(largest_difference(colors_of(load_bytes(file)), witnessed(file)), 10);
 }
 
-TEST(JpegInterchange, DjpegReadsWhatWeWrite) {
+TEST(JpegInterchange, DjpegReadsEveryLayoutWeWrite) {
     const image photo = photo_image(131, 77);
     const image noise = noise_image(131, 77, 24);
-    for (int32_t layout = 0; layout < 11; ++layout) {  // the last has more blocks in an MCU than others accept
+    const auto expect_both_read = [](const byte_vector& file) {
+        const pixel_grid pixels = witnessed(file);
+        EXPECT_LE(largest_difference(pixels, colors_of(load_bytes(file))), 10);
+        return pixels;
+    };
+    for (int32_t layout = 0; layout < 12; ++layout) {
         SCOPED_TRACE(layout);
         const scoped_control sampling(QM_CONTROL_JPEG_SAMPLING, layout);
         const scoped_control optimize(QM_CONTROL_JPEG_OPTIMIZE, layout % 2);
         QM_util_MMX_usage_set(1);
-        EXPECT_GT(psnr(witnessed(saved(photo)), pixels_of(photo)), 30);
+        EXPECT_GT(psnr(expect_both_read(saved(photo)), pixels_of(photo)), 30);
 
         const scoped_control quality(QM_CONTROL_JPEG_QUALITY, 10 * layout);
         QM_util_MMX_usage_set(0);
-        EXPECT_EQ(witnessed(saved(noise, QM_COMPRESSION_PROGRESSIVE_JPEG)), witnessed(saved(noise)));
+        EXPECT_EQ(expect_both_read(saved(noise, QM_COMPRESSION_PROGRESSIVE_JPEG)), expect_both_read(saved(noise)));
     }
 }
 

@@ -107,6 +107,26 @@ TEST(JpegWriter, AllDctFormsOfALayoutHoldTheSameCoefficients) {
     }
 }
 
+TEST(JpegWriter, GivesEachComponentAScanWhereAnMcuWouldHoldTooManyBlocks) {
+    QM_util_MMX_usage_set(0);
+    const image source = photo_image(43, 37);
+    uint32_t hash = 0;
+    for (int32_t layout = 0; layout < 11; ++layout) {
+        const scoped_control sampling(QM_CONTROL_JPEG_SAMPLING, layout);
+        for (const int32_t optimized : {0, 1}) {
+            const scoped_control optimize(QM_CONTROL_JPEG_OPTIMIZE, optimized);
+            for (const int32_t compression : {0, progressive}) {
+                for (const uint8_t value : saved(source, compression)) hash = hash * 31 + value;
+            }
+        }
+    }
+    EXPECT_EQ(hash, 669498030U) << "layouts that fit one scan keep their bytes";
+
+    const scoped_control sampling(QM_CONTROL_JPEG_SAMPLING, 11);
+    EXPECT_EQ(first_bytes(saved(source), sos), byte_vector(3, 1));
+    EXPECT_EQ(first_bytes(saved(source, progressive), sos), byte_vector(15, 1));
+}
+
 TEST(JpegWriter, FollowsTheCallersScript) {
     QM_util_MMX_usage_set(0);
     const image source = noise_image(40, 24, 24);
