@@ -78,9 +78,7 @@ Status iQM_image_resolution_set(image_record& image, const QM_resolution& resolu
     if (!write_header_fields(*image.pixels.block(), resolution, to_nearest)) {
         return fail(QM_ERR_RESOLUTION_MODE, unit_setting_id, 2);
     }
-    image.resolution = resolution;
-    image.resolution.x_denominator = std::max(resolution.x_denominator, 1U);
-    image.resolution.y_denominator = std::max(resolution.y_denominator, 1U);
+    image.resolution = readable_resolution(resolution);
     return {};
 }
 
@@ -104,7 +102,9 @@ QM_API int32_t QM_CALL iQM_image_resolution_set(HQUIL image, uint32_t x_numerato
 
 QM_API int32_t QM_CALL QM_image_resolution_get(HQUIL image, uint32_t* x_numerator, uint32_t* x_denominator,
                                                uint32_t* y_numerator, uint32_t* y_denominator, int32_t* unit) {
-    return framed_code(image, [&](const image_record& record) {
+    return framed_code(image, [&](image_record& record) {
+        // A module may have bound a bitmap without giving the image a resolution.
+        record.resolution = readable_resolution(record.resolution);
         write_optional(x_numerator, record.resolution.x_numerator);
         write_optional(x_denominator, record.resolution.x_denominator);
         write_optional(y_numerator, record.resolution.y_numerator);

@@ -16,6 +16,13 @@ inline constexpr double meters_per_inch = 0.0254;
 int32_t to_dots_per_inch(int32_t pixels_per_meter);
 int32_t to_pixels_per_meter(int32_t dots_per_inch);
 
+/// A resolution as it is read: a denominator of 0 stands for 1, so that a reader may always divide.
+constexpr QM_resolution readable_resolution(QM_resolution resolution) {
+    if (resolution.x_denominator == 0) resolution.x_denominator = 1;
+    if (resolution.y_denominator == 0) resolution.y_denominator = 1;
+    return resolution;
+}
+
 /// The two fields of a header as a resolution.
 constexpr QM_resolution header_resolution(const bitmap_header& header, int32_t unit) {
     return {static_cast<uint32_t>(header.x_resolution), 1, static_cast<uint32_t>(header.y_resolution), 1, unit};

@@ -215,7 +215,14 @@ Result<const_bytes> IO_raster_get_second(IO_descriptor& io, int32_t y, size_t si
 }
 
 int32_t IO_attribute_get(IO_descriptor& io, int32_t code, void* value) {
-    if (io.attribute_get) return io.attribute_get(io.attribute_get_context, code, value);
+    if (io.attribute_get) {
+        const int32_t answer = io.attribute_get(io.attribute_get_context, code, value);
+        if (answer != 0 && code == QM_ATTRIBUTE_RESOLUTION) {
+            auto& resolution = *static_cast<QM_resolution*>(value);
+            resolution = readable_resolution(resolution);
+        }
+        return answer;
+    }
     if (code != QM_ATTRIBUTE_RESOLUTION) return 0;
 
     bitmap_info info;

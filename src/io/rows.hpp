@@ -165,7 +165,7 @@ Result<const_bytes> IO_raster_get_second(IO_descriptor& io, int32_t y, size_t si
 /// Asks for a QM_ATTRIBUTE_. Non-zero when one of the codes 1 to 9 was supplied.
 int32_t IO_attribute_get(IO_descriptor& io, int32_t code, void* value);
 
-/// A denominator may be 0.
+/// Its denominators are never 0.
 inline std::optional<QM_resolution> IO_resolution_get(IO_descriptor& io) {
     QM_resolution resolution{};
     return IO_attribute_get(io, QM_ATTRIBUTE_RESOLUTION, &resolution) ? std::optional(resolution) : std::nullopt;

@@ -55,7 +55,7 @@ int32_t get_attribute(const image_record& image, int32_t code, void* output) {
         case QM_ATTRIBUTE_TRANSPARENT_COLOR: return give(image.transparent_color, image.is_transparent);
         case QM_ATTRIBUTE_ANIMATION_DELAY: return give(image.animation_delay, 1);
         case QM_ATTRIBUTE_CARRIED_WORD: return give(image.carried_word, 1);
-        case QM_ATTRIBUTE_RESOLUTION: return give(image.resolution, 1);
+        case QM_ATTRIBUTE_RESOLUTION: return give(readable_resolution(image.resolution), 1);
         case QM_ATTRIBUTE_ORIENTATION: return give(image.orientation, 1);
         case QM_ATTRIBUTE_RED_MASK:
         case QM_ATTRIBUTE_GREEN_MASK:

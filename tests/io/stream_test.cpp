@@ -119,6 +119,23 @@ TEST(stream, the_file_name_is_given_only_when_there_is_one) {
     EXPECT_EQ(errors(), codes{QM_ERR_POINTER});
 }
 
+TEST(stream, a_modules_resolution_reaches_writers_with_denominators_of_at_least_1) {
+    struct callbacks {
+        static int32_t QM_CALL attribute(void*, int32_t code, void* value) {
+            if (code != QM_ATTRIBUTE_RESOLUTION) return 0;
+            *static_cast<QM_resolution*>(value) = {300, 0, 150, 0, QM_UNIT_INCH};
+            return 1;
+        }
+    };
+    QM_IO_descriptor io;
+    QPb_IO_inst_lookup(&io);
+    io.attribute_get = callbacks::attribute;
+    QM_resolution read{};
+    EXPECT_EQ(QPb_IO_attribute_get(&io, QM_ATTRIBUTE_RESOLUTION, &read), 1);
+    EXPECT_EQ((std::vector{read.x_numerator, read.x_denominator, read.y_numerator, read.y_denominator}),
+              (std::vector{300U, 1U, 150U, 1U}));
+}
+
 TEST(stream, each_tag_question_asks_for_its_own_kind_of_callback) {
     struct callbacks {
         static int32_t QM_CALL set(void*, uint32_t, uint32_t, const void*, uint32_t) { return 0; }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -289,6 +290,28 @@ TEST(writer_callbacks, a_writer_finds_the_resolution_and_the_image_that_it_saves
     const QM_resolution expected{11811, 1, 5905, 1, QM_UNIT_METER};
     EXPECT_EQ(std::memcmp(&seen::resolution, &expected, sizeof expected), 0);
     EXPECT_EQ(seen::answer, 1);
+}
+
+// A module may bind a bitmap without initialising the image, which then has no resolution at all.
+TEST(writer_callbacks, a_resolution_without_denominators_is_read_over_1) {
+    constexpr int32_t format = 61;
+    const scripted_filter writer(
+        [](QM_IO_descriptor* io, const int32_t*) {
+            seen::resolution = {};
+            QPb_IO_attribute_get(io, QM_ATTRIBUTE_RESOLUTION, &seen::resolution);
+            QPb_IO_write(io, "!", 1);
+        },
+        format);
+    const image built(QPb_image_alloc(QPb_VF_mem_unique_tag_get()));
+    QM_DIB_header header;
+    QPb_DIB_init(&header, 2, 2, 8, QM_STORAGE_PLAIN, 0, 0);
+    ASSERT_EQ(QPb_image_associate(QPb_DIB_alloc(built, &header, nullptr), built, 0), 1);
+
+    save_bytes(built, format);
+    EXPECT_EQ((std::array{seen::resolution.x_denominator, seen::resolution.y_denominator}), (std::array{1U, 1U}));
+    std::array<uint32_t, 4> read{};
+    EXPECT_OK(QM_image_resolution_get(built, &read[0], &read[1], &read[2], &read[3], nullptr));
+    EXPECT_EQ(read, (std::array{0U, 1U, 0U, 1U}));
 }
 
 TEST(save_settings, the_JPEG_quality_is_the_control_that_the_writer_reads) {
