@@ -27,6 +27,16 @@ TEST(FaxWrappersWithLibtiff, ReadItsData) {
     }
 }
 
+TEST(FaxWrappersWithLibtiff, AKfxPageKeepsItsDotsPerInch) {
+    const temporary_folder folder;
+    const std::string tiff = folder / "page.tif";
+    write_file(tiff, save_bytes(load_bytes(kfx_file(width, height, coded_by_libtiff(rows, "-c g4 -f lsb2msb"))),
+                                QM_SAVE_FORMAT(QM_FORMAT_TIFF, QM_COMPRESSION_G4)));
+    const byte_vector report = run_tool("tiffinfo " + tiff);
+    EXPECT_NE(std::string(report.begin(), report.end()).find("Resolution: 200, 100 pixels/inch"), std::string::npos)
+        << std::string(report.begin(), report.end());
+}
+
 TEST(FaxWrappersWithLibtiff, WriteDataThatItReads) {
     const std::tuple<uint32_t, size_t, const char*> cases[] = {
         {raw_g3, 0, "-1 -M"},

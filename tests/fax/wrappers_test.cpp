@@ -82,7 +82,13 @@ TEST(FaxWrappers, ReportWidthsAndResolutionsInTheUsualUnits) {
     EXPECT_EQ(info_of(imt_file(24, 70000, 3, {})).header.height, 70000);
     EXPECT_NEAR(info_of(imt_file(24, 6, 3, {})).header.x_resolution, 7874, 1);
     EXPECT_NEAR(info_of(btr_file(24, 6, 1, {})).header.y_resolution, 3937, 1);
-    EXPECT_EQ(info_of(kfx_file(24, 6, {})).header.x_resolution, 200);
+    // KFX counts dots per inch too: 300 across and 200 down.
+    const byte_vector kfx = with_number(with_number(kfx_file(24, 6, coded(raw_g4)), 20, 300, 2), 22, 200, 2);
+    EXPECT_EQ(info_of(kfx).header.x_resolution, 11811);
+    EXPECT_NEAR(info_of(kfx).header.y_resolution, 7874, 1);
+    const QM_resolution loaded = resolution_of(load_bytes(kfx));
+    EXPECT_EQ((std::vector{loaded.x_numerator, loaded.y_numerator, static_cast<uint32_t>(loaded.unit)}),
+              (std::vector<uint32_t>{300, 200, QM_UNIT_INCH}));
     EXPECT_EQ(log.number(1003), 24U);
     EXPECT_EQ(log.number(1905), 24U);
     EXPECT_EQ(log.at(909).type, QM_TAG_BYTES);

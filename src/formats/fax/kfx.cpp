@@ -10,7 +10,7 @@ struct kfx_header : opaque_values {
     uint16_t width = 0;  // in bytes, but reported in pixels
     uint16_t height = 0;
     uint8_t pixel_order = 0;
-    uint16_t x_resolution = 0;
+    uint16_t x_resolution = 0;  // dots per inch
     uint16_t y_resolution = 0;
     uint8_t bits = 0;
     uint32_t data_offset = 0;  // 0 when the data follows the header
@@ -65,8 +65,7 @@ Result<fax_page> KFX_parse(filter_frame& frame) {
     return fax_page{.width = width,
                     .height = header.height,
                     .fill_order = QM_FILL_LOW_BIT_FIRST,
-                    .x_resolution_field = header.x_resolution,
-                    .y_resolution_field = header.y_resolution,
+                    .resolution = per_inch(header.x_resolution, header.y_resolution),
                     .edits = {.reverses_bits_of_each_byte = header.pixel_order == leftmost_pixel_in_low_bit}};
 }
 

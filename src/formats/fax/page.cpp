@@ -20,8 +20,7 @@ page_info info_of(const fax_page& page) {
 
     page_info info;
     info.header = page.resolution ? DIB_init_resolution(page.width, page.height, page.bits, storage, *page.resolution)
-                                  : DIB_init(page.width, page.height, page.bits, storage, page.x_resolution_field,
-                                             page.y_resolution_field);
+                                  : DIB_init(page.width, page.height, page.bits, storage);
     if (page.bits >= 1 && page.bits <= max_indexed_bits) info.palette = gray_ramp(page.bits);
     info.compression = page.compression;
     return info;

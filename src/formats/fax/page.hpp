@@ -23,10 +23,6 @@ struct fax_page {
 
     std::optional<QM_resolution> resolution;
 
-    /// In place of a resolution: numbers without a unit, which go into the bitmap header as they are.
-    int32_t x_resolution_field = 0;
-    int32_t y_resolution_field = 0;
-
     std::optional<int32_t> orientation;
     row_edits edits;
 
