@@ -97,7 +97,8 @@ TEST(Inflate, DamageIsRefused) {
         {"codes break off", stream().dynamic_block(257, 1).length(15).zeros(138).zeros(119)},
         {"stored bytes break off", stream().final_block(0).number(0, 5).number(5, 16).number(~5U, 16).number(0, 8)},
         {"wrong complement", stream().final_block(0).number(0, 5).number(5, 16).number(5, 16), QM_ERR_COMPRESSION},
-        {"too few bytes", fixed_block().symbol(256), QM_ERR_COMPRESSION},
+        {"too few bytes", fixed_block().symbol(256)},
+        {"only an empty stored block", stream().final_block(0).number(0, 5).number(0, 16).number(0xFFFF, 16)},
     };
     for (const auto& [name, data, error] : cases) {
         image loaded;

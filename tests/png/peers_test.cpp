@@ -66,6 +66,19 @@ TEST(PngPeers, InterlacingChangesNothingInAnyFormat) {
     }
 }
 
+// Whole streams, as zlib ends them, of fewer bytes than two rows of four grey pixels take: an empty one, which is a
+// single stored block, and one of three coded bytes.
+TEST(PngPeers, AZlibStreamThatEndsBeforeThePictureIsRefused) {
+    for (const char* compressed : {"b'', 0", "bytes(3), 9"}) {
+        const byte_vector stream = run_tool(std::string("python3 -c \"import sys, zlib; sys.stdout.buffer.write(") +
+                                            "zlib.compress(" + compressed + "))\"");
+        image loaded;
+        EXPECT_ERROR(load_png(png_file({header_chunk(4, 2, 8, gray), {"IDAT", stream}, end_chunk}), loaded),
+                     QM_ERR_INTERNAL)
+            << compressed;
+    }
+}
+
 TEST(PngPeers, InterlacingChangesNothingWhenOnlyAPartIsLoaded) {
     const byte_vector map = to_pnm(noise_image(21, 11, 24));
     QM_load_rect_set(3, 1, 12, 8);

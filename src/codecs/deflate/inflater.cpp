@@ -129,7 +129,8 @@ void inflater::stop(int32_t reason) {
 }
 
 void inflater::read_block_header() {
-    if (is_final_block_) return stop(QM_ERR_COMPRESSION);
+    // The stream is over, and whoever reads on asks for more than it holds.
+    if (is_final_block_) return stop(QM_ERR_INTERNAL);
     is_final_block_ = reader_.read(final_flag_bits) != 0;
     stage_ = stage::coded_block;
     switch (static_cast<block_type>(reader_.read(block_type_bits))) {

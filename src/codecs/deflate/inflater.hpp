@@ -17,8 +17,8 @@ public:
     static Result<inflater> create(source input);
 
     /// Fills `target` with the next decoded bytes. Damage counts only once it is reached: QM_ERR_INTERNAL for invalid
-    /// codes or input that breaks off; QM_ERR_COMPRESSION for a bad stored block, or a stream that is complete but
-    /// shorter than what is asked of it.
+    /// codes, input that breaks off, or a stream that is complete but shorter than what is asked of it;
+    /// QM_ERR_COMPRESSION for a stored block whose length fails its complement.
     Status read(bytes target);
 
 private:
