@@ -15,7 +15,7 @@ QM_API int32_t QM_CALL QM_image_control_get(int32_t code, void* value);
 enum {
     QM_CONTROL_BMP_HEADER = 258,       /* [1] the header written: 0 of 12 bytes, 1 of 40, 2 of 64; 32 bits need 1 */
     QM_CONTROL_BMP_TOP_DOWN = 514,     /* [0] write the top row first */
-    QM_CONTROL_BMP_GRAY16 = 770,       /* [0] read 16-bit data as grey */
+    QM_CONTROL_BMP_GRAY16 = 770,       /* [0] read plain 16-bit data as grey, and save 16-bit grey so, not as 8-bit */
     QM_CONTROL_BMP_GRAY16_MODE = 1026, /* [0] how they are then read */
 
     QM_CONTROL_EPS_PREVIEW = 266,       /* [0] write a TIFF preview */

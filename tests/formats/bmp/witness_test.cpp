@@ -1,4 +1,5 @@
 // BMP files made and read by netpbm and ImageMagick.
+#include "display/pictures.hpp"
 #include "formats/bmp/handmade.hpp"
 #include "support/options.hpp"
 #include "support/tools.hpp"
@@ -30,6 +31,16 @@ TEST(bmp_witness, others_read_what_is_written) {
             EXPECT_EQ(colors_of_pnm(run_tool("bmptopnm -quiet", file)), colors_of(source));
         }
         EXPECT_EQ(colors_of_pnm(run_tool("convert bmp:- -depth 8 ppm:-", file)), colors_of(source));
+    }
+}
+
+TEST(bmp_witness, inks_and_wide_grey_are_read_as_they_are_shown) {
+    for (const form& stored : {cmyk, gray16}) {
+        const image source = noise_image(37, 11, stored);
+        const byte_vector file = save_bytes(source, QM_FORMAT_BMP);
+        for (const char* reader : {"bmptopnm -quiet", "convert bmp:- -depth 8 ppm:-"}) {
+            EXPECT_EQ(colors_of_pnm(run_tool(reader, file)), shown_colors(source)) << stored << " by " << reader;
+        }
     }
 }
 

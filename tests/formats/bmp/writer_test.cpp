@@ -1,4 +1,6 @@
+#include "display/pictures.hpp"
 #include "support/formats.hpp"
+#include "support/modules.hpp"
 #include "support/options.hpp"
 #include "support/probes.hpp"
 
@@ -48,11 +50,28 @@ TEST(bmp_writer, every_header_and_form_comes_back) {
     expect_every_save_form_agrees(noise_image(400, 300, 24), plain);
     expect_every_save_form_agrees(noise_image(13, 3, 8), coded);
     expect_short_buffers_fail(noise_image(9, 2, 4), coded);
+}
 
-    const image inks = noise_image(3, 2, cmyk);
-    const image loaded = load_bytes(save_bytes(inks, plain));
-    EXPECT_EQ(loaded.storage(), uint32_t{QM_STORAGE_CMYK});
-    EXPECT_EQ(pixels_of(loaded), pixels_of(inks));
+TEST(bmp_writer, writes_inks_and_wide_grey_as_they_are_shown) {
+    struct example {
+        form stored;
+        uint32_t bits, colors;
+    };
+    for (const auto& [stored, bits, colors] : {example{cmyk, 32, 0}, example{gray16, 8, 256}}) {
+        SCOPED_TRACE(stored);
+        const image source = noise_image(5, 3, stored);
+        const byte_vector file = save_bytes(source, plain);
+        EXPECT_EQ(number_at(file, 28, 2), bits);
+        EXPECT_EQ(number_at(file, 30), 0U) << "compression";
+        EXPECT_EQ(number_at(file, 10), 54 + 4 * colors) << "data offset";
+        EXPECT_EQ(colors_of(load_bytes(file)), shown_colors(source));
+    }
+    // Who reads plain 16-bit data as grey gets them back whole.
+    const scoped_control grey(QM_CONTROL_BMP_GRAY16, 1);
+    const image wide = noise_image(5, 3, gray16);
+    EXPECT_EQ(number_at(save_bytes(wide, plain), 28, 2), 16U);
+    const loaded_module module({.features = {gray16_feature()}});
+    EXPECT_EQ(pixels_of(load_bytes(save_bytes(wide, plain))).values, pixels_of(wide).values);
 }
 
 TEST(bmp_writer, writes_plain_rows_whole_as_it_would_fetch_them_one_by_one) {
