@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "support/options.hpp"
 
 namespace qm::test {
@@ -234,14 +237,36 @@ TEST(RawFax, FollowsTheCallersLayout) {
     EXPECT_EQ(page_of(loaded), expected);
 }
 
+/// The rorient text of an orientation, from where its first row and its first column are shown. Angles count
+/// counter-clockwise, from the right: the pixel path leads away from the first column's side, and the lines progress
+/// away from the first row's side, at an angle measured from the pixel path.
+std::string rorient_of(int32_t orientation) {
+    constexpr int32_t right = 0, top = 90, left = 180, bottom = 270;  // the sides, by the way out of the page
+    constexpr std::array<std::pair<int32_t, int32_t>, 8> first_row_and_column{{
+        {top, left},
+        {top, right},
+        {bottom, right},
+        {bottom, left},
+        {left, top},
+        {right, top},
+        {right, bottom},
+        {left, bottom},
+    }};
+    const auto [row_side, column_side] = first_row_and_column[orientation - 1];
+    const int32_t path = (column_side + 180) % 360;
+    const int32_t progression = (row_side + 180 - path + 360) % 360;
+    const auto degrees = [](int32_t angle) {
+        return std::string(angle < 10 ? 2 : angle < 100 ? 1 : 0, '0') + std::to_string(angle);
+    };
+    return degrees(path) + ',' + degrees(progression);
+}
+
 TEST(Cals, KeepsEveryOrientation) {
-    const char* const texts[] = {"000,270", "000,090", "180,270", "180,090",
-                                 "270,090", "270,270", "090,090", "090,270"};
     for (int32_t orientation = 1; orientation <= 8; ++orientation) {
         const image source = image_of(rows);
         ASSERT_OK(QM_image_orientation_set(source, orientation));
         const byte_vector file = save_bytes(source, QM_FORMAT_CALS);
-        EXPECT_EQ(slice(file, 7 * 128 + 9, 7), bytes_of(texts[orientation - 1]));
+        EXPECT_EQ(slice(file, 7 * 128 + 9, 7), bytes_of(rorient_of(orientation))) << orientation;
 
         int32_t loaded = 0;
         ASSERT_OK(QM_image_orientation_get(load_bytes(file), &loaded));

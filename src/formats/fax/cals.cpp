@@ -42,9 +42,11 @@ constexpr std::array<keyword, used_records + 2> keywords{{
 
 using number_pair = std::array<int32_t, 2>;
 
-/// The directions, in degrees, of the pixels in a row and of the rows; by QM_ORIENTATION_.
+/// By QM_ORIENTATION_: the direction in which the pixels of a row run, and that in which the rows follow each other
+/// measured from it, in degrees counter-clockwise from the right. A path of 0 keeps the first column on the left, so
+/// of 000,090 (rows going up) the first row is at the bottom.
 constexpr std::array<number_pair, 8> directions{
-    {{0, 270}, {0, 90}, {180, 270}, {180, 90}, {270, 90}, {270, 270}, {90, 90}, {90, 270}}};
+    {{0, 270}, {180, 90}, {180, 270}, {0, 90}, {270, 90}, {270, 270}, {90, 90}, {90, 270}}};
 
 bool CALS_detect(const_bytes start) {
     constexpr std::array signs{"srcsys:", "srcdocid:", "specversion:"};
