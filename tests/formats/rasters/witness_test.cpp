@@ -17,6 +17,7 @@ TEST(RasterWitnesses, ReadOurFiles) {
         {QM_FORMAT_XPM, "convert xpm:- -depth 8 ppm:-", {1, 4, 8}},
         {QM_FORMAT_XBM, "xbmtopbm", {1}},
         {QM_FORMAT_XWD, "xwdtopnm | pamdepth 255", {24}},
+        {QM_FORMAT_XWD, "convert xwd:- -depth 8 ppm:-", {24}},
     };
     for (const auto& [format, command, depths] : readers) {
         for (const int32_t bits : depths) {
@@ -24,6 +25,16 @@ TEST(RasterWitnesses, ReadOurFiles) {
             EXPECT_EQ(colors_of_pnm(run_tool(command, save_bytes(source, format))), colors_of(source))
                 << command << " at " << bits;
         }
+    }
+}
+
+// The length field of coded rows counts the bytes that they take, which netpbm reads to the last.
+TEST(RasterWitnesses, NetpbmReadsEveryCodedSunRaster) {
+    const image page = make_image(640, 480, 1, [](int32_t x, int32_t y) { return x / 64 == y / 48 ? 1U : 0U; });
+    const image narrow = sample(13, 7, 8), small = sample(5, 3, 24);
+    for (const HQUIL source : {HQUIL{page}, HQUIL{narrow}, HQUIL{small}}) {
+        const byte_vector file = save_bytes(source, QM_FORMAT_RAS);
+        EXPECT_EQ(colors_of_pnm(run_tool("rasttopnm", file)), colors_of(source)) << file.size() << " bytes";
     }
 }
 
