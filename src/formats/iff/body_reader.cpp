@@ -22,6 +22,9 @@ void merge_planes(const IFF_header& header, const_bytes stored, int32_t first, i
     }
 }
 
+/// Each row starts from the background colour, entry 0, as the display starts each line, so a row may begin by
+/// changing one of its components. A changed component takes its new value in the high bits and again below, as the
+/// display shows a 4-bit (or 6-bit) level.
 void expand_HAM(const_bytes values, int32_t data_bits, const palette_table& palette, bytes row) {
     palette_entry held = palette[0];
     uint8_t* out = row.data();
