@@ -1,6 +1,7 @@
 #include "codecs/jpeg/bit_reader.hpp"
 
 #include "codecs/jpeg/markers.hpp"
+#include "core/arithmetic.hpp"
 
 namespace qm::jpeg {
 namespace {
@@ -11,6 +12,11 @@ constexpr size_t restart_search_size = 54;
 bool begins_with_restart(const_bytes data) {
     return data.size() >= marker_size && is_restart(load_be<uint16_t>(data.data()));
 }
+
+int restart_number(uint8_t code) { return code - (RST0 & 0xFF); }
+
+/// The codes below those of the frame markers belong to no segment (ITU-T T.81 Table B.1), so damage has made them.
+bool may_end_scan(uint8_t code) { return code != stuffed_zero && code >= (SOF0 & 0xFF); }
 
 }  // namespace
 
@@ -69,12 +75,50 @@ std::optional<size_t> bit_reader::restart_offset() {
     return std::nullopt;
 }
 
-bool bit_reader::restart() {
-    const std::optional<size_t> offset = restart_offset();
-    if (!offset) return false;
-    input_.skip(*offset + marker_size);
+std::optional<int> bit_reader::pass_to_restart() {
+    const int64_t start = input_.tell();
+    for (const_bytes at_hand; (at_hand = input_.window(marker_size)).size() >= marker_size;) {
+        // A prefix in the last byte is looked at again with the byte after it.
+        const auto* prefix =
+            static_cast<const uint8_t*>(std::memchr(at_hand.data(), marker_prefix, at_hand.size() - 1));
+        if (!prefix) {
+            input_.skip(static_cast<int64_t>(at_hand.size() - 1));
+            continue;
+        }
+        const size_t at = prefix - at_hand.data();
+        const uint8_t code = at_hand[at + 1];
+        if (is_restart(load_be<uint16_t>(prefix))) {
+            input_.skip(static_cast<int64_t>(at + marker_size));
+            return restart_number(code);
+        }
+        if (code != marker_prefix && may_end_scan(code)) break;
+        input_.skip(static_cast<int64_t>(at + 1));
+    }
+    input_.seek(start);
+    return std::nullopt;
+}
+
+std::optional<restart_marker> bit_reader::restart(bool may_search) {
+    restart_marker found{.was_short = has_overrun()};
+    if (const std::optional<size_t> offset = restart_offset()) {
+        const const_bytes ahead = input_.peek(*offset + marker_size);
+        const bool is_next =
+            size_ <= divide_rounding_up(position_, 8) &&
+            std::ranges::all_of(ahead.first(*offset), [](uint8_t fill) { return fill == marker_prefix; });
+        found.number = restart_number(ahead[*offset + 1]);
+        found.found = is_next ? restart_marker::place::where_due : restart_marker::place::a_few_bytes_on;
+        input_.skip(static_cast<int64_t>(*offset + marker_size));
+    } else if (may_search && !has_searched_in_vain_) {
+        const std::optional<int> number = pass_to_restart();
+        has_searched_in_vain_ = !number;
+        if (!number) return std::nullopt;
+        found.number = *number;
+        found.found = restart_marker::place::further_on;
+    } else {
+        return std::nullopt;
+    }
     start_segment();
-    return true;
+    return found;
 }
 
 bit_cursor bit_reader::past_end() {

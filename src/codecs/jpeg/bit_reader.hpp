@@ -72,6 +72,17 @@ private:
     size_t window_;  ///< the next bits, max_step at least, from the top down
 };
 
+/// A restart marker that decoding went on after.
+struct restart_marker {
+    /// Beyond the first place, data that the decoder had not reached were passed over: those of a damaged interval, or
+    /// of the intervals whose markers were lost.
+    enum class place { where_due, a_few_bytes_on, further_on };
+
+    int number = 0;  ///< 0 to 7
+    place found = place::where_due;
+    bool was_short = false;  ///< the data before it ended while the decoder still read them
+};
+
 class bit_reader {
 public:
     /// Starts at the input's position. The input is never moved past a marker, other than by restart().
@@ -86,8 +97,9 @@ public:
         position_ = cursor.position();
     }
 
-    /// Goes on after a restart marker, whatever its number, if there is one here or a few bytes ahead.
-    bool restart();
+    /// Goes on after a restart marker, whatever its number, if there is one here or a few bytes ahead. With
+    /// `may_search` also after the next one further on, where the scan has one, passing over the data before it.
+    std::optional<restart_marker> restart(bool may_search);
 
     /// Whether nothing is left before the next marker but the 1-bits that fill a byte.
     bool is_at_marker() const;
@@ -95,8 +107,11 @@ public:
     /// Whether more bits were taken than there were.
     bool has_overrun() const { return has_overrun_ || position_ > size_ * 8; }
 
-    /// Whether restart() would find a marker. Once the data have overrun, the answer no longer changes.
-    bool has_restart_ahead() { return restart_offset().has_value(); }
+    /// Whether restart() may find a marker. Once the data have overrun, the answer changes only when a search finds
+    /// none.
+    bool has_restart_ahead(bool may_search) {
+        return restart_offset().has_value() || (may_search && !has_searched_in_vain_);
+    }
 
     /// What each unit reads once the data have overrun: zero bits, as many as a block can take.
     static bit_cursor past_end();
@@ -106,6 +121,10 @@ private:
 
     /// Of the restart marker that restart() goes on after, from the input's position.
     std::optional<size_t> restart_offset();
+
+    /// Moves the input past the next restart marker of the scan and returns its number. Without one, the input
+    /// stays where it is.
+    std::optional<int> pass_to_restart();
 
     void start_segment();
     void refill();
@@ -118,6 +137,7 @@ private:
     size_t refill_position_ = 0;  ///< up to here, a unit finds all its bits in data_
     bool has_ended_ = false;
     bool has_overrun_ = false;
+    bool has_searched_in_vain_ = false;  ///< no restart marker lies ahead, as the scan ends first
 };
 
 }  // namespace qm::jpeg

@@ -1,9 +1,12 @@
 #include "codecs/jpeg/scan_decoder.hpp"
 
+#include "codecs/jpeg/markers.hpp"
 #include "codecs/jpeg/prediction.hpp"
 
 namespace qm::jpeg {
 namespace {
+
+constexpr const char* damaged_interval = "Damaged JPEG data were passed over up to a restart marker";
 
 const JPG_huff_table* defined_table(std::span<const JPG_huff_table, table_count> tables, int number) {
     return number < table_count && tables[number].is_defined() ? &tables[number] : nullptr;
@@ -91,21 +94,49 @@ scan_decoder::scan_decoder(buffered_reader& input, const JPG_state& state, const
     }
 }
 
-/// When the marker is missing, the count runs on, and no other is looked for until it wraps.
+/// A marker is searched for further on where none is near; when the scan has none, the count runs on, and no other
+/// is looked for until it wraps.
 void scan_decoder::restart_if_due() {
-    const bool is_due = restart_interval_ != 0 ? mcus_since_restart_ == restart_interval_ : bits_.is_at_marker();
-    if (is_due && bits_.restart()) {
-        for (component_state& component : components_) component = {component.dc_table, component.ac_table};
-        end_of_band_run_ = 0;
-        mcus_since_restart_ = 0;
+    if (mcus_to_skip_ == 0) {
+        const bool may_search = restart_interval_ != 0;
+        const bool is_due = may_search ? mcus_since_restart_ == restart_interval_ : bits_.is_at_marker();
+        if (is_due) {
+            if (const std::optional<restart_marker> marker = bits_.restart(may_search)) resume_after(*marker);
+        }
     }
-    ++mcus_since_restart_;
+    is_skipping_ = mcus_to_skip_ > 0;
+    if (is_skipping_) {
+        --mcus_to_skip_;
+    } else {
+        ++mcus_since_restart_;
+    }
+}
+
+/// Where the data were damaged, the marker's number, counted modulo 8, says where its interval begins, and the
+/// intervals before it are lost. A marker that stands where it is due is taken whatever its number, as some writers
+/// number them wrongly, and so is the due one a few bytes on. Only a warning tells of the damage, as the rest of the
+/// image is sound.
+void scan_decoder::resume_after(const restart_marker& marker) {
+    constexpr int restart_numbers = 8;
+    for (component_state& component : components_) component = {component.dc_table, component.ac_table};
+    end_of_band_run_ = 0;
+    mcus_since_restart_ = 0;
+    const int lost_intervals = (marker.number - next_restart_number_ + restart_numbers) % restart_numbers;
+    using place = restart_marker::place;
+    const bool has_lost_place =
+        marker.found == place::further_on || (marker.found == place::a_few_bytes_on && lost_intervals != 0);
+    if (has_lost_place) mcus_to_skip_ = static_cast<uint32_t>(lost_intervals) * restart_interval_;
+    if ((has_lost_place || marker.was_short) && !std::exchange(has_warned_, true)) {
+        warn(QM_ERR_JPEG_MARKER, RST0 + next_restart_number_, RST0 + marker.number, damaged_interval);
+    }
+    next_restart_number_ = (marker.number + 1) % restart_numbers;
 }
 
 void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block) {
     order_.walk_row(
         blocks, mcu_row, [&] { begin_mcu(); },
         [&](const mcu_place& place, block* row, int32_t x) {
+            if (is_skipping_) return;
             bits_.decode_unit([&](bit_cursor& bits) { decode_block(bits, components_[place.component], row[x]); });
         });
 }
@@ -229,7 +260,7 @@ int32_t scan_decoder::predict(component_state& component, const mcu_place& place
 
 bool scan_decoder::is_past_data() {
     const bool looks_for_restarts = restart_interval_ != 0 || finds_restarts_;
-    return bits_.has_overrun() && !(looks_for_restarts && bits_.has_restart_ahead());
+    return bits_.has_overrun() && !(looks_for_restarts && bits_.has_restart_ahead(restart_interval_ != 0));
 }
 
 /// Past the data, the differences are known, and only the predictions are left to work out.
@@ -249,6 +280,8 @@ void scan_decoder::decode_samples(planes<uint16_t>& samples, int32_t mcu_row) {
         const auto put = [&](int32_t known) { row[x] = static_cast<uint16_t>((last_prediction_ + known) << shift); };
         if constexpr (IsPastData) {
             put(known_differences[place.component]);
+        } else if (is_skipping_) {
+            put(0);
         } else {
             bits_.decode_unit([&](bit_cursor& bits) { put(lossless_difference(bits.decode(*component.dc_table))); });
         }

@@ -41,6 +41,7 @@ private:
         if (restart_interval_ != 0 || finds_restarts_) restart_if_due();
     }
     void restart_if_due();
+    void resume_after(const restart_marker& marker);
 
     /// Whether the data have run out for good: no restart marker can take decoding further, so each unit reads zero
     /// bits and each component's next symbol is known.
@@ -68,6 +69,10 @@ private:
     uint16_t restart_interval_;
     uint16_t mcus_since_restart_ = 0;
     bool finds_restarts_;
+    int next_restart_number_ = 0;
+    uint32_t mcus_to_skip_ = 0;  ///< of intervals whose data were lost
+    bool is_skipping_ = false;   ///< the present MCU keeps what it had
+    bool has_warned_ = false;
 
     int band_first_;
     int band_last_;

@@ -1,4 +1,5 @@
 // libjpeg-turbo's programs as witnesses.
+#include <algorithm>
 #include <cmath>
 
 #include <sstream>
@@ -55,6 +56,64 @@ TEST(JpegInterchange, ReadsWhatCjpegWrites) {
 TEST(JpegInterchange, JfifStreamsWithIdsFromZeroAreYcbcr) {
     const byte_vector file = numbered_from_zero(run_tool("cjpeg -sample 1x1", to_pnm(photo_image(40, 24))));
     EXPECT_LE(largest_difference(colors_of(load_bytes(file)), witnessed(file)), 10);
+}
+
+/// The rows that differ from the other by more than the two inverse transforms do.
+std::vector<int32_t> differing_rows(const pixel_grid& a, const pixel_grid& b) {
+    const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); };
+    std::vector<int32_t> rows;
+    for (int32_t y = 0; y < a.height; ++y) {
+        bool differs = false;
+        for (int32_t x = 0; x < a.width; ++x) {
+            for (const int shift : {0, 8, 16})
+                differs |= std::abs(channel(a.at(x, y), shift) - channel(b.at(x, y), shift)) > 10;
+        }
+        if (differs) rows.push_back(y);
+    }
+    return rows;
+}
+
+TEST(JpegInterchange, DamagedDataCostOnlyTheRestartIntervalsTheyReach) {
+    constexpr int32_t band = 16;  // an MCU row, which each restart interval is
+    for (const std::string options : {"-restart 1", "-restart 1 -progressive"}) {
+        SCOPED_TRACE(options);
+        const byte_vector file = run_tool("cjpeg -sample 2x2 " + options, to_pnm(photo_image(96, 80)));
+        const pixel_grid expected = witnessed(file);
+        std::vector<ptrdiff_t> restarts;  // of the first scan
+        for (size_t i = segments_of(file, sos).at(0).offset + 2; i + 1 < file.size(); ++i) {
+            if (file[i] != 0xFF || file[i + 1] == 0) continue;
+            if (file[i + 1] < rst0 || file[i + 1] >= rst0 + 8) break;
+            restarts.push_back(static_cast<ptrdiff_t>(i));
+        }
+        const auto spliced = [&](ptrdiff_t at, ptrdiff_t cut, const byte_vector& added = {}) {
+            byte_vector damaged = file;
+            damaged.erase(damaged.begin() + at, damaged.begin() + at + cut);
+            damaged.insert(damaged.begin() + at, added.begin(), added.end());
+            return damaged;
+        };
+        const byte_vector junk(100, 0x55);
+        const struct {
+            const char* name;
+            byte_vector file;
+            std::vector<int32_t> lost_bands;
+        } cases[] = {
+            {"a marker cut out", spliced(restarts.at(1), 2), {2}},
+            {"bytes added before a marker", spliced(restarts.at(1), 0, junk), {}},
+            {"junk that holds a marker code", spliced(restarts.at(3), 0, junk + byte_vector{0xFF, 0x05} + junk), {}},
+            {"bytes cut out of an interval", spliced(restarts.at(2) + 9, 2), {3}},
+        };
+        for (const auto& [name, damaged, lost_bands] : cases) {
+            std::vector<int32_t> lost_rows;
+            for (const int32_t lost : lost_bands) {
+                for (int32_t y = lost * band; y < (lost + 1) * band; ++y) lost_rows.push_back(y);
+            }
+            const pixel_grid pixels = colors_of(load_bytes(damaged));
+            const std::vector<int32_t> rows = differing_rows(pixels, expected);
+            EXPECT_TRUE(std::includes(lost_rows.begin(), lost_rows.end(), rows.begin(), rows.end()))
+                << name << ": " << testing::PrintToString(rows);
+            EXPECT_EQ(warnings(), codes{QM_ERR_JPEG_MARKER}) << name;
+        }
+    }
 }
 
 TEST(JpegInterchange, DjpegReadsEveryLayoutWeWrite) {
