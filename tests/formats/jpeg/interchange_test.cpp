@@ -31,9 +31,10 @@ TEST(JpegInterchange, ReadsWhatCjpegWrites) {
     write_file(folder / "scans", bytes_of("2; 0; 1;"));
     const byte_vector photo = to_pnm(photo_image(131, 77));
     const byte_vector noise = to_pnm(noise_image(131, 77, 24));
-    for (const std::string options : {"-grayscale", "-grayscale -sample 2x2 -quality 100", "-sample 1x1 -quality 100",
-                                      "-sample 2x1 -optimize", "-sample 2x2 -restart 3B", "-sample 1x2 -quality 3",
-                                      "-sample 3x1", "-sample 4x1,2x1,2x1", "-sample 1x4,1x2,1x2 -restart 1", "-rgb"}) {
+    for (const std::string options :
+         {"-grayscale", "-grayscale -sample 2x2 -quality 100", "-sample 1x1 -quality 100", "-sample 2x1 -optimize",
+          "-sample 2x2 -restart 3B", "-sample 1x2 -quality 3", "-sample 3x1", "-sample 4x1,2x1,2x1",
+          "-sample 1x4,1x2,1x2 -restart 1", "-sample 2x2,2x1,1x2", "-rgb"}) {
         for (const byte_vector* source : {&photo, &noise}) {
             SCOPED_TRACE(options);
             const byte_vector file = run_tool("cjpeg " + options + " 2>/dev/null", *source);
