@@ -77,7 +77,8 @@ enum { QM_MPI_CLOSED = 0, QM_MPI_READ = 1, QM_MPI_READ_WRITE = 2 };
 
 /* Attaches a file, or with QM_MPI_CLOSED detaches the present one. QM_MPI_READ makes a slot for each page and needs an
  * image file (else QM_ERR_UNDETECTED). QM_MPI_READ_WRITE leaves the slots alone; a file that is missing or no image has
- * no pages and will be written as `format`. With a file attached already the error is QM_ERR_MPI_OPEN. */
+ * no pages and will be written as `format`. With a file attached already the error is QM_ERR_MPI_OPEN. A file whose
+ * pages cannot all be counted is not attached, and the slots stay as they were. */
 QM_API int32_t QM_CALL QM_mpi_file_open(const char* name, HQUIL_MPI pages, int32_t format, int32_t mode);
 
 /* Detaches the file. The slots keep their images. */

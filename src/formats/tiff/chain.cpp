@@ -111,7 +111,7 @@ Result<uint32_t> find_directory(const stream& data, const file_header& header, i
     return fail(QM_ERR_PAGE_MISSING, page);
 }
 
-Result<page_chain> page_chain::read(stream& data) {
+Result<page_chain> page_chain::read(stream& data, if_cut cut) {
     const std::optional<uint16_t> mark = data.mark();
     if (data.has_failed_read()) return fail(QM_ERR_FILE_READ, file_header::size);
     if (!file_header::is_mark(mark.value_or(0))) return page_chain();
@@ -133,10 +133,16 @@ Result<page_chain> page_chain::read(stream& data) {
 
     // Pages behind a directory that could not be read must not be written over as if they were not there.
     if (data.has_failed_read()) return fail(QM_ERR_FILE_READ, chain.pages_.size());
-    if (outcome != chain_walker::outcome::end) {
-        warn(QM_ERR_HEADER_READ, 0, 0, outcome == chain_walker::outcome::no_count ? no_entry_count : bad_directory);
+    if (outcome == chain_walker::outcome::no_count || outcome == chain_walker::outcome::no_link) {
+        chain.cut_ = outcome == chain_walker::outcome::no_count ? no_entry_count : bad_directory;
+        if (cut == if_cut::fails) QM_TRY(chain.require_whole());
     }
+    if (outcome != chain_walker::outcome::end) warn(QM_ERR_HEADER_READ, 0, 0, chain.cut_ ? chain.cut_ : bad_directory);
     return chain;
+}
+
+Status page_chain::require_whole() const {
+    return is_cut() ? fail(QM_ERR_HEADER_READ, saturated<int32_t>(size() + 1), 0, cut_) : Status();
 }
 
 Status page_chain::insert(const stream& data, size_t index, const page_place& page) {

@@ -18,14 +18,22 @@ struct page_place {
 /// QM_ERR_PAGE_MISSING or QM_ERR_HEADER_READ.
 Result<uint32_t> find_directory(const stream& data, const file_header& header, int32_t page);
 
+/// What a chain that names a directory which the stream does not hold gives.
+enum class if_cut { warns, fails };
+
 /// All pages of a file. Every change is made in the file and here alike, or after a failure in neither.
 class page_chain {
 public:
     /// The chain of a file that has no pages yet.
     explicit page_chain(const file_header& header = {}) : header_(header) {}
 
-    /// A stream that is no TIFF has no pages. A chain that is damaged or runs in a circle ends there, with a warning.
-    static Result<page_chain> read(stream& data);
+    /// A stream that is no TIFF has no pages. A chain that runs in a circle or into an empty directory ends there, with
+    /// a warning; one that is cut ends there too, or fails.
+    static Result<page_chain> read(stream& data, if_cut cut = if_cut::warns);
+
+    /// Fails for a chain that was cut, as a load of the page that is missing would.
+    Status require_whole() const;
+    bool is_cut() const { return cut_ != nullptr; }
 
     const file_header& header() const { return header_; }
     size_t size() const { return pages_.size(); }
@@ -51,7 +59,8 @@ private:
 
     file_header header_;
     std::vector<page_place> pages_;
-    uint32_t last_link_ = 0;  // not 0 only before a directory without entries
+    uint32_t last_link_ = 0;     // not 0 only before a directory without entries
+    const char* cut_ = nullptr;  // what could not be read of the directory after the last page
 };
 
 }  // namespace qm::tiff

@@ -46,7 +46,8 @@ Result<int32_t> TIF_page_count(filter_frame& frame) {
     TIF_page_cache& cache = TIF_page_cache::from(slot ? *slot : nullptr, own_cache);
     cache.forget();
     stream data = QM_TRY(stream::open(frame.io));
-    const size_t count = QM_TRY(cache.chain_of(data))->size();
+    // A count that passed over a page which cannot be read would have the caller drop or write over it.
+    const size_t count = QM_TRY(cache.chain_of(data, if_cut::fails))->size();
     frame.seek(0);
     return static_cast<int32_t>(count);
 }

@@ -13,11 +13,13 @@ TIF_page_cache* TIF_page_cache::from(void* context) {
     return cache && cache->size_ == sizeof(TIF_page_cache) && cache->magic_ == cache_magic ? cache : nullptr;
 }
 
-Result<page_chain*> TIF_page_cache::chain_of(stream& data) {
+Result<page_chain*> TIF_page_cache::chain_of(stream& data, if_cut cut) {
     if (stream_size_ != data.size()) {
         forget();
-        chain_ = QM_TRY(page_chain::read(data));
+        chain_ = QM_TRY(page_chain::read(data, cut));
         stream_size_ = data.size();
+    } else if (cut == if_cut::fails) {
+        QM_TRY(chain_.require_whole());
     }
     data.set_order(chain_.header().order());
     return &chain_;

@@ -20,7 +20,7 @@ public:
     static TIF_page_cache& from(void* context, TIF_page_cache& own) { return from(context) ? *from(context) : own; }
 
     /// The stream's chain, which is read unless it is known. Sets the stream's byte order.
-    Result<page_chain*> chain_of(stream& data);
+    Result<page_chain*> chain_of(stream& data, if_cut cut = if_cut::warns);
 
     /// A chain without pages.
     page_chain* start_over() { return &(chain_ = page_chain()); }

@@ -33,6 +33,9 @@ Status start_file(stream& data, const TIF_option_block& options, page_chain& cha
 /// Goes to where the new page is to be written.
 Result<page_chain*> TIF_page_position(stream& data, const TIF_option_block& options, TIF_page_cache& cache) {
     page_chain* chain = data.size() < file_header::size ? cache.start_over() : QM_TRY(cache.chain_of(data));
+    // Behind pages that can be read a cut chain may be mended by linking the new page in its place; a file whose first
+    // page cannot be read is no new file to be written over.
+    if (chain->size() == 0) QM_TRY(chain->require_whole());
 
     // From here on the stream changes, and the cache is right again only once the page is linked.
     cache.forget();

@@ -241,23 +241,69 @@ TEST_F(document, a_page_that_another_writer_added_is_not_lost) {
     EXPECT_EQ(widths(), (codes{3, 1, 2}));
 }
 
-TEST_F(document, a_damaged_chain_ends_with_a_warning_and_can_be_appended_to) {
+// A circle or an empty directory ends the chain. A link to a directory that is not there leaves a page that cannot be
+// read, which a count reports as its load would.
+TEST_F(document, a_damaged_chain_ends_or_fails_the_count_and_can_be_appended_to) {
     make({1, 2});
     const byte_vector sound = file_builder().append(read_file(name)).zeros(6);
     const auto size = static_cast<uint32_t>(sound.size());
     const std::vector<tiff_page> places = pages_of(sound);
-    for (const uint32_t link : {places[0].directory, places[1].directory, size + 100, size - 1, 0xFFFFFFFF, size - 6}) {
+    const std::pair<uint32_t, bool> links[] = {{places[0].directory, false}, {places[1].directory, false},
+                                               {size + 100, true},           {size - 1, true},
+                                               {0xFFFFFFFF, true},           {size - 6, false}};
+    for (const auto& [link, is_cut] : links) {
+        SCOPED_TRACE(link);
         const byte_vector damaged = with_number(sound, places[1].link, link);
-        int32_t count = 0;
-        EXPECT_OK(QM_page_count_get_mem(damaged.data(), size, &count));
-        EXPECT_EQ(count, 2);
-        EXPECT_EQ(warnings(), codes{QM_ERR_HEADER_READ});
-        EXPECT_FALSE(load_errors(damaged, INT32_MAX).empty());
+        int32_t count = -1;
+        if (is_cut) {
+            EXPECT_ERROR(QM_page_count_get_mem(damaged.data(), size, &count), QM_ERR_HEADER_READ);
+            EXPECT_EQ(count, 0);
+            EXPECT_EQ(load_errors(damaged, 3), codes{QM_ERR_HEADER_READ});
+        } else {
+            EXPECT_OK(QM_page_count_get_mem(damaged.data(), size, &count));
+            EXPECT_EQ(count, 2);
+            EXPECT_EQ(warnings(), codes{QM_ERR_HEADER_READ});
+            EXPECT_FALSE(load_errors(damaged, INT32_MAX).empty());
+        }
 
         write_file(name, damaged);
         make({3});
         EXPECT_EQ(load_bytes(read_file(name), 3).width(), 3);
     }
+}
+
+// Pages written before their directories, and the file cut short before the first directory or inside the last.
+TEST_F(document, a_page_that_cannot_be_read_fails_the_count_and_the_attach_keeps_the_slots) {
+    {
+        const scoped_control directory_last(QM_CONTROL_TIFF_DIRECTORY_LAST, 1);
+        make({1, 2, 3});
+    }
+    const byte_vector whole = read_file(name);
+    const std::vector<tiff_page> places = pages_of(whole);
+    for (const auto& [cut_at, page] : {std::pair{places[0].directory - 1, 1}, std::pair{places[2].directory + 9, 3}}) {
+        SCOPED_TRACE(cut_at);
+        const byte_vector damaged = slice(whole, 0, cut_at);
+        write_file(name, damaged);
+        const codes load_error = load_errors(damaged, page);
+        ASSERT_EQ(load_error.size(), 1U);
+        int32_t count = -1;
+        EXPECT_ERROR(QM_page_count_get(name.c_str(), &count), load_error[0]);
+
+        fill_slots(0, {7, 8});
+        for (const int32_t mode : {QM_MPI_READ, QM_MPI_READ_WRITE})
+            EXPECT_ERROR(QM_mpi_file_open(name.c_str(), pages, QM_FORMAT_TIFF, mode), load_error[0]);
+        int32_t slots = 0;
+        QM_mpi_page_count_get(pages, &slots);
+        EXPECT_EQ(slots, 2);
+        EXPECT_EQ((codes{QM_mpi_page_is_valid(pages, 0), QM_mpi_page_is_valid(pages, 1)}), (codes{1, 1}));
+        EXPECT_EQ(QM_mpi_info_get(pages, QM_MPI_INFO_IS_OPEN, &count, 0), 0);
+        EXPECT_EQ(count, 0);
+    }
+
+    // Nor is a file whose first page cannot be read taken for a new one and written over.
+    write_file(name, slice(whole, 0, places[0].directory - 1));
+    EXPECT_ERROR(QM_save_file(page_of_width(4), name.c_str(), group4), QM_ERR_HEADER_READ);
+    EXPECT_EQ(read_file(name), slice(whole, 0, places[0].directory - 1));
 }
 
 TEST(tiff_memory, only_the_bytes_in_use_are_an_existing_file) {
