@@ -51,7 +51,8 @@ QM_API int32_t QM_CALL QM_save_JPEG_quality_set(int32_t quality);
 QM_API int32_t QM_CALL QM_save_JPEG_quality_get(int32_t* quality);
 
 /* With this answer, or with null and status 0, a row callback tells the TIFF writer that no more rows come.
- * Uncompressed and PackBits strips then end without an error; see also QM_util_CutHeight_set. */
+ * Uncompressed, PackBits and LZW strips then end without an error, and the page's length and strips become those of
+ * the rows delivered; a page that got no row at all fails with QM_ERR_PIXELS_WRITE. */
 enum { QM_NO_MORE_ROWS = -2610 };
 
 /* Batch conversion: every file of a folder that matches one of the patterns becomes a file of one format in another

@@ -31,7 +31,8 @@ QM_API int32_t QM_CALL QM_DIB_resolution_units_get(int32_t* unit);
 QM_API int32_t QM_CALL QM_util_MMX_usage_set(int32_t enabled);
 QM_API int32_t QM_CALL QM_util_MMX_usage_get(int32_t* enabled);
 
-/* While it is not 0 (the default), a one-strip TIFF page ends where the caller's rows do. Results as above. */
+/* A number that is kept for the caller (default 0). A TIFF page ends where the caller's rows do whatever it is (see
+ * QM_NO_MORE_ROWS). Results as above. */
 QM_API int32_t QM_CALL QM_util_CutHeight_set(int32_t height);
 QM_API int32_t QM_CALL QM_util_CutHeight_get(int32_t* height);
 

@@ -130,10 +130,13 @@ Status TIF_tag_dir::add(tag id, uint32_t type, const_bytes value) {
 }
 
 Status TIF_tag_dir::put_bytes(tag id, uint32_t type, const_bytes value) {
-    const entry* present = find(id);
-    if (!present) return add(id, type, value);
-    if (present->size() != value.size()) return fail(QM_ERR_INTERNAL, id);
+    const auto present = std::ranges::find(entries_, id, &entry::id);
+    if (present == entries_.end()) return add(id, type, value);
+    // A value may shrink in its place: a page whose rows run out early keeps fewer strips.
+    const size_t unit = type_size(present->type);
+    if (value.empty() || value.size() > present->size() || value.size() % unit != 0) return fail(QM_ERR_INTERNAL, id);
     std::ranges::copy(value, values_.begin() + present->place);
+    present->count = static_cast<uint32_t>(value.size() / unit);
     return {};
 }
 

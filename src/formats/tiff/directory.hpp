@@ -72,7 +72,7 @@ public:
     /// Adds an entry, even beside one of the same tag.
     Status add(tag id, uint32_t type, const_bytes value);
 
-    /// Adds an entry, or replaces the value of one that was put before with the same size.
+    /// Adds an entry, or replaces the value of one that was put before with one of the same size or shorter.
     template <class T>
     Status put(tag id, std::span<const T> values) {
         static_assert(std::same_as<T, uint16_t> || std::same_as<T, uint32_t> || std::same_as<T, rational>);

@@ -2,7 +2,7 @@
 
 #include "codecs/ccitt/encoder.hpp"
 #include "codecs/module_coders.hpp"
-#include "core/settings.hpp"
+#include "core/arithmetic.hpp"
 #include "formats/tiff/row_encoder.hpp"
 #include "io/tiles.hpp"
 
@@ -28,10 +28,26 @@ Status for_each_strip(const TIF_info& page, auto write) {
     return {};
 }
 
-/// With the cut height set, a page of one strip ends where the caller's rows do.
-Status cut_page(TIF_info& page, int32_t rows_written) {
-    const bool may_be_cut = settings.cut_height != 0 && !page.is_tiled && page.all_offsets.size() == 1;
-    return may_be_cut && rows_written > 0 ? page.tags.put_long(tag::image_length, rows_written) : Status();
+/// A caller that runs out of rows ends the page where its rows do: the length and the strips of each plane become
+/// those written, so that the file never promises rows that it does not hold.
+Status end_page(TIF_info& page, int32_t rows) {
+    if (rows <= 0) return fail(QM_ERR_PIXELS_WRITE, rows);
+    page.length = static_cast<uint32_t>(rows);
+    page.strips_per_image = page.strips_per_plane = divide_rounding_up(page.length, page.rows_per_strip);
+    const auto count = static_cast<int64_t>(page.strips_per_plane * page.plane_count());
+    QM_TRY(page.all_offsets.resize(count));
+    QM_TRY(page.all_byte_counts.resize(count));
+    return page.tags.put_long(tag::image_length, page.length);
+}
+
+/// Hands the rows of one strip of a plane to `use`, and tells whether the strip is still part of the page. Rows that
+/// stop coming end the page, and so the loop over the strips, which reads their number again after each.
+Result<bool> write_strip_rows(row_encoder& encoder, TIF_info& page, size_t plane, uint32_t strip, auto use) {
+    const row_range rows = page.rows_of(strip);
+    const int32_t written = QM_TRY(for_each_row(encoder, rows, plane, use));
+    if (written == rows.count || page.is_tiled) return true;
+    QM_TRY(end_page(page, rows.first + written));
+    return written > 0;
 }
 
 Status TIF_strips_write(const write_job& job) {
@@ -44,7 +60,7 @@ Status TIF_strips_write(const write_job& job) {
 
     QM_TRY(for_each_strip(job.page, [&](size_t plane, uint32_t strip) -> Status {
         const int64_t start = out.tell();
-        QM_TRY(cut_page(job.page, QM_TRY(for_each_row(encoder, job.page.rows_of(strip), plane, write_row))));
+        if (!QM_TRY(write_strip_rows(encoder, job.page, plane, strip, write_row))) return {};
         return job.record_strip(plane, strip, start, out.tell());
     }));
     return out.flush();
@@ -58,11 +74,12 @@ Status TIF_lzw_write(const write_job& job) {
 
     return for_each_strip(job.page, [&](size_t plane, uint32_t strip) -> Status {
         uint32_t size = 0;
-        QM_TRY(for_each_row(encoder, job.page.rows_of(strip), plane, [&](const_bytes row) {
+        const bool is_kept = QM_TRY(write_strip_rows(encoder, job.page, plane, strip, [&](const_bytes row) {
             std::ranges::copy(row, samples.begin() + size);
             size += static_cast<uint32_t>(row.size());
             return Status();
         }));
+        if (!is_kept) return {};
 
         const int64_t start = IO_tell(io);
         QM_TRY(run_encoder(lzw_encoder(), io, samples.data(), &size));

@@ -5,11 +5,13 @@
 namespace qm::test {
 namespace {
 
+bool is_fraction(uint16_t type) { return type == QM_TAG_RATIONAL || type == QM_TAG_SRATIONAL; }
+
 size_t number_size(uint16_t type) {
-    return type == QM_TAG_SHORT ? 2 : type == QM_TAG_LONG || type == QM_TAG_RATIONAL ? 4 : 1;
+    return type == QM_TAG_SHORT ? 2 : type == QM_TAG_LONG || is_fraction(type) ? 4 : 1;
 }
 
-size_t numbers_per_value(uint16_t type) { return type == QM_TAG_RATIONAL ? 2 : 1; }
+size_t numbers_per_value(uint16_t type) { return is_fraction(type) ? 2 : 1; }
 
 byte_vector stored_value(const tiff_field& field, int32_t byte_order) {
     const size_t size = number_size(field.type);
@@ -99,6 +101,34 @@ pixel_grid alpha_of(HQUIL source) {
     HQUIL alpha = nullptr;
     QM_image_alpha_get(source, &alpha);
     return pixels_of(alpha);
+}
+
+namespace {
+
+int32_t QM_CALL supply_header(void* user, QM_DIB_header* out, QM_palette_entry* palette) {
+    QPb_DIB_init(out, 4, static_cast<row_supply*>(user)->height, 8, QM_STORAGE_PLAIN, 0, 0);
+    for (int i = 0; i < 256; ++i) {
+        const auto level = static_cast<uint8_t>(i);
+        palette[i] = QM_palette_entry{level, level, level, 0};
+    }
+    return 0;
+}
+
+const uint8_t* QM_CALL supply_row(void* user, int32_t y, uint32_t size, int32_t* status) {
+    auto& supply = *static_cast<row_supply*>(user);
+    *status = y < supply.rows ? 0 : supply.status_at_end;
+    supply.row.assign(size, static_cast<uint8_t>(y));
+    return y < supply.rows ? supply.row.data() : nullptr;
+}
+
+}  // namespace
+
+byte_vector row_supply::save(uint32_t format) {
+    byte_vector file(static_cast<size_t>(4 * height) + 4000);
+    uint32_t size = 0;
+    QM_save_mem_CB_direct(file.data(), 0, static_cast<uint32_t>(file.size()), 0, 1, format, supply_row, supply_header,
+                          this, &size);
+    return slice(file, 0, size);
 }
 
 }  // namespace qm::test

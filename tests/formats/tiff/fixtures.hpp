@@ -82,6 +82,17 @@ image load_whole_page(const byte_vector& file);
 
 pixel_grid alpha_of(HQUIL source);
 
+/// An 8-bit grey image of 4 pixels across whose row y is all y, and whose rows run out after `rows` of them: the
+/// callback then answers with a null row and `status_at_end`.
+struct row_supply {
+    int32_t rows = 10;
+    int32_t status_at_end = 0;
+    int32_t height = 10;
+    byte_vector row;
+
+    byte_vector save(uint32_t format = tiff_with(QM_COMPRESSION_NONE));
+};
+
 /// Makes the DateTime tag the same in every file, for as long as it lives.
 struct fixed_time {
     fixed_time() { QM_image_control_set(QM_CONTROL_TIFF_DATE_TIME, reinterpret_cast<intptr_t>("2000:07:26 12:00:00")); }

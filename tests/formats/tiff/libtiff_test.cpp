@@ -191,6 +191,20 @@ TEST(tiff_and_libtiff, it_takes_our_tiles_by_count) {
     EXPECT_EQ(colors_of_pnm(shown), colors_of(photo));
 }
 
+// A caller that stops after 40 rows of 100 gets a page of 40, which libtiff reads whole and without complaint.
+TEST(tiff_and_libtiff, it_reads_a_page_whose_rows_ran_out) {
+    for (const int32_t strips : {1, 3}) {
+        for (const int32_t compression : {QM_COMPRESSION_NONE, QM_COMPRESSION_PACKBITS}) {
+            SCOPED_TRACE(testing::Message() << strips << " strips, compression " << compression);
+            const scoped_control count(QM_CONTROL_TIFF_STRIP_COUNT, strips);
+            const byte_vector file = row_supply{40, 0, 100}.save(tiff_with(compression));
+            EXPECT_EQ(through("tiffinfo -D in 2>out >/dev/null", file), byte_vector());
+            const pixel_grid theirs = read_by_libtiff(file);
+            EXPECT_EQ(theirs, colors_of(make_image(4, 40, 24, [](int32_t, int32_t y) { return y * 0x010101U; })));
+        }
+    }
+}
+
 TEST(tiff_and_libtiff, it_reads_our_jpeg_and_fax_pages) {
     const image photo = photo_image(48, 32);
     const scoped_control quality(QM_CONTROL_JPEG_QUALITY, 95);

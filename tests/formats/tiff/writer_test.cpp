@@ -191,39 +191,34 @@ TEST(tiff_writer, never_passes_a_cut_file_as_saved) {
     }
 }
 
-/// An 8-bit image of 4 by 10 whose row y is all y, and that runs out of rows.
-struct row_supply {
-    int32_t rows = 10;
-    int32_t status_at_end = 0;
-    byte_vector row;
-
-    byte_vector save() {
-        byte_vector file(4000);
-        uint32_t size = 0;
-        QM_save_mem_CB_direct(file.data(), 0, 4000, 0, 1, plain, next_row, header, this, &size);
-        return slice(file, 0, size);
+TEST(tiff_writer, a_page_ends_where_the_callers_rows_do) {
+    // Ten rows make strips of 4, 4 and 2 rows when three are asked for.
+    const struct {
+        int32_t strips_asked, rows;
+        size_t strips;
+    } cases[] = {{1, 4, 1}, {3, 4, 1}, {3, 6, 2}, {3, 9, 3}};
+    for (const int32_t compression : {QM_COMPRESSION_NONE, QM_COMPRESSION_PACKBITS}) {
+        for (const auto& [strips_asked, rows, strips] : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "compression " << compression << ", " << rows << " rows in " << strips_asked << " strips");
+            const scoped_control count(QM_CONTROL_TIFF_STRIP_COUNT, strips_asked);
+            const byte_vector file = row_supply{rows}.save(tiff_with(compression));
+            EXPECT_EQ(errors(), codes{});
+            const tiff_page page = pages_of(file).at(0);
+            EXPECT_EQ(page[tags::length], values{static_cast<uint32_t>(rows)});
+            EXPECT_EQ(page[tags::strip_offsets].size(), strips);
+            EXPECT_EQ(page[tags::strip_sizes].size(), strips);
+            EXPECT_EQ(pixels_of(load_bytes(file)),
+                      pixels_of(make_image(4, rows, 8, [](int32_t, int32_t y) { return static_cast<uint32_t>(y); })));
+        }
     }
+    row_supply{0}.save();
+    EXPECT_EQ(errors(), codes{QM_ERR_PIXELS_WRITE});
 
-    static int32_t QM_CALL header(void* /*user*/, QM_DIB_header* out, QM_palette_entry* palette) {
-        QPb_DIB_init(out, 4, 10, 8, QM_STORAGE_PLAIN, 0, 0);
-        std::fill_n(palette, 256, QM_palette_entry{});
-        return 0;
-    }
-
-    static const uint8_t* QM_CALL next_row(void* user, int32_t y, uint32_t size, int32_t* status) {
-        auto& supply = *static_cast<row_supply*>(user);
-        *status = y < supply.rows ? 0 : supply.status_at_end;
-        supply.row.assign(size, static_cast<uint8_t>(y));
-        return y < supply.rows ? supply.row.data() : nullptr;
-    }
-};
-
-TEST(tiff_writer, a_caller_may_end_the_page_early) {
-    EXPECT_EQ(pages_of(row_supply{4}.save()).at(0)[tags::length], values{10});
-    EXPECT_EQ(errors(), codes{});
     QM_util_CutHeight_set(1);
     for (const int32_t status : {0, int32_t{QM_NO_MORE_ROWS}})
         EXPECT_EQ(load_bytes(row_supply{4, status}.save()).height(), 4);
+    QM_util_CutHeight_set(0);
 
     row_supply{4, -77}.save();
     EXPECT_EQ(errors(), codes{-77});
