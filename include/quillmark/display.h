@@ -1,7 +1,26 @@
 /* Showing and printing images.
  *
  * All that decides how an image is shown is kept per image and display group, a number that the caller chooses. So one
- * image can be in several windows, each with its own zoom. A group comes into being with its first use.
+ * image can be in several windows, each with its own zoom. A group comes into being with its first use, and then holds:
+ *   - the layout QM_FIT_WHOLE, centred (QM_ALIGN_CENTER | QM_ALIGN_MIDDLE), without zoom or stretch, aspect 1, and
+ *     no resolution correction; the whole image in the whole window or page; map mode MM_TEXT;
+ *   - the image's own orientation and transparent colour; no mask;
+ *   - dithering QM_DISPLAY_DEPTH_DEVICE, palette mode QM_PALETTE_FOREGROUND without a palette of the caller's, display
+ *     tables that change nothing, raster operation SRCCOPY, scroll-bar flags QM_SCROLL_DEFAULT;
+ *   - antialiasing QM_ANTIALIAS_NONE with a threshold of 50;
+ *   - the background QM_BACKGROUND_UNDER | QM_BACKGROUND_AROUND in grey (red, green and blue 127), without a pattern,
+ *     and a black foreground.
+ * Group QM_GROUP_ANTIALIASED alone starts with QM_ANTIALIAS_GRAY and QM_BACKGROUND_NONE. QM_dspl_grp_reset brings a
+ * group's defaults back.
+ *
+ * Two of these defaults tell against document pages. Without antialiasing, a 1-bit image shown smaller than it is (a
+ * fax page fitted to a window) is drawn from some of its rows and columns only, so thin strokes drop out. And the grey
+ * fills all of the window or printed page that the image leaves free, so a print carries grey bars beside or below the
+ * page. For readable pages on white paper, give each group that shows them:
+ *
+ *     QM_color white = {255, 255, 255};
+ *     QM_dspl_antialias_set(image, group, QM_ANTIALIAS_GRAY, 50);
+ *     QM_dspl_background_set(image, group, QM_BACKGROUND_UNDER | QM_BACKGROUND_AROUND, &white, NULL);
  *
  * The QM_dspl_ functions do not clear the error stack, so earlier errors count in their result. An invalid image gives
  * QM_ERR_DISPLAY_IMAGE. Outputs may be null, and so may a window or a device context unless it is what is drawn into.
@@ -15,7 +34,7 @@
 #include "quillmark/handles.h"
 #include "quillmark/types.h"
 
-/* Starts with QM_ANTIALIAS_GRAY and without a background. */
+/* Starts with QM_ANTIALIAS_GRAY and without a background: nothing is painted where the image is not. */
 #define QM_GROUP_ANTIALIASED 0xFFFFFFFEu
 
 /* Always reads as the defaults; every write goes to a new group. */
@@ -100,8 +119,10 @@ enum {
 /* Where the background is painted. */
 enum { QM_BACKGROUND_NONE = 0, QM_BACKGROUND_UNDER = 1, QM_BACKGROUND_AROUND = 2 };
 
-/* The type of QM_HOOK_BEFORE_DRAW and QM_HOOK_AFTER_DRAW. `context` is what is drawn into, and `area` the part of it
- * that is painted. The result is ignored. */
+/* The type of QM_HOOK_BEFORE_DRAW and QM_HOOK_AFTER_DRAW, called before and after each draw of any image. `context`
+ * is what is drawn into, and `area` the part of it that is painted. The result is ignored. The hook codes are in
+ * <quillmark/module/core.h> (which <quillmark/module.h> includes); an application sets one for the whole process with
+ * QPb_settings_hook_func_set(QM_HOOK_AFTER_DRAW, (QM_function)my_hook) and removes it by setting null. */
 typedef int32_t(QM_CALL* QM_draw_hook)(HQUIL image, QM_HWND window, uint32_t group, QM_HDC context,
                                        const QM_WINDOWS_RECT* area);
 
@@ -155,7 +176,16 @@ QM_API int32_t QM_CALL QM_dspl_mapmode_get(HQUIL image, uint32_t group, int32_t*
                                            QM_rect_xywh* window);
 
 /* `mode` is a QM_ZOOM_ (else QM_ERR_OPTION). A factor is rounded to six decimals; one that is not above 0 keeps the
- * present one. Unless the fit is QM_FIT_ACTUAL_SIZE or the layout stretches, the horizontal factor decides both sizes.
+ * present one. A new group has QM_ZOOM_NONE and factors of 1.
+ *
+ * A zoom that is switched on replaces the fit. Unless the fit is QM_FIT_ACTUAL_SIZE or the layout stretches, a mode
+ * with QM_ZOOM_HORIZONTAL shows the image at the horizontal factor times its width, whatever QM_FIT_WHOLE, _WIDTH or
+ * _HEIGHT says, and the height follows from the aspect; the vertical factor plays no part, and QM_ZOOM_VERTICAL alone
+ * changes nothing. With QM_FIT_ACTUAL_SIZE each axis that is on takes its own factor, and with a stretching layout
+ * each axis that is on takes its factor while the others fill the device rectangle. Setting QM_ZOOM_NONE fits the
+ * image again. The axes are those of the device, so for an image shown turned by a quarter (orientations 5 to 8) the
+ * vertical axis takes the part of the horizontal one: QM_ZOOM_VERTICAL and the vertical factor then decide the size.
+ *
  * The get gives the scales at which the image is really shown. */
 QM_API int32_t QM_CALL QM_dspl_zoom_set(HQUIL image, uint32_t group, uint32_t mode, double horizontal, double vertical);
 QM_API int32_t QM_CALL QM_dspl_zoom_get(HQUIL image, uint32_t group, QM_HWND window, uint32_t* mode, double* horizontal,

@@ -39,7 +39,16 @@ enum { QM_GUI_CLOSE_PAN = 0, QM_GUI_CLOSE_MAGNIFIER = 1, QM_GUI_CLOSE_PALETTE = 
  *
  * While the error stack holds an error, frames do not advance. */
 
-/* The type of the settings hook QM_HOOK_WINDOW_MOUSE: told of each button message of an image window (WM_LBUTTONDOWN
+/* The two hooks of image windows. Their codes, QM_HOOK_WINDOW_MOUSE and QM_HOOK_WINDOW_CURSOR, are in
+ * <quillmark/module/core.h>, which <quillmark/module.h> includes, with QPb_settings_hook_func_set, the function that
+ * sets them. A hook holds for every image window of the process, from the next message on, until it is set to null:
+ *
+ *     #include <quillmark/module.h>
+ *     QPb_settings_hook_func_set(QM_HOOK_WINDOW_MOUSE, (QM_function)on_mouse);
+ *
+ * QM_GUI_WINDOW_HOOKS_OFF keeps both away from one window. */
+
+/* The type of QM_HOOK_WINDOW_MOUSE: told of each button message of an image window (WM_LBUTTONDOWN
  * to WM_RBUTTONDBLCLK) with the message number in the low 16 bits of `message_and_keys`, the message's MK_ key flags
  * in the high 16 bits and its client point. 0 takes the message: the application's procedure does not get it. */
 typedef int32_t(QM_CALL* QM_window_mouse_hook)(HQUIL image, uint32_t group, QM_HWND window, uint32_t message_and_keys,

@@ -49,7 +49,14 @@ QM_API int32_t QM_CALL QM_image_compression_type_get(HQUIL image, uint32_t* stor
 
 /* The addresses of the image's own bitmap block, palette and rows, good until the image is next processed. An invalid
  * handle sets `block` to null. An image without a palette leaves `palette` alone and gives a `count` (which may be
- * null) of 0. */
+ * null) of 0.
+ *
+ * Packed rows (QM_STORAGE_PLAIN and the other storages) start with the bottom row, each padded to a multiple of 4
+ * bytes. A 1-bit image that a load gave is held as run lists instead (QM_STORAGE_RUNS, which
+ * QM_image_compression_type_get reports), unless a row is more than run lists can hold, and so is a 1-bit duplicate.
+ * For such an image `rows` points at the area of its run records, `image_size` bytes of the header: they are not rows
+ * of pixels and do not come in the order of the rows. Read one row with QM_runs_row_get, or call
+ * QM_IP_convert_runs_to_DIB first to hold packed rows. */
 QM_API int32_t QM_CALL QM_image_DIB_pntr_get(HQUIL image, QM_DIB_header** block);
 QM_API int32_t QM_CALL QM_image_DIB_palette_pntr_get(HQUIL image, QM_palette_entry** palette, int32_t* count);
 QM_API int32_t QM_CALL QM_image_DIB_bitmap_pntr_get(HQUIL image, uint8_t** rows);

@@ -73,6 +73,8 @@ QM_API int32_t QM_CALL QM_GUI_page_thumbnail_size_get(QM_HWND window, int32_t* w
 QM_API int32_t QM_CALL QM_GUI_page_thumbnail_get(QM_HWND window, int32_t page, QM_HBITMAP* bitmap,
                                                  QM_HPALETTE* palette);
 
+/* The image of a page, which the window never deletes, and the number of pages. Either output may be null; both give 0
+ * (null) for a window that is not a page window, and the image also for a page that does not exist. */
 QM_API int32_t QM_CALL QM_GUI_page_handle_get(QM_HWND window, int32_t page, HQUIL* image);
 QM_API int32_t QM_CALL QM_GUI_page_count_get(QM_HWND window, int32_t* count);
 

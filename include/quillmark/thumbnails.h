@@ -45,6 +45,12 @@ enum {
     QM_THUMBNAIL_THRESHOLD = 19           /* of the antialiasing with which pictures are rendered, 0 to 100: 0 */
 };
 
+/* Pictures are rendered with QM_ANTIALIAS_GRAY (display.h) at QM_THUMBNAIL_THRESHOLD, a value outside 0 to 100 counting
+ * as the nearer end; a change holds for the items appended after it. The threshold decides how a 1-bit page shrinks:
+ * at the default 0 each cell of a picture takes the colour of the page's 0-pixels unless all its pixels are 1. On a
+ * fax page as a load gives it the 0-pixels are the black ink, so no stroke is lost, but text comes out bold and close
+ * lines run together. 50 shades each cell by its share of 1-pixels, and higher values lighten it sooner. */
+
 /* Marks of the state word. */
 enum { QM_THUMBNAIL_HIGHLIGHTED = 1, QM_THUMBNAIL_SELECTED = 2 };
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <tuple>
 
 #include "display/pictures.hpp"
 
@@ -33,7 +34,14 @@ TEST_F(DisplaySettings, GroupTakesTheImagesAttributesAtItsFirstUse) {
 }
 
 TEST_F(DisplaySettings, SpecialGroups) {
-    uint32_t antialiasing = 0, background = 9, free_group = 0;
+    uint32_t antialiasing = 9, background = 9, free_group = 0;
+    int32_t threshold = 0;
+    QM_color fill{};
+    QM_dspl_antialias_get(shown, 4, &antialiasing, &threshold);
+    QM_dspl_background_get(shown, 4, &background, &fill, nullptr);
+    EXPECT_EQ(std::tuple(antialiasing, threshold, background), std::tuple(0U, 50, 3U)) << "an ordinary group";
+    EXPECT_EQ(std::tuple(fill.red, fill.green, fill.blue), std::tuple(127, 127, 127));
+
     QM_dspl_antialias_get(shown, QM_GROUP_ANTIALIASED, &antialiasing, nullptr);
     QM_dspl_background_get(shown, QM_GROUP_ANTIALIASED, &background, nullptr, nullptr);
     EXPECT_EQ(antialiasing, QM_ANTIALIAS_GRAY);
