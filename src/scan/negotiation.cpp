@@ -1,6 +1,9 @@
 #include "scan/negotiation.hpp"
 
+#include <array>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "core/buffer.hpp"
 #include "core/error_stack.hpp"
@@ -199,63 +202,143 @@ std::optional<uint16_t> compression_to_twain(int32_t compression) {
     }
 }
 
-/// A fixed-point setting within its limits, or the value error.
-Status tone_send(TW_state& state, uint16_t capability, double value, bool is_valid, int32_t value_error,
-                 int32_t set_error) {
-    if (!is_valid) return fail(value_error, 0, 1);
-    return set_or_fail(state, capability, TWTY_FIX32, TW_double_to_fix32(value), set_error);
+/// A further setting: where it is kept and what stands for "not set", the capability and item type that take it, the
+/// values that may be sent, and the records of a value outside them and of a source that refuses it. The record of a
+/// wrong integer carries the value, that of a wrong fixed-point value 0.
+struct further_setting {
+    int32_t scan_settings::* number = nullptr;
+    double scan_settings::* fixed = nullptr;
+    double unset_value = unset;
+    uint16_t capability = 0;
+    uint16_t item_type = TWTY_UINT16;
+    double lowest = -std::numeric_limits<double>::infinity();
+    double highest = std::numeric_limits<double>::infinity();
+    std::optional<uint16_t> (*to_twain)(int32_t) = nullptr;  ///< for a value that the source knows by another code
+    int32_t value_error = 0;
+    int32_t value_step = 0;
+    int32_t set_error = 0;
+    int32_t refused_step = 0;
+};
+
+/// The least value above 0.
+constexpr double above_zero = std::numeric_limits<double>::denorm_min();
+constexpr double tone_white = 255.0;
+
+/// In the order in which they are sent.
+constexpr std::array further_settings{
+    further_setting{.number = &scan_settings::compression,
+                    .capability = ICAP_COMPRESSION,
+                    .to_twain = compression_to_twain,
+                    .value_error = QM_ERR_TW_COMPRESSION_SET,
+                    .value_step = 2,
+                    .set_error = QM_ERR_TW_COMPRESSION_SET,
+                    .refused_step = 1},
+    further_setting{.fixed = &scan_settings::highlight,
+                    .unset_value = unset_tone,
+                    .capability = ICAP_HIGHLIGHT,
+                    .item_type = TWTY_FIX32,
+                    .lowest = 0.0,
+                    .highest = tone_white,
+                    .value_error = QM_ERR_TW_HIGHLIGHT_VALUE,
+                    .value_step = 1,
+                    .set_error = QM_ERR_TW_HIGHLIGHT_SET,
+                    .refused_step = 1},
+    further_setting{.fixed = &scan_settings::shadow,
+                    .unset_value = unset_tone,
+                    .capability = ICAP_SHADOW,
+                    .item_type = TWTY_FIX32,
+                    .lowest = 0.0,
+                    .highest = tone_white,
+                    .value_error = QM_ERR_TW_SHADOW_VALUE,
+                    .value_step = 1,
+                    .set_error = QM_ERR_TW_SHADOW_SET,
+                    .refused_step = 1},
+    further_setting{.fixed = &scan_settings::x_scaling,
+                    .unset_value = unset_scaling,
+                    .capability = ICAP_XSCALING,
+                    .item_type = TWTY_FIX32,
+                    .lowest = above_zero,
+                    .value_error = QM_ERR_TW_X_SCALING_VALUE,
+                    .value_step = 1,
+                    .set_error = QM_ERR_TW_X_SCALING_SET,
+                    .refused_step = 1},
+    further_setting{.fixed = &scan_settings::y_scaling,
+                    .unset_value = unset_scaling,
+                    .capability = ICAP_YSCALING,
+                    .item_type = TWTY_FIX32,
+                    .lowest = above_zero,
+                    .value_error = QM_ERR_TW_Y_SCALING_VALUE,
+                    .value_step = 1,
+                    .set_error = QM_ERR_TW_Y_SCALING_SET,
+                    .refused_step = 1},
+    // A value that is not a truth value is not sent.
+    further_setting{.number = &scan_settings::tiles,
+                    .capability = ICAP_TILES,
+                    .item_type = TWTY_BOOL,
+                    .lowest = 0,
+                    .highest = 1,
+                    .value_error = QM_ERR_TW_TILES_SET,
+                    .value_step = 1,
+                    .set_error = QM_ERR_TW_TILES_SET,
+                    .refused_step = 2},
+    // Any value is sent, in 16 bits.
+    further_setting{.number = &scan_settings::jpeg_pixel_type,
+                    .capability = ICAP_JPEGPIXELTYPE,
+                    .set_error = QM_ERR_TW_JPEG_PIXEL_TYPE_SET,
+                    .refused_step = 1},
+    further_setting{.number = &scan_settings::k_factor,
+                    .capability = ICAP_CCITTKFACTOR,
+                    .lowest = 0,
+                    .highest = UINT16_MAX,
+                    .value_error = QM_ERR_TW_K_FACTOR_VALUE,
+                    .value_step = 1,
+                    .set_error = QM_ERR_TW_K_FACTOR_SET,
+                    .refused_step = 1},
+    further_setting{.number = &scan_settings::photometric,
+                    .capability = ICAP_PIXELFLAVORCODES,
+                    .lowest = 0,
+                    .highest = 1,
+                    .value_error = QM_ERR_TW_PMI_VALUE,
+                    .value_step = 1,
+                    .set_error = QM_ERR_TW_PMI_SET,
+                    .refused_step = 1},
+};
+
+bool is_set(const scan_settings& settings, const further_setting& setting) {
+    return (setting.number ? settings.*setting.number : settings.*setting.fixed) != setting.unset_value;
+}
+
+/// What goes to the source, or nothing for a value that may not be sent.
+std::optional<uint32_t> value_to_send(const scan_settings& settings, const further_setting& setting) {
+    const auto is_within = [&](double value) { return value >= setting.lowest && value <= setting.highest; };
+    if (setting.fixed) {
+        const double value = settings.*setting.fixed;
+        return is_within(value) ? std::optional(TW_double_to_fix32(value)) : std::nullopt;
+    }
+    const int32_t value = settings.*setting.number;
+    if (!is_within(value)) return std::nullopt;
+    if (setting.to_twain) return setting.to_twain(value);
+    return static_cast<uint16_t>(value);
+}
+
+Status further_setting_send(TW_state& state, const further_setting& setting) {
+    const std::optional<uint32_t> value = value_to_send(state.settings, setting);
+    if (!value) {
+        const error_value shown = setting.number ? error_value(state.settings.*setting.number) : error_value(0);
+        return fail(setting.value_error, shown, setting.value_step);
+    }
+    return set_or_fail(state, setting.capability, setting.item_type, *value, setting.set_error, 0,
+                       setting.refused_step);
 }
 
 /// The further settings: each wrong value is reported and the others are still sent.
 Status further_settings_send(TW_state& state) {
     const scan_settings& settings = state.settings;
     first_failure result;
-    if (settings.compression != unset) {
-        const auto compression = compression_to_twain(settings.compression);
-        result.add(compression
-                       ? set_or_fail(state, ICAP_COMPRESSION, TWTY_UINT16, *compression, QM_ERR_TW_COMPRESSION_SET)
-                       : fail(QM_ERR_TW_COMPRESSION_SET, settings.compression, 2));
+    for (const further_setting& setting : further_settings) {
+        if (is_set(settings, setting)) result.add(further_setting_send(state, setting));
     }
-    if (settings.highlight != unset_tone) {
-        result.add(tone_send(state, ICAP_HIGHLIGHT, settings.highlight,
-                             settings.highlight >= 0.0 && settings.highlight <= 255.0, QM_ERR_TW_HIGHLIGHT_VALUE,
-                             QM_ERR_TW_HIGHLIGHT_SET));
-    }
-    if (settings.shadow != unset_tone) {
-        result.add(tone_send(state, ICAP_SHADOW, settings.shadow, settings.shadow >= 0.0 && settings.shadow <= 255.0,
-                             QM_ERR_TW_SHADOW_VALUE, QM_ERR_TW_SHADOW_SET));
-    }
-    if (settings.x_scaling != unset_scaling) {
-        result.add(tone_send(state, ICAP_XSCALING, settings.x_scaling, settings.x_scaling > 0.0,
-                             QM_ERR_TW_X_SCALING_VALUE, QM_ERR_TW_X_SCALING_SET));
-    }
-    if (settings.y_scaling != unset_scaling) {
-        result.add(tone_send(state, ICAP_YSCALING, settings.y_scaling, settings.y_scaling > 0.0,
-                             QM_ERR_TW_Y_SCALING_VALUE, QM_ERR_TW_Y_SCALING_SET));
-    }
-    if (settings.tiles != unset) {
-        // A value that is not a truth value is not sent.
-        result.add(settings.tiles == 0 || settings.tiles == 1
-                       ? set_or_fail(state, ICAP_TILES, TWTY_BOOL, static_cast<uint32_t>(settings.tiles),
-                                     QM_ERR_TW_TILES_SET, 0, 2)
-                       : fail(QM_ERR_TW_TILES_SET, settings.tiles, 1));
-    }
-    if (settings.jpeg_pixel_type != unset) {
-        result.add(set_or_fail(state, ICAP_JPEGPIXELTYPE, TWTY_UINT16, static_cast<uint16_t>(settings.jpeg_pixel_type),
-                               QM_ERR_TW_JPEG_PIXEL_TYPE_SET));
-    }
-    if (settings.k_factor != unset) {
-        result.add(settings.k_factor >= 0 && settings.k_factor <= 0xffff
-                       ? set_or_fail(state, ICAP_CCITTKFACTOR, TWTY_UINT16, static_cast<uint32_t>(settings.k_factor),
-                                     QM_ERR_TW_K_FACTOR_SET)
-                       : fail(QM_ERR_TW_K_FACTOR_VALUE, settings.k_factor, 1));
-    }
-    if (settings.photometric != unset) {
-        result.add(settings.photometric == 0 || settings.photometric == 1
-                       ? set_or_fail(state, ICAP_PIXELFLAVORCODES, TWTY_UINT16,
-                                     static_cast<uint32_t>(settings.photometric), QM_ERR_TW_PMI_SET)
-                       : fail(QM_ERR_TW_PMI_VALUE, settings.photometric, 1));
-    }
+    // Two settings share the duplex capability, and only switching it on is checked.
     if (settings.duplex_on != 0) {
         result.add(set_or_fail(state, CAP_DUPLEXENABLED, TWTY_BOOL, tw_true, QM_ERR_TW_DUPLEX_SET, 0, 2));
     } else if (settings.duplex_off != 0) {

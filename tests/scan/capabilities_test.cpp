@@ -218,6 +218,60 @@ TEST_F(Capabilities, AWrongFurtherSettingFailsTheScanButTheOthersAreStillSent) {
     expect_next_scan_works();
 }
 
+TEST_F(Capabilities, EachFurtherSettingTellsAWrongValueFromARefusal) {
+    // Callers tell the two apart by the records' values: a wrong integer comes with itself, a fixed-point one with 0.
+    const struct {
+        int32_t code;
+        bool is_fixed;
+        double wrong, right;
+        uint16_t cap;
+        int32_t value_error, first, value_step, set_error, refused_step;
+    } settings[] = {
+        {QM_SCAN_COMPRESSION, false, 7, QM_COMPRESSION_G4, ICAP_COMPRESSION, QM_ERR_TW_COMPRESSION_SET, 7, 2,
+         QM_ERR_TW_COMPRESSION_SET, 1},
+        {QM_SCAN_HIGHLIGHT, true, 255.5, 200, ICAP_HIGHLIGHT, QM_ERR_TW_HIGHLIGHT_VALUE, 0, 1, QM_ERR_TW_HIGHLIGHT_SET,
+         1},
+        {QM_SCAN_SHADOW, true, -0.5, 0, ICAP_SHADOW, QM_ERR_TW_SHADOW_VALUE, 0, 1, QM_ERR_TW_SHADOW_SET, 1},
+        {QM_SCAN_X_SCALING, true, 0, 0.5, ICAP_XSCALING, QM_ERR_TW_X_SCALING_VALUE, 0, 1, QM_ERR_TW_X_SCALING_SET, 1},
+        {QM_SCAN_Y_SCALING, true, -2, 2, ICAP_YSCALING, QM_ERR_TW_Y_SCALING_VALUE, 0, 1, QM_ERR_TW_Y_SCALING_SET, 1},
+        {QM_SCAN_TILES, false, 2, 1, ICAP_TILES, QM_ERR_TW_TILES_SET, 2, 1, QM_ERR_TW_TILES_SET, 2},
+        {QM_SCAN_JPEG_PIXEL_TYPE, false, -1, 2, ICAP_JPEGPIXELTYPE, 0, 0, 0, QM_ERR_TW_JPEG_PIXEL_TYPE_SET, 1},
+        {QM_SCAN_K_FACTOR, false, 65536, 65535, ICAP_CCITTKFACTOR, QM_ERR_TW_K_FACTOR_VALUE, 65536, 1,
+         QM_ERR_TW_K_FACTOR_SET, 1},
+        {QM_SCAN_PHOTOMETRIC, false, 2, 0, ICAP_PIXELFLAVORCODES, QM_ERR_TW_PMI_VALUE, 2, 1, QM_ERR_TW_PMI_SET, 1},
+        {QM_SCAN_DUPLEX_ON, false, 0, 1, CAP_DUPLEXENABLED, 0, 0, 0, QM_ERR_TW_DUPLEX_SET, 2},
+    };
+    const auto store = [](const auto& setting, double value) {
+        if (setting.is_fixed) return QM_scan_cap_set_float(setting.code, value);
+        return QM_scan_cap_set_int(setting.code, static_cast<int32_t>(value));
+    };
+    image scanned;
+
+    for (const auto& setting : settings) ASSERT_OK(store(setting, setting.wrong));
+    EXPECT_NE(QM_scan_acquire(nullptr, 0, scanned.out()), 0);
+    for (const auto& setting : settings) {
+        EXPECT_TRUE(values_set(setting.cap).empty()) << setting.code;
+        if (setting.value_error == 0) continue;
+        const stack_record wrong = error_record(setting.value_error);
+        EXPECT_EQ(std::pair(wrong.first, wrong.second), std::pair(setting.first, setting.value_step)) << setting.code;
+    }
+    expect_closed();
+    restore_scan_settings();
+    scanner.reset();
+
+    for (const auto& setting : settings) {
+        ASSERT_OK(store(setting, setting.right));
+        scanner.fail({DG_CONTROL, DAT_CAPABILITY, MSG_SET, setting.cap, 1, 1, TWRC_FAILURE, TWCC_BADVALUE});
+    }
+    EXPECT_NE(QM_scan_acquire(nullptr, 0, scanned.out()), 0);
+    for (const auto& setting : settings) {
+        const stack_record refused = error_record(setting.set_error);
+        EXPECT_EQ(std::pair(refused.first, refused.second), std::pair(int32_t{TWRC_FAILURE}, setting.refused_step))
+            << setting.code;
+    }
+    expect_closed();
+}
+
 TEST_F(Capabilities, WithTheSourcesInterfaceOnlyTheTransferIsNegotiated) {
     ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_BITS, 8));
     image scanned;
