@@ -33,7 +33,8 @@ enum { QM_SERVICE_FTP = 1, QM_SERVICE_GOPHER = 2, QM_SERVICE_HTTP = 3 };
  * QM_ERR_GOPHER_OPEN, QM_ERR_HTTP_OPEN (also when the request cannot be sent), QM_ERR_DOWNLOAD_FILE (the temporary
  * file: the second integer is 1 for its folder, 2 for its name, 3 for the file), QM_ERR_FILE_READ (the transfer broke
  * off), QM_ERR_FILE_WRITE, and those of the load. A URL given to QM_load_file that cannot be split gives
- * QM_ERR_FILE_NAME, and one of another scheme QM_ERR_INTERNAL. */
+ * QM_ERR_FILE_NAME, with the URL as its text and *** in place of its password, and one of another scheme
+ * QM_ERR_INTERNAL. */
 QM_API int32_t QM_CALL QM_load_internet(const char* server, const char* object, const char* user, const char* password,
                                         int32_t port, int32_t service, HQUIL* image);
 QM_API int32_t QM_CALL QM_load_internet_ex(const char* server, const char* object, const char* user,

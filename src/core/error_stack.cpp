@@ -9,6 +9,7 @@
 #include "core/instance.hpp"
 #include "core/per_process.hpp"
 #include "core/settings.hpp"
+#include "core/text.hpp"
 
 namespace qm {
 namespace {
@@ -82,6 +83,17 @@ void iQM_err_stack_destroy() {
 int32_t iQM_err_error_set(const char* file, int32_t line, int32_t code, int32_t level, int32_t first, int32_t second,
                           const char* info) {
     if (!info) info = iQM_err_message_lookup(code, level);
+    // A text may quote a URL as the caller wrote it. Its password reaches neither the stack nor the callbacks, and so
+    // no application's log.
+    std::string shown;
+    if (info && may_hold_credentials(info)) {
+        try {
+            shown = without_credentials(info);
+            info = shown.c_str();
+        } catch (const std::bad_alloc&) {
+            info = iQM_err_message_lookup(code, level);
+        }
+    }
 
     err_stack& stack = the_stack();
     std::unique_lock lock(stack.mutex);

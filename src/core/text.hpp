@@ -22,4 +22,11 @@ bool extension_list_has(std::string_view list, std::string_view extension);
 /// A number rounded to 0 to 9 decimals, halves away from zero.
 std::string str_real_format(double value, int32_t decimals);
 
+/// Whether a text may quote a URL with a user name or a password in it. Cheap, and it allocates nothing.
+bool may_hold_credentials(std::string_view text);
+
+/// The text with "***" in place of the password of each URL in it ("ftp://reader:***@host/a.tif"), or of a user name
+/// that comes without a password, which may be a token itself. Scheme, host and path stay as they were.
+std::string without_credentials(std::string_view text);
+
 }  // namespace qm

@@ -90,6 +90,7 @@ Status iQM_load_url(const char* url, HQUIL& image) {
     image = nullptr;
     const split_url split = OS_internet_split(url);
     if (!split.address) {
+        // The stack keeps the URL without its password.
         if (split.failure == split_failure::not_a_url) return fail(QM_ERR_FILE_NAME, 0, 0, url);
         return fail(QM_ERR_PLATFORM);
     }

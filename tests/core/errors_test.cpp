@@ -38,6 +38,35 @@ TEST(errors, a_record_without_a_text_gets_that_of_its_code_and_level) {
     EXPECT_EQ(QM_err_count_get(), 6);
 }
 
+TEST(errors, no_record_or_callback_sees_the_password_of_a_url) {
+    struct callbacks {
+        static void QM_CALL pushed(void* heard, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                                   const char* info) {
+            *static_cast<std::string*>(heard) = info;
+        }
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"ftp://reader:s3cret@files.example/scans/a.tif", "ftp://reader:***@files.example/scans/a.tif"},
+        {"Can't load HTTP://Reader:s3cret@host:8080/a.bmp?x=1 now",
+         "Can't load HTTP://Reader:***@host:8080/a.bmp?x=1 now"},
+        {"http://t0ken5ecret@host/a.bmp", "http://***@host/a.bmp"},
+        {"http://reader:s3c@ret@host/", "http://reader:***@host/"},
+        {"http://reader:s3c/ret@host/a.bmp", "http://reader:***@host/a.bmp"},
+        {"gopher://a:1@b/ and ftp://c:2@d/", "gopher://a:***@b/ and ftp://c:***@d/"},
+        {"http://host:8080/people/@me", "http://host:8080/people/@me"},
+        {"http://host/people/@me", "http://host/people/@me"},
+        {"reader@example.org", "reader@example.org"},
+    };
+    std::string heard;
+    QM_err_callback_set(&heard, callbacks::pushed, nullptr);
+    for (const auto& [given, kept] : cases) {
+        QM_err_error_set("module.c", 1, QM_ERR_FILE_NAME, QM_LEVEL_ERROR, 0, 0, given);
+        EXPECT_EQ(stack_records().back().info, kept);
+        EXPECT_EQ(heard, kept);
+    }
+    QM_err_callback_set(nullptr, nullptr, nullptr);
+}
+
 TEST(errors, records_are_read_by_level_into_buffers_of_any_size) {
     QM_warning_set(nullptr, 1, -1, 0, 0, nullptr);
     for (int32_t i = 0; i < 40; ++i) QM_error_set("a long file name", i, -2, i + 100, i + 200);

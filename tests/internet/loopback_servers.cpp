@@ -154,8 +154,12 @@ void ftp_server::serve(uintptr_t connection) {
                                          : line->substr(line->find(' ') + 1, line->size() - line->find(' ') - 3);
         const auto file = files_.find(argument);
         if (command == "USER") {
+            const std::scoped_lock lock(mutex_);
+            logins_.push_back(argument + ":");
             reply("331 password please");
         } else if (command == "PASS") {
+            const std::scoped_lock lock(mutex_);
+            if (!logins_.empty()) logins_.back() += argument;
             reply("230 logged in");
         } else if (command == "TYPE" || command == "MODE" || command == "STRU") {
             reply("200 ok");
@@ -197,6 +201,11 @@ void ftp_server::serve(uintptr_t connection) {
             reply("502 not here");
         }
     }
+}
+
+std::vector<std::string> ftp_server::logins() const {
+    const std::scoped_lock lock(mutex_);
+    return logins_;
 }
 
 int32_t unused_port() {

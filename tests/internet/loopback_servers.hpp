@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/images.hpp"
 
@@ -68,8 +70,14 @@ class ftp_server : public loopback_server {
 public:
     explicit ftp_server(std::map<std::string, served_file> files) : loopback_server(std::move(files)) { start(); }
 
+    /// The user names and passwords that clients logged in with, as "user:password".
+    std::vector<std::string> logins() const;
+
 private:
     void serve(uintptr_t connection) override;
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> logins_;
 };
 
 /// A port at which nothing listens.

@@ -74,6 +74,23 @@ TEST_F(url, an_unreachable_server_or_a_name_that_is_not_a_url_gives_an_error_and
     expect_failure_without_image("http://" + std::string(300, 'h') + "/a.bmp", QM_ERR_FILE_NAME);
 }
 
+// A password goes to the server, but into no error record: a URL that cannot be split is recorded without it.
+TEST_F(url, a_password_reaches_the_server_and_no_error_record) {
+    const ftp_server files({{"/a.bmp", {bitmap_}}});
+    image loaded;
+    const std::string with_password = "ftp://reader:s3cret@127.0.0.1:" + std::to_string(files.port());
+    ASSERT_OK(QM_load_file((with_password + "/a.bmp").c_str(), loaded.out()));
+    EXPECT_EQ(pixels_of(loaded), pixels_of(source_));
+    expect_failure_without_image(with_password + "/missing.bmp", QM_ERR_FTP_OPEN);
+    EXPECT_EQ(files.logins(), (std::vector<std::string>(2, "reader:s3cret")));
+
+    const std::string host(300, 'h');
+    expect_failure_without_image("http://reader:s3cret@" + host + "/a.bmp", QM_ERR_FILE_NAME);
+    char text[400] = "";
+    QM_err_error_get(QM_LEVEL_ERROR, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, text, sizeof text);
+    EXPECT_EQ(text, "http://reader:***@" + host + "/a.bmp");
+}
+
 // The extended form hands its access type, proxy and bypass list to the session: through a named proxy the object
 // comes from it, for a server that is not there, unless the bypass list names that server.
 TEST_F(url, loads_through_the_proxy_that_the_session_is_given) {
