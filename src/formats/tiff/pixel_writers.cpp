@@ -28,12 +28,27 @@ Status for_each_strip(const TIF_info& page, auto write) {
     return {};
 }
 
+/// Rows are asked for again for each plane, so they may run out in a later plane than the first. The strips that the
+/// planes before it noted then move to where the fewer strips of a plane place them. Going up, no entry is overwritten
+/// before it has moved.
+void close_up_planes(TIF_info& page, uint32_t strips_before) {
+    for (size_t plane = 1; plane < page.plane_count(); ++plane) {
+        for (uint32_t strip = 0; strip < page.strips_per_plane; ++strip) {
+            const size_t from = plane * strips_before + strip, to = plane * page.strips_per_plane + strip;
+            page.all_offsets[to] = page.all_offsets[from];
+            if (!page.all_byte_counts.empty()) page.all_byte_counts[to] = page.all_byte_counts[from];
+        }
+    }
+}
+
 /// A caller that runs out of rows ends the page where its rows do: the length and the strips of each plane become
 /// those written, so that the file never promises rows that it does not hold.
 Status end_page(TIF_info& page, int32_t rows) {
     if (rows <= 0) return fail(QM_ERR_PIXELS_WRITE, rows);
+    const uint32_t strips_before = page.strips_per_plane;
     page.length = static_cast<uint32_t>(rows);
     page.strips_per_image = page.strips_per_plane = divide_rounding_up(page.length, page.rows_per_strip);
+    close_up_planes(page, strips_before);
     const auto count = static_cast<int64_t>(page.strips_per_plane * page.plane_count());
     QM_TRY(page.all_offsets.resize(count));
     QM_TRY(page.all_byte_counts.resize(count));

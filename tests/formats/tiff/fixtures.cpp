@@ -1,6 +1,7 @@
 #include "formats/tiff/fixtures.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 namespace qm::test {
 namespace {
@@ -106,7 +107,8 @@ pixel_grid alpha_of(HQUIL source) {
 namespace {
 
 int32_t QM_CALL supply_header(void* user, QM_DIB_header* out, QM_palette_entry* palette) {
-    QPb_DIB_init(out, 4, static_cast<row_supply*>(user)->height, 8, QM_STORAGE_PLAIN, 0, 0);
+    const auto& supply = *static_cast<row_supply*>(user);
+    QPb_DIB_init(out, 4, supply.height, supply.bits, QM_STORAGE_PLAIN, 0, 0);
     for (int i = 0; i < 256; ++i) {
         const auto level = static_cast<uint8_t>(i);
         palette[i] = QM_palette_entry{level, level, level, 0};
@@ -116,9 +118,12 @@ int32_t QM_CALL supply_header(void* user, QM_DIB_header* out, QM_palette_entry* 
 
 const uint8_t* QM_CALL supply_row(void* user, int32_t y, uint32_t size, int32_t* status) {
     auto& supply = *static_cast<row_supply*>(user);
-    *status = y < supply.rows ? 0 : supply.status_at_end;
+    supply.is_later_plane |= y <= std::exchange(supply.last_row, y);
+    const int32_t rows =
+        supply.is_later_plane && supply.rows_in_later_planes >= 0 ? supply.rows_in_later_planes : supply.rows;
+    *status = y < rows ? 0 : supply.status_at_end;
     supply.row.assign(size, static_cast<uint8_t>(y));
-    return y < supply.rows ? supply.row.data() : nullptr;
+    return y < rows ? supply.row.data() : nullptr;
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ struct row_supply {
     int32_t status_at_end = 0;
     int32_t height = 10;
     byte_vector row;
+    int32_t bits = 8;
+    int32_t rows_in_later_planes = -1;  ///< when rows are asked for again, for a page of planes; -1: as many
+    int32_t last_row = -1;
+    bool is_later_plane = false;
 
     byte_vector save(uint32_t format = tiff_with(QM_COMPRESSION_NONE));
 };

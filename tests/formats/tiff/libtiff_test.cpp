@@ -191,16 +191,25 @@ TEST(tiff_and_libtiff, it_takes_our_tiles_by_count) {
     EXPECT_EQ(colors_of_pnm(shown), colors_of(photo));
 }
 
-// A caller that stops after 40 rows of 100 gets a page of 40, which libtiff reads whole and without complaint.
+// A caller that stops after 40 rows of 100 gets a page of 40, which libtiff reads whole and without complaint. Rows
+// are asked for again for each plane, so with planes they may run out only in a later one.
 TEST(tiff_and_libtiff, it_reads_a_page_whose_rows_ran_out) {
+    const struct {
+        const char* name;
+        row_supply supply;
+    } cases[] = {{"grey", {40, 0, 100}},
+                 {"planes", {.rows = 100, .height = 100, .bits = 24, .rows_in_later_planes = 40}}};
+    const scoped_control planar(QM_CONTROL_TIFF_PLANAR, 1);
     for (const int32_t strips : {1, 3}) {
         for (const int32_t compression : {QM_COMPRESSION_NONE, QM_COMPRESSION_PACKBITS}) {
-            SCOPED_TRACE(testing::Message() << strips << " strips, compression " << compression);
-            const scoped_control count(QM_CONTROL_TIFF_STRIP_COUNT, strips);
-            const byte_vector file = row_supply{40, 0, 100}.save(tiff_with(compression));
-            EXPECT_EQ(through("tiffinfo -D in 2>out >/dev/null", file), byte_vector());
-            const pixel_grid theirs = read_by_libtiff(file);
-            EXPECT_EQ(theirs, colors_of(make_image(4, 40, 24, [](int32_t, int32_t y) { return y * 0x010101U; })));
+            for (const auto& [name, supply] : cases) {
+                SCOPED_TRACE(testing::Message() << name << ", " << strips << " strips, compression " << compression);
+                const scoped_control count(QM_CONTROL_TIFF_STRIP_COUNT, strips);
+                const byte_vector file = row_supply{supply}.save(tiff_with(compression));
+                EXPECT_EQ(through("tiffinfo -D in 2>out >/dev/null", file), byte_vector());
+                const pixel_grid theirs = read_by_libtiff(file);
+                EXPECT_EQ(theirs, colors_of(make_image(4, 40, 24, [](int32_t, int32_t y) { return y * 0x010101U; })));
+            }
         }
     }
 }
