@@ -96,6 +96,22 @@ int32_t iQM_fltr_detect_format(const load_source& source) {
     return found ? found->format : QM_FORMAT_UNKNOWN;
 }
 
+std::optional<bool> iQM_fltr_accepts(const filter& candidate, const load_source& source) {
+    source_stream stream(source, leaving::at_file_start);
+    if (!stream.is_open() || !candidate.detect) return std::nullopt;
+
+    // Only bytes that were there to be read tell: a read or a seek that fails, or an empty file, tells nothing.
+    const int32_t start_position = IO_tell(stream.io);
+    const int32_t end = IO_seek(stream.io, 0, QM_SEEK_END);
+    if (start_position < 0 || end <= start_position || IO_seek(stream.io, start_position) < 0) return std::nullopt;
+    std::array<uint8_t, probe_size> probe{};
+    const const_bytes start(probe.data(), IO_read(stream.io, probe));
+    if (start.size() < std::min<size_t>(probe_size, end - start_position)) return std::nullopt;
+
+    // As in a detection, the filter is given the first bytes and a stream that stands after them.
+    return candidate.detect(&stream.io, start.data(), static_cast<int32_t>(start.size())) != 0;
+}
+
 Status iQM_load_auto_detect_set(int32_t format, int32_t enabled) {
     *QM_TRY(detection_flag_of(format == QM_FORMAT_UNKNOWN ? filters_in_order().front().format : format)) = enabled;
     return {};

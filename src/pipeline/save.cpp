@@ -6,6 +6,8 @@
 #include "core/controls.hpp"
 #include "display/groups.hpp"
 #include "io/save_callbacks.hpp"
+#include "os/file.hpp"
+#include "pipeline/detect.hpp"
 #include "pipeline/registry.hpp"
 #include "pipeline/target_file.hpp"
 #include "quillmark/save.h"
@@ -44,6 +46,13 @@ Status run_writer(const filter& writer, IO_descriptor& io, const save_request& r
     const Status status = guarded([&] { return call_writer(writer, io, request); });
     if (status.failed()) std::copy_n(earlier.data(), used, io.memory);
     return status;
+}
+
+/// A file that the writer does not take for one of its own holds no page to add to. The writer would start its file
+/// over it, and what was longer would keep its old bytes behind the new end, so it is replaced whole instead.
+bool has_pages_for(const filter& writer, const char* name, const save_request& request) {
+    if (request.holds_pages || !writer.is_built_in() || !OS_file_exists(name)) return true;
+    return iQM_fltr_accepts(writer, named_file{name}).value_or(true);
 }
 
 std::optional<rect> shown_area(image_record& image) {
@@ -121,7 +130,8 @@ Status iQM_save_file(image_record& image, const char* name, const save_request& 
     // The module behind a tiled source holds the file open, and writes it by its own means.
     const auto fallback =
         image.info.type == QM_INFO_TILED_SOURCE ? if_unwritable::open_for_reading : if_unwritable::refuse;
-    if (writer.appends_pages && pages == existing_pages::kept) return edit_file(io, name, fallback, write);
+    if (writer.appends_pages && pages == existing_pages::kept && has_pages_for(writer, name, request))
+        return edit_file(io, name, fallback, write);
     return writer.is_built_in() ? replace_file(io, name, fallback, write) : overwrite_file(io, name, fallback, write);
 }
 

@@ -10,7 +10,8 @@ struct save_request {
     uint32_t format = QM_FORMAT_UNKNOWN;  ///< QM_SAVE_FORMAT
     int32_t page = 0;                     ///< 0 for the end of a multi-page file
     int32_t tile = 1;
-    void* context = nullptr;  ///< what the page count made for a file that stays open
+    void* context = nullptr;   ///< what the page count made for a file that stays open
+    bool holds_pages = false;  ///< known to be a file of the format, with pages to keep
 };
 
 /// The two halves of a save's format word (QM_SAVE_FORMAT): the format id, and the compression handed to the writer.

@@ -39,7 +39,10 @@ Status attached_file::save(image_record& image, int32_t page, int32_t compressio
     if (writer.appends_pages && has_old_page && !writer.page_delete) return fail(QM_ERR_READ_ONLY, page);
 
     format_ = writer.format;
-    const save_request request{.format = QM_SAVE_FORMAT(format_, compression), .page = page + 1, .context = context_};
+    const save_request request{.format = QM_SAVE_FORMAT(format_, compression),
+                               .page = page + 1,
+                               .context = context_,
+                               .holds_pages = page_count_ > 0};
     const Status saved = iQM_save_file(image, name_.c_str(), request);
     if (saved.failed()) {
         // The page may have been linked before the failure.

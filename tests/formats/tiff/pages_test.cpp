@@ -306,6 +306,34 @@ TEST_F(document, a_page_that_cannot_be_read_fails_the_count_and_the_attach_keeps
     EXPECT_EQ(read_file(name), slice(whole, 0, places[0].directory - 1));
 }
 
+// A file of another kind under a TIFF name has no pages to keep: saving onto it, by name or attached, gives the file
+// that a save makes anew, without the old file's tail. An image of another kind is attached as what it is.
+TEST_F(document, a_file_of_another_kind_is_replaced_whole) {
+    const fixed_time same_time;
+    const byte_vector fresh = save_bytes(page_of_width(5), group4);
+    const std::pair<byte_vector, bool> others[] = {{save_bytes(noise_image(300, 40, 24), QM_FORMAT_BMP), false},
+                                                   {byte_vector(fresh.size() + 1000, 'x'), true},
+                                                   {byte_vector{}, true}};
+    for (const auto& [other, can_be_attached] : others) {
+        for (const bool attached : {false, true}) {
+            if (attached && !can_be_attached) continue;
+            SCOPED_TRACE(testing::Message() << other.size() << " bytes" << (attached ? ", attached" : ""));
+            write_file(name, other);
+            if (attached) {
+                ASSERT_OK(QM_mpi_file_open(name.c_str(), pages, QM_FORMAT_TIFF, QM_MPI_READ_WRITE));
+                fill_slots(0, {5});
+                EXPECT_OK(QM_mpf_page_save(pages, 0, 1, QM_COMPRESSION_G4, 0));
+                EXPECT_EQ(pages_in_file(), 1U);
+                QM_mpi_close(pages);
+            } else {
+                EXPECT_OK(
+                    QM_save_file(page_of_width(5), name.c_str(), QM_SAVE_FORMAT(QM_FORMAT_UNKNOWN, QM_COMPRESSION_G4)));
+            }
+            EXPECT_EQ(read_file(name), fresh);
+        }
+    }
+}
+
 TEST(tiff_memory, only_the_bytes_in_use_are_an_existing_file) {
     byte_vector memory(5000);
     uint32_t used = 0;
