@@ -73,10 +73,9 @@ private:
     std::vector<overwritten> entries_;
 };
 
-/// `is_new` says that the file did not exist before `file` was opened: a failed work then removes it, so that a failed
-/// save leaves no empty or partial file behind.
-Status work_on(IO_descriptor& io, const char* name, QM_file file, bool is_new, if_unwritable fallback,
-               const file_work& work) {
+/// A file that a failed work made stays as far as the work got, for the caller to look at or remove: removing it by
+/// name here could remove a file that someone else made under that name meanwhile.
+Status work_on(IO_descriptor& io, const char* name, QM_file file, if_unwritable fallback, const file_work& work) {
     if (file == QM_NO_FILE && fallback == if_unwritable::open_for_reading) file = io.open(name, QM_ACCESS_READ);
     if (file == QM_NO_FILE) return fail(QM_ERR_OPEN_FAILURE);
     io.file_name = name;
@@ -84,7 +83,6 @@ Status work_on(IO_descriptor& io, const char* name, QM_file file, bool is_new, i
 
     const Status status = guarded(work);
     io.close(io.stream);
-    if (status.failed() && is_new) OS_file_remove(name);
     return status;
 }
 
@@ -101,8 +99,7 @@ Status replace_file(IO_descriptor& io, const char* name, if_unwritable fallback,
 }
 
 Status overwrite_file(IO_descriptor& io, const char* name, if_unwritable fallback, const file_work& write) {
-    const bool is_new = !OS_file_exists(name);
-    return work_on(io, name, io.create(name), is_new, fallback, write);
+    return work_on(io, name, io.create(name), fallback, write);
 }
 
 Status edit_file(IO_descriptor& io, const char* name, if_unwritable fallback, const file_work& edit) {
@@ -115,7 +112,7 @@ Status edit_file(IO_descriptor& io, const char* name, if_unwritable fallback, co
         if (status.failed()) journal.undo();
         return status;
     };
-    return work_on(io, name, io.open(name, QM_ACCESS_READ | QM_ACCESS_WRITE), is_new, fallback, journaled);
+    return work_on(io, name, io.open(name, QM_ACCESS_READ | QM_ACCESS_WRITE), fallback, journaled);
 }
 
 }  // namespace qm

@@ -13,7 +13,8 @@ using file_work = std::function<Status()>;
 enum class if_unwritable { refuse, open_for_reading };
 
 /// Gives `write` an empty file, which takes the place of an existing one on success. Where no file can be made beside
-/// that one, it is overwritten. Each fails with QM_ERR_OPEN_FAILURE when there is no file to work on.
+/// that one, it is overwritten. Each fails with QM_ERR_OPEN_FAILURE when there is no file to work on. A file that did
+/// not exist before stays after a failure, as far as the work got.
 Status replace_file(IO_descriptor& io, const char* name, if_unwritable fallback, const file_work& write);
 
 /// Empties the file itself, for a module's writer, which may go back to it by its name.

@@ -127,25 +127,37 @@ TEST_F(save, a_failure_leaves_an_existing_file_as_it_was) {
     EXPECT_EQ(folder_.names(), (std::vector<std::string>{"a.b.bmp", "pages.smp"}));
 }
 
-TEST_F(save, a_failure_leaves_no_new_file) {
+// A new file stays as far as the writer got: less than the whole file, or nothing.
+TEST_F(save, a_failure_leaves_a_new_file_as_far_as_the_writer_got) {
     struct full_disk {
         static int32_t QM_CALL write(QM_file, const void*, int32_t) { return -1; }
     };
+    const std::string whole_name = folder_ / "whole";
     for (const std::string& name : {bitmap_, pages_}) {
+        const uint32_t format = QM_FORMAT_UNKNOWN;
+        ASSERT_OK(QM_fltr_save_file(source_, (whole_name + name.substr(name.rfind('.'))).c_str(), format, 0, 1));
+        const byte_vector whole = read_file(whole_name + name.substr(name.rfind('.')));
         for (const int32_t overwrite : {0, 1}) {
+            SCOPED_TRACE(name + (overwrite ? ", overwriting" : ""));
+            const auto failed_save = [&](int32_t code, uint32_t with_format, bool writes_some) {
+                std::filesystem::remove(name);
+                EXPECT_ERROR(QM_fltr_save_file(source_, name.c_str(), with_format, 0, overwrite), code);
+                ASSERT_TRUE(file_exists(name));
+                const byte_vector left = read_file(name);
+                EXPECT_EQ(left.empty(), !writes_some);
+                EXPECT_LT(left.size(), whole.size());
+                EXPECT_EQ(slice(left, 0, 2), slice(whole, 0, left.empty() ? 0 : 2));
+            };
             {
                 const progress_log stopping(4);
-                EXPECT_ERROR(QM_fltr_save_file(source_, name.c_str(), QM_FORMAT_UNKNOWN, 0, overwrite),
-                             QM_ERR_INTERRUPTED);
+                failed_save(QM_ERR_INTERRUPTED, format, true);
             }
             QM_file_IO_register(nullptr, full_disk::write, nullptr);
-            EXPECT_ERROR(QM_fltr_save_file(source_, name.c_str(), QM_FORMAT_UNKNOWN, 0, overwrite), QM_ERR_FILE_WRITE);
+            failed_save(QM_ERR_FILE_WRITE, format, false);
             QM_file_IO_register(nullptr, nullptr, nullptr);
-            EXPECT_ERROR(QM_fltr_save_file(source_, name.c_str(), QM_SAVE_FORMAT(QM_FORMAT_BMP, 7), 0, overwrite),
-                         QM_ERR_COMPRESSION);
+            if (name == bitmap_) failed_save(QM_ERR_COMPRESSION, QM_SAVE_FORMAT(QM_FORMAT_BMP, 7), false);
         }
     }
-    EXPECT_TRUE(folder_.names().empty());
 }
 
 TEST_F(save, says_what_it_cannot_open_or_present) {
