@@ -21,7 +21,8 @@ QM_API int32_t QM_CALL QM_IP_contrast_adjust(HQUIL image, const QM_rect* area, i
 QM_API int32_t QM_CALL QM_IP_contrast_gamma(HQUIL image, const QM_rect* area, int32_t mode, double gamma);
 
 /* These two measure the intensities in the area, and then map the palette or pixels of an 8-bit grey image, or the
- * pixels of a 16- or 24-bit one, all channels alike.
+ * pixels of a 16-, 24- or 32-bit one, all channels alike. A 32-bit pixel is measured by its first three bytes, as a
+ * 24-bit one, and all four of its bytes are mapped.
  *
  * Stretch spreads the darkest to the brightest value over the whole range; a flat area becomes white. Equalize makes
  * all levels about equally frequent, given at least 255 pixels. */

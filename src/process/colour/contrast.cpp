@@ -37,20 +37,22 @@ Status iQM_IP_contrast_gamma(image_record& image, const rect* area, int32_t mode
         [&](const rect& work) { return CONTRAST_gamma_16(image, work, gamma); });
 }
 
-/// Maps an image that is not 16-bit through the table that `table_for` makes of its intensities.
+/// Maps an image that is not 16-bit through the table that `table_for` makes of its intensities. Every byte of a
+/// colour pixel goes through the same table, the fourth of a 32-bit one too.
 Status map_by_histogram(image_record& image, const rect& area, int32_t mode,
                         byte_table (*table_for)(const histogram_table&)) {
     const int32_t bits = image.pixels.bits();
-    QM_TRY(require_depth(image.pixels, {8, 24}));
+    QM_TRY(require_depth(image.pixels, {8, 24, 32}));
     QM_TRY(require_gray_if_8_bits(image.pixels));
 
     histogram_table histogram{};
     QM_TRY(NRA_histogram_tabulate(image, histogram, area, QM_CHANNEL_INTENSITY));
     const byte_table table = table_for(histogram);
 
-    if (mode == QM_CONTRAST_PIXELS)
-        return bits == 8 ? LUT_apply_8(image, area, table) : LUT_apply_24(image, area, table, table, table);
-    if (bits == 24) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, 0, bits);
+    if (bits != 8 && mode != QM_CONTRAST_PIXELS) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, 0, bits);
+    if (bits == 24) return LUT_apply_24(image, area, table, table, table);
+    if (bits == 32) return LUT_apply_32(image, area, table, table, table, table);
+    if (mode == QM_CONTRAST_PIXELS) return LUT_apply_8(image, area, table);
     if (mode == QM_CONTRAST_PALETTE) std::ranges::transform(table, image.pixels.palette().begin(), gray_entry);
     return {};
 }

@@ -12,9 +12,11 @@ void add(QM_histogram histogram, uint32_t value, uint32_t count = 1) {
     if (value < histogram.size()) histogram[value] += count;
 }
 
+/// At 24 or 32 bits; a 32-bit pixel's last byte is not counted.
+template <int Bits>
 void count_channel(const bitmap& pixels, QM_histogram histogram, const row_segment& segment, uint32_t channel) {
     const auto count = [&](auto sample_of) {
-        const pixel_row<24> row(segment_bytes(pixels, segment));
+        const pixel_row<Bits> row(segment_bytes(pixels, segment));
         for (int32_t x = 0; x < segment.count; ++x) add(histogram, sample_of(color_of(row.get(x))));
     };
     switch (channel) {
@@ -43,7 +45,7 @@ Status HISTO_check_image(const image_record& image) {
 }
 
 void HISTO_count_segment(const image_record& image, QM_histogram histogram, const row_segment& segment,
-                         uint32_t channel) {
+                         uint32_t channel, depth_32 of_32_bits) {
     const bitmap& pixels = image.pixels;
     if (pixels.has_runs()) {
         for_each_run_in(pixels, segment,
@@ -53,12 +55,14 @@ void HISTO_count_segment(const image_record& image, QM_histogram histogram, cons
     } else if (pixels.bits() == 16) {
         for_each_pixel(pixels, segment, [&](uint32_t value) { add(histogram, image.gray16_table[value]); });
     } else if (pixels.bits() == 24) {
-        count_channel(pixels, histogram, segment, channel);
+        count_channel<24>(pixels, histogram, segment, channel);
+    } else if (pixels.bits() == 32 && of_32_bits == depth_32::counted) {
+        count_channel<32>(pixels, histogram, segment, channel);
     }
 }
 
 Status iQM_IP_histo_tabulate(const image_record& image, QM_histogram histogram, const rect* area, uint32_t row_step,
-                             uint32_t channel) {
+                             uint32_t channel, depth_32 of_32_bits) {
     QM_TRY(HISTO_check_image(image));
     const rect counted = working_rect(image.pixels, area);
     const int32_t row_count = rect_height(counted);
@@ -66,7 +70,7 @@ Status iQM_IP_histo_tabulate(const image_record& image, QM_histogram histogram, 
 
     const auto step = static_cast<int32_t>(std::clamp<uint32_t>(row_step, 1, row_count));
     return for_each_row(divide_rounding_up(row_count, step), [&](int32_t i) {
-        HISTO_count_segment(image, histogram, segment_of(counted, i * step), channel);
+        HISTO_count_segment(image, histogram, segment_of(counted, i * step), channel, of_32_bits);
     });
 }
 

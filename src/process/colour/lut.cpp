@@ -38,6 +38,10 @@ Status LUT_apply_24(image_record& image, const rect& area, QM_LUT red, QM_LUT gr
     return apply_to_bytes<3>(image.pixels, area, {blue, green, red});
 }
 
+Status LUT_apply_32(image_record& image, const rect& area, QM_LUT byte_0, QM_LUT byte_1, QM_LUT byte_2, QM_LUT byte_3) {
+    return apply_to_bytes<4>(image.pixels, area, {byte_0, byte_1, byte_2, byte_3});
+}
+
 Status iQM_IP_transform_with_LUT(image_record& image, const rect* area, const uint8_t* red, const uint8_t* green,
                                  const uint8_t* blue, uint32_t channels) {
     const rect mapped = working_rect(image.pixels, area);

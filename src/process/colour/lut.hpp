@@ -21,6 +21,8 @@ inline QM_LUT LUT_or_identity(const uint8_t* table) { return table ? QM_LUT(tabl
 Status LUT_apply_8(image_record& image, const rect& area, QM_LUT table);
 Status LUT_apply_16(image_record& image, const rect& area, std::span<const uint16_t> table);
 Status LUT_apply_24(image_record& image, const rect& area, QM_LUT red, QM_LUT green, QM_LUT blue);
+/// Byte k of each pixel through the table for byte k.
+Status LUT_apply_32(image_record& image, const rect& area, QM_LUT byte_0, QM_LUT byte_1, QM_LUT byte_2, QM_LUT byte_3);
 
 Status iQM_IP_transform_with_LUT(image_record& image, const rect* area, const uint8_t* red, const uint8_t* green,
                                  const uint8_t* blue, uint32_t channels);

@@ -38,7 +38,8 @@ Status through_region(image_record& image, const rect* area, Operation&& operati
     return on_part_under(*region, image, [&](image_record& part) { return operation(part, nullptr); });
 }
 
-/// Counts a QM_CHANNEL_ within the image's active region, or without one within `area`.
+/// Counts a QM_CHANNEL_ within the image's active region, or without one within `area`; 32-bit pixels as their first
+/// three bytes.
 Status NRA_histogram_tabulate(const image_record& image, histogram_table& histogram, const rect& area,
                               uint32_t channel);
 

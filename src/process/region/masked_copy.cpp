@@ -12,7 +12,7 @@ Result<owned_image> NRA_masked_copy(const image_record& image, const placed_regi
 Status NRA_histogram_tabulate(const image_record& image, histogram_table& histogram, const rect& area,
                               uint32_t channel) {
     const auto tabulate = [=](const image_record& counted, QM_histogram counters, const rect* counted_area) {
-        return iQM_IP_histo_tabulate(counted, counters, counted_area, 1, channel);
+        return iQM_IP_histo_tabulate(counted, counters, counted_area, 1, channel, depth_32::counted);
     };
     if (!image.is_region_on || !region_mask(image.region)) return tabulate(image, histogram, &area);
     const auto region = QM_TRY(placed_region::of(image));

@@ -60,10 +60,19 @@ TEST(contrast, color_channels_share_one_table) {
     EXPECT_EQ(after(stretch, 24, {0x19324B, 0x646464, 0xC8C8C8}, &first_two), (values{0x00007F, 0xFFFFFF, 0xC8C8C8}));
     EXPECT_EQ(after(stretch, 8, {7, 7}), (values{255, 255}));
 
-    values row(510, 10);
-    std::fill_n(row.begin(), 110, 20);
-    const values equalized = after(equalize, 8, row);
-    EXPECT_EQ((values{equalized.front(), equalized.back()}), (values{255, 200}));
+    // 32-bit pixels are measured by their first three bytes, and all four are mapped.
+    for (const form kind : {form(32), cmyk}) {
+        EXPECT_EQ(after(stretch, kind, {0x8019324B, 0x00646464, 0xFFC8C8C8}, &first_two),
+                  (values{0xFF00007F, 0x00FFFFFF, 0xFFC8C8C8}));
+    }
+
+    // 400 pixels of 10 and 110 of 20: each level goes to the share of pixels at or below it.
+    for (const auto& [kind, spread] : {std::pair{form(8), 1U}, {form(32), 0x010101U}}) {
+        values row(510, 10 * spread);
+        std::fill_n(row.begin(), 110, 20 * spread);
+        const values equalized = after(equalize, kind, row);
+        EXPECT_EQ((values{equalized.front(), equalized.back()}), (values{255 * spread, 200 * spread})) << kind;
+    }
 }
 
 TEST(contrast, measures_and_changes_only_the_inside_of_a_region) {
@@ -192,11 +201,9 @@ TEST(contrast, a_refusal_changes_nothing) {
     for (const contrast_call& call : {adjust(2, 0), gamma_of(2), stretch, equalize}) {
         expect_refusal(call, colored, QM_CONTRAST_PIXELS, QM_ERR_NOT_GRAY);
         expect_refusal(call, noise_image(4, 4, 4), QM_CONTRAST_PIXELS, QM_ERR_BIT_COUNT_UNSUPPORTED);
-        for (const form& kind : {run_lists, gray16, form(24)})
+        for (const form& kind : {run_lists, gray16, form(24), form(32), cmyk})
             expect_refusal(call, noise_image(4, 4, kind), QM_CONTRAST_PALETTE, QM_ERR_BIT_COUNT_UNSUPPORTED);
     }
-    for (const contrast_call& call : {stretch, equalize})
-        expect_refusal(call, noise_image(4, 4, cmyk), QM_CONTRAST_PIXELS, QM_ERR_BIT_COUNT_UNSUPPORTED);
     expect_refusal(gamma_of(2), noise_image(4, 4, 8), 2, QM_ERR_OUT_OF_LIMITS);
 }
 
