@@ -11,8 +11,6 @@
 namespace qm {
 namespace {
 
-namespace at = options_at;
-
 enum class field : uint8_t {
     word,
     half,           // 16 bits
@@ -36,106 +34,107 @@ struct control {
 constexpr int32_t no_code = 0;
 
 constexpr control controls[] = {
-    {QM_CONTROL_BMP_TOP_DOWN, at::bmp, 0},
-    {QM_CONTROL_BMP_HEADER, at::bmp + 4, 1},
-    {QM_CONTROL_BMP_GRAY16, at::bmp + 12, 0},
-    {QM_CONTROL_BMP_GRAY16_MODE, at::bmp + 16, 0},
+    {QM_CONTROL_BMP_TOP_DOWN, QM_OPTION_AT(bmp.top_down), 0},
+    {QM_CONTROL_BMP_HEADER, QM_OPTION_AT(bmp.header_kind), 1},
+    {QM_CONTROL_BMP_GRAY16, QM_OPTION_AT(bmp.gray16), 0},
+    {QM_CONTROL_BMP_GRAY16_MODE, QM_OPTION_AT(bmp.gray16_mode), 0},
 
-    {QM_CONTROL_EPS_PREVIEW, at::eps, 0},
-    {QM_CONTROL_EPS_PLACEMENT, at::eps + 8, 2},
-    {QM_CONTROL_EPS_RESERVED, at::eps + 12, 0},
-    {QM_CONTROL_EPS_PAGE_WIDTH, at::eps + 16, 8500},
-    {QM_CONTROL_EPS_PAGE_HEIGHT, at::eps + 20, 11000},
-    {no_code, at::eps + 24, 250},  // the four margins
-    {no_code, at::eps + 28, 250},
-    {no_code, at::eps + 32, 250},
-    {no_code, at::eps + 36, 250},
-    {QM_CONTROL_EPS_X_RESOLUTION, at::eps + 40, 300},
-    {QM_CONTROL_EPS_Y_RESOLUTION, at::eps + 44, 300},
-    {QM_CONTROL_EPS_ENCODING, at::eps + 48, 3},
+    {QM_CONTROL_EPS_PREVIEW, QM_OPTION_AT(eps.preview), 0},
+    {QM_CONTROL_EPS_PLACEMENT, QM_OPTION_AT(eps.placement), 2},
+    {QM_CONTROL_EPS_RESERVED, QM_OPTION_AT(eps.reserved), 0},
+    {QM_CONTROL_EPS_PAGE_WIDTH, QM_OPTION_AT(eps.page_width), 8500},
+    {QM_CONTROL_EPS_PAGE_HEIGHT, QM_OPTION_AT(eps.page_height), 11000},
+    {no_code, QM_OPTION_AT(eps.left_margin), 250},  // the four margins
+    {no_code, QM_OPTION_AT(eps.top_margin), 250},
+    {no_code, QM_OPTION_AT(eps.right_margin), 250},
+    {no_code, QM_OPTION_AT(eps.bottom_margin), 250},
+    {QM_CONTROL_EPS_X_RESOLUTION, QM_OPTION_AT(eps.x_resolution), 300},
+    {QM_CONTROL_EPS_Y_RESOLUTION, QM_OPTION_AT(eps.y_resolution), 300},
+    {QM_CONTROL_EPS_ENCODING, QM_OPTION_AT(eps.encoding), 3},
 
-    {QM_CONTROL_FAX_FILL_ORDER, at::fax + 8, 1},
-    {QM_CONTROL_FAX_K_FACTOR, at::fax + 16, 2},
+    {QM_CONTROL_FAX_FILL_ORDER, QM_OPTION_AT(fax.fill_order), 1},
+    {QM_CONTROL_FAX_K_FACTOR, QM_OPTION_AT(fax.k), 2},
 
-    {QM_CONTROL_JPEG_THUMBNAIL, at::jpeg, 0},
-    {QM_CONTROL_JPEG_THUMBNAIL_WIDTH, at::jpeg + 4, 16},
-    {QM_CONTROL_JPEG_THUMBNAIL_HEIGHT, at::jpeg + 8, 16},
-    {QM_CONTROL_JPEG_ALPHA, at::jpeg + 16, 0},
-    {QM_CONTROL_JPEG_QUALITY, at::jpeg + 20, 75},
-    {QM_CONTROL_JPEG_SAMPLING, at::jpeg + 24, 3, field::half},
-    {QM_CONTROL_JPEG_OPTIMIZE, at::jpeg + 32, 0},
-    {QM_CONTROL_JPEG_PREDICTOR, at::jpeg + 36, 1},
-    {QM_CONTROL_JPEG_MODE, at::jpeg + 40, QM_JPEG_MODE_SEQUENTIAL},
-    {QM_CONTROL_JPEG_RESERVED, at::jpeg + 44, 0},
-    {QM_CONTROL_JPEG_SCANS_TO_READ, at::jpeg + 48, 0, field::scan_limit},
-    {QM_CONTROL_JPEG_SCAN_COUNT, at::jpeg + 52, 11, field::scan_count},
-    {QM_CONTROL_JPEG_LAB, at::jpeg + 60, 0, field::unread_word},
-    {QM_CONTROL_JPEG_LAB_L_OFFSET, at::jpeg + 64, -14, field::unread_double},
-    {QM_CONTROL_JPEG_LAB_A_OFFSET, at::jpeg + 72, 5, field::unread_double},
-    {QM_CONTROL_JPEG_LAB_B_OFFSET, at::jpeg + 80, 4, field::unread_double},
-    {no_code, at::jpeg + 88, 21},  // its own format id
+    {QM_CONTROL_JPEG_THUMBNAIL, QM_OPTION_AT(jpeg.write_thumbnail), 0},
+    {QM_CONTROL_JPEG_THUMBNAIL_WIDTH, QM_OPTION_AT(jpeg.thumbnail_width), 16},
+    {QM_CONTROL_JPEG_THUMBNAIL_HEIGHT, QM_OPTION_AT(jpeg.thumbnail_height), 16},
+    {QM_CONTROL_JPEG_ALPHA, QM_OPTION_AT(jpeg.read_alpha), 0},
+    {QM_CONTROL_JPEG_QUALITY, QM_OPTION_AT(jpeg.quality), 75},
+    {QM_CONTROL_JPEG_SAMPLING, QM_OPTION_AT(jpeg.sampling), 3, field::half},
+    {QM_CONTROL_JPEG_OPTIMIZE, QM_OPTION_AT(jpeg.optimize), 0},
+    {QM_CONTROL_JPEG_PREDICTOR, QM_OPTION_AT(jpeg.predictor), 1},
+    {QM_CONTROL_JPEG_MODE, QM_OPTION_AT(jpeg.mode), QM_JPEG_MODE_SEQUENTIAL},
+    {QM_CONTROL_JPEG_RESERVED, QM_OPTION_AT(jpeg.reserved11), 0},
+    {QM_CONTROL_JPEG_SCANS_TO_READ, QM_OPTION_AT(jpeg.scans_to_read), 0, field::scan_limit},
+    {QM_CONTROL_JPEG_SCAN_COUNT, QM_OPTION_AT(jpeg.scan_count), 11, field::scan_count},
+    {QM_CONTROL_JPEG_LAB, QM_OPTION_AT(jpeg.write_lab), 0, field::unread_word},
+    {QM_CONTROL_JPEG_LAB_L_OFFSET, QM_OPTION_AT(jpeg.lab_l_offset), -14, field::unread_double},
+    {QM_CONTROL_JPEG_LAB_A_OFFSET, QM_OPTION_AT(jpeg.lab_a_offset), 5, field::unread_double},
+    {QM_CONTROL_JPEG_LAB_B_OFFSET, QM_OPTION_AT(jpeg.lab_b_offset), 4, field::unread_double},
+    {no_code, QM_OPTION_AT(jpeg.format), QM_FORMAT_JPEG},
 
-    {QM_CONTROL_KFX_OPTION, at::kfx + 4, 0},
-    {QM_CONTROL_PICT_VERSION_1, at::pict + 4, 0},
-    {QM_CONTROL_PSD_LAYER_MASK, at::psd + 8, 0},
-    {QM_CONTROL_PNG_LEVEL, at::png + 12, 6},
-    {QM_CONTROL_SGI_RUN_LENGTH, at::sgi, 0},
-    {QM_CONTROL_WMF_RENDER, at::wmf + 12, 1},
-    {QM_CONTROL_XWD_PIXMAP_KIND, at::xwd, 2},
+    {QM_CONTROL_KFX_OPTION, QM_OPTION_AT(kfx.option), 0},
+    {QM_CONTROL_PICT_VERSION_1, QM_OPTION_AT(pict.prefers_version_1), 0},
+    {QM_CONTROL_PSD_LAYER_MASK, QM_OPTION_AT(psd.read_layer_mask), 0},
+    {QM_CONTROL_PNG_LEVEL, QM_OPTION_AT(png.level), 6},
+    {QM_CONTROL_SGI_RUN_LENGTH, QM_OPTION_AT(sgi.run_length), 0},
+    {QM_CONTROL_WMF_RENDER, QM_OPTION_AT(wmf.is_rendered), 1},
+    {QM_CONTROL_XWD_PIXMAP_KIND, QM_OPTION_AT(xwd.pixmap_kind), 2},
 
-    {QM_CONTROL_TGA_ALPHA, at::tga, 0},
-    {QM_CONTROL_TGA_16_BITS, at::tga + 32, 0},
-    {QM_CONTROL_TGA_THUMBNAIL, at::tga + 36, 1},
-    {QM_CONTROL_TGA_THUMBNAIL_WIDTH, at::tga + 40, 16},
-    {QM_CONTROL_TGA_THUMBNAIL_HEIGHT, at::tga + 44, 16},
+    {QM_CONTROL_TGA_ALPHA, QM_OPTION_AT(tga.alpha), 0},
+    {QM_CONTROL_TGA_16_BITS, QM_OPTION_AT(tga.sixteen_bits), 0},
+    {QM_CONTROL_TGA_THUMBNAIL, QM_OPTION_AT(tga.thumbnail), 1},
+    {QM_CONTROL_TGA_THUMBNAIL_WIDTH, QM_OPTION_AT(tga.thumbnail_width), 16},
+    {QM_CONTROL_TGA_THUMBNAIL_HEIGHT, QM_OPTION_AT(tga.thumbnail_height), 16},
 
-    {QM_CONTROL_TIFF_DATE_TIME, at::tiff, 20, field::text},
-    {QM_CONTROL_TIFF_DOCUMENT_NAME, at::tiff + 20, 256, field::text},
-    {QM_CONTROL_TIFF_DIRECTORY_LAST, at::tiff + 276, 0, field::negated_flag},
-    {QM_CONTROL_TIFF_LAYOUT, at::tiff + 280, QM_TIFF_LAYOUT_STRIPS_BY_COUNT, field::half},
-    {QM_CONTROL_TIFF_STRIP_SIZE, at::tiff + 284, 32768},
-    {QM_CONTROL_TIFF_STRIP_COUNT, at::tiff + 288, 1},
-    {QM_CONTROL_TIFF_TILE_WIDTH, at::tiff + 292, 64},
-    {QM_CONTROL_TIFF_TILE_HEIGHT, at::tiff + 296, 64},
-    {QM_CONTROL_TIFF_TILES_ACROSS, at::tiff + 300, 10},
-    {QM_CONTROL_TIFF_TILES_DOWN, at::tiff + 304, 10},
-    {QM_CONTROL_TIFF_BIG_ENDIAN, at::tiff + 308, 0, field::flag},
-    {QM_CONTROL_TIFF_PHOTOMETRIC, at::tiff + 312, 0, field::signed_half},
-    {QM_CONTROL_TIFF_PLANAR, at::tiff + 316, 0},
-    {QM_CONTROL_TIFF_FILL_ORDER, at::tiff + 320, 1, field::half},
-    {QM_CONTROL_TIFF_CLASS_F, at::tiff + 324, 0},
-    {QM_CONTROL_TIFF_GRAY16_STRETCH, at::tiff + 328, 1},
-    {QM_CONTROL_TIFF_ASSUMED_COMPRESSION, at::tiff + 332, 0},
-    {QM_CONTROL_TIFF_NEW_JPEG, at::tiff + 336, 1},
-    {QM_CONTROL_TIFF_PALETTE_AS_GRAY, at::tiff + 340, 0},
-    {QM_CONTROL_TIFF_SUBFILE_TYPE, at::tiff + 344, 255},
-    {QM_CONTROL_TIFF_PAGE_NUMBER, at::tiff + 348, 1},
+    {QM_CONTROL_TIFF_DATE_TIME, QM_OPTION_AT(tiff.date_time), sizeof(TIF_option_block::date_time), field::text},
+    {QM_CONTROL_TIFF_DOCUMENT_NAME, QM_OPTION_AT(tiff.document_name), sizeof(TIF_option_block::document_name),
+     field::text},
+    {QM_CONTROL_TIFF_DIRECTORY_LAST, QM_OPTION_AT(tiff.directory_first), 0, field::negated_flag},
+    {QM_CONTROL_TIFF_LAYOUT, QM_OPTION_AT(tiff.layout), QM_TIFF_LAYOUT_STRIPS_BY_COUNT, field::half},
+    {QM_CONTROL_TIFF_STRIP_SIZE, QM_OPTION_AT(tiff.strip_size), 32768},
+    {QM_CONTROL_TIFF_STRIP_COUNT, QM_OPTION_AT(tiff.strip_count), 1},
+    {QM_CONTROL_TIFF_TILE_WIDTH, QM_OPTION_AT(tiff.tile_width), 64},
+    {QM_CONTROL_TIFF_TILE_HEIGHT, QM_OPTION_AT(tiff.tile_length), 64},
+    {QM_CONTROL_TIFF_TILES_ACROSS, QM_OPTION_AT(tiff.tiles_across), 10},
+    {QM_CONTROL_TIFF_TILES_DOWN, QM_OPTION_AT(tiff.tiles_down), 10},
+    {QM_CONTROL_TIFF_BIG_ENDIAN, QM_OPTION_AT(tiff.big_endian), 0, field::flag},
+    {QM_CONTROL_TIFF_PHOTOMETRIC, QM_OPTION_AT(tiff.photometric), 0, field::signed_half},
+    {QM_CONTROL_TIFF_PLANAR, QM_OPTION_AT(tiff.planar), 0},
+    {QM_CONTROL_TIFF_FILL_ORDER, QM_OPTION_AT(tiff.fill_order), 1, field::half},
+    {QM_CONTROL_TIFF_CLASS_F, QM_OPTION_AT(tiff.class_f), 0},
+    {QM_CONTROL_TIFF_GRAY16_STRETCH, QM_OPTION_AT(tiff.stretch_gray16), 1},
+    {QM_CONTROL_TIFF_ASSUMED_COMPRESSION, QM_OPTION_AT(tiff.assumed_compression), 0},
+    {QM_CONTROL_TIFF_NEW_JPEG, QM_OPTION_AT(tiff.new_jpeg), 1},
+    {QM_CONTROL_TIFF_PALETTE_AS_GRAY, QM_OPTION_AT(tiff.palette_as_gray), 0},
+    {QM_CONTROL_TIFF_SUBFILE_TYPE, QM_OPTION_AT(tiff.subfile_type), 255},
+    {QM_CONTROL_TIFF_PAGE_NUMBER, QM_OPTION_AT(tiff.page_number), 1},
 
-    {QM_CONTROL_TEXT_X_RESOLUTION, at::text, 200},
-    {QM_CONTROL_TEXT_Y_RESOLUTION, at::text + 4, 200},
-    {QM_CONTROL_TEXT_LEFT_MARGIN, at::text + 8, 1000},
-    {QM_CONTROL_TEXT_TOP_MARGIN, at::text + 12, 1000},
-    {QM_CONTROL_TEXT_RIGHT_MARGIN, at::text + 16, 1000},
-    {QM_CONTROL_TEXT_BOTTOM_MARGIN, at::text + 20, 1000},
-    {QM_CONTROL_TEXT_PAGE_WIDTH, at::text + 24, 8500},
-    {QM_CONTROL_TEXT_PAGE_HEIGHT, at::text + 28, 11000},
-    {QM_CONTROL_TEXT_POINT_SIZE, at::text + 32, 10},
-    {QM_CONTROL_TEXT_TAB_SIZE, at::text + 36, 3},
-    {QM_CONTROL_TEXT_BOLD, at::text + 40, 0},
-    {QM_CONTROL_TEXT_ITALIC, at::text + 44, 0},
-    {QM_CONTROL_TEXT_FACE, at::text + 48, 32, field::text},
-    {QM_CONTROL_TEXT_LINES_PER_PAGE, at::text + 80, 0},
-    {QM_CONTROL_TEXT_LINE_CHARACTERS, at::text + 84, 0},
-    {QM_CONTROL_TEXT_FORMATTED, at::text + 88, 0},
+    {QM_CONTROL_TEXT_X_RESOLUTION, QM_OPTION_AT(text.x_dpi), 200},
+    {QM_CONTROL_TEXT_Y_RESOLUTION, QM_OPTION_AT(text.y_dpi), 200},
+    {QM_CONTROL_TEXT_LEFT_MARGIN, QM_OPTION_AT(text.left_margin), 1000},
+    {QM_CONTROL_TEXT_TOP_MARGIN, QM_OPTION_AT(text.top_margin), 1000},
+    {QM_CONTROL_TEXT_RIGHT_MARGIN, QM_OPTION_AT(text.right_margin), 1000},
+    {QM_CONTROL_TEXT_BOTTOM_MARGIN, QM_OPTION_AT(text.bottom_margin), 1000},
+    {QM_CONTROL_TEXT_PAGE_WIDTH, QM_OPTION_AT(text.page_width), 8500},
+    {QM_CONTROL_TEXT_PAGE_HEIGHT, QM_OPTION_AT(text.page_height), 11000},
+    {QM_CONTROL_TEXT_POINT_SIZE, QM_OPTION_AT(text.point_size), 10},
+    {QM_CONTROL_TEXT_TAB_SIZE, QM_OPTION_AT(text.tab_size), 3},
+    {QM_CONTROL_TEXT_BOLD, QM_OPTION_AT(text.bold), 0},
+    {QM_CONTROL_TEXT_ITALIC, QM_OPTION_AT(text.italic), 0},
+    {QM_CONTROL_TEXT_FACE, QM_OPTION_AT(text.face), sizeof(TXT_option_block::face), field::text},
+    {QM_CONTROL_TEXT_LINES_PER_PAGE, QM_OPTION_AT(text.lines_per_page), 0},
+    {QM_CONTROL_TEXT_LINE_CHARACTERS, QM_OPTION_AT(text.characters_per_line), 0},
+    {QM_CONTROL_TEXT_FORMATTED, QM_OPTION_AT(text.mode), 0},
 
-    {no_code, at::gif, 89},  // the version
-    {no_code, at::dcx, 1},
-    {no_code, at::dcx + 4, 1},
-    {no_code, at::iff, 1},  // these three write run-length coded rows
-    {no_code, at::pcx, 1},
-    {no_code, at::sun, 1},
-    {no_code, at::avi, 1},
-    {no_code, at::raw + 32, 1},
+    {no_code, QM_OPTION_AT(gif.version), 89},
+    {no_code, QM_OPTION_AT(dcx.is_coded), 1},
+    {no_code, QM_OPTION_AT(dcx.appends), 1},
+    {no_code, QM_OPTION_AT(iff.byte_run), 1},  // these three write run-length coded rows
+    {no_code, QM_OPTION_AT(pcx.is_coded), 1},
+    {no_code, QM_OPTION_AT(sun.run_length), 1},
+    {no_code, QM_OPTION_AT(avi.first), 1},
+    {no_code, QM_OPTION_AT(raw.for_jbig_encoder), 1},
 };
 
 constexpr JPG_scan_spec JPG_scan_script_default[] = {
@@ -146,7 +145,7 @@ constexpr JPG_scan_spec JPG_scan_script_default[] = {
 constexpr bool script_address_fits = sizeof(void*) == sizeof(JPG_option_block::scan_script);
 constexpr int32_t many_strips_size = 65536;
 
-using option_bytes = std::array<uint8_t, at::end>;
+using option_bytes = std::array<uint8_t, image_control_block_size>;
 
 struct image_control_block {
     option_bytes options{};
@@ -160,7 +159,8 @@ const control* find_control(int32_t code) {
     return code == no_code || found == std::end(controls) ? nullptr : found;
 }
 
-void store_number(const control& option, int32_t value, std::span<uint8_t, at::end> options = block.options) {
+void store_number(const control& option, int32_t value,
+                  std::span<uint8_t, image_control_block_size> options = block.options) {
     const auto keep_below_room = [&](uint32_t judged) { return judged < scan_script_room ? value : 0; };
     uint8_t* place = &options[option.offset];
     switch (option.kind) {
@@ -243,7 +243,7 @@ bool has_one_strip() {
            stored_number(QM_CONTROL_TIFF_STRIP_COUNT) == 1;
 }
 
-void store_defaults(std::span<uint8_t, at::end> options) {
+void store_defaults(std::span<uint8_t, image_control_block_size> options) {
     for (const control& option : controls) {
         if (option.kind == field::unread_double) {
             store_le<uint64_t>(&options[option.offset], std::bit_cast<uint64_t>(static_cast<double>(option.initial)));
@@ -260,24 +260,24 @@ void iQM_image_control_block_create() {
     store_defaults(block.options);
     std::ranges::copy(JPG_scan_script_default, block.scan_script.begin());
     if constexpr (script_address_fits) {
-        store_le<uintptr_t>(&block.options[at::jpeg + offsetof(JPG_option_block, scan_script)],
+        store_le<uintptr_t>(&block.options[QM_OPTION_AT(jpeg.scan_script)],
                             reinterpret_cast<uintptr_t>(block.scan_script.data()));
     }
     inst_slot_claim(slot::image_controls, &block);
 }
 
-const_bytes option_block(uint32_t offset, uint32_t size) { return const_bytes(block.options).subspan(offset, size); }
+const_bytes option_block(option_slot slot) { return const_bytes(block.options).subspan(slot.offset, slot.size); }
 
-std::vector<uint8_t> default_option_block(uint32_t offset, uint32_t size) {
+std::vector<uint8_t> default_option_block(option_slot slot) {
     option_bytes options{};
     store_defaults(options);
-    const const_bytes defaults = const_bytes(options).subspan(offset, size);
+    const const_bytes defaults = const_bytes(options).subspan(slot.offset, slot.size);
     return {defaults.begin(), defaults.end()};
 }
 
 JPG_option_block jpeg_option_block() {
     JPG_option_block options;
-    std::memcpy(&options, &block.options[at::jpeg], sizeof options);
+    std::memcpy(&options, &block.options[QM_OPTION_AT(jpeg)], sizeof options);
     return options;
 }
 

@@ -4,16 +4,14 @@
 #include <cstddef>
 #include <span>
 
+#include "os/option_blocks.hpp"
 #include "quillmark/controls.h"
 
 namespace qm {
 
 using JPG_scan_spec = QM_JPG_scan_spec;
-using JPG_option_block = QM_JPG_option_block;
 
 static_assert(sizeof(JPG_scan_spec) == 20);
-static_assert(sizeof(JPG_option_block) == 104 && offsetof(JPG_option_block, scan_script) == 56 &&
-              offsetof(JPG_option_block, lab_l_offset) == 64);
 
 /// A script has fewer scans than this.
 inline constexpr int32_t scan_script_room = 100;

@@ -4,18 +4,10 @@
 #include "formats/built_in.hpp"
 #include "formats/conventions.hpp"
 #include "io/buffered.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 namespace {
-
-/// As the raw-load functions fill the option block.
-struct raw_options {
-    int32_t compression;
-    int32_t reserved;
-    int32_t width, height, bits;
-    int32_t byte_order;  ///< of 16-bit samples
-    int32_t is_raw_load;
-};
 
 constexpr int32_t little_endian_samples = 1;
 

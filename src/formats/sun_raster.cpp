@@ -7,6 +7,7 @@
 #include "formats/line_reader.hpp"
 #include "image/red_blue.hpp"
 #include "image/resolution.hpp"
+#include "os/option_blocks.hpp"
 #include "quillmark/tags.h"
 
 namespace qm {
@@ -249,7 +250,7 @@ Status RAS_write(filter_frame& frame) {
     RAS_header file{.width = header.width,
                     .height = header.height,
                     .depth = header.bits,
-                    .type = frame.options<uint32_t>() ? run_length : standard,
+                    .type = frame.options<RAS_options>().run_length ? run_length : standard,
                     .map_type = image.colors().empty() ? no_map : planar_map,
                     .map_length = static_cast<uint32_t>(3 * image.colors().size())};
     file.length = static_cast<uint32_t>(file.line_size() * header.height);

@@ -84,7 +84,7 @@ filter::filter(ext_filter& feature)
 
 const_bytes filter::options() const {
     if (feature_) return feature_->options;
-    return option_block(filter_table[index].options.offset, filter_table[index].options.size);
+    return option_block(filter_table[index].options);
 }
 
 int32_t& filter::detection_flag() const { return feature_ ? feature_->is_detected : detection_flags[index]; }

@@ -2,6 +2,7 @@
 // are written that hold only that.
 #include "formats/bmp/packed.hpp"
 #include "formats/built_in.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 namespace {
@@ -29,10 +30,6 @@ constexpr field_table entry_fields{field{&CLP_entry::format}, field{&CLP_entry::
 
 constexpr int64_t length_offset = header_fields.size() + 2;
 constexpr uint32_t data_offset = header_fields.size() + entry_fields.size();
-
-struct CLP_options {
-    int32_t top_down;
-};
 
 struct CLP_record {
     DIB_info info;

@@ -3,6 +3,7 @@
 
 #include "formats/bmp/packed.hpp"
 #include "formats/filter.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 
@@ -57,14 +58,6 @@ inline constexpr auto BMP_OS2_fields = DIB_info_fields.followed_by(
     field{&BMP_OS2_info::identifier, QM_TAG_BMP_IDENTIFIER, settable});
 
 enum BMP_header_size : uint32_t { core_header = 12, windows_header = 40, OS2_header = 64, windows5_header = 124 };
-
-struct BMP_options {
-    int32_t top_down;
-    uint32_t header_kind;
-    int32_t reserved;
-    int32_t gray16;
-    int32_t gray16_mode;
-};
 
 bool BMP_detect(const_bytes start);
 Result<page_info> BMP_info_get(filter_frame& frame);

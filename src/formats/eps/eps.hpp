@@ -5,24 +5,9 @@
 #include <cstdint>
 
 #include "formats/filter.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
-
-/// The filter's option block; see the QM_CONTROL_EPS_ codes.
-struct EPS_option_block {
-    uint32_t preview;
-    uint32_t reserved;
-    uint32_t placement;
-    uint32_t unused;
-    uint32_t page_width, page_height;  ///< thousandths of an inch, as are the margins
-    uint32_t left_margin;
-    uint32_t top_margin;  ///< from the bottom when the image fits the page
-    uint32_t right_margin, bottom_margin;
-    uint32_t x_resolution, y_resolution;
-    uint32_t encoding;
-};
-
-static_assert(sizeof(EPS_option_block) == 52);
 
 enum : uint32_t { EPS_fit_page = 1, EPS_actual_size = 2, EPS_given_resolution = 3 };
 enum : uint32_t { EPS_binary = 1, EPS_ascii85 = 2, EPS_hexadecimal = 3 };

@@ -3,18 +3,10 @@
 #include "core/modules.hpp"
 #include "formats/built_in.hpp"
 #include "formats/fields.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 namespace {
-
-struct headerless_options {
-    int32_t compression;
-    int32_t unused1;
-    int32_t width;
-    int32_t height;
-    std::array<int32_t, 4> unused4;
-    std::array<uint32_t, 3> for_jbig_encoder;
-};
 
 struct module_coding {
     int32_t compression;
@@ -29,7 +21,7 @@ Status read_through_module(IO_descriptor& io, const bitmap_header& header, modul
 }
 
 Status ABIC_read(filter_frame& frame) {
-    const auto options = frame.options<headerless_options>();
+    const auto options = frame.options<raw_options>();
     if (options.compression != QM_COMPRESSION_ABIC_BITONAL && options.compression != QM_COMPRESSION_ABIC_GRAY) {
         return fail(QM_ERR_COMPRESSION, options.compression);
     }
@@ -61,7 +53,7 @@ Status JBIG_write(filter_frame& frame) {
     if (!encoder) return fail(QM_ERR_TIFF_COMPRESSION, missing_coder_mark, QM_COMPRESSION_JBIG);
 
     QM_JBIG_parameters parameters{header.width, header.height, header.bits, header.height};
-    std::ranges::copy(frame.options<headerless_options>().for_jbig_encoder, parameters.options);
+    std::ranges::copy(frame.options<raw_options>().for_jbig_encoder, parameters.options);
     QPr_ext_coder_search(QM_COMPRESSION_JBIG)->set_parameters(&parameters);
     return run_encoder(encoder, frame.io);
 }

@@ -1,16 +1,9 @@
 // Fax data without a header. The caller tells its size.
 #include "formats/fax/page.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 namespace {
-
-struct raw_fax_options {
-    int32_t width;
-    int32_t height;
-    int32_t fill_order;
-    int32_t aligns_1d_eols;
-    int32_t k;
-};
 
 template <int32_t Compression>
 Result<fax_page> page_of_options(filter_frame& frame) {

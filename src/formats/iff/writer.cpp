@@ -3,13 +3,10 @@
 #include "formats/channels.hpp"
 #include "formats/conventions.hpp"
 #include "formats/iff/layout.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm::iff {
 namespace {
-
-struct IFF_options {
-    uint32_t byte_run;
-};
 
 void IFF_byterun1_encode(const_bytes row, packbits_packer& out) {
     while (!row.empty()) {

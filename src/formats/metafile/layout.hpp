@@ -3,6 +3,7 @@
 
 #include "formats/bmp/packed.hpp"
 #include "formats/filter.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 
@@ -76,13 +77,6 @@ struct WMF_frame {
 
     int32_t width() const { return right - left; }
     int32_t height() const { return bottom - top; }
-};
-
-struct WMF_options {
-    int32_t top_down;
-    int32_t reserved;
-    int32_t row_coding;  ///< the writer's
-    int32_t is_rendered;
 };
 
 /// @name What only Windows can do; elsewhere it pushes QM_ERR_PLATFORM

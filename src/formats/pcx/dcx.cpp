@@ -4,6 +4,7 @@
 #include "io/buffered.hpp"
 #include "io/memory_file.hpp"
 #include "os/file.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 namespace {
@@ -18,11 +19,6 @@ constexpr format_description description{
     .pattern = "*.dcx",
     .capabilities = loadable_and_savable | QM_CAN_LOAD_PAGES | QM_CAN_SAVE_PAGES,
     .compressions = {QM_COMPRESSION_RLE},
-};
-
-struct DCX_options {
-    uint32_t is_coded;
-    uint32_t appends;
 };
 
 struct page_table {

@@ -1,5 +1,6 @@
 #include "formats/built_in.hpp"
 #include "formats/pcx/layout.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 namespace {
@@ -22,7 +23,7 @@ Result<page_info> PCX_info_get(filter_frame& frame) { return PCX_page_describe(f
 Status PCX_read(filter_frame& frame) { return PCX_page_read(frame, frame.size()); }
 
 Status PCX_write(filter_frame& frame) {
-    const bool is_coded = frame.options<uint32_t>() != 0;
+    const bool is_coded = frame.options<PCX_options>().is_coded != 0;
     return PCX_page_write(frame.io, QM_TRY(PCX_image_get(frame.io)), is_coded);
 }
 

@@ -2,6 +2,7 @@
 #include "formats/channels.hpp"
 #include "formats/conventions.hpp"
 #include "formats/pict/layout.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm::pict {
 namespace {
@@ -10,11 +11,6 @@ constexpr uint32_t color_table_seed = 0x6873'6930;
 constexpr uint32_t direct_pixels_address = 0xFF;
 constexpr uint16_t direct_pixel_type = 16;
 constexpr uint16_t dithered_copy_mode = 64;
-
-struct PCT_options {
-    uint32_t unused;
-    uint32_t prefers_version_1;
-};
 
 /// Only three equal bytes make a run.
 void PCT_packbits_encode(const_bytes row, packbits_packer& out) {

@@ -8,14 +8,10 @@
 #include "formats/png/png.hpp"
 #include "image/red_blue.hpp"
 #include "image/resolution.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm::png {
 namespace {
-
-struct PNG_options {
-    std::array<uint32_t, 3> unused;
-    uint32_t level;
-};
 
 constexpr uint32_t default_level = 6;
 

@@ -4,6 +4,7 @@
 
 #include "formats/fields.hpp"
 #include "formats/filter.hpp"
+#include "os/option_blocks.hpp"
 #include "quillmark/tags.h"
 
 namespace qm::psd {
@@ -23,12 +24,6 @@ enum color_mode : uint16_t {
 };
 enum compression_word : uint16_t { raw = 0, packbits = 1 };
 enum resource_id : uint16_t { resolution_resource = 1005, thumbnail_resource = 1033 };
-
-struct PSD_options {
-    uint32_t unused;
-    uint32_t read_thumbnail;
-    uint32_t read_layer_mask;
-};
 
 struct PSD_header {
     std::array<char, 4> signature{'8', 'B', 'P', 'S'};

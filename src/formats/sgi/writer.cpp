@@ -3,13 +3,10 @@
 #include "formats/conventions.hpp"
 #include "formats/sgi/layout.hpp"
 #include "io/buffered.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm::sgi {
 namespace {
-
-struct SGI_options {
-    uint32_t run_length;
-};
 
 /// Returns the coded length. `coded` has room for the longest.
 size_t SGI_rle_row_encode(const_bytes row, bytes coded) {

@@ -6,32 +6,17 @@
 
 #include "core/arithmetic.hpp"
 #include "formats/filter.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 
-struct TXT_options {
-    uint32_t x_dpi = 0;
-    uint32_t y_dpi = 0;
-    uint32_t left_margin = 0;  ///< thousandths of an inch, as are the page's sides
-    uint32_t top_margin = 0;
-    uint32_t right_margin = 0;
-    uint32_t bottom_margin = 0;
-    uint32_t page_width = 0;
-    uint32_t page_height = 0;
-    int32_t point_size = 0;  ///< below 0 fits the text to the page, and 0 fits the font to the lines or characters
-    uint32_t tab_size = 0;   ///< in characters
-    uint32_t bold = 0;
-    uint32_t italic = 0;  ///< its low byte
-    std::array<char, 32> face{};
-    uint32_t lines_per_page = 0;
-    uint32_t characters_per_line = 0;
-    uint32_t mode = 0;  ///< 0 lays tabbed text out line by line, anything else formats it
-
+/// The option block with the readings that the reader and the import share.
+struct TXT_options : TXT_option_block {
     bool is_formatted() const { return mode != 0; }
     /// The face asked for, or the default one.
     std::string face_name() const;
 };
-static_assert(sizeof(TXT_options) == 92);
+static_assert(sizeof(TXT_options) == sizeof(TXT_option_block));
 
 /// The page in pixels: its size and the edges that the margins leave.
 struct TXT_geometry {

@@ -4,6 +4,7 @@
 #include "formats/conventions.hpp"
 #include "formats/fields.hpp"
 #include "formats/filter.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 
@@ -16,14 +17,6 @@ enum : uint8_t { TGA_alpha_bits = 0x0F, TGA_right_to_left = 0x10, TGA_top_down =
 /// The first byte of a packet holds its count less one, and this bit if it is a run.
 inline constexpr uint8_t TGA_run_mark = 0x80;
 inline constexpr size_t TGA_longest_packet = 128;
-
-struct TGA_options {
-    uint32_t alpha;
-    uint32_t unused_1[5];
-    uint32_t run_length;
-    uint32_t unused_7;
-    uint32_t sixteen_bits;
-};
 
 struct TGA_header {
     uint8_t id_length = 0;

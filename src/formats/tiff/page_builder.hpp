@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "formats/tiff/options.hpp"
 #include "formats/tiff/page.hpp"
 #include "io/rows.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm::tiff {
 

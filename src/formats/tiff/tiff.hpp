@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "formats/tiff/options.hpp"
 #include "io/rows.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 

@@ -3,6 +3,7 @@
 #include "formats/x11/xwd.hpp"
 #include "image/pixel_row.hpp"
 #include "io/buffered.hpp"
+#include "os/option_blocks.hpp"
 
 namespace qm {
 namespace {
@@ -87,7 +88,7 @@ Status XWD_xy_write(IO_descriptor& io, const bitmap_header& header, size_t line_
 Status XWD_write(filter_frame& frame) {
     const bitmap_info image = QM_TRY(IO_DIB_get(frame.io));
     QM_TRY(require_depth(image.header.bits, {1, 4, 8, 24}, QM_ERR_WRITE_BIT_COUNT));
-    const XWD_header file = QM_TRY(header_for(image.header, frame.options<uint32_t>()));
+    const XWD_header file = QM_TRY(header_for(image.header, frame.options<XWD_options>().pixmap_kind));
 
     XWD_header written = file;
     IO_byte_order_set(frame.io, std::endian::big);
