@@ -7,6 +7,7 @@
 #include "core/frame.hpp"
 #include "core/instance.hpp"
 #include "core/modules.hpp"
+#include "quillmark/formats.h"
 
 namespace qm {
 namespace {

@@ -23,14 +23,14 @@ constexpr uint16_t ncr_jpeg = 32999, ncr_run_length = 33000;
 
 constexpr coding plain{tiff::coding::none, QM_COMPRESSION_NONE};
 constexpr coding group_4{tiff::coding::group4, QM_COMPRESSION_G4};
-constexpr std::array<coding, 8> codings{{plain,
-                                         {tiff::coding::huffman, QM_COMPRESSION_HUFFMAN},
-                                         {tiff::coding::group3, QM_COMPRESSION_G3},
-                                         group_4,
-                                         {tiff::coding::lzw, QM_COMPRESSION_LZW},
-                                         {tiff::coding::packbits, QM_COMPRESSION_PACKBITS},
-                                         {ncr_jpeg, QM_COMPRESSION_JPEG},
-                                         {ncr_run_length, QM_COMPRESSION_RLE}}};
+constexpr auto codings = std::to_array<coding>({plain,
+                                                {tiff::coding::huffman, QM_COMPRESSION_HUFFMAN},
+                                                {tiff::coding::group3, QM_COMPRESSION_G3},
+                                                group_4,
+                                                {tiff::coding::lzw, QM_COMPRESSION_LZW},
+                                                {tiff::coding::packbits, QM_COMPRESSION_PACKBITS},
+                                                {ncr_jpeg, QM_COMPRESSION_JPEG},
+                                                {ncr_run_length, QM_COMPRESSION_RLE}});
 
 enum unit_number : uint16_t {
     no_unit = tiff::unit::none,

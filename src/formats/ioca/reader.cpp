@@ -23,7 +23,7 @@ struct coding {
     int32_t variant = 0;
 };
 
-constexpr std::array<coding, 11> codings{{
+constexpr auto codings = std::to_array<coding>({
     {ibm_mmr, QM_COMPRESSION_IBM_MMR, method::fax, QM_CCITT_IOCA_MMR},
     {uncompressed, QM_COMPRESSION_NONE, method::raw},
     {run_length, QM_COMPRESSION_RLE, method::unsupported},
@@ -35,7 +35,7 @@ constexpr std::array<coding, 11> codings{{
     {g3_2d, QM_COMPRESSION_G3_2D, method::fax, QM_CCITT_2D},
     {g4, QM_COMPRESSION_G4, method::fax, QM_CCITT_G4},
     {jpeg, QM_COMPRESSION_JPEG, method::jpeg},
-}};
+});
 
 coding coding_of(const image_parameters& image) {
     const auto found = std::ranges::find(codings, image.compression, &coding::id);

@@ -24,7 +24,7 @@ struct sampling_layout {
     bool operator==(const sampling_layout&) const = default;
 };
 
-constexpr std::array<sampling_layout, 12> sampling_layouts{{
+constexpr auto sampling_layouts = std::to_array<sampling_layout>({
     {0x11, 0x11},
     {0x21, 0x11},
     {0x12, 0x11},
@@ -37,7 +37,7 @@ constexpr std::array<sampling_layout, 12> sampling_layouts{{
     {0x41, 0x21},
     {0x14, 0x12},
     {0x44, 0x22},
-}};
+});
 
 /// Keeps the first failure of steps that all run.
 void note(Status& outcome, Status step) {
