@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "display/frame.hpp"
+#include "display/group_settings.hpp"
 #include "process/colour/lut.hpp"
 
 namespace qm {
@@ -53,7 +54,43 @@ Result<byte_table> gamma_table(double slope, double offset, double gamma) {
     return table;
 }
 
+/// Stores the changed settings unless the change fails.
+template <std::invocable<dspl_settings_record&> Change>
+Status change_settings(image_record& image, uint32_t group, Change&& change) {
+    dspl_settings_record record = dspl_settings_load(image, group);
+    QM_TRY(change(record));
+    dspl_settings_store(image, group, record);
+    return {};
+}
+
 }  // namespace
+
+void dspl_background_set(image_record& image, uint32_t group, const dspl_background& background) {
+    dspl_settings_record record = dspl_settings_load(image, group);
+    record.background.mode = background.mode;
+    record.background.pattern = background.pattern;
+    if (background.fill) record.background.fill = *background.fill;
+    dspl_settings_store(image, group, record);
+}
+
+Status dspl_dithering_set(image_record& image, uint32_t group, uint32_t dithering) {
+    return change_settings(image, group, [&](dspl_settings_record& record) -> Status {
+        if (method_of(dithering) > QM_DISPLAY_DEPTH_IMAGE) return fail(QM_ERR_DISPLAY_SETTING);
+        record.dithering = method_of(dithering) | (dithering & (QM_DISPLAY_DITHER_ALWAYS | QM_DISPLAY_DITHER_CUBE));
+        return {};
+    });
+}
+
+Status dspl_antialias_set(image_record& image, uint32_t group, const dspl_antialias& antialias) {
+    return change_settings(image, group, [&](dspl_settings_record& record) {
+        Status status;
+        if (method_of(antialias.method) > QM_ANTIALIAS_KEEP_ZEROS) status = fail(QM_ERR_DISPLAY_SETTING);
+        if (antialias.threshold < 0 || antialias.threshold > largest_threshold) status = fail(QM_ERR_DISPLAY_SETTING);
+        record.antialiasing = method_of(antialias.method) | (antialias.method & QM_ANTIALIAS_FIRST_ROW);
+        record.threshold = antialias.threshold;
+        return status;
+    });
+}
 
 QM_API int32_t QM_CALL QM_dspl_transparency_set(HQUIL image, uint32_t group, uint32_t flags, const QM_color* color,
                                                 HQUIL mask_image, const QM_rect_xywh* mask_rect,
@@ -78,10 +115,9 @@ QM_API int32_t QM_CALL QM_dspl_transparency_get(HQUIL image, uint32_t group, uin
 
 QM_API int32_t QM_CALL QM_dspl_background_set(HQUIL image, uint32_t group, uint32_t mode, const QM_color* color,
                                               QM_HBITMAP pattern) {
-    return change_display_settings(image, group, display_call::color_set, [&](auto& record) {
-        record.background.mode = mode;
-        record.background.pattern = pattern;
-        if (color) record.background.fill = *color;
+    return display_frame(image, display_call::color_set, [&](image_record& record) {
+        dspl_background_set(record, group,
+                            {.mode = mode, .fill = color ? std::optional(*color) : std::nullopt, .pattern = pattern});
     });
 }
 
@@ -138,11 +174,8 @@ QM_API int32_t QM_CALL QM_dspl_gamma_correction_set(HQUIL image, uint32_t group,
 }
 
 QM_API int32_t QM_CALL QM_dspl_dithering_set(HQUIL image, uint32_t group, uint32_t dithering) {
-    return change_display_settings(image, group, display_call::dithering_set, [&](auto& record) -> Status {
-        if (method_of(dithering) > QM_DISPLAY_DEPTH_IMAGE) return fail(QM_ERR_DISPLAY_SETTING);
-        record.dithering = method_of(dithering) | (dithering & (QM_DISPLAY_DITHER_ALWAYS | QM_DISPLAY_DITHER_CUBE));
-        return {};
-    });
+    return display_frame(image, display_call::dithering_set,
+                         [&](image_record& record) { return dspl_dithering_set(record, group, dithering); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_dithering_get(HQUIL image, uint32_t group, uint32_t* dithering) {
@@ -151,13 +184,8 @@ QM_API int32_t QM_CALL QM_dspl_dithering_get(HQUIL image, uint32_t group, uint32
 }
 
 QM_API int32_t QM_CALL QM_dspl_antialias_set(HQUIL image, uint32_t group, uint32_t antialiasing, int32_t threshold) {
-    return change_display_settings(image, group, display_call::antialias_set, [&](auto& record) {
-        Status status;
-        if (method_of(antialiasing) > QM_ANTIALIAS_KEEP_ZEROS) status = fail(QM_ERR_DISPLAY_SETTING);
-        if (threshold < 0 || threshold > largest_threshold) status = fail(QM_ERR_DISPLAY_SETTING);
-        record.antialiasing = method_of(antialiasing) | (antialiasing & QM_ANTIALIAS_FIRST_ROW);
-        record.threshold = threshold;
-        return status;
+    return display_frame(image, display_call::antialias_set, [&](image_record& record) {
+        return dspl_antialias_set(record, group, {.method = antialiasing, .threshold = threshold});
     });
 }
 

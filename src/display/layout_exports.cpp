@@ -1,5 +1,6 @@
 // The settings that decide where an image lands.
 #include "display/frame.hpp"
+#include "display/group_settings.hpp"
 #include "image/attributes.hpp"
 
 namespace qm {
@@ -13,105 +14,166 @@ bool is_alignment(uint32_t value) {
     return value / QM_ALIGN_CENTER <= QM_ALIGN_RIGHT / QM_ALIGN_CENTER && value % QM_ALIGN_CENTER <= QM_ALIGN_BOTTOM;
 }
 
-/// A refused value is reported and does not keep the others from being taken.
+/// A refused value is reported and does not keep the others from being taken; the first refusal is the answer.
 template <class T>
-void take_if(bool is_valid, T& field, const T& value) {
+void take_if(bool is_valid, T& field, const T& value, Status& outcome) {
     if (is_valid) {
         field = value;
-    } else {
-        fail(QM_ERR_OPTION).ignore();
+    } else if (const Status refused = fail(QM_ERR_OPTION); outcome.ok()) {
+        outcome = refused;
     }
 }
 
-void take_image_rect(rect_xywh& field, const rect_xywh& wanted, const bitmap_view& pixels) {
+void take_image_rect(rect_xywh& field, const rect_xywh& wanted, const bitmap_view& pixels, Status& outcome) {
     const rect_xywh clipped = rect_intersect(wanted, whole_rect(pixels));
-    take_if(rect_is_empty(wanted) || !rect_is_empty(clipped), field, clipped);
+    take_if(rect_is_empty(wanted) || !rect_is_empty(clipped), field, clipped, outcome);
+}
+
+display_ratio aspect_ratio(double aspect) {
+    return {truncated<uint32_t>(aspect * aspect_denominator), aspect_denominator};
 }
 
 }  // namespace
 
+void dspl_group_reset(image_record& image, uint32_t group) { image.display_groups.record_delete(group); }
+
+uint32_t dspl_free_group_get(image_record& image, uint32_t first) { return image.display_groups.record_new(first); }
+
+Status dspl_layout_set(image_record& image, uint32_t group, uint32_t which, const dspl_layout& wanted) {
+    Status outcome;
+    dspl_settings_record layout = dspl_settings_load(image, group);
+    if (which & QM_LAYOUT_IMAGE_RECT) take_image_rect(layout.image_rect, wanted.image_rect, image.pixels, outcome);
+    if (which & QM_LAYOUT_DEVICE_RECT) layout.device_rect = wanted.device_rect;
+    if (which & QM_LAYOUT_DRAWING_RECT) layout.drawing_rect = wanted.drawing_rect;
+    if (which & QM_LAYOUT_FIT) take_if(wanted.fit <= QM_FIT_ACTUAL_SIZE, layout.fit_mode, wanted.fit, outcome);
+    if (which & QM_LAYOUT_ALIGNMENT) {
+        take_if(is_alignment(wanted.alignment), layout.alignment, wanted.alignment, outcome);
+    }
+    if (which & QM_LAYOUT_STRETCH) take_if(wanted.stretch <= 1, layout.stretches, wanted.stretch, outcome);
+    if (which & QM_LAYOUT_ASPECT) take_if(wanted.aspect > 0, layout.aspect, aspect_ratio(wanted.aspect), outcome);
+    dspl_settings_store(image, group, layout);
+    return outcome;
+}
+
+dspl_layout dspl_layout_get(image_record& image, uint32_t group) {
+    const dspl_settings_record layout = dspl_settings_load(image, group);
+    return {.image_rect = layout.image_rect_or_whole(image.pixels),
+            .device_rect = layout.device_rect,
+            .drawing_rect = layout.drawing_rect,
+            .fit = layout.fit_mode,
+            .alignment = layout.alignment,
+            .stretch = layout.stretches,
+            .aspect = layout.aspect.value()};
+}
+
+Status dspl_orientation_set(image_record& image, uint32_t group, int32_t orientation) {
+    // Loaded first all the same: the first access to a group gives it the image's defaults.
+    dspl_settings_record record = dspl_settings_load(image, group);
+    if (!is_orientation(orientation)) return fail(QM_ERR_DISPLAY_ORIENTATION, orientation);
+    record.orientation = orientation;
+    dspl_settings_store(image, group, record);
+    return {};
+}
+
+int32_t dspl_orientation_get(image_record& image, uint32_t group) {
+    return dspl_settings_load(image, group).orientation;
+}
+
+void dspl_resolution_correction_set(image_record& image, uint32_t group, int32_t is_on) {
+    dspl_settings_record record = dspl_settings_load(image, group);
+    record.corrects_resolution = is_on;
+    dspl_settings_store(image, group, record);
+}
+
+int32_t dspl_resolution_correction_get(image_record& image, uint32_t group) {
+    return dspl_settings_load(image, group).corrects_resolution;
+}
+
+void dspl_mapping_set(image_record& image, uint32_t group, const dspl_mapping_change& change) {
+    dspl_settings_record record = dspl_settings_load(image, group);
+    record.mapping.mode = change.mode;
+    if (change.viewport) record.mapping.viewport = *change.viewport;
+    if (change.window) record.mapping.window = *change.window;
+    dspl_settings_store(image, group, record);
+}
+
 QM_API int32_t QM_CALL QM_dspl_grp_reset(HQUIL image, uint32_t group) {
     return display_frame(image, display_call::group_reset,
-                         [&](image_record& record) { record.display_groups.record_delete(group); });
+                         [&](image_record& record) { dspl_group_reset(record, group); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_free_grp_id_get(HQUIL image, uint32_t first, uint32_t* group) {
     return display_frame(image, display_call::free_group_get,
-                         [&](image_record& record) { write_optional(group, record.display_groups.record_new(first)); });
+                         [&](image_record& record) { write_optional(group, dspl_free_group_get(record, first)); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_layout_set(HQUIL image, uint32_t group, uint32_t which, const QM_rect_xywh* image_rect,
                                           const QM_rect_xywh* device_rect, const QM_rect_xywh* drawing_rect,
                                           uint32_t fit, uint32_t alignment, uint32_t stretch, double aspect) {
-    return display_frame(image, display_call::layout_set, [&](image_record& record) {
-        dspl_settings_record layout = dspl_settings_load(record, group);
-        if (which & QM_LAYOUT_IMAGE_RECT) take_image_rect(layout.image_rect, rect_or_none(image_rect), record.pixels);
-        if (which & QM_LAYOUT_DEVICE_RECT) layout.device_rect = rect_or_none(device_rect);
-        if (which & QM_LAYOUT_DRAWING_RECT) layout.drawing_rect = rect_or_none(drawing_rect);
-        if (which & QM_LAYOUT_FIT) take_if(fit <= QM_FIT_ACTUAL_SIZE, layout.fit_mode, fit);
-        if (which & QM_LAYOUT_ALIGNMENT) take_if(is_alignment(alignment), layout.alignment, alignment);
-        if (which & QM_LAYOUT_STRETCH) take_if(stretch <= 1, layout.stretches, stretch);
-        if (which & QM_LAYOUT_ASPECT) {
-            take_if(aspect > 0, layout.aspect, {truncated<uint32_t>(aspect * aspect_denominator), aspect_denominator});
-        }
-        dspl_settings_store(record, group, layout);
-    });
+    const dspl_layout layout{.image_rect = rect_or_none(image_rect),
+                             .device_rect = rect_or_none(device_rect),
+                             .drawing_rect = rect_or_none(drawing_rect),
+                             .fit = fit,
+                             .alignment = alignment,
+                             .stretch = stretch,
+                             .aspect = aspect};
+    return display_frame(image, display_call::layout_set,
+                         [&](image_record& record) { return dspl_layout_set(record, group, which, layout); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_layout_get(HQUIL image, uint32_t group, QM_rect_xywh* image_rect,
                                           QM_rect_xywh* device_rect, QM_rect_xywh* drawing_rect, uint32_t* fit,
                                           uint32_t* alignment, uint32_t* stretch, double* aspect) {
     return display_frame(image, display_call::layout_get, [&](image_record& record) {
-        const dspl_settings_record layout = dspl_settings_load(record, group);
-        write_optional(image_rect, layout.image_rect_or_whole(record.pixels));
+        const dspl_layout layout = dspl_layout_get(record, group);
+        write_optional(image_rect, layout.image_rect);
         write_optional(device_rect, layout.device_rect);
         write_optional(drawing_rect, layout.drawing_rect);
-        write_optional(fit, layout.fit_mode);
+        write_optional(fit, layout.fit);
         write_optional(alignment, layout.alignment);
-        write_optional(stretch, layout.stretches);
-        write_optional(aspect, layout.aspect.value());
+        write_optional(stretch, layout.stretch);
+        write_optional(aspect, layout.aspect);
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_orientation_set(HQUIL image, uint32_t group, int32_t orientation) {
-    return change_display_settings(image, group, display_call::orientation_set, [&](auto& record) -> Status {
-        if (!is_orientation(orientation)) return fail(QM_ERR_DISPLAY_ORIENTATION, orientation);
-        record.orientation = orientation;
-        return {};
-    });
+    return display_frame(image, display_call::orientation_set,
+                         [&](image_record& record) { return dspl_orientation_set(record, group, orientation); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_orientation_get(HQUIL image, uint32_t group, int32_t* orientation) {
-    return read_display_settings(image, group, display_call::orientation_get,
-                                 [&](const auto& record) { write_optional(orientation, record.orientation); });
+    return display_frame(image, display_call::orientation_get, [&](image_record& record) {
+        write_optional(orientation, dspl_orientation_get(record, group));
+    });
 }
 
 QM_API int32_t QM_CALL QM_dspl_PPM_correct_set(HQUIL image, uint32_t group, int32_t is_on) {
-    return change_display_settings(image, group, display_call::correction_set,
-                                   [&](auto& record) { record.corrects_resolution = is_on; });
+    return display_frame(image, display_call::correction_set,
+                         [&](image_record& record) { dspl_resolution_correction_set(record, group, is_on); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_PPM_correct_get(HQUIL image, uint32_t group, int32_t* is_on) {
     return display_frame(image, display_call::correction_get, [&](image_record& record) {
-        if (is_on) *is_on = dspl_settings_load(record, group).corrects_resolution;
+        write_optional(is_on, dspl_resolution_correction_get(record, group));
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_mapmode_set(HQUIL image, uint32_t group, int32_t mode, const QM_rect_xywh* viewport,
                                            const QM_rect_xywh* window) {
-    return change_display_settings(image, group, display_call::mapmode_set, [&](auto& record) {
-        record.mapping.mode = mode;
-        if (viewport) record.mapping.viewport = *viewport;
-        if (window) record.mapping.window = *window;
-    });
+    const dspl_mapping_change change{.mode = mode,
+                                     .viewport = viewport ? std::optional(*viewport) : std::nullopt,
+                                     .window = window ? std::optional(*window) : std::nullopt};
+    return display_frame(image, display_call::mapmode_set,
+                         [&](image_record& record) { dspl_mapping_set(record, group, change); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_mapmode_get(HQUIL image, uint32_t group, int32_t* mode, QM_rect_xywh* viewport,
                                            QM_rect_xywh* window) {
-    return read_display_settings(image, group, display_call::mapmode_get, [&](const auto& record) {
-        write_optional(mode, record.mapping.mode);
-        write_optional(viewport, record.mapping.viewport);
-        write_optional(window, record.mapping.window);
+    return display_frame(image, display_call::mapmode_get, [&](image_record& record) {
+        const coordinate_mapping mapping = dspl_settings_load(record, group).mapping;
+        write_optional(mode, mapping.mode);
+        write_optional(viewport, mapping.viewport);
+        write_optional(window, mapping.window);
     });
 }
 

@@ -179,6 +179,16 @@ dspl_scroll_state dspl_scroll_to(const display_view& view, QM_point position) {
     });
 }
 
+dspl_scroll_state dspl_scroll_set(const display_view& view, const dspl_scroll_settings& scrolling) {
+    dspl_settings_record stored = dspl_settings_load(view.image, view.group);
+    dspl_scroll_state stepped = dspl_scroll_state_get(view, dspl_settings_prepare(view));
+    stepped.horizontal.page = scrolling.horizontal_step;
+    stepped.vertical.page = scrolling.vertical_step;
+    stored.scroll_flags = scrolling.flags;
+    dspl_settings_and_scroll_store(view.image, view.group, stored, stepped);
+    return stepped;
+}
+
 QM_API int32_t QM_CALL QM_dspl_scroll_handle(HQUIL image, uint32_t group, QM_HWND window, int32_t bar, int32_t code,
                                              int32_t /*position*/, QM_scroll_state* state) {
     return display_frame(image, display_call::scroll_handle, [&](image_record& record) {
@@ -196,14 +206,9 @@ QM_API int32_t QM_CALL QM_dspl_scroll_to(HQUIL image, uint32_t group, QM_HWND wi
 QM_API int32_t QM_CALL QM_dspl_scroll_set(HQUIL image, uint32_t group, QM_HWND window, uint32_t flags,
                                           int32_t horizontal_step, int32_t vertical_step, QM_scroll_state* state) {
     return display_frame(image, display_call::scroll_set, [&](image_record& record) {
-        const display_view view{record, group, window};
-        dspl_settings_record stored = dspl_settings_load(record, group);
-        dspl_scroll_state stepped = dspl_scroll_state_get(view, dspl_settings_prepare(view));
-        stepped.horizontal.page = horizontal_step;
-        stepped.vertical.page = vertical_step;
-        stored.scroll_flags = flags;
-        dspl_settings_and_scroll_store(record, group, stored, stepped);
-        write_optional(state, stepped);
+        const dspl_scroll_settings scrolling{
+            .flags = flags, .horizontal_step = horizontal_step, .vertical_step = vertical_step};
+        write_optional(state, dspl_scroll_set({record, group, window}, scrolling));
     });
 }
 

@@ -19,4 +19,13 @@ bool dspl_scroll_bars_update(const display_view& view, uint32_t flags, const dsp
 dspl_scroll_state dspl_scroll_message(const display_view& view, int32_t bar, int32_t code);
 dspl_scroll_state dspl_scroll_to(const display_view& view, QM_point position);
 
+struct dspl_scroll_settings {
+    uint32_t flags = QM_SCROLL_DEFAULT;
+    int32_t horizontal_step = 0;
+    int32_t vertical_step = 0;
+};
+
+/// Stores the QM_SCROLL_ flags and the steps, and returns the state that they give. Nothing scrolls.
+dspl_scroll_state dspl_scroll_set(const display_view& view, const dspl_scroll_settings& scrolling);
+
 }  // namespace qm

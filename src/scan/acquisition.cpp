@@ -6,6 +6,7 @@
 #include "os/file.hpp"
 #include "pipeline/registry.hpp"
 #include "pipeline/save.hpp"
+#include "scan/acquire.hpp"
 #include "scan/capabilities.hpp"
 #include "scan/negotiation.hpp"
 #include "scan/page_names.hpp"
@@ -387,11 +388,12 @@ int32_t message_hook(TW_state& state, void* message) {
 
 }  // namespace
 
+Status scan_acquire(QM_HWND window, bool show_interface, HQUIL* image) {
+    return with_twain_state([&](TW_state& state) { return acquire_one(state, window, show_interface, image); });
+}
+
 QM_API int32_t QM_CALL QM_scan_acquire(QM_HWND window, int32_t show_interface, HQUIL* image) {
-    return framed([&] {
-        return with_twain_state(
-            [&](TW_state& state) { return acquire_one(state, window, show_interface != 0, image); });
-    });
+    return framed([&] { return scan_acquire(window, show_interface != 0, image); });
 }
 
 QM_API int32_t QM_CALL QM_scan_pages(QM_HWND window, const char* pattern, int32_t format, int32_t show_interface) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/frame.hpp"
+#include "scan/acquire.hpp"
 #include "scan/session.hpp"
 
 namespace qm {
@@ -150,8 +151,12 @@ Status manager_version_get(int32_t* major, int32_t* minor) {
 
 }  // namespace
 
+Status scan_source_select(QM_HWND window) {
+    return with_twain_state([&](TW_state& state) { return source_select(state, window); });
+}
+
 QM_API int32_t QM_CALL QM_scan_source_select(QM_HWND window) {
-    return framed([&] { return with_twain_state([&](TW_state& state) { return source_select(state, window); }); });
+    return framed([&] { return scan_source_select(window); });
 }
 
 QM_API int32_t QM_CALL QM_scan_get_default_DS(QM_HWND window, char* name) {
