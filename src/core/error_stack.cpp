@@ -131,6 +131,8 @@ int32_t iQM_err_error_check(std::optional<int32_t> level) {
     return static_cast<int32_t>(std::ranges::count(stack.records, *level, &err_record::level));
 }
 
+bool error_stack_holds_error() { return iQM_err_error_check() > 0; }
+
 std::optional<err_record> iQM_err_record_get(std::optional<int32_t> level, int32_t index) {
     err_stack& stack = the_stack();
     const std::scoped_lock lock(stack.mutex);

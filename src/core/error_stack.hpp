@@ -58,6 +58,10 @@ void iQM_error_clear();
 /// The number of records of a level, or of all levels.
 int32_t iQM_err_error_check(std::optional<int32_t> level = QM_LEVEL_ERROR);
 
+/// Whether the stack holds an error, whoever pushed it. Some windows start nothing and paint nothing while it does, so
+/// that an error the caller has still to read is not buried. A step learns of its own failure from its Status.
+bool error_stack_holds_error();
+
 /// The index-th record of a level, or of all levels.
 std::optional<err_record> iQM_err_record_get(std::optional<int32_t> level, int32_t index);
 

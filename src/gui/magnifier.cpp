@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "core/arithmetic.hpp"
+#include "core/error_stack.hpp"
 #include "core/frame.hpp"
 #include "core/memory.hpp"
 #include "core/settings.hpp"
+#include "display/group_settings.hpp"
+#include "display/scrolling.hpp"
+#include "display/win32/render.hpp"
 #include "gui/mouse_track.hpp"
 #include "gui/resources.hpp"
 #include "gui/tool_view.hpp"
@@ -77,27 +81,31 @@ int32_t popup_magnification() { return static_cast<uint16_t>(settings.magnifier.
 
 int32_t window_magnification(HWND window) { return GetScrollPos(window, SB_VERT) + 1; }
 
-/// The own group copies the image window group's image rectangle and orientation, and never scrolls by itself.
-void prepare_own_group(const magnified_view& view) {
-    if (!view.own.is_held()) return;
+/// The own group copies the image window group's image rectangle and orientation, and never scrolls by itself. A
+/// setting that cannot be copied is reported, and the others are made all the same.
+Status prepare_own_group(const magnified_view& view) {
+    image_record* record = find_image(view.image);
+    if (!record || !view.own.is_held()) return {};
     const uint32_t own = view.own.id();
-    const rect_xywh image_rect = group_image_rect(view.image, view.group);
-    QM_dspl_orientation_set(view.image, own, group_orientation(view.image, view.group));
-    QM_dspl_layout_set(view.image, own, QM_LAYOUT_IMAGE_RECT | QM_LAYOUT_STRETCH, &image_rect, nullptr, nullptr, 0, 0,
-                       1, 0);
-    QM_dspl_scroll_set(view.image, own, nullptr, QM_SCROLL_HORIZONTAL_MANUAL | QM_SCROLL_VERTICAL_MANUAL, 0, 0,
-                       nullptr);
-    QM_dspl_scroll_to(view.image, own, nullptr, 0, 0, nullptr);
+    const display_view own_view{*record, own};
+    const Status oriented = dspl_orientation_set(*record, own, group_orientation(view.image, view.group));
+    const Status image_rect_taken =
+        dspl_layout_set(*record, own, QM_LAYOUT_IMAGE_RECT | QM_LAYOUT_STRETCH,
+                        {.image_rect = group_image_rect(view.image, view.group), .stretch = 1});
+    dspl_scroll_set(own_view, {.flags = QM_SCROLL_HORIZONTAL_MANUAL | QM_SCROLL_VERTICAL_MANUAL});
+    dspl_scroll_to(own_view, {0, 0});
+    return oriented.failed() ? oriented : image_rect_taken;
 }
 
-void paint_magnified(HWND window, HDC context, const magnified_view& view, int32_t magnification, bool is_popup) {
-    if (iQM_err_error_check() > 0 || !is_valid_image(view.image) || !view.own.is_held()) return;
+/// Paints nothing while the stack holds an error, so that a view whose group could not be prepared shows no wrong
+/// part of the image.
+Status paint_magnified(HWND window, HDC context, const magnified_view& view, int32_t magnification, bool is_popup) {
+    image_record* record = find_image(view.image);
+    if (error_stack_holds_error() || !record || !view.own.is_held()) return {};
     const rect_xywh placed = image_placement(view.image, view.group, view.image_window);
     RECT client{};
     GetClientRect(window, &client);
-    uint32_t alignment = 0;
-    QM_dspl_layout_get(view.image, view.group, nullptr, nullptr, nullptr, nullptr, &alignment, nullptr, nullptr);
-    const bool is_centred = alignment == both_axes_centred;
+    const bool is_centred = dspl_layout_get(*record, view.group).alignment == both_axes_centred;
 
     const int64_t scaled_width = int64_t{magnification} * placed.width;
     const int64_t scaled_height = int64_t{magnification} * placed.height;
@@ -106,9 +114,9 @@ void paint_magnified(HWND window, HDC context, const magnified_view& view, int32
         magnified_offset(placed.y, view.tracked.y, magnification, client.bottom, scaled_height, !is_popup, is_centred),
         saturated<int32_t>(scaled_width + 1), saturated<int32_t>(scaled_height + 1)};
     const uint32_t own = view.own.id();
-    QM_dspl_layout_set(view.image, own, QM_LAYOUT_DEVICE_RECT, nullptr, &device, nullptr, 0, 0, 0, 0);
-    QM_dspl_scroll_to(view.image, own, nullptr, 0, 0, nullptr);
-    QM_dspl_image_draw(view.image, own, window, context, nullptr);
+    QM_TRY(dspl_layout_set(*record, own, QM_LAYOUT_DEVICE_RECT, {.device_rect = device}));
+    dspl_scroll_to({*record, own}, {0, 0});
+    return dspl_image_render({*record, own, window, context});
 }
 
 void outline_popup(HWND popup, HDC context) {
@@ -194,7 +202,8 @@ public:
 private:
     Status on_starting() override {
         view_.own.hold(view_.image, view_.group);
-        prepare_own_group(view_);
+        // What could not be copied stays on the stack, and the popup then paints nothing.
+        prepare_own_group(view_).ignore();
 
         const int32_t width = settings.magnifier.width;
         const int32_t height = settings.magnifier.height;
@@ -254,15 +263,17 @@ magnifier_record* find_magnifier(HWND window) {
     return find_word_record<magnifier_record>(window, gui_class::magnifier);
 }
 
-void magnifier_refresh(magnifier_record& record, HQUIL image, uint32_t group) {
+/// The window shows and repaints also when its group could not copy every setting.
+Status magnifier_refresh(magnifier_record& record, HQUIL image, uint32_t group) {
     magnified_view& view = record.view;
     view.image = image;
     view.group = group;
     view.own.hold(image, group);
-    prepare_own_group(view);
+    const Status prepared = prepare_own_group(view);
     view.tracked = image_corner(image, group, view.image_window);
     ShowWindow(record.window, SW_SHOW);
     repaint_now(record.window, false);
+    return prepared;
 }
 
 Status magnifier_create(HQUIL image, uint32_t group, HWND image_window, const char* title,
@@ -276,7 +287,7 @@ Status magnifier_create(HQUIL image, uint32_t group, HWND image_window, const ch
     record->view.image_window = image_window;
     SetScrollRange(record->window, SB_VERT, 0, magnification_bar_max, FALSE);
     SetScrollPos(record->window, SB_VERT, magnification_bar_start, FALSE);
-    QM_TRY(fill_or_destroy(record->window, [&] { magnifier_refresh(*record, image, group); }));
+    QM_TRY(fill_or_destroy(record->window, [&] { return magnifier_refresh(*record, image, group); }));
     write_optional(output, record->window);
     return {};
 }
@@ -351,7 +362,8 @@ LRESULT CALLBACK magnifier_window_procedure(HWND window, UINT message, WPARAM w,
         case WM_DESTROY: destroy(window, record); return 0;
         case WM_PAINT: {
             const paint_scope context(window);
-            if (record) paint_magnified(window, context, record->view, window_magnification(window), false);
+            // What failed stays on the stack for the caller; the window has nothing else to tell.
+            if (record) paint_magnified(window, context, record->view, window_magnification(window), false).ignore();
             return 0;
         }
         case WM_CLOSE:
@@ -367,9 +379,10 @@ LRESULT CALLBACK magnifier_popup_procedure(HWND window, UINT message, WPARAM w, 
         case WM_PAINT: {
             const paint_scope context(window);
             const auto* view = find_word_record<const magnified_view>(window, gui_class::magnifier_popup);
-            if (view) {
-                paint_magnified(window, context, *view, popup_magnification(), true);
-                if (iQM_err_error_check() == 0) outline_popup(window, context);
+            // A popup that could not paint its view is not outlined either.
+            if (view && paint_magnified(window, context, *view, popup_magnification(), true).ok() &&
+                !error_stack_holds_error()) {
+                outline_popup(window, context);
             }
             return 0;
         }
@@ -390,7 +403,8 @@ QM_API int32_t QM_CALL QM_GUI_magnify_window_create(HQUIL image, uint32_t group,
 
 QM_API int32_t QM_CALL QM_GUI_magnify_update(HQUIL image, uint32_t group, QM_HWND window) {
     return qm::framed(image, [&](qm::image_record&) {
-        if (qm::magnifier_record* record = qm::find_magnifier(window)) qm::magnifier_refresh(*record, image, group);
+        qm::magnifier_record* record = qm::find_magnifier(window);
+        return record ? qm::magnifier_refresh(*record, image, group) : qm::Status{};
     });
 }
 

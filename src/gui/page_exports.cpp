@@ -26,22 +26,29 @@ int32_t register_callback(QM_HWND window, registered<Callback> page_window_recor
     return with_record(window, [&](page_window_record& record) { record.*slot = {function, user}; });
 }
 
+/// Makes the window, and gives it to the caller only when it is whole.
+
+Status page_window_hand_out(HWND parent, uint32_t group, DWORD style, const char* title, int32_t x, int32_t y,
+                            int32_t width, int32_t height, HWND* window) {
+    const HWND made = QM_TRY(page_window_create(parent, group, style, title, x, y, width, height));
+    write_optional(window, made);
+    return {};
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_GUI_page_window_create(QM_HWND parent, uint32_t group, const char* title, int32_t x,
                                                  int32_t y, int32_t width, int32_t height, QM_HWND* window) {
-    return QM_GUI_page_window_create_ex(parent, group, WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, title, x, y,
-                                        width, height, window);
+    return framed([&] {
+        return page_window_hand_out(parent, group, WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, title, x, y, width,
+                                    height, window);
+    });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_window_create_ex(QM_HWND parent, uint32_t group, uint32_t style, const char* title,
                                                     int32_t x, int32_t y, int32_t width, int32_t height,
                                                     QM_HWND* window) {
-    return framed([&]() -> Status {
-        const HWND made = QM_TRY(page_window_create(parent, group, style, title, x, y, width, height));
-        write_optional(window, made);
-        return {};
-    });
+    return framed([&] { return page_window_hand_out(parent, group, style, title, x, y, width, height, window); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_update(QM_HWND window) {

@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "core/error_stack.hpp"
+#include "display/group_settings.hpp"
+#include "display/win32/render.hpp"
 #include "gui/page_drawing.hpp"
 #include "gui/page_window.hpp"
 #include "gui/strip_resources.hpp"
@@ -11,7 +12,6 @@
 #include "os/file.hpp"
 #include "pipeline/file_info.hpp"
 #include "pipeline/load.hpp"
-#include "quillmark/display.h"
 
 namespace qm {
 namespace {
@@ -19,32 +19,34 @@ namespace {
 enum class thumbnail_kind { screen, drag_picture };
 
 /// The settings under which a page's thumbnail is rendered: fitted to the thumbnail, with a white background around.
-void prepare_group(HQUIL image, uint32_t group, page_thumbnail_size size, int32_t threshold) {
-    const QM_rect_xywh whole{0, 0, size.width, size.height};
-    QM_dspl_antialias_set(image, group, QM_ANTIALIAS_GRAY, threshold);
-    const QM_color white{255, 255, 255};
-    QM_dspl_background_set(image, group, QM_BACKGROUND_UNDER | QM_BACKGROUND_AROUND, &white, nullptr);
-    QM_dspl_dithering_set(image, group, QM_DISPLAY_DITHER_ALWAYS);
-    QM_dspl_layout_set(image, group, QM_LAYOUT_DRAWING_RECT, nullptr, nullptr, &whole, 0, 0, 0, 0);
+/// None can be refused but the window's own threshold, which is then left as the page had it.
+void prepare_group(image_record& image, uint32_t group, page_thumbnail_size size, int32_t threshold) {
+    dspl_antialias_set(image, group, {.method = QM_ANTIALIAS_GRAY, .threshold = threshold}).ignore();
+    dspl_background_set(image, group,
+                        {.mode = QM_BACKGROUND_UNDER | QM_BACKGROUND_AROUND, .fill = color{255, 255, 255}});
+    dspl_dithering_set(image, group, QM_DISPLAY_DITHER_ALWAYS).ignore();
+    dspl_layout_set(image, group, QM_LAYOUT_DRAWING_RECT, {.drawing_rect = {0, 0, size.width, size.height}}).ignore();
 }
 
-gdi_object<HBITMAP> render_thumbnail(const page_window_record& record, HQUIL image, thumbnail_kind kind) {
+gdi_object<HBITMAP> render_thumbnail(const page_window_record& record, HQUIL handle, thumbnail_kind kind) {
     const window_context screen(record.window);
     if (!screen) return {};
     const page_thumbnail_size size = record.size;
-    const bool is_valid = find_image(image) != nullptr;
-    if (is_valid) {
-        const QM_rect_xywh fitted{0, 0, size.width + 1, size.height + 1};
-        QM_dspl_layout_set(image, record.group, QM_LAYOUT_DEVICE_RECT, nullptr, &fitted, nullptr, 0, 0, 0, 0);
+    image_record* image = find_image(handle);
+    if (image) {
+        dspl_layout_set(*image, record.group, QM_LAYOUT_DEVICE_RECT,
+                        {.device_rect = {0, 0, size.width + 1, size.height + 1}})
+            .ignore();
     }
     gdi_object<HBITMAP> bitmap(kind == thumbnail_kind::screen ? CreateCompatibleBitmap(screen, size.width, size.height)
                                                               : CreateBitmap(size.width, size.height, 1, 1, nullptr));
     if (!bitmap) return {};
     const memory_context drawing(screen, bitmap.get());
     if (!drawing) return {};
-    if (is_valid) {
-        prepare_group(image, record.group, size, record.threshold);
-        QM_dspl_image_draw(image, record.group, nullptr, drawing, nullptr);
+    if (image) {
+        prepare_group(*image, record.group, size, record.threshold);
+        // A page that cannot be drawn keeps what the bitmap shows; its errors stay on the stack for the caller.
+        dspl_image_render({*image, record.group, nullptr, drawing}).ignore();
     } else {
         const RECT all{0, 0, size.width, size.height};
         FillRect(drawing, &all, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
@@ -82,9 +84,10 @@ Status insert_entry(page_window_record& record, HQUIL image, int32_t position, p
     page_input_cancel(record);
 
     page_entry entry{.image = image, .serial = record.next_serial++};
-    if (settings == page_settings::applied && find_image(image)) {
-        QM_dspl_PPM_correct_set(image, record.group, 1);
-        QM_dspl_antialias_set(image, record.group, QM_ANTIALIAS_GRAY, record.threshold);
+    if (image_record* shown = find_image(image); shown && settings == page_settings::applied) {
+        dspl_resolution_correction_set(*shown, record.group, 1);
+        // A refused threshold is reported and the page is inserted all the same.
+        dspl_antialias_set(*shown, record.group, {.method = QM_ANTIALIAS_GRAY, .threshold = record.threshold}).ignore();
     }
     entry.thumbnail = render_thumbnail(record, image, thumbnail_kind::screen);
     entry.bitmap_width = record.size.width;
@@ -138,7 +141,7 @@ Status page_remove(HWND window, int32_t page) {
     const HQUIL image = leaving.image;
     const bool is_destroying = record->is_destroying;
     if (!std::exchange(leaving.is_leaving, true)) {
-        if (find_image(image)) QM_dspl_grp_reset(image, record->group);
+        if (image_record* shown = find_image(image)) dspl_group_reset(*shown, record->group);
         if (const auto on_delete = record->on_delete; on_delete.function) {
             on_delete.function(on_delete.user, window, image, page, is_destroying);
             record = find_page_record(window);

@@ -5,6 +5,9 @@
 
 #include "core/frame.hpp"
 #include "core/memory.hpp"
+#include "display/group_settings.hpp"
+#include "display/scrolling.hpp"
+#include "display/win32/render.hpp"
 #include "gui/mouse_track.hpp"
 #include "gui/resources.hpp"
 #include "gui/tool_view.hpp"
@@ -79,7 +82,8 @@ void notify(const pan_record& record, HWND window) {
 void pan_refresh(pan_record& record, HQUIL image, uint32_t group, bool is_full) {
     record.image = image;
     record.group = group;
-    if (!is_valid_image(image)) {
+    image_record* followed = find_image(image);
+    if (!followed) {
         record.own.release();
         record.marker = {};
         repaint_now(record.window, true);
@@ -89,12 +93,13 @@ void pan_refresh(pan_record& record, HQUIL image, uint32_t group, bool is_full) 
     record.own.hold(image, group);
     const uint32_t own = record.own.id();
 
+    // Neither setting can be refused: the orientation comes from another group, the antialiasing is fixed.
     const int32_t orientation = group_orientation(image, group);
     if (orientation != group_orientation(image, own)) {
-        QM_dspl_orientation_set(image, own, orientation);
+        dspl_orientation_set(*followed, own, orientation).ignore();
         is_full = true;
     }
-    QM_dspl_antialias_set(image, own, pan_antialiasing, pan_antialias_threshold);
+    dspl_antialias_set(*followed, own, {.method = pan_antialiasing, .threshold = pan_antialias_threshold}).ignore();
     if (is_full) {
         repaint_now(record.window, false);
         return;
@@ -122,10 +127,12 @@ void centre_on(pan_record& record, POINT point) {
     target.x -= area.width / 2;
     target.y -= area.height / 2;
     const rect_xywh placement = image_placement(image, group, record.image_window);
-    QM_scroll_state state{};
-    QM_dspl_scroll_get(image, group, record.image_window, nullptr, &state);
-    QM_dspl_scroll_to(image, group, record.image_window, state.horizontal.minimum + target.x - placement.x,
-                      state.vertical.minimum + target.y - placement.y, nullptr);
+    if (image_record* shown = find_image(image)) {
+        const display_view view{*shown, group, record.image_window};
+        const dspl_scroll_state state = dspl_scroll_state_get(view, dspl_settings_prepare(view));
+        dspl_scroll_to(
+            view, {state.horizontal.minimum + target.x - placement.x, state.vertical.minimum + target.y - placement.y});
+    }
     pan_refresh(record, image, group, false);
     notify(record, record.window);
     record.last = point;
@@ -149,11 +156,11 @@ private:
     }
 
     void follow(POINT point) override {
-        if (is_valid_image(image_)) {
-            QM_scroll_state state{};
-            QM_dspl_scroll_get(image_, group_, window(), nullptr, &state);
-            QM_dspl_scroll_to(image_, group_, window(), state.horizontal.position + last_.x - point.x,
-                              state.vertical.position + last_.y - point.y, nullptr);
+        if (image_record* image = find_image(image_)) {
+            const display_view view{*image, group_, window()};
+            const dspl_scroll_state state = dspl_scroll_state_get(view, dspl_settings_prepare(view));
+            dspl_scroll_to(
+                view, {state.horizontal.position + last_.x - point.x, state.vertical.position + last_.y - point.y});
         }
         if (owner_) {
             pan_refresh(*owner_, owner_->image, owner_->group, false);
@@ -183,11 +190,13 @@ void paint(HWND window, pan_record* record) {
     const paint_scope context(window);
     RECT clip{};
     GetClipBox(context, &clip);
-    if (!record || !is_valid_image(record->image) || !record->own.is_held()) {
+    image_record* image = record ? find_image(record->image) : nullptr;
+    if (!image || !record->own.is_held()) {
         FillRect(context, &clip, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
         return;
     }
-    QM_dspl_image_draw(record->image, record->own.id(), window, context, nullptr);
+    // What failed stays on the stack for the caller; the mark is drawn all the same.
+    dspl_image_render({*image, record->own.id(), window, context}).ignore();
     record->marker = view_in_pan(*record);
     RECT shown{};
     IntersectRect(&shown, &record->marker, &clip);
@@ -281,8 +290,10 @@ LRESULT CALLBACK pan_window_procedure(HWND window, UINT message, WPARAM w, LPARA
 
 QM_API int32_t QM_CALL QM_GUI_pan_window_create(HQUIL image, uint32_t group, QM_HWND image_window, const char* title,
                                                 int32_t x, int32_t y, int32_t width, int32_t height, QM_HWND* window) {
-    return QM_GUI_pan_window_create_ex(image, group, image_window, image_window, WS_OVERLAPPEDWINDOW, title, x, y,
-                                       width, height, window);
+    return qm::framed([&] {
+        return qm::pan_window_create(image, group, image_window, image_window, WS_OVERLAPPEDWINDOW, title,
+                                     {x, y, width, height}, window);
+    });
 }
 
 QM_API int32_t QM_CALL QM_GUI_pan_window_create_ex(HQUIL image, uint32_t group, QM_HWND parent, QM_HWND image_window,

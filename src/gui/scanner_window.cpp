@@ -10,6 +10,7 @@
 #include "gui/window_frame.hpp"
 #include "image/image.hpp"
 #include "quillmark/scan.h"
+#include "scan/acquire.hpp"
 
 namespace qm {
 namespace {
@@ -28,12 +29,15 @@ int32_t page_count(HWND page_window) {
 }
 
 /// One acquisition, appended to the page window. False when it gave no image. The output is emptied first, as the
-/// acquisition deletes an image that it finds there.
+/// acquisition deletes an image that it finds there. Each acquisition starts on a clear stack, as a caller's own
+/// would, so that what is left on it afterwards is this one's story and the page window's.
 bool acquire_page(HWND window) {
     scanner_window_record* record = find_scanner_record(window);
     if (!record) return false;
     HQUIL acquired = nullptr;
-    QM_scan_acquire(window, record->settings.use_interface, &acquired);
+    iQM_error_clear();
+    // A failure stays on the stack for the caller, and shows here as no image.
+    guarded([&] { return scan_acquire(window, record->settings.use_interface != 0, &acquired); }).ignore();
     image_record* found = find_image(acquired);
     if (!found) return false;
     owned_image image(found);
@@ -56,6 +60,12 @@ void pages_acquire(HWND window) {
     for (int32_t page = 0; page < pages; ++page) {
         if (!acquire_page(window)) return;
     }
+}
+
+/// The manager's dialog, on a clear stack as a caller's own would have it; what failed is left there for the caller.
+void source_select(HWND window) {
+    iQM_error_clear();
+    guarded([&] { return scan_source_select(window); }).ignore();
 }
 
 void settings_after_dialog(HWND window, WORD dialog) {
@@ -118,7 +128,7 @@ void scanner_command_run(HWND window, WORD command) {
     scanner_window_record* record = find_scanner_record(window);
     if (!record) return;
     switch (command) {
-        case command_select_source: QM_scan_source_select(window); break;
+        case command_select_source: source_select(window); break;
         case command_acquire_one: acquire_page(window); break;
         case command_acquire_pages: pages_acquire(window); break;
         case command_use_interface: record->settings.use_interface = record->settings.use_interface ? 0 : 1; break;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/error_stack.hpp"
 #include "core/instance.hpp"
+#include "display/group_settings.hpp"
 #include "display/win32/render.hpp"
 #include "image/image.hpp"
 
@@ -27,9 +27,7 @@ rect_xywh drawing_area(HQUIL image, uint32_t group, HWND window) {
     GetClientRect(window, &client);
     rect_xywh area{0, 0, client.right, client.bottom};
     rect_xywh drawing{};
-    if (is_valid_image(image)) {
-        QM_dspl_layout_get(image, group, nullptr, nullptr, &drawing, nullptr, nullptr, nullptr, nullptr);
-    }
+    if (image_record* record = find_image(image)) drawing = dspl_layout_get(*record, group).drawing_rect;
     if (!rect_is_empty(drawing)) {
         const int32_t left = std::max(area.x, drawing.x);
         const int32_t top = std::max(area.y, drawing.y);
@@ -42,48 +40,50 @@ rect_xywh drawing_area(HQUIL image, uint32_t group, HWND window) {
 }
 
 rect_xywh group_image_rect(HQUIL image, uint32_t group) {
-    rect_xywh area{};
-    if (is_valid_image(image)) {
-        QM_dspl_layout_get(image, group, &area, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
-    return area;
+    image_record* record = find_image(image);
+    return record ? dspl_layout_get(*record, group).image_rect : rect_xywh{};
 }
 
 int32_t group_orientation(HQUIL image, uint32_t group) {
-    int32_t orientation = QM_ORIENTATION_TOP_LEFT;
-    if (is_valid_image(image)) QM_dspl_orientation_get(image, group, &orientation);
-    return orientation;
+    image_record* record = find_image(image);
+    return record ? dspl_orientation_get(*record, group) : QM_ORIENTATION_TOP_LEFT;
 }
 
 void device_to_image(HQUIL image, uint32_t group, HWND window, QM_point* points, int32_t count) {
-    if (is_valid_image(image)) QM_dspl_device_to_image(image, group, window, nullptr, points, count);
+    if (image_record* record = find_image(image)) {
+        dspl_device_to_image(dspl_geometry({*record, group, window}), std::span(points, std::max(count, 0)));
+    }
 }
 
 void image_to_device(HQUIL image, uint32_t group, HWND window, QM_point* points, int32_t count) {
-    if (is_valid_image(image)) QM_dspl_image_to_device(image, group, window, nullptr, points, count);
+    if (image_record* record = find_image(image)) {
+        dspl_image_to_device(dspl_geometry({*record, group, window}), std::span(points, std::max(count, 0)));
+    }
 }
 
 void own_display_group::hold(HQUIL image, uint32_t avoided) {
     if (image == image_ && is_valid_image(image)) return;
     release();
-    if (!is_valid_image(image)) return;
+    image_record* record = find_image(image);
+    if (!record) return;
     uint32_t id = 0;
-    const error_mark mark;
-    QM_dspl_free_grp_id_get(image, 1, &id);
-    if (mark.status().failed()) return;
-    if (id == avoided) {
-        // Reserved while the other is taken, so that the next free one is another.
-        uint32_t next = 0;
-        QM_dspl_free_grp_id_get(image, id + 1, &next);
-        QM_dspl_grp_reset(image, id);
-        id = next;
-    }
+    // A group that cannot be reserved for lack of memory leaves the window without one, as for an invalid image.
+    const Status reserved = guarded([&] {
+        id = dspl_free_group_get(*record, 1);
+        if (id == avoided) {
+            // Reserved while the other is taken, so that the next free one is another.
+            const uint32_t next = dspl_free_group_get(*record, id + 1);
+            dspl_group_reset(*record, id);
+            id = next;
+        }
+    });
+    if (reserved.failed()) return;
     image_ = image;
     id_ = id;
 }
 
 void own_display_group::release() {
-    if (image_ && is_valid_image(image_)) QM_dspl_grp_reset(image_, id_);
+    if (image_record* record = find_image(image_)) dspl_group_reset(*record, id_);
     image_ = nullptr;
     id_ = 0;
 }
