@@ -97,22 +97,26 @@ void register_class(const class_row& row) {
 
 const char* gui_class_name(gui_class id) { return row_of(id).name; }
 
+// Steps of attach and detach, which count the errors as an export's frame does.
+
 int32_t GUI_classes_register() {
-    bool skips_companion = false;
-    for (const class_row& row : class_table) {
-        if (row.is_companion && skips_companion) continue;
-        skips_companion = class_exists(row);
-        if (!skips_companion) register_class(row);
-    }
-    return iQM_err_error_check();
+    return unframed([] {
+        bool skips_companion = false;
+        for (const class_row& row : class_table) {
+            if (row.is_companion && skips_companion) continue;
+            skips_companion = class_exists(row);
+            if (!skips_companion) register_class(row);
+        }
+    });
 }
 
 int32_t GUI_classes_unregister() {
-    const HINSTANCE module = library_module();
-    for (const class_row& row : class_table) {
-        if (!UnregisterClassA(row.name, module)) fail(QM_ERR_CLASS_UNREGISTER, module).ignore();
-    }
-    return iQM_err_error_check();
+    return unframed([] {
+        const HINSTANCE module = library_module();
+        for (const class_row& row : class_table) {
+            if (!UnregisterClassA(row.name, module)) fail(QM_ERR_CLASS_UNREGISTER, module).ignore();
+        }
+    });
 }
 
 bool is_window_of(HWND window, gui_class id) {

@@ -247,13 +247,13 @@ Status histogram_create(image_record& image, uint32_t group, HWND parent, const 
     return counted;
 }
 
-/// -1 for a handle that is not a histogram window.
-int32_t histogram_update(image_record& image, uint32_t group, HWND window) {
+window_answer histogram_update(image_record& image, uint32_t group, HWND window) {
     histogram_record* record = record_of(window);
-    if (!record) return -1;
+    if (!record) return std::nullopt;
     if (has_palette(image)) record->channel = QM_CHANNEL_INTENSITY;
-    if (histogram_compute(*record, image, group).ok()) repaint_now(window, true);
-    return iQM_err_error_check();
+    const Status counted = histogram_compute(*record, image, group);
+    if (counted.ok()) repaint_now(window, true);
+    return counted;
 }
 
 }  // namespace
@@ -286,8 +286,6 @@ QM_API int32_t QM_CALL QM_GUI_histogram_window_create(HQUIL image, uint32_t grou
 }
 
 QM_API int32_t QM_CALL QM_GUI_histogram_update(HQUIL image, uint32_t group, QM_HWND window) {
-    qm::iQM_error_clear();
-    qm::image_record* record = qm::find_image(image);
-    return record ? qm::guarded(int32_t{QM_ERR_NO_MEMORY}, [&] { return qm::histogram_update(*record, group, window); })
-                  : 0;
+    return qm::framed_answer(image,
+                             [&](qm::image_record& record) { return qm::histogram_update(record, group, window); });
 }

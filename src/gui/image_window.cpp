@@ -134,7 +134,7 @@ LRESULT handle(GUI_window_record& record, HWND window, UINT message, WPARAM w, L
             if (LOWORD(l) == HTCLIENT && cursor_hook_sets(record, window)) return TRUE;
             return next.reaches_application() ? next() : TRUE;
         case WM_TIMER:
-            if (w == animation_timer && iQM_err_error_check() == 0) {
+            if (w == animation_timer && !error_stack_holds_error()) {
                 animation_step(record, window);
                 return 0;
             }

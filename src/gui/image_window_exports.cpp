@@ -1,4 +1,5 @@
 // The functions of the image window.
+#include "core/error_stack.hpp"
 #include "core/frame.hpp"
 #include "gui/animation.hpp"
 #include "gui/image_window.hpp"
@@ -23,15 +24,15 @@ Status iQM_GUI_window_create(HQUIL image, uint32_t group, HWND parent, const cha
                                                     .style = WS_OVERLAPPEDWINDOW,
                                                     .placement = placement,
                                                     .parent = parent}));
-    iQM_GUI_window_associate(image, group, made, 1).ignore();
+    const Status associated = iQM_GUI_window_associate(image, group, made, 1);
     GUI_window_record* record = find_window_record(made);
-    if (record && iQM_err_error_check() == 0) {
+    // An error that the caller kept on the stack counts as well, and so does one that the window's messages left
+    // there while it first showed: the window is not handed out then, and the errors are the answer.
+    if (record && associated.ok() && !error_stack_holds_error()) {
         record->painting_on = 1;
         ShowWindow(made, SW_SHOW);
     }
-    // An error left on the stack from before counts as well, and so does one that the window met while it first
-    // showed: the window is not handed out then.
-    if (iQM_err_error_check() != 0) {
+    if (associated.failed() || error_stack_holds_error()) {
         DestroyWindow(made);
         return {};
     }

@@ -167,30 +167,29 @@ Status profile_create(const reading_request& request, HWND* output) {
     return show_reading_window(record->window, output);
 }
 
-int32_t profile_track_start(HQUIL image, uint32_t group, HWND window, POINT start) {
+window_answer profile_track_start(HQUIL image, uint32_t group, HWND window, POINT start) {
     profile_record* record = find_profile(window);
-    if (!record) return not_ours;
-    if (!prepare_reading_track(*record, image, group)) return iQM_err_error_check();
+    if (!record) return std::nullopt;
+    if (!prepare_reading_track(*record, image, group)) return Status{};
     record->start = record->end = clamped_into(start, image_placement(image, group, record->image_window));
     InvalidateRect(record->window, nullptr, TRUE);
     // The cursor stays as the image window has it.
-    track_start<line_track>(record->image_window, track_property, track_button::left, {GetCursor(), false}, record)
-        .ignore();
-    return iQM_err_error_check();
+    return track_start<line_track>(record->image_window, track_property, track_button::left, {GetCursor(), false},
+                                   record);
 }
 
-int32_t profile_update(HQUIL image, uint32_t group, HWND window) {
+window_answer profile_update(HQUIL image, uint32_t group, HWND window) {
     profile_record* record = find_profile(window);
-    if (!record) return not_ours;
+    if (!record) return std::nullopt;
     record->image = image;
     record->group = group;
     repaint_now(record->window, true);
-    return iQM_err_error_check();
+    return Status{};
 }
 
-int32_t profile_attribute_set(HWND window, int32_t code, intptr_t value) {
+window_answer profile_attribute_set(HWND window, int32_t code, intptr_t value) {
     profile_record* record = find_profile(window);
-    if (!record) return not_ours;
+    if (!record) return std::nullopt;
     switch (code) {
         case QM_PROFILE_CHANNELS: record->channels = static_cast<uint32_t>(value); break;
         case QM_PROFILE_STYLE: {
@@ -206,22 +205,22 @@ int32_t profile_attribute_set(HWND window, int32_t code, intptr_t value) {
             if (record->track) record->track->end(false);
             record->image_window = reinterpret_cast<HWND>(value);
             break;
-        default: return not_ours;
+        default: return std::nullopt;
     }
     repaint_now(record->window, true);
-    return iQM_err_error_check();
+    return Status{};
 }
 
-int32_t profile_attribute_get(HWND window, int32_t code, void* value) {
+window_answer profile_attribute_get(HWND window, int32_t code, void* value) {
     const profile_record* record = find_profile(window);
-    if (!record) return not_ours;
+    if (!record) return std::nullopt;
     switch (code) {
         case QM_PROFILE_CHANNELS: write_optional(static_cast<uint32_t*>(value), record->channels); break;
         case QM_PROFILE_STYLE: write_optional(static_cast<uint32_t*>(value), record->style); break;
         case QM_PROFILE_IMAGE_WINDOW: write_optional(static_cast<HWND*>(value), record->image_window); break;
-        default: return not_ours;
+        default: return std::nullopt;
     }
-    return iQM_err_error_check();
+    return Status{};
 }
 
 }  // namespace
@@ -254,11 +253,12 @@ QM_API int32_t QM_CALL QM_GUI_color_profile_window_create(HQUIL image, uint32_t 
 
 QM_API int32_t QM_CALL QM_GUI_color_profile_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x,
                                                         int32_t y) {
-    return qm::framed_answer(image, [&] { return qm::profile_track_start(image, group, window, {x, y}); });
+    return qm::framed_answer(image,
+                             [&](qm::image_record&) { return qm::profile_track_start(image, group, window, {x, y}); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_color_profile_update(HQUIL image, uint32_t group, QM_HWND window) {
-    return qm::framed_answer(image, [&] { return qm::profile_update(image, group, window); });
+    return qm::framed_answer(image, [&](qm::image_record&) { return qm::profile_update(image, group, window); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_color_profile_attribute_set(QM_HWND window, int32_t code, intptr_t value) {

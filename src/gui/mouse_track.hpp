@@ -141,7 +141,7 @@ Status track_begin(HWND window, const char* property, track_button button, track
 template <class Track, class... Arguments>
 Status track_start(HWND window, const char* property, track_button button, track_cursor cursor,
                    Arguments&&... arguments) {
-    if (iQM_err_error_check() > 0) {
+    if (error_stack_holds_error()) {
         cursor.release();
         return {};
     }

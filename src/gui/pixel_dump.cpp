@@ -163,28 +163,26 @@ Status dump_create(const reading_request& request, HWND* output) {
     return show_reading_window(record->window, output);
 }
 
-int32_t dump_track_start(HQUIL image, uint32_t group, HWND window, POINT start) {
+window_answer dump_track_start(HQUIL image, uint32_t group, HWND window, POINT start) {
     dump_record* record = find_dump(window);
-    if (!record) return not_ours;
-    if (!prepare_reading_track(*record, image, group)) return iQM_err_error_check();
-    track_start<dump_track>(record->image_window, track_property, track_button::left,
-                            {load_library_cursor(hand_cursor), true}, record, start)
-        .ignore();
-    return iQM_err_error_check();
+    if (!record) return std::nullopt;
+    if (!prepare_reading_track(*record, image, group)) return Status{};
+    return track_start<dump_track>(record->image_window, track_property, track_button::left,
+                                   {load_library_cursor(hand_cursor), true}, record, start);
 }
 
-int32_t dump_update(HQUIL image, uint32_t group, HWND window) {
+window_answer dump_update(HQUIL image, uint32_t group, HWND window) {
     dump_record* record = find_dump(window);
-    if (!record) return not_ours;
+    if (!record) return std::nullopt;
     record->image = image;
     record->group = group;
     refresh(*record);
-    return iQM_err_error_check();
+    return Status{};
 }
 
-int32_t dump_attribute_set(HWND window, int32_t code, intptr_t value) {
+window_answer dump_attribute_set(HWND window, int32_t code, intptr_t value) {
     dump_record* record = find_dump(window);
-    if (!record) return not_ours;
+    if (!record) return std::nullopt;
     switch (code) {
         case QM_PIXDUMP_FONT:
             if (record->font && record->font != reinterpret_cast<HFONT>(value)) DeleteObject(record->font);
@@ -192,22 +190,22 @@ int32_t dump_attribute_set(HWND window, int32_t code, intptr_t value) {
             break;
         case QM_PIXDUMP_FORMAT: record->format.flags = static_cast<uint32_t>(value); break;
         case QM_PIXDUMP_CHANNEL: record->format.selector = static_cast<int32_t>(value); break;
-        default: return not_ours;
+        default: return std::nullopt;
     }
     refresh(*record);
-    return iQM_err_error_check();
+    return Status{};
 }
 
-int32_t dump_attribute_get(HWND window, int32_t code, void* value) {
+window_answer dump_attribute_get(HWND window, int32_t code, void* value) {
     const dump_record* record = find_dump(window);
-    if (!record) return not_ours;
+    if (!record) return std::nullopt;
     switch (code) {
         case QM_PIXDUMP_FONT: write_optional(static_cast<HFONT*>(value), record->font); break;
         case QM_PIXDUMP_FORMAT: write_optional(static_cast<uint32_t*>(value), record->format.flags); break;
         case QM_PIXDUMP_CHANNEL: write_optional(static_cast<int32_t*>(value), record->format.selector); break;
-        default: return not_ours;
+        default: return std::nullopt;
     }
-    return iQM_err_error_check();
+    return Status{};
 }
 
 }  // namespace
@@ -246,11 +244,12 @@ QM_API int32_t QM_CALL QM_GUI_pixdump_window_create(HQUIL image, uint32_t group,
 }
 
 QM_API int32_t QM_CALL QM_GUI_pixdump_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y) {
-    return qm::framed_answer(image, [&] { return qm::dump_track_start(image, group, window, {x, y}); });
+    return qm::framed_answer(image,
+                             [&](qm::image_record&) { return qm::dump_track_start(image, group, window, {x, y}); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_pixdump_update(HQUIL image, uint32_t group, QM_HWND window) {
-    return qm::framed_answer(image, [&] { return qm::dump_update(image, group, window); });
+    return qm::framed_answer(image, [&](qm::image_record&) { return qm::dump_update(image, group, window); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_pixdump_attribute_set(QM_HWND window, int32_t code, intptr_t value) {

@@ -1,5 +1,6 @@
 #include "gui/reading_window.hpp"
 
+#include "core/error_stack.hpp"
 #include "gui/pixel_dump_table.hpp"
 #include "image/image.hpp"
 
@@ -28,7 +29,7 @@ void destroy_reading_record(HWND window, reading_record* record) {
 }
 
 bool prepare_reading_track(reading_record& record, HQUIL image, uint32_t group) {
-    if (iQM_err_error_check() > 0) return false;
+    if (error_stack_holds_error()) return false;
     if (record.track) record.track->end(false);
     record.image = image;
     record.group = group;

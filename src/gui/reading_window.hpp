@@ -8,7 +8,6 @@
 #include <concepts>
 #include <cstdint>
 
-#include "core/error_stack.hpp"
 #include "core/frame.hpp"
 #include "core/memory.hpp"
 #include "gui/mouse_track.hpp"
@@ -20,23 +19,6 @@
 #include "quillmark/handles.h"
 
 namespace qm {
-
-/// What the workers answer for a window that is not theirs, or an unknown code.
-inline constexpr int32_t not_ours = -1;
-
-/// The frame of exports whose worker gives the error count or not_ours: the stack is cleared first.
-template <std::invocable Body>
-int32_t framed_answer(Body&& body) noexcept {
-    iQM_error_clear();
-    return guarded(int32_t{QM_ERR_NO_MEMORY}, body);
-}
-
-/// The same for those that take an image: an invalid one gives 0 at once.
-template <std::invocable Body>
-int32_t framed_answer(HQUIL image, Body&& body) noexcept {
-    iQM_error_clear();
-    return is_valid_image(image) ? guarded(int32_t{QM_ERR_NO_MEMORY}, body) : 0;
-}
 
 /// The head of both records.
 struct reading_record : tool_record {
@@ -84,8 +66,8 @@ Status show_reading_window(HWND window, HWND* output);
 void destroy_reading_record(HWND window, reading_record* record);
 
 /// Whether a track may start for the record, which then takes the image and group: never while the error stack holds
-/// an error, so that nothing is left behind, and only over a window. A track of the record that runs still is ended
-/// first, where it is.
+/// an error, so that the caller's error is not buried, and only over a window. A track of the record that runs still is
+/// ended first, where it is.
 bool prepare_reading_track(reading_record& record, HQUIL image, uint32_t group);
 
 /// The palette through which the image's pixels are indices; empty for deeper pixels, whose palette only suggests

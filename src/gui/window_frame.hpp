@@ -8,6 +8,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 
 #include "core/error_stack.hpp"
 #include "core/frame.hpp"
@@ -15,6 +16,7 @@
 #include "core/status.hpp"
 #include "display/win32/gdi.hpp"
 #include "gui/classes.hpp"
+#include "image/image.hpp"
 #include "quillmark/display.h"
 #include "quillmark/gui.h"
 
@@ -78,6 +80,36 @@ Status fill_or_destroy(HWND window, Steps&& steps) {
     const Status filled = mark.status();
     if (filled.failed()) DestroyWindow(window);
     return filled;
+}
+
+/// What the export answers for a window that is not the worker's own, or a code that it does not know.
+inline constexpr int32_t not_ours = -1;
+
+/// The answer of such a worker: nothing for not_ours, else how it went.
+using window_answer = std::optional<Status>;
+
+/// Runs such a worker for not_ours or the error count, as the usual frame counts.
+template <std::invocable Body>
+int32_t answer_of(Body&& body) noexcept {
+    return guarded(int32_t{QM_ERR_NO_MEMORY}, [&] {
+        const window_answer answer = body();
+        return answer ? unframed([&] { return *answer; }) : not_ours;
+    });
+}
+
+/// The frame of the exports whose worker gives a window_answer: the stack is cleared first.
+template <std::invocable Body>
+int32_t framed_answer(Body&& body) noexcept {
+    iQM_error_clear();
+    return answer_of(body);
+}
+
+/// The same for those that take an image: an invalid one gives 0 at once.
+template <std::invocable<image_record&> Body>
+int32_t framed_answer(HQUIL handle, Body&& body) noexcept {
+    iQM_error_clear();
+    image_record* image = find_image(handle);
+    return image ? answer_of([&] { return body(*image); }) : 0;
 }
 
 /// Invalidates the window, erasing or not, and paints it now.
