@@ -78,7 +78,7 @@ Status CUT_read(filter_frame& frame) {
     QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
 
     const size_t most_coded = size_t{5} * header.width;
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::little);
     return read_rows(frame.io, image.header, row_order::top_down, [&](bytes row) -> Result<bool> {
         const uint16_t length = QM_TRY(read_number<uint16_t>(in, QM_ERR_FILE_READ));
         const const_bytes coded = length <= most_coded ? in.take(length) : const_bytes();

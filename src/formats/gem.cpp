@@ -87,7 +87,8 @@ page_info describe(const GEM_header& header) {
 /// Decodes the codes of the scan lines one plane row at a time.
 class GEM_decoder {
 public:
-    GEM_decoder(IO_descriptor& io, const GEM_header& header) : in_(io), pattern_length_(header.pattern_length) {}
+    GEM_decoder(IO_descriptor& io, const GEM_header& header)
+        : in_(io, std::endian::big), pattern_length_(header.pattern_length) {}
 
     /// How many rows the next scan line stands for: 0x00, 0x00, 0xFF, n at its start makes it n.
     uint32_t repeat_count() {

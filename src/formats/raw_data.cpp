@@ -34,7 +34,7 @@ Status RAW_read(filter_frame& frame) {
     if (is_gray16 && ext_supports_gray16()) show_gray16(frame.io);
 
     const bool is_swapped = is_gray16 && options.byte_order != little_endian_samples;
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::native);
     return read_rows(frame.io, header, row_order::bottom_up, [&](bytes row) {
         if (in.read(row) < row.size()) return false;
         if (is_swapped) swap_samples(row, header.width);

@@ -77,7 +77,7 @@ palette_table default_palette(int32_t depth) {
 Result<palette_table> read_palette(IO_descriptor& io, const RAS_header& file) {
     if (file.map_length == 0) return default_palette(file.depth);
 
-    buffered_reader in(io, sizeof(palette_table));
+    buffered_reader in(io, std::endian::big, sizeof(palette_table));
     const bool is_planar = file.map_type == planar_map;
     const size_t count = is_planar || file.map_type == interleaved_map ? file.map_length / 3 : 0;
     const const_bytes map = in.peek(3 * count);
@@ -136,7 +136,7 @@ Status RAS_read(filter_frame& frame) {
     QM_TRY(IO_DIB_create(frame.io, page.header, page.colors()));
     IO_resolution_set(frame.io, no_resolution);
 
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::big);
     line_reader<parse_run, plain_bytes> lines(in, file.line_size(), file.type == run_length);
     return read_rows(frame.io, page.header, row_order::top_down, [&](bytes row) -> Result<bool> {
         const const_bytes line = QM_TRY(lines.next());

@@ -69,7 +69,7 @@ palette_table color_map_read(const_bytes data, palette_table colors) {
 
 Result<WPG_picture> WPG_header_read(IO_descriptor& io) {
     IO_byte_order_set(io, std::endian::little);
-    buffered_reader in(io);
+    buffered_reader in(io, std::endian::little);
     const const_bytes file_header = in.take(file_header_size);
     if (file_header.empty()) return fail(QM_ERR_HEADER_READ, file_header_size, in.remaining());
     // The second version of the format has records of another shape.
@@ -191,7 +191,7 @@ Status WPG_raster_read(IO_descriptor& io, const WPG_picture& picture, const bitm
     QM_TRY(rows.init(static_cast<size_t>(pixel_bytes(header.width, header.bits))));
 
     IO_seek(io, picture.pixels);
-    buffered_reader in(io);
+    buffered_reader in(io, std::endian::little);
     while (!rows.is_complete()) {
         const auto code = in.byte();
         if (!code) break;

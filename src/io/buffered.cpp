@@ -10,7 +10,8 @@ constexpr size_t least_direct_memory_write = 1024;
 
 }  // namespace
 
-buffered_reader::buffered_reader(IO_descriptor& io, size_t capacity) : io_(io), capacity_(capacity) {
+buffered_reader::buffered_reader(IO_descriptor& io, std::endian order, size_t capacity)
+    : io_(io), order_(order), capacity_(capacity) {
     const int64_t position = std::max(IO_tell(io), 0);
     if (const auto memory = IO_memory_get(io)) {
         end_position_ = size_ = std::ssize(*memory);

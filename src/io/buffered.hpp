@@ -12,10 +12,11 @@ inline constexpr size_t default_stream_buffer = size_t{64} * 1024;
 
 /// Reads from the stream's position on, and leaves the stream after the last byte consumed. Memory is read in place.
 /// Spans are good until the next call. The end of the data is no error; a buffer that cannot be allocated is pushed as
-/// one and then looks like the end.
+/// one and then looks like the end. Numbers are in the byte order the reader is made with, as in a byte_reader; the
+/// descriptor's own order is for add-on modules and does not change what this reads.
 class buffered_reader {
 public:
-    explicit buffered_reader(IO_descriptor& io, size_t capacity = default_stream_buffer);
+    buffered_reader(IO_descriptor& io, std::endian order, size_t capacity = default_stream_buffer);
     buffered_reader(const buffered_reader&) = delete;
     buffered_reader& operator=(const buffered_reader&) = delete;
     ~buffered_reader() { IO_seek(io_, tell()); }
@@ -26,14 +27,14 @@ public:
         return *next_++;
     }
 
-    /// The same for a number in the descriptor's present byte order.
+    /// The same for a number.
     template <std::integral T>
     std::optional<T> number() {
         if (!has(sizeof(T))) return std::nullopt;
-        return load<T>(std::exchange(next_, next_ + sizeof(T)), IO_byte_order_get(io_));
+        return load<T>(std::exchange(next_, next_ + sizeof(T)), order_);
     }
 
-    std::endian byte_order() const { return IO_byte_order_get(io_); }
+    std::endian byte_order() const { return order_; }
 
     /// The next `count` bytes, however many; or none, with nothing consumed, if there are fewer.
     const_bytes take(size_t count) {
@@ -83,6 +84,7 @@ private:
     bool refill(size_t count);
 
     IO_descriptor& io_;
+    std::endian order_;
     const uint8_t* first_ = nullptr;
     const uint8_t* next_ = nullptr;
     const uint8_t* end_ = nullptr;

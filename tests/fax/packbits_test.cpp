@@ -39,7 +39,7 @@ TEST(PackBits, FollowsItsOptions) {
 
         IO_descriptor io = IO_template_copy();
         IO_read_from_memory(io, coded);
-        buffered_reader buffered(io);
+        buffered_reader buffered(io, std::endian::native);
         EXPECT_EQ(rows_of(buffered, options), rows);
     }
 }
@@ -58,7 +58,7 @@ TEST(PackBits, ReadsPacketsAcrossRefills) {
     IO_use_file(io, file);
     byte_vector row(expected.size());
     {
-        buffered_reader input(io, 300);
+        buffered_reader input(io, std::endian::native, 300);
         EXPECT_EQ(packbits_decoder().decode_row(input, row), row.size());
     }
     io.close(file);

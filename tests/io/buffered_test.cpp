@@ -15,7 +15,7 @@ void follow_a_model(IO_descriptor& io, byte_vector data, uint32_t seed) {
     size_t position = 3;
     IO_seek(io, 3);
     {
-        buffered_reader in(io, 8);
+        buffered_reader in(io, std::endian::little, 8);
         for (int32_t step = 0; step < 300; ++step) {
             const size_t count = random() % 20;
             const byte_vector ahead = slice(data, position, count);
@@ -70,6 +70,22 @@ TEST(buffered_reader, reads_files_and_memory_alike) {
         follow_a_model(io, data, seed);
         IO_read_from_memory(io, data);
         follow_a_model(io, data, seed);
+    }
+}
+
+TEST(buffered_reader, reads_numbers_in_its_own_byte_order) {
+    const byte_vector data = {1, 2, 3, 4, 5, 6, 7};
+    for (const std::endian descriptor_order : {std::endian::little, std::endian::big}) {
+        IO_descriptor io = IO_template_copy();
+        IO_read_from_memory(io, data);
+        IO_byte_order_set(io, descriptor_order);
+        buffered_reader in(io, std::endian::big);
+        EXPECT_EQ(in.number<uint16_t>(), 0x0102);
+        IO_byte_order_set(io, std::endian::little);
+        EXPECT_EQ(in.number<uint32_t>(), 0x03040506u);
+        EXPECT_EQ(in.number<uint16_t>(), std::nullopt);
+        EXPECT_EQ(in.tell(), 6);
+        EXPECT_EQ(in.byte_order(), std::endian::big);
     }
 }
 

@@ -205,7 +205,8 @@ Status CCITT_read(IO_descriptor& io, const ccitt_read_options& options) {
     constexpr uint64_t look_ahead = 256;
     const bool has_length = options.length > (options.variant == QM_CCITT_G4 ? 1 : 0);
     const uint64_t expected = has_length ? options.length + look_ahead : UINT64_MAX;
-    buffered_reader input(io, static_cast<size_t>(std::min<uint64_t>(expected, default_stream_buffer)));
+    buffered_reader input(io, std::endian::native,
+                          static_cast<size_t>(std::min<uint64_t>(expected, default_stream_buffer)));
     if (has_length && !is_2d(options.variant)) input.limit(options.length);
     stream_source data(input);
     return CCITT_read(io, options, data);

@@ -206,7 +206,7 @@ Result<page_info> describe(const AVI_state& state) {
 
 /// Frames are counted in the index by their ids, which also passes over the entries of lists and other streams.
 Result<AVI_index_entry> find_in_index(filter_frame& frame, const AVI_state& state, const chunk& index) {
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::little);
     int32_t count = 0;
     for (uint32_t i = 0; i < index.size / index_entry_fields.size(); ++i) {
         AVI_index_entry entry;

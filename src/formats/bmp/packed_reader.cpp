@@ -46,7 +46,7 @@ Result<color_masks> DIB_masks_read(IO_descriptor& io, int32_t bits, int32_t erro
 
 Status BMP_raster_read_plain(IO_descriptor& io, const bitmap_header& header, row_order order, int64_t length,
                              bool must_be_whole) {
-    buffered_reader in(io);
+    buffered_reader in(io, std::endian::little);
     in.limit(length);
     const size_t size = row_size(header);
     for (int32_t index = 0; index < header.height; ++index) {
@@ -62,7 +62,7 @@ Status BMP_raster_read_plain(IO_descriptor& io, const bitmap_header& header, row
 }
 
 Status BMP_raster_fill_plain(IO_descriptor& io, const bitmap_header& header, row_order order, bytes stored_rows) {
-    buffered_reader in(io);
+    buffered_reader in(io, std::endian::little);
     const size_t size = row_size(header);
     const auto at_hand = static_cast<size_t>(std::min<int64_t>(in.remaining() / size, header.height));
     const auto missing = [&] { return fail(QM_ERR_PIXELS_READ, size, in.remaining()); };
@@ -84,7 +84,7 @@ Status BMP_raster_fill_plain(IO_descriptor& io, const bitmap_header& header, row
 
 Status BMP_raster_read_masked(IO_descriptor& io, const bitmap_header& header, row_order order, int32_t bits,
                               const color_masks& masks, int64_t length) {
-    buffered_reader in(io);
+    buffered_reader in(io, std::endian::little);
     in.limit(length);
     const auto size = static_cast<size_t>(std::min(row_stride(header.width, bits), max_block_size + 1));
     return read_rows(io, header, order, [&](bytes row) {

@@ -187,7 +187,7 @@ Status BMP_raster_read_runs(IO_descriptor& io, const bitmap_header& header) {
     const size_t most_words = runs_row::max_words(std::min(header.width, runs_row::max_width));
     auto words = QM_TRY(buffer<uint16_t>::create(static_cast<int64_t>(most_words)));
     run_row_store rows = QM_TRY(run_row_store::create(io, header.width));
-    buffered_reader in(io);
+    buffered_reader in(io, std::endian::little);
 
     for (int32_t y = 0; y < header.height; ++y) {
         const const_bytes start = in.peek(sizeof(uint16_t));
@@ -205,7 +205,7 @@ Status BMP_raster_read_runs(IO_descriptor& io, const bitmap_header& header) {
 }
 
 Status read_CMYK_rows(IO_descriptor& io, const bitmap_header& header, row_order order) {
-    buffered_reader in(io);
+    buffered_reader in(io, std::endian::little);
     return read_rows(io, header, order, [&](bytes row) { return in.read(row) == row.size(); });
 }
 

@@ -12,7 +12,10 @@ template <int Bits>
 class run_length_decoder {
 public:
     run_length_decoder(IO_descriptor& io, const bitmap_header& header, int64_t data_length)
-        : in_(io), width_(header.width), rows_left_(header.height), length_(row_size(header) * (8 / Bits)) {
+        : in_(io, std::endian::little),
+          width_(header.width),
+          rows_left_(header.height),
+          length_(row_size(header) * (8 / Bits)) {
         in_.limit(data_length);
     }
 

@@ -27,7 +27,7 @@ page_info info_of(const fax_page& page) {
 }
 
 Status read_uncompressed(IO_descriptor& io, const bitmap_header& header, bool white_is_one) {
-    buffered_reader input(io);
+    buffered_reader input(io, std::endian::little);
     const auto size = static_cast<size_t>(pixel_bytes(header.width, header.bits));
     const uint8_t inversion = white_is_one ? 0 : UINT8_MAX;
     return read_rows(io, header, row_order::top_down, [&](bytes row) -> Result<bool> {

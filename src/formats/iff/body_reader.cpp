@@ -73,7 +73,7 @@ Status IFF_raster_read(IO_descriptor& io, const IFF_header& header, const bitmap
     auto decoded = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(size)));
     auto scratch = QM_TRY(buffer<uint8_t>::create(header.width * std::ssize(red_green_blue)));
 
-    buffered_reader in(io);
+    buffered_reader in(io, std::endian::big);
     packbits_decoder decoder({.minus_128_repeats = true, .carries_over = true});
     return read_rows(io, image.header, row_order::top_down, [&](bytes row) -> Result<bool> {
         const const_bytes stored =

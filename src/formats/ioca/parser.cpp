@@ -144,7 +144,7 @@ private:
 };
 
 Result<image_parameters> read_parameters(const filter_frame& frame) {
-    buffered_reader input(frame.io);
+    buffered_reader input(frame.io, std::endian::big);
     image_parameters image;
     if (!is_bare_segment(input)) {
         image.field_left = QM_TRY(find_segment(input, frame.page, image));
@@ -180,7 +180,7 @@ Result<image_parameters> parse_page(filter_frame& frame) {
 }
 
 Result<int32_t> IOCA_page_count_get(filter_frame& frame) {
-    buffered_reader input(frame.io);
+    buffered_reader input(frame.io, std::endian::big);
     if (is_bare_segment(input)) return 1;
 
     int32_t objects = 0;

@@ -60,7 +60,7 @@ page_info info_of(const image_parameters& image) {
 }
 
 Status read_bitonal(IO_descriptor& io, const image_parameters& image, const coding& used) {
-    buffered_reader input(io);
+    buffered_reader input(io, std::endian::big);
     segment_stream segment(input, image.field_left);
     image_data_source data(segment, image.data_size);
     const ccitt_read_options options{
@@ -93,7 +93,7 @@ std::optional<uint32_t> next_data_size(segment_stream& segment) {
 }
 
 Result<buffer<uint8_t>> collect_data(IO_descriptor& io, const image_parameters& image) {
-    buffered_reader input(io);
+    buffered_reader input(io, std::endian::big);
     segment_stream segment(input, image.field_left);
     buffer<uint8_t> data;
     size_t used = 0;

@@ -138,7 +138,7 @@ struct document_ends {
 /// Nothing for a stream that holds no MO:DCA. A document without its end is refused, since its pages would be lost.
 Result<std::optional<document_ends>> find_document(IO_descriptor& io) {
     IO_seek(io, 0);
-    buffered_reader input(io);
+    buffered_reader input(io, std::endian::big);
     document_ends found;
     bool is_open = false;
     while (const std::optional<introducer> field = read_introducer(input)) {

@@ -87,7 +87,7 @@ Status read_bitmap_header(filter_frame& frame, WMF_record& record) {
 
 /// Leaves the stream at the bitmap's header, and gives the end of its record.
 Result<int64_t> find_standard_bitmap(filter_frame& frame) {
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::little);
     while (true) {
         const auto words = in.number<uint32_t>();
         const auto function = words ? in.number<uint16_t>() : std::nullopt;

@@ -94,7 +94,7 @@ constexpr token long_token(uint32_t value) {
 
 class line_decoder {
 public:
-    explicit line_decoder(IO_descriptor& io) : in_(io) {}
+    explicit line_decoder(IO_descriptor& io) : in_(io, std::endian::big) {}
 
     /// Fills line `y` with what its data say, and returns the code of the next line.
     Result<uint32_t> decode(uint32_t code, int32_t y, bytes line) {

@@ -24,7 +24,7 @@ void skip_wrapper(buffered_reader& in) {
 }
 
 bool MAC_detect(filter_frame& frame, const_bytes /*start*/) {
-    buffered_reader in(frame.io, MacBinary_size + rows_start);
+    buffered_reader in(frame.io, std::endian::big, MacBinary_size + rows_start);
     skip_wrapper(in);
     const const_bytes header = in.take(rows_start);
     return starts_with(header, version_2) &&
@@ -38,7 +38,7 @@ Result<page_info> MAC_info_get(filter_frame& /*frame*/) {
 
 Status MAC_read(filter_frame& frame) {
     const page_info image = QM_TRY(MAC_info_get(frame));
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::big);
     skip_wrapper(in);
     if (in.take(rows_start).empty()) return fail(QM_ERR_TIFF_SEEK);
 

@@ -99,7 +99,7 @@ Status MSP_read(filter_frame& frame) {
     QM_TRY(read_exactly(frame.io, raw_bytes(lengths.span()), QM_ERR_PIXELS_READ));
 
     const auto size = static_cast<size_t>(pixel_bytes(header.width, 1));
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::little);
     size_t y = 0;
     return read_rows(frame.io, image.header, row_order::top_down, [&](bytes row) -> Result<bool> {
         const size_t length = is_coded ? lengths[y++] : size;

@@ -126,7 +126,7 @@ Status PCX_page_read(filter_frame& frame, int64_t end) {
     IO_resolution_set(frame.io, resolution_of(file));
 
     const int64_t data_size = end - frame.tell();
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::little);
     in.limit(data_size);
     if (file.depth() == 1 && file.encoding != 0) {
         run_row_store rows = QM_TRY(run_row_store::create(frame.io, page.header.width));

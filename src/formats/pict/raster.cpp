@@ -46,7 +46,8 @@ void convert_planes(const_bytes planes, size_t plane_size, columns shown, bytes 
 
 class band_stacker {
 public:
-    band_stacker(IO_descriptor& io, const bitmap_header& header) : io_(io), in_(io), header_(header) {}
+    band_stacker(IO_descriptor& io, const bitmap_header& header)
+        : io_(io), in_(io, std::endian::big), header_(header) {}
 
     Status allocate(bool with_alpha) {
         QM_TRY(row_.resize(static_cast<int64_t>(row_size(header_))));

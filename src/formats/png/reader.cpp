@@ -101,14 +101,14 @@ Status read_interlaced_rows(IO_descriptor& io, const bitmap_header& header, row_
 }  // namespace
 
 Result<page_info> PNG_info_get(filter_frame& frame) {
-    buffered_reader input(frame.io);
+    buffered_reader input(frame.io, std::endian::big);
     const PNG_header file = QM_TRY(PNG_chunks_read(input));
     return page_info{{PNG_DIB_header_make(file), file.palette}, QM_COMPRESSION_DEFLATE};
 }
 
 Status PNG_read(filter_frame& frame) {
     IO_descriptor& io = frame.io;
-    buffered_reader input(io);
+    buffered_reader input(io, std::endian::big);
     const PNG_header file = QM_TRY(PNG_chunks_read(input));
     if (file.format.color == color_type::palette && !file.has_palette_chunk) return fail(QM_ERR_PALETTE_READ);
 

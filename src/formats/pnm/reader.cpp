@@ -123,12 +123,12 @@ bool PBM_detect(const_bytes start) {
 }
 
 Result<page_info> PBM_info_get(filter_frame& frame) {
-    buffered_reader in(frame.io, text_header_buffer);
+    buffered_reader in(frame.io, std::endian::big, text_header_buffer);
     return page_info{{QM_TRY(PBM_header_read(in)).image}};
 }
 
 Status PBM_read(filter_frame& frame) {
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::big);
     const PBM_header file = QM_TRY(PBM_header_read(in));
     const bitmap_header& header = file.image;
     QM_TRY(IO_DIB_create(frame.io, header, header.bits == 1 ? white_and_black : gray_ramp()));

@@ -27,7 +27,8 @@ QM_resolution resolution_of(const resolution_block& block) {
 
 class parser {
 public:
-    parser(filter_frame& frame, bool reports_tags) : frame_(frame), in_(frame.io), reports_tags_(reports_tags) {}
+    parser(filter_frame& frame, bool reports_tags)
+        : frame_(frame), in_(frame.io, std::endian::big), reports_tags_(reports_tags) {}
 
     Result<document> parse() {
         QM_TRY(read_header());
@@ -145,7 +146,7 @@ Status locate_merged_channels(IO_descriptor& io, document& file) {
     const int64_t table_size = is_coded ? int64_t{count} * merged.height * int64_t{sizeof(uint16_t)} : 0;
 
     IO_seek_to_read(io, file.merged_rows);
-    buffered_reader table(io);
+    buffered_reader table(io, std::endian::big);
     if (table_size > table.remaining()) return fail(QM_ERR_TIFF_DATA_READ, table_size);
     int64_t rows = file.merged_rows + table_size;
     for (int16_t index = 0; index < count && index <= colors; ++index) {

@@ -66,7 +66,7 @@ void read_palette(const filter_frame& frame, TGA_state& state) {
         state.page.palette = gray_ramp(std::min<int32_t>(file.depth, max_indexed_bits));
     } else {
         frame.seek(map_offset);
-        buffered_reader in(frame.io, sizeof(palette_table));
+        buffered_reader in(frame.io, std::endian::little, sizeof(palette_table));
         for (size_t i = file.map_first; i < std::min<size_t>(file.map_first + count, max_indexed_colors); ++i) {
             const const_bytes stored = in.take(entry_size);
             if (stored.empty()) break;
@@ -176,7 +176,7 @@ Status TGA_raster_read(IO_descriptor& io, const TGA_header& file, const bitmap_h
     auto alpha_row = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_stride(file.width, alpha_bits))));
     const row_order order = file.descriptor & TGA_top_down ? row_order::top_down : row_order::bottom_up;
 
-    buffered_reader in(io);
+    buffered_reader in(io, std::endian::little);
     packet_decoder packets(in, file.pixel_size());
     for (int32_t index = 0; index < file.height; ++index) {
         if (!file.is_coded()) {

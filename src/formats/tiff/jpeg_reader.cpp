@@ -122,7 +122,7 @@ Status read_whole_stream(const read_job& job, uint32_t offset, const color_model
 /// Moves to the first start marker from an offset on, or without one to the last before it. Writers miss it both ways.
 void seek_start_of_image(const stream& data, uint32_t offset) {
     const const_bytes marker = text_bytes(start_of_image);
-    buffered_reader input(data.io());
+    buffered_reader input(data.io(), std::endian::big);
     int64_t found = data.base() + offset;
     input.seek(found);
     if (input.search(marker)) return;

@@ -17,7 +17,7 @@ void reverse_bits(const_bytes source, bytes target) {
 }  // namespace
 
 strip_source::strip_source(const stream& data, const TIF_info& page)
-    : page_(page), base_(data.base()), input_(data.io()) {
+    : page_(page), base_(data.base()), input_(data.io(), data.order()) {
     for (plane_state& plane : planes_) plane.position = page.directory_end;
 }
 

@@ -111,13 +111,13 @@ bool XBM_detect(const_bytes start) {
 }
 
 Result<page_info> XBM_info_get(filter_frame& frame) {
-    buffered_reader in(frame.io, text_header_buffer);
+    buffered_reader in(frame.io, std::endian::native, text_header_buffer);
     const Result<page_info> page = XBM_header_read(in);
     return page.ok() ? page : fail(QM_ERR_HEADER_READ);
 }
 
 Status XBM_read(filter_frame& frame) {
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::native);
     const page_info page = QM_TRY(XBM_header_read(in));
     QM_TRY(IO_DIB_create(frame.io, page.header, page.colors()));
     IO_resolution_set(frame.io, assumed_resolution);

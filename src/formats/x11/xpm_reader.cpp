@@ -137,7 +137,7 @@ private:
 
 class XPM_reader {
 public:
-    explicit XPM_reader(filter_frame& frame) : frame_(frame), in_(frame.io), lines_(in_) {}
+    explicit XPM_reader(filter_frame& frame) : frame_(frame), in_(frame.io, std::endian::native), lines_(in_) {}
 
     /// It leaves out the colours of a file that has too many, which describe() refuses.
     Status read_header() {
@@ -261,7 +261,7 @@ bool XPM_detect(filter_frame& frame, const_bytes start) {
     if (starts_with(start, "/* XPM") || starts_with(start, "! XPM")) return true;
     if (!starts_with(start, "#define")) return false;
 
-    buffered_reader in(frame.io, text_header_buffer);
+    buffered_reader in(frame.io, std::endian::native, text_header_buffer);
     source_lines lines(in);
     std::string_view line = lines.next();
     return take_word(line) == "#define" && has_suffix(take_word(line), "format");

@@ -29,7 +29,7 @@ Result<XWD_header> XWD_header_read(filter_frame& frame) {
 
 Result<palette_table> read_palette(IO_descriptor& io, uint32_t count) {
     palette_table palette{};
-    buffered_reader in(io);
+    buffered_reader in(io, std::endian::big);
     for (size_t i = 0; i < count; ++i) {
         byte_reader stored(in.take(XWD_color_fields.size()), std::endian::big);
         XWD_color color;
@@ -166,7 +166,7 @@ Status XWD_z_read(filter_frame& frame, const XWD_header& file, const bitmap_head
 
     auto line = QM_TRY(buffer<uint8_t>::create(file.bytes_per_line));
     auto indices = QM_TRY(buffer<uint8_t>::create(header.width));
-    buffered_reader in(frame.io);
+    buffered_reader in(frame.io, std::endian::big);
     return read_rows(frame.io, header, row_order::top_down, [&](bytes row) -> Result<bool> {
         if (in.read(line) < line.size()) return fail(QM_ERR_PIXELS_READ);
         order_pixels(file, line);
