@@ -33,9 +33,8 @@ bool CUT_detect(const_bytes start) {
 }
 
 Result<CUT_header> CUT_header_read(IO_descriptor& io) {
-    IO_byte_order_set(io, std::endian::little);
     CUT_header header;
-    QM_TRY(header_fields.read(io, header));
+    QM_TRY(header_fields.read(io, std::endian::little, header));
     header_fields.report(io, header);
     return header;
 }

@@ -8,8 +8,8 @@
 //         field{&header::name, 803, reported, QM_TAG_UNTYPED},
 //     };
 //
-// A member is an integer as wide as it is in the file, or a std::array of such. Numbers are in the descriptor's byte
-// order.
+// A member is an integer as wide as it is in the file, or a std::array of such. A read names the byte order of the
+// numbers, or takes the reader's; a write takes the descriptor's.
 #pragma once
 
 #include <array>
@@ -116,16 +116,17 @@ public:
         for_each([&](const auto& each) { each.parse(in, record); });
     }
 
-    /// A short header fails with `error`, its size and the bytes read.
-    Status read(IO_descriptor& io, auto& record, int32_t error = QM_ERR_HEADER_READ,
+    /// Numbers in the order named. A short header fails with `error`, its size and the bytes read.
+    Status read(IO_descriptor& io, std::endian order, auto& record, int32_t error = QM_ERR_HEADER_READ,
                 std::source_location where = std::source_location::current()) const {
         std::vector<uint8_t> stored(size());
         QM_TRY(read_exactly(io, stored, error, where));
-        byte_reader in(stored, IO_byte_order_get(io));
+        byte_reader in(stored, order);
         parse(in, record);
         return {};
     }
 
+    /// Numbers in the reader's order; fails as the other does.
     Status read(buffered_reader& in, auto& record, int32_t error = QM_ERR_HEADER_READ,
                 std::source_location where = std::source_location::current()) const {
         byte_reader stored(in.take(size()), in.byte_order());

@@ -52,12 +52,11 @@ bool GEM_detect(const_bytes start) {
 }
 
 Result<GEM_header> GEM_header_read(IO_descriptor& io) {
-    IO_byte_order_set(io, std::endian::big);
     GEM_header header;
-    QM_TRY(header_fields.read(io, header));
+    QM_TRY(header_fields.read(io, std::endian::big, header));
     uint16_t words = short_header_words;
     if (header.header_words == long_header_words) {
-        QM_TRY(read_number<uint16_t>(io));
+        QM_TRY(read_number<uint16_t>(io, std::endian::big));
         ++words;
     }
     if (header.header_words != words) return fail(QM_ERR_HEADER_READ, words, 2 * words);

@@ -59,8 +59,7 @@ bool RAS_detect(const_bytes start) { return byte_reader(start, std::endian::big)
 
 Result<RAS_header> RAS_header_read(IO_descriptor& io) {
     RAS_header file;
-    IO_byte_order_set(io, std::endian::big);
-    QM_TRY(header_fields.read(io, file));
+    QM_TRY(header_fields.read(io, std::endian::big, file));
     if (file.magic != RAS_magic) return fail(QM_ERR_FILE_TYPE, file.magic, RAS_magic);
     if (file.type == from_TIFF || file.type == from_IFF || file.type == experimental) {
         return fail(QM_ERR_FILE_TYPE, file.type);

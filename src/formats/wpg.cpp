@@ -68,7 +68,6 @@ palette_table color_map_read(const_bytes data, palette_table colors) {
 }
 
 Result<WPG_picture> WPG_header_read(IO_descriptor& io) {
-    IO_byte_order_set(io, std::endian::little);
     buffered_reader in(io, std::endian::little);
     const const_bytes file_header = in.take(file_header_size);
     if (file_header.empty()) return fail(QM_ERR_HEADER_READ, file_header_size, in.remaining());

@@ -73,13 +73,13 @@ enum class count_order { written_first, asked_first };
 Status write_exactly(IO_descriptor& io, const_bytes data, int32_t error, count_order order = count_order::written_first,
                      std::source_location where = std::source_location::current());
 
-/// A number in the descriptor's byte order.
+/// A number in the byte order named. The descriptor's own order is for add-on modules.
 template <std::integral T>
-Result<T> read_number(IO_descriptor& io, int32_t error = QM_ERR_HEADER_READ,
+Result<T> read_number(IO_descriptor& io, std::endian order, int32_t error = QM_ERR_HEADER_READ,
                       std::source_location where = std::source_location::current()) {
     uint8_t stored[sizeof(T)];
     QM_TRY(read_exactly(io, stored, error, where));
-    return load<T>(stored, IO_byte_order_get(io));
+    return load<T>(stored, order);
 }
 
 template <std::integral T>

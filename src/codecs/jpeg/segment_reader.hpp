@@ -9,9 +9,8 @@ namespace qm::jpeg {
 
 /// A stream being read, from the descriptor's position on. The descriptor ends up after the last byte used.
 struct stream_input {
-    explicit stream_input(IO_descriptor& descriptor) : io(descriptor), data(descriptor, std::endian::big, buffer_size) {
-        IO_byte_order_set(io, std::endian::big);
-    }
+    explicit stream_input(IO_descriptor& descriptor)
+        : io(descriptor), data(descriptor, std::endian::big, buffer_size) {}
 
     static constexpr size_t buffer_size = 30720;
 

@@ -139,10 +139,10 @@ Result<chunk> find_list(filter_frame& frame, int64_t start, const four_cc& type)
 Status read_video_format(filter_frame& frame, int64_t start, AVI_state& state) {
     const chunk format = QM_TRY(chunk_at(frame, start));
     if (format.id != "strf"_cc || format.size < sizeof(bitmap_header)) return fail(QM_ERR_HEADER_INVALID, format.size);
-    QM_TRY(DIB_info_fields.read(frame.io, state.format));
+    QM_TRY(DIB_info_fields.read(frame.io, std::endian::little, state.format));
     DIB_info& info = state.format;
     if (info.compression == DIB_bit_fields) {
-        state.masks = QM_TRY(DIB_masks_read(frame.io, info.bits, QM_ERR_FILE_READ));
+        state.masks = QM_TRY(DIB_masks_read(frame.io, std::endian::little, info.bits, QM_ERR_FILE_READ));
     } else if (info.bits <= max_indexed_bits) {
         const uint32_t room = (format.size - sizeof(bitmap_header)) / sizeof(palette_entry);
         state.palette = QM_TRY(DIB_palette_read(frame.io, std::min(room, palette_entries(info.bits))));
@@ -151,11 +151,10 @@ Status read_video_format(filter_frame& frame, int64_t start, AVI_state& state) {
 }
 
 Result<AVI_state> AVI_header_read(filter_frame& frame) {
-    IO_byte_order_set(frame.io, std::endian::little);
     AVI_state state;
     const chunk main = QM_TRY(chunk_at(frame, main_header_offset));
     if (main.id != "avih"_cc || main.size < main_header_fields.size()) return fail(QM_ERR_FILE_TYPE, main.size);
-    QM_TRY(main_header_fields.read(frame.io, state.main));
+    QM_TRY(main_header_fields.read(frame.io, std::endian::little, state.main));
 
     int64_t at = main.end();
     for (uint32_t stream = 0;; at = frame.tell()) {
@@ -171,7 +170,7 @@ Result<AVI_state> AVI_header_read(filter_frame& frame) {
         if (QM_TRY(read_four_cc(frame.io)) == "vids"_cc) {
             if (stream >= most_streams) return fail(QM_ERR_HEADER_INVALID, static_cast<int32_t>(stream));
             state.stream = static_cast<int32_t>(stream);
-            QM_TRY(stream_header_fields.read(frame.io, state.video));
+            QM_TRY(stream_header_fields.read(frame.io, std::endian::little, state.video));
             QM_TRY(read_video_format(frame, header.end(), state));
             return state;
         }
@@ -262,9 +261,8 @@ Status AVI_read(filter_frame& frame) {
 }
 
 Result<int32_t> AVI_page_count_get(filter_frame& frame) {
-    IO_byte_order_set(frame.io, std::endian::little);
     frame.seek(total_frames_offset);
-    const auto total = QM_TRY(read_number<uint32_t>(frame.io));
+    const auto total = QM_TRY(read_number<uint32_t>(frame.io, std::endian::little));
     return static_cast<int32_t>(std::min<uint32_t>(total, INT32_MAX));
 }
 

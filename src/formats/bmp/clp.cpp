@@ -43,16 +43,15 @@ bool CLP_detect(const_bytes start) { return start.size() >= 2 && load_le<uint16_
 Result<CLP_entry> find_bitmap(IO_descriptor& io, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
         CLP_entry entry;
-        QM_TRY(entry_fields.read(io, entry));
+        QM_TRY(entry_fields.read(io, std::endian::little, entry));
         if (entry.format == packed_bitmap_format) return entry;
     }
     return fail(QM_ERR_NO_RASTER);
 }
 
 Result<CLP_record> CLP_header_read(filter_frame& frame) {
-    IO_byte_order_set(frame.io, std::endian::little);
     CLP_header header;
-    QM_TRY(header_fields.read(frame.io, header));
+    QM_TRY(header_fields.read(frame.io, std::endian::little, header));
     if (header.identifier != CLP_identifier) return fail(QM_ERR_HEADER_INVALID, CLP_identifier, header.identifier);
     header_fields.report(frame.io, header);
 
@@ -60,14 +59,14 @@ Result<CLP_record> CLP_header_read(filter_frame& frame) {
     frame.seek(entry.offset);
     CLP_record record{.data_end = int64_t{entry.offset} + entry.length};
     DIB_info& info = record.info;
-    QM_TRY(DIB_info_fields.read(frame.io, info));
+    QM_TRY(DIB_info_fields.read(frame.io, std::endian::little, info));
     QM_TRY(require_depth(info.bits, {1, 4, 8, 16, 24, 32}));
     DIB_info_fields.report(frame.io, info);
 
     if (info.bits <= max_indexed_bits) {
         record.palette = QM_TRY(DIB_palette_read(frame.io, info.stored_colors()));
     } else if (info.compression == DIB_bit_fields) {
-        record.masks = QM_TRY(DIB_masks_read(frame.io, info.bits));
+        record.masks = QM_TRY(DIB_masks_read(frame.io, std::endian::little, info.bits));
     }
     return record;
 }

@@ -55,9 +55,8 @@ bool ICO_detect(const_bytes start) {
 }
 
 Result<ICO_header> read_icon_header(IO_descriptor& io) {
-    IO_byte_order_set(io, std::endian::little);
     ICO_header header;
-    QM_TRY(header_fields.read(io, header));
+    QM_TRY(header_fields.read(io, std::endian::little, header));
     return header;
 }
 
@@ -68,9 +67,9 @@ Result<ICO_record> ICO_header_read(filter_frame& frame) {
 
     ICO_record record;
     frame.skip(int64_t{entry_fields.size()} * (frame.page - 1));
-    QM_TRY(entry_fields.read(frame.io, record.entry));
+    QM_TRY(entry_fields.read(frame.io, std::endian::little, record.entry));
     frame.seek(record.entry.offset);
-    QM_TRY(DIB_info_fields.read(frame.io, record.info));
+    QM_TRY(DIB_info_fields.read(frame.io, std::endian::little, record.info));
     DIB_info& info = record.info;
     // Newer icons may hold other images, such as PNG streams.
     if (info.size != sizeof(bitmap_header)) return fail(QM_ERR_HEADER_INVALID, info.size);
@@ -81,7 +80,7 @@ Result<ICO_record> ICO_header_read(filter_frame& frame) {
         record.palette = QM_TRY(DIB_palette_read(frame.io, info.stored_colors()));
         if (info.bits == 1) repair_bitonal_palette(record.palette);
     } else if (info.compression == DIB_bit_fields) {
-        record.masks = QM_TRY(DIB_masks_read(frame.io, info.bits));
+        record.masks = QM_TRY(DIB_masks_read(frame.io, std::endian::little, info.bits));
     }
     return record;
 }

@@ -66,7 +66,8 @@ void repair_bitonal_palette(palette_table& palette);
 
 /// Reads the masks of a bitmap of bit fields. Masks that overlap become 5-6-5 at 16 bits; at 32 bits those, and masks
 /// of zeros, become 8-8-8. Short masks are `error`.
-Result<color_masks> DIB_masks_read(IO_descriptor& io, int32_t bits, int32_t error = QM_ERR_PALETTE_READ);
+Result<color_masks> DIB_masks_read(IO_descriptor& io, std::endian order, int32_t bits,
+                                   int32_t error = QM_ERR_PALETTE_READ);
 
 /// For rows that the stream holds to its end. A container passes the size of the part that holds them instead, so
 /// that rows which end early never take the bytes of what follows.

@@ -36,9 +36,9 @@ void repair_bitonal_palette(palette_table& palette) {
     if (palette[0] == palette[1]) std::ranges::copy(black_and_white, palette.begin());
 }
 
-Result<color_masks> DIB_masks_read(IO_descriptor& io, int32_t bits, int32_t error) {
+Result<color_masks> DIB_masks_read(IO_descriptor& io, std::endian order, int32_t bits, int32_t error) {
     color_masks masks;
-    QM_TRY(color_mask_fields.read(io, masks, error));
+    QM_TRY(color_mask_fields.read(io, order, masks, error));
     const bool overlap = (masks.red & masks.green) | (masks.red & masks.blue) | (masks.green & masks.blue);
     if (bits == 16) return overlap ? masks_565 : masks;
     return overlap || masks == color_masks{} ? masks_888 : masks;

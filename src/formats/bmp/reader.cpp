@@ -23,7 +23,8 @@ constexpr int32_t gray16_levels = 4096;
 
 /// All that precedes the rows.
 struct BMP_header_record {
-    uint32_t data_offset = 0;  // 0 when the rows follow directly
+    std::endian order = std::endian::little;  // of the numbers in the headers and masks
+    uint32_t data_offset = 0;                 // 0 when the rows follow directly
     DIB_info info;
     color_masks masks;
     palette_table palette{};
@@ -48,8 +49,7 @@ private:
 };
 
 Result<uint16_t> peek_type(filter_frame& frame) {
-    IO_byte_order_set(frame.io, std::endian::little);
-    const uint16_t type = QM_TRY(read_number<uint16_t>(frame.io));
+    const uint16_t type = QM_TRY(read_number<uint16_t>(frame.io, std::endian::little));
     frame.skip(-2);
     return type;
 }
@@ -58,7 +58,7 @@ Status find_array_page(filter_frame& frame) {
     array_chain chain;
     for (int32_t page = 1;; ++page) {
         array_entry entry;
-        QM_TRY(array_entry_fields.read(frame.io, entry));
+        QM_TRY(array_entry_fields.read(frame.io, std::endian::little, entry));
         if (page == frame.page) return {};
         if (!chain.follow(frame, entry)) return fail(QM_ERR_PAGE_MISSING, 0, 1);
     }
@@ -73,16 +73,16 @@ Result<uint32_t> read_file_header(filter_frame& frame, BMP_header_record& record
     }
     if (type == BMP_file_type) {
         BMP_file_header header;
-        QM_TRY(BMP_file_fields.read(frame.io, header));
+        QM_TRY(BMP_file_fields.read(frame.io, std::endian::little, header));
         record.data_offset = header.data_offset;
     }
 
-    uint32_t size = QM_TRY(read_number<uint32_t>(frame.io));
+    uint32_t size = QM_TRY(read_number<uint32_t>(frame.io, std::endian::little));
     frame.skip(-4);
     if (type == BMP_file_type) return size;
 
     if (byte_swapped(size) == windows_header) {
-        IO_byte_order_set(frame.io, std::endian::big);
+        record.order = std::endian::big;
         size = windows_header;
     }
     if (size != windows_header) return fail(QM_ERR_HEADER_INVALID, size);
@@ -90,23 +90,23 @@ Result<uint32_t> read_file_header(filter_frame& frame, BMP_header_record& record
 }
 
 template <class Info>
-Result<Info> read_info(IO_descriptor& io, const auto& fields) {
+Result<Info> read_info(IO_descriptor& io, std::endian order, const auto& fields) {
     Info info;
-    QM_TRY(fields.read(io, info));
+    QM_TRY(fields.read(io, order, info));
     if (info.bits != 32 || !std::same_as<Info, DIB_info>) QM_TRY(require_depth(info.bits, {1, 4, 8, 16, 24}));
     fields.report(io, info);
     return info;
 }
 
-Result<DIB_info> read_info_of_size(IO_descriptor& io, uint32_t size) {
+Result<DIB_info> read_info_of_size(IO_descriptor& io, std::endian order, uint32_t size) {
     switch (size) {
         case core_header: {
-            const auto core = QM_TRY(read_info<BMP_core_info>(io, BMP_core_fields));
+            const auto core = QM_TRY(read_info<BMP_core_info>(io, order, BMP_core_fields));
             return DIB_info{.size = size, .width = core.width, .height = core.height, .bits = core.bits};
         }
-        case OS2_header: return DIB_info(QM_TRY(read_info<BMP_OS2_info>(io, BMP_OS2_fields)));
+        case OS2_header: return DIB_info(QM_TRY(read_info<BMP_OS2_info>(io, order, BMP_OS2_fields)));
         case windows_header:
-        case windows5_header: return read_info<DIB_info>(io, DIB_info_fields);
+        case windows5_header: return read_info<DIB_info>(io, order, DIB_info_fields);
         default: return fail(QM_ERR_HEADER_INVALID, size);
     }
 }
@@ -115,7 +115,7 @@ Status read_colors(filter_frame& frame, BMP_header_record& record) {
     const DIB_info& info = record.info;
     const int64_t header_end = frame.tell() + (info.size == windows5_header ? windows5_header - windows_header : 0);
     if (record.has_masks()) {
-        record.masks = QM_TRY(DIB_masks_read(frame.io, info.bits));
+        record.masks = QM_TRY(DIB_masks_read(frame.io, record.order, info.bits));
     }
     if (info.size == windows5_header) frame.seek(header_end);
 
@@ -129,7 +129,7 @@ Status read_colors(filter_frame& frame, BMP_header_record& record) {
 Result<BMP_header_record> BMP_header_read(filter_frame& frame) {
     BMP_header_record record;
     const uint32_t size = QM_TRY(read_file_header(frame, record));
-    record.info = QM_TRY(read_info_of_size(frame.io, size));
+    record.info = QM_TRY(read_info_of_size(frame.io, record.order, size));
     QM_TRY(read_colors(frame, record));
 
     const auto options = frame.options<BMP_options>();
@@ -170,9 +170,9 @@ Status check_coding(const BMP_header_record& record) {
 }
 
 /// 16-bit grey under its own storage code has masks, and maybe a palette of 65,536 entries.
-Status create_masked(IO_descriptor& io, const bitmap_header& header) {
+Status create_masked(IO_descriptor& io, std::endian order, const bitmap_header& header) {
     color_masks masks;
-    QM_TRY(color_mask_fields.read(io, masks, QM_ERR_PALETTE_READ));
+    QM_TRY(color_mask_fields.read(io, order, masks, QM_ERR_PALETTE_READ));
     auto palette = QM_TRY(buffer<palette_entry>::create(palette_entries(header.bits, header.storage)));
     QM_TRY(read_exactly(io, raw_bytes(palette.span()), QM_ERR_PALETTE_READ));
 
@@ -286,7 +286,8 @@ Status BMP_read(filter_frame& frame) {
         }));
     } else {
         const bool stores_masks = has_masks(header.storage) && !record.is_gray16;
-        QM_TRY(stores_masks ? create_masked(frame.io, header) : IO_DIB_create(frame.io, header, record.palette));
+        QM_TRY(stores_masks ? create_masked(frame.io, record.order, header)
+                            : IO_DIB_create(frame.io, header, record.palette));
     }
     IO_resolution_set(frame.io, header_resolution(header, QM_UNIT_METER));
     if (is_filled) return {};

@@ -49,7 +49,7 @@ bool BTR_detect(const_bytes start) { return start[0] == magic; }
 
 Result<fax_page> BTR_parse(filter_frame& frame) {
     btr_header header;
-    QM_TRY(header_fields.read(frame.io, header));
+    QM_TRY(header_fields.read(frame.io, std::endian::little, header));
     header_fields.report(frame.io, header);
     return fax_page{.width = header.width,
                     .height = header.height,

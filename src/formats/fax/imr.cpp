@@ -35,9 +35,9 @@ bool IMR_detect(const_bytes start) { return starts_with(start, "IRCIMAGE"); }
 
 Result<fax_page> IMR_parse(filter_frame& frame) {
     imr_header header;
-    QM_TRY(leading_fields.read(frame.io, header));
+    QM_TRY(leading_fields.read(frame.io, std::endian::little, header));
     if (!starts_with(header.compression, "CCITT-G4")) return fail(QM_ERR_COMPRESSION_UNSUPPORTED);
-    QM_TRY(page_fields.read(frame.io, header));
+    QM_TRY(page_fields.read(frame.io, std::endian::little, header));
 
     frame.seek(header.data_offset);
     const int32_t unit = starts_with(header.unit, "in\0"sv) ? QM_UNIT_INCH : QM_UNIT_NONE;

@@ -41,7 +41,7 @@ bool IMT_detect(const_bytes start) { return byte_reader(start, std::endian::litt
 
 Result<fax_page> IMT_parse(filter_frame& frame) {
     imt_header header;
-    QM_TRY(header_fields.read(frame.io, header));
+    QM_TRY(header_fields.read(frame.io, std::endian::little, header));
     header.width = static_cast<uint16_t>(header.width) * 8;
     header_fields.report(frame.io, header);
 

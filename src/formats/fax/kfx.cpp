@@ -55,7 +55,7 @@ bool KFX_detect(const_bytes start) { return starts_with(start, ".KF"); }
 Result<fax_page> KFX_parse(filter_frame& frame) {
     if (std::cmp_less(frame.size(), header_fields.size())) return fail(QM_ERR_HEADER_READ, frame.size());
     kfx_header header;
-    QM_TRY(header_fields.read(frame.io, header));
+    QM_TRY(header_fields.read(frame.io, std::endian::little, header));
     const int32_t width = header.width * 8;
     header.width = static_cast<uint16_t>(width);
     header_fields.report(frame.io, header);

@@ -41,7 +41,7 @@ bool LV_detect(const_bytes start) { return starts_with(start, "\xDC\xDC"); }
 
 Result<fax_page> LV_parse(filter_frame& frame) {
     lv_header header;
-    QM_TRY(header_fields.read(frame.io, header));
+    QM_TRY(header_fields.read(frame.io, std::endian::little, header));
     header_fields.report(frame.io, header);
 
     const bool is_reversed = header.bit_order == 0 || header.bit_order == QM_FILL_LOW_BIT_FIRST;

@@ -26,7 +26,7 @@ Status ABIC_read(filter_frame& frame) {
         return fail(QM_ERR_COMPRESSION, options.compression);
     }
     const int32_t bits = options.compression == QM_COMPRESSION_ABIC_GRAY ? 4 : 1;
-    IO_byte_order_set(frame.io, std::endian::little);
+    IO_byte_order_set(frame.io, std::endian::little);  // for the words that the add-on decoder reads
     return read_through_module(frame.io, DIB_init(options.width, options.height, bits),
                                {QM_COMPRESSION_ABIC, QM_ERR_ABIC_MISSING}, options.compression);
 }
@@ -39,10 +39,10 @@ struct jbig_size {
 constexpr field_table jbig_size_fields{filler{4}, field{&jbig_size::width}, field{&jbig_size::height}};
 
 Status JBIG_read(filter_frame& frame) {
-    IO_byte_order_set(frame.io, std::endian::big);
     jbig_size size;
-    QM_TRY(jbig_size_fields.read(frame.io, size));
+    QM_TRY(jbig_size_fields.read(frame.io, std::endian::big, size));
     frame.seek(0);
+    IO_byte_order_set(frame.io, std::endian::big);  // for the words that the add-on decoder reads
     return read_through_module(frame.io, DIB_init(size.width, size.height, 1),
                                {QM_COMPRESSION_JBIG, QM_ERR_JBIG_MISSING}, QM_COMPRESSION_JBIG);
 }

@@ -123,7 +123,7 @@ std::optional<fax_page::refusal> refusal_of(const ncr_header& header, bool is_co
 
 Result<fax_page> NCR_parse(filter_frame& frame) {
     ncr_header header;
-    QM_TRY(header_fields.read(frame.io, header));
+    QM_TRY(header_fields.read(frame.io, std::endian::little, header));
     header_fields.report(frame.io, header);
 
     const auto known = std::ranges::find(codings, header.coding, &coding::number);

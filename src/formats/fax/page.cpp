@@ -7,7 +7,6 @@ namespace qm {
 namespace {
 
 Result<fax_page> parsed(filter_frame& frame, fax_parser parse) {
-    IO_byte_order_set(frame.io, std::endian::little);
     const fax_page page = QM_TRY(parse(frame));
     if (page.width < 0 || page.height < 0) return fail(QM_ERR_HEADER_INVALID, page.width, page.height);
     return page;

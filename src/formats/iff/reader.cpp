@@ -49,7 +49,6 @@ bool read_chunk(buffered_reader& in, uint32_t id, uint32_t size, int32_t page, f
 
 /// A bad chunk is reported, and the walk goes on.
 Result<form> IFF_form_read(IO_descriptor& io, int32_t page) {
-    IO_byte_order_set(io, std::endian::big);
     buffered_reader in(io, std::endian::big);
     const uint32_t first_id = in.number<uint32_t>().value_or(0);
     if (first_id != FORM) return fail(QM_ERR_FILE_TYPE, first_id);

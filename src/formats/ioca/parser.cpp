@@ -173,7 +173,6 @@ void report_tags(const IO_descriptor& io, const image_parameters& image) {
 }  // namespace
 
 Result<image_parameters> parse_page(filter_frame& frame) {
-    IO_byte_order_set(frame.io, std::endian::big);
     const image_parameters image = QM_TRY(read_parameters(frame));
     report_tags(frame.io, image);
     return image;

@@ -72,6 +72,7 @@ Status read_abic(IO_descriptor& io, const image_parameters& image, const bitmap_
     const QM_decoder decoder = QPr_ext_compression_decoder_get(QM_COMPRESSION_ABIC);
     if (!decoder) return fail(QM_ERR_ABIC_MISSING, missing_coder_mark, abic);
     const uint32_t sizes = image.field_left.value_or(0) << 16 | image.data_size;
+    IO_byte_order_set(io, std::endian::big);  // for the words that the add-on decoder reads
     return run_decoder(decoder, io, header, {.subject = image.compression, .extra = static_cast<intptr_t>(sizes)});
 }
 

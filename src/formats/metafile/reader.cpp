@@ -60,7 +60,7 @@ bool is_rendered(const filter_frame& frame) {
 
 Status read_placeable(filter_frame& frame, WMF_record& record) {
     WMF_placeable placeable;
-    QM_TRY(placeable_fields.read(frame.io, placeable));
+    QM_TRY(placeable_fields.read(frame.io, std::endian::little, placeable));
     if (placeable.right - placeable.left < 1) {
         placeable.left = 0;
         placeable.right = blank_frame_side;
@@ -77,7 +77,7 @@ Status read_placeable(filter_frame& frame, WMF_record& record) {
 /// Finds the bitmap, and reads its header and palette.
 Status read_bitmap_header(filter_frame& frame, WMF_record& record) {
     DIB_info& info = record.bitmap;
-    QM_TRY(DIB_info_fields.read(frame.io, info));
+    QM_TRY(DIB_info_fields.read(frame.io, std::endian::little, info));
     QM_TRY(require_depth(info.bits, {1, 4, 8, 16, 24}));
     DIB_info_fields.report(frame.io, info);
     if (info.bits <= max_indexed_bits) record.palette = QM_TRY(DIB_palette_read(frame.io, info.stored_colors()));
@@ -136,16 +136,15 @@ Status find_enhanced_bitmap(filter_frame& frame, WMF_record& record) {
 }
 
 Result<WMF_record> WMF_header_read(filter_frame& frame) {
-    IO_byte_order_set(frame.io, std::endian::little);
     WMF_record record;
     record.is_rendered = is_rendered(frame);
-    const uint32_t first = QM_TRY(read_number<uint32_t>(frame.io));
+    const uint32_t first = QM_TRY(read_number<uint32_t>(frame.io, std::endian::little));
     frame.seek(0);
     int64_t start = 0;
     if (first == placeable_key) {
         QM_TRY(read_placeable(frame, record));
         start = frame.tell();
-        record.is_enhanced = QM_TRY(read_number<uint32_t>(frame.io)) == enhanced_type;
+        record.is_enhanced = QM_TRY(read_number<uint32_t>(frame.io, std::endian::little)) == enhanced_type;
         frame.seek(start);
     } else {
         record.is_enhanced = first == enhanced_type;
@@ -165,7 +164,7 @@ Result<WMF_record> WMF_header_read(filter_frame& frame) {
     }
 
     WMF_standard_header header;
-    QM_TRY(standard_header_fields.read(frame.io, header));
+    QM_TRY(standard_header_fields.read(frame.io, std::endian::little, header));
     standard_header_fields.report(frame.io, header);
     if (record.is_rendered) {
         frame.seek(start);

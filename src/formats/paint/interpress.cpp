@@ -159,7 +159,7 @@ void combine_with_itself(bytes line, uint32_t distance) {
 
 Status IMG_lines_read(IO_descriptor& io, const bitmap_header& header) {
     coding_block coding{};
-    QM_TRY(coding_fields.read(io, coding, QM_ERR_FILE_READ));
+    QM_TRY(coding_fields.read(io, std::endian::big, coding, QM_ERR_FILE_READ));
     if (!coding.is_valid()) return fail(QM_ERR_CODER);
 
     auto line = QM_TRY(buffer<uint8_t>::create(coding.line_length / 8));
@@ -189,9 +189,8 @@ bool IMG_detect(const_bytes start) {
 Result<IMG_header> IMG_header_read(filter_frame& frame) {
     if (frame.size() < header_offset) return fail(QM_ERR_TIFF_SEEK, header_offset);
     frame.seek(header_offset);
-    IO_byte_order_set(frame.io, std::endian::big);
     IMG_header header{};
-    QM_TRY(header_fields.read(frame.io, header, QM_ERR_FILE_READ));
+    QM_TRY(header_fields.read(frame.io, std::endian::big, header, QM_ERR_FILE_READ));
     return header;
 }
 

@@ -53,9 +53,8 @@ bool MSP_detect(const_bytes start) {
 }
 
 Result<MSP_header> MSP_header_read(IO_descriptor& io) {
-    IO_byte_order_set(io, std::endian::little);
     MSP_header header{};
-    QM_TRY(header_fields.read(io, header));
+    QM_TRY(header_fields.read(io, std::endian::little, header));
     const uint16_t sum = exclusive_or_of_words(summed_fields.format(header, std::endian::little));
     if (sum != 0 || !is_known(header.keys())) return fail(QM_ERR_FILE_TYPE, sum);
     header_fields.report(io, header);

@@ -100,11 +100,10 @@ Result<attributes> read_attributes(filter_frame& frame) {
 }
 
 Result<attributes> PCD_header_read(filter_frame& frame) {
-    IO_byte_order_set(frame.io, std::endian::big);
     const attributes found = QM_TRY(read_attributes(frame));
     information pack{};
     frame.seek(information_offset);
-    QM_TRY(information_fields.read(frame.io, pack, QM_ERR_PIXELS_READ));
+    QM_TRY(information_fields.read(frame.io, std::endian::big, pack, QM_ERR_PIXELS_READ));
     attribute_fields.report(frame.io, found);
     information_fields.report(frame.io, pack);
     return found;

@@ -119,8 +119,8 @@ Status PCD_16base_read(filter_frame& frame, const planes& source, int64_t extens
     const huffman_table c2_table = QM_TRY(huffman_table::read(frame.io, position));
 
     IO_seek_to_read(frame.io, position_of(frame, extension + directory_sector));
-    const uint16_t luma_sector = QM_TRY(read_number<uint16_t>(frame.io, QM_ERR_PIXELS_READ));
-    const uint16_t chroma_sector = QM_TRY(read_number<uint16_t>(frame.io, QM_ERR_PIXELS_READ));
+    const uint16_t luma_sector = QM_TRY(read_number<uint16_t>(frame.io, std::endian::big, QM_ERR_PIXELS_READ));
+    const uint16_t chroma_sector = QM_TRY(read_number<uint16_t>(frame.io, std::endian::big, QM_ERR_PIXELS_READ));
     residual_stream luma(frame.io, position_of(frame, extension + luma_sector));
     residual_stream chroma(frame.io, position_of(frame, extension + chroma_sector));
     residual_stream* const chroma_if_any = chroma.find_chroma() ? &chroma : nullptr;

@@ -31,7 +31,6 @@ struct page_table {
 
 /// Without the magic number there are no offsets.
 page_table read_table(IO_descriptor& io) {
-    IO_byte_order_set(io, std::endian::little);
     buffered_reader in(io, std::endian::little, whole_table_size);
     page_table table;
     const std::optional<uint32_t> magic = in.number<uint32_t>();

@@ -47,8 +47,7 @@ bool has_known_layout(const PCX_header& file) {
 
 Result<PCX_header> PCX_header_read(IO_descriptor& io) {
     PCX_header file;
-    IO_byte_order_set(io, std::endian::little);
-    QM_TRY(PCX_fields.read(io, file));
+    QM_TRY(PCX_fields.read(io, std::endian::little, file));
     if (file.manufacturer != PCX_manufacturer) return fail(QM_ERR_FILE_TYPE, file.manufacturer, PCX_manufacturer);
     PCX_fields.report(io, file);
 

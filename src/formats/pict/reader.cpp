@@ -87,7 +87,6 @@ Result<buffer<PCT_image_record>> choose_bands(std::span<PCT_image_record> record
 }
 
 Result<PCT_picture_state> PCT_picture_parse(filter_frame& frame) {
-    IO_byte_order_set(frame.io, std::endian::big);
     buffered_reader in(frame.io, std::endian::big);
     PCT_picture_state picture;
     QM_TRY(read_start(in, picture));

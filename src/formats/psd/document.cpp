@@ -131,10 +131,7 @@ private:
 
 }  // namespace
 
-Result<document> PSD_file_parse(filter_frame& frame, bool reports_tags) {
-    IO_byte_order_set(frame.io, std::endian::big);
-    return parser(frame, reports_tags).parse();
-}
+Result<document> PSD_file_parse(filter_frame& frame, bool reports_tags) { return parser(frame, reports_tags).parse(); }
 
 Status locate_merged_channels(IO_descriptor& io, document& file) {
     page& merged = file.selected;

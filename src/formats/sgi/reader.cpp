@@ -9,9 +9,8 @@ namespace {
 
 /// The sizes that the dimension leaves unused come back as 1.
 Result<SGI_header> SGI_header_read(IO_descriptor& io) {
-    IO_byte_order_set(io, std::endian::big);
     SGI_header header;
-    QM_TRY(header_fields.read(io, header));
+    QM_TRY(header_fields.read(io, std::endian::big, header));
     if (header.magic != magic_number) return fail(QM_ERR_FILE_TYPE, header.magic, magic_number);
     if (header.color_map == color_map_only) return fail(QM_ERR_FILE_TYPE, header.color_map);
     header_fields.report(io, header);

@@ -143,6 +143,17 @@ TEST(bmp_reader, reads_a_bare_big_endian_header_and_repairs_its_palette) {
     EXPECT_EQ(colors_of(load_bytes(file)).values, (values{0, 0xFFFFFF}));
 }
 
+TEST(bmp_reader, reads_the_masks_of_a_bare_big_endian_header_in_its_order) {
+    const byte_vector file = file_builder(QM_BIG_ENDIAN)
+                                 .u32({40, 1, 1})
+                                 .u16({1, 16})
+                                 .u32({3})
+                                 .zeros(20)
+                                 .u32({0xF, 0xF0, 0xF00})
+                                 .u8({0x23, 0x01, 0, 0});
+    EXPECT_EQ(loaded_values(file), values{0x302010});
+}
+
 TEST(bmp_reader, takes_the_pages_of_an_array) {
     const int64_t second = 14 + 58;
     const byte_vector file = file_builder()
