@@ -3,7 +3,7 @@
 #include "clipboard/clipboard.hpp"
 
 #include "core/settings.hpp"
-#include "formats/color_masks.hpp"
+#include "formats/frame/color_masks.hpp"
 #include "image/display_options.hpp"
 #include "pipeline/save.hpp"
 #include "process/access/segments.hpp"

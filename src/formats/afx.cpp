@@ -1,8 +1,8 @@
 // AFX pictures: a JPEG stream behind a header of 1,024 bytes, every one of which is stored exclusive-or 1.
 #include "core/controls.hpp"
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
-#include "formats/fields.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/fields.hpp"
 #include "formats/jpeg/reader.hpp"
 #include "quillmark/tags.h"
 

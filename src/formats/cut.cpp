@@ -1,8 +1,8 @@
 // CUT pictures: 8-bit rows, each a byte count and run-length packets. Their palette is kept in another file, so they
 // are shown in grey.
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
-#include "formats/fields.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/fields.hpp"
 #include "io/buffered.hpp"
 #include "quillmark/tags.h"
 

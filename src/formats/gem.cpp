@@ -1,9 +1,9 @@
 // GEM raster images: scan lines of 1, 4 or 8 bit planes, each plane row coded as solid runs, pattern runs and bit
 // strings, and a scan line may stand for several rows.
-#include "formats/bit_planes.hpp"
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
-#include "formats/fields.hpp"
+#include "formats/frame/bit_planes.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/fields.hpp"
 #include "io/buffered.hpp"
 #include "quillmark/tags.h"
 

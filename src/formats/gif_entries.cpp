@@ -1,7 +1,7 @@
 // GIF files are recognised here, but an add-on module decodes and encodes them. Without one, every use of such a file
 // ends in a clear error.
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
 
 namespace qm {
 namespace {

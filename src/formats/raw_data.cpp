@@ -1,8 +1,8 @@
 // Pixels without a header, whose layout the caller gives to the raw-load functions. They arrive in padded rows, the
 // bottom row first.
 #include "core/modules.hpp"
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
 #include "io/buffered.hpp"
 #include "os/option_blocks.hpp"
 

@@ -1,8 +1,8 @@
 // WPG graphics: a walk over the records to the bitmap and its colour map, whose rows are run-length coded. Vector
 // records are passed over.
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
-#include "formats/fields.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/fields.hpp"
 #include "image/resolution.hpp"
 #include "io/buffered.hpp"
 

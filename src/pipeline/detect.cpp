@@ -1,6 +1,6 @@
 #include "pipeline/detect.hpp"
 
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 #include "quillmark/load.h"
 
 namespace qm {

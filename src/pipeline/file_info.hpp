@@ -1,7 +1,7 @@
 // Asking about a file without loading it. `context` is what the page count made for a file that stays open.
 #pragma once
 
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 #include "pipeline/source.hpp"
 
 namespace qm {

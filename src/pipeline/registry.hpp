@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/modules.hpp"
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 
 namespace qm {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "formats/bmp/packed.hpp"
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
 #include "image/resolution.hpp"
 
 namespace qm {

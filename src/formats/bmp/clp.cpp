@@ -1,7 +1,7 @@
 // Saved clipboards: a directory of clipboard formats and their data. The packed bitmap among them is read, and files
 // are written that hold only that.
 #include "formats/bmp/packed.hpp"
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 #include "os/option_blocks.hpp"
 
 namespace qm {

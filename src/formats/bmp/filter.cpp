@@ -1,5 +1,5 @@
 #include "formats/bmp/layout.hpp"
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 
 namespace qm {
 namespace {

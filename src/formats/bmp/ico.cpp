@@ -1,7 +1,7 @@
 // Windows icons: a directory of images, each a packed bitmap of twice the icon's height, whose upper half is the mask.
 // Only the colours are read, and saved icons are opaque.
 #include "formats/bmp/packed.hpp"
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 
 namespace qm {
 namespace {

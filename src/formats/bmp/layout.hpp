@@ -2,7 +2,7 @@
 #pragma once
 
 #include "formats/bmp/packed.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 #include "os/option_blocks.hpp"
 
 namespace qm {

@@ -3,10 +3,10 @@
 
 #include <limits>
 
-#include "formats/color_masks.hpp"
-#include "formats/conventions.hpp"
-#include "formats/fields.hpp"
-#include "formats/query.hpp"
+#include "formats/frame/color_masks.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/fields.hpp"
+#include "formats/frame/query.hpp"
 #include "quillmark/tags.h"
 
 namespace qm {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 #include "os/option_blocks.hpp"
 
 namespace qm {

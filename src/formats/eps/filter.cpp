@@ -2,8 +2,8 @@
 // points to.
 #include <cstring>
 
-#include "formats/built_in.hpp"
 #include "formats/eps/eps.hpp"
+#include "formats/frame/built_in.hpp"
 #include "formats/metafile/layout.hpp"
 #include "formats/tiff/tiff.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "formats/fax/page.hpp"
-#include "formats/text_input.hpp"
+#include "formats/frame/text_input.hpp"
 #include "io/tags.hpp"
 #include "quillmark/fax_tags.h"
 

@@ -1,6 +1,6 @@
 // IMR: a header that points to Group 4 data. It is only read.
 #include "formats/fax/page.hpp"
-#include "formats/fields.hpp"
+#include "formats/frame/fields.hpp"
 
 namespace qm {
 namespace {

@@ -1,8 +1,8 @@
 // Bare ABIC and JBIG data, whose coders come from add-on modules.
 #include "codecs/module_coders.hpp"
 #include "core/modules.hpp"
-#include "formats/built_in.hpp"
-#include "formats/fields.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/fields.hpp"
 #include "os/option_blocks.hpp"
 
 namespace qm {

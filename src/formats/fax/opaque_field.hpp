@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "formats/fields.hpp"
+#include "formats/frame/fields.hpp"
 
 namespace qm {
 

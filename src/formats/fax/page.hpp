@@ -6,9 +6,9 @@
 
 #include "codecs/ccitt/decoder.hpp"
 #include "codecs/ccitt/encoder.hpp"
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
 #include "formats/fax/row_edits.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
 #include "quillmark/image.h"
 
 namespace qm {

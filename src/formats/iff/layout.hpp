@@ -1,8 +1,8 @@
 // Interleaved bitmaps (EA IFF 85, ILBM): a FORM of chunks, whose BODY holds each row as a row of bits per plane.
 #pragma once
 
-#include "formats/fields.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/fields.hpp"
+#include "formats/frame/filter.hpp"
 #include "quillmark/tags.h"
 
 namespace qm::iff {

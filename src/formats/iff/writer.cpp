@@ -1,7 +1,7 @@
 #include "codecs/packbits.hpp"
-#include "formats/bit_planes.hpp"
-#include "formats/channels.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/bit_planes.hpp"
+#include "formats/frame/channels.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/iff/layout.hpp"
 #include "os/option_blocks.hpp"
 

@@ -1,4 +1,4 @@
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 #include "formats/ioca/parser.hpp"
 #include "formats/ioca/reader.hpp"
 #include "formats/ioca/writer.hpp"

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 #include "formats/ioca/structured_fields.hpp"
 
 namespace qm::ioca {

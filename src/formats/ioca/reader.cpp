@@ -5,7 +5,7 @@
 #include "codecs/ccitt/decoder.hpp"
 #include "codecs/module_coders.hpp"
 #include "core/controls.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/ioca/parser.hpp"
 #include "formats/ioca/segment_stream.hpp"
 #include "formats/jpeg/reader.hpp"

@@ -1,7 +1,7 @@
 // Reading IOCA, bare or inside MO:DCA; the first byte tells which.
 #pragma once
 
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 
 namespace qm::ioca {
 

@@ -2,7 +2,7 @@
 
 #include "codecs/jpeg/segment_writer.hpp"
 #include "core/arithmetic.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 #include "image/image.hpp"
 #include "image/resolution.hpp"
 #include "io/thumbnail.hpp"

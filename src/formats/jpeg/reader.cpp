@@ -1,7 +1,7 @@
 #include "formats/jpeg/reader.hpp"
 
 #include "core/modules.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 #include "formats/jpeg/jfif.hpp"
 #include "image/red_blue.hpp"
 #include "image/resolution.hpp"

@@ -1,7 +1,7 @@
 #include "formats/jpeg/writer.hpp"
 
 #include "core/controls.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 #include "formats/jpeg/jfif.hpp"
 #include "quillmark/formats.h"
 

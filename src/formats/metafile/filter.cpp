@@ -1,4 +1,4 @@
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 #include "formats/metafile/layout.hpp"
 
 namespace qm {

@@ -1,10 +1,10 @@
 // Interpress IMG files: bitonal lines in a code of nibbles, where each token skips some empty groups of four pixels and
 // then gives one group. A line may stand for its difference from the line above, or from itself a few pixels back.
 #include "core/text.hpp"
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
-#include "formats/fields.hpp"
-#include "formats/text_input.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/fields.hpp"
+#include "formats/frame/text_input.hpp"
 #include "image/pixel_row.hpp"
 #include "image/resolution.hpp"
 #include "io/buffered.hpp"

@@ -1,7 +1,7 @@
 // MacPaint pictures: always the same size, in PackBits rows, and perhaps behind a MacBinary header.
 #include "codecs/packbits.hpp"
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
 #include "image/resolution.hpp"
 
 namespace qm {

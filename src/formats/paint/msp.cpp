@@ -1,7 +1,7 @@
 // MSP pictures. Version 1 has plain rows; version 2 has a table of row lengths and run-length coded rows.
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
-#include "formats/fields.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/fields.hpp"
 #include "image/resolution.hpp"
 #include "io/buffered.hpp"
 #include "quillmark/tags.h"

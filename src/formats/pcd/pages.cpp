@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/arithmetic.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/pcd/residuals.hpp"
 
 namespace qm::pcd {

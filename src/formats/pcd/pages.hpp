@@ -2,7 +2,7 @@
 // interpolated from the one called Base, and corrected by residuals.
 #pragma once
 
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 
 namespace qm::pcd {
 

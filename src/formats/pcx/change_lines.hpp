@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "formats/line_reader.hpp"
+#include "formats/frame/line_reader.hpp"
 #include "image/runs.hpp"
 
 namespace qm {

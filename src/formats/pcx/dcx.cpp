@@ -1,5 +1,5 @@
 // DCX: a table of offsets, then a PCX image for each page.
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 #include "formats/pcx/layout.hpp"
 #include "io/buffered.hpp"
 #include "io/memory_file.hpp"

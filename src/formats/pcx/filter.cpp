@@ -1,4 +1,4 @@
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 #include "formats/pcx/layout.hpp"
 #include "os/option_blocks.hpp"
 

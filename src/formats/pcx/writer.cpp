@@ -1,6 +1,6 @@
 #include "core/arithmetic.hpp"
-#include "formats/channels.hpp"
-#include "formats/line_reader.hpp"
+#include "formats/frame/channels.hpp"
+#include "formats/frame/line_reader.hpp"
 #include "formats/pcx/layout.hpp"
 #include "image/resolution.hpp"
 

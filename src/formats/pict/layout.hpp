@@ -2,8 +2,8 @@
 // opcodes of version 1 are bytes; those of version 2 are words at even offsets.
 #pragma once
 
-#include "formats/fields.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/fields.hpp"
+#include "formats/frame/filter.hpp"
 
 namespace qm::pict {
 

@@ -1,8 +1,8 @@
 #include "formats/pict/raster.hpp"
 
 #include "codecs/packbits.hpp"
-#include "formats/channels.hpp"
-#include "formats/color_masks.hpp"
+#include "formats/frame/channels.hpp"
+#include "formats/frame/color_masks.hpp"
 #include "image/bits.hpp"
 
 namespace qm::pict {

@@ -1,4 +1,4 @@
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/pict/jpeg_bands.hpp"
 #include "formats/pict/raster.hpp"
 #include "image/resolution.hpp"

@@ -1,6 +1,6 @@
 #include "formats/pict/records.hpp"
 
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 
 namespace qm::pict {
 namespace {

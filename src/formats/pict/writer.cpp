@@ -1,6 +1,6 @@
 #include "codecs/packbits.hpp"
-#include "formats/channels.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/channels.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/pict/layout.hpp"
 #include "os/option_blocks.hpp"
 

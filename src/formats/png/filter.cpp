@@ -1,4 +1,4 @@
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 #include "formats/png/layout.hpp"
 #include "formats/png/png.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 
 namespace qm::png {
 

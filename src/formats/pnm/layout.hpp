@@ -1,8 +1,8 @@
 // The portable bitmap, greymap and pixmap formats: P1 to P3 as text, P4 to P6 as bytes.
 #pragma once
 
-#include "formats/conventions.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/filter.hpp"
 
 namespace qm {
 

@@ -1,6 +1,6 @@
 #include "core/arithmetic.hpp"
+#include "formats/frame/text_input.hpp"
 #include "formats/pnm/layout.hpp"
-#include "formats/text_input.hpp"
 #include "image/pixel_row.hpp"
 #include "image/red_blue.hpp"
 #include "image/resolution.hpp"

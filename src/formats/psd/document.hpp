@@ -1,7 +1,7 @@
 // What the reader learns about a file before it reads pixels. Positions are those of the stream.
 #pragma once
 
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/psd/layout.hpp"
 #include "io/buffered.hpp"
 

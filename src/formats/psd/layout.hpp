@@ -2,8 +2,8 @@
 // stored channel by channel.
 #pragma once
 
-#include "formats/fields.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/fields.hpp"
+#include "formats/frame/filter.hpp"
 #include "os/option_blocks.hpp"
 #include "quillmark/tags.h"
 

@@ -1,5 +1,5 @@
 #include "codecs/packbits.hpp"
-#include "formats/channels.hpp"
+#include "formats/frame/channels.hpp"
 #include "formats/psd/document.hpp"
 #include "image/pixel_row.hpp"
 #include "io/window.hpp"

@@ -1,7 +1,7 @@
 #include "codecs/packbits.hpp"
 #include "core/arithmetic.hpp"
-#include "formats/channels.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/channels.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/psd/layout.hpp"
 #include "image/resolution.hpp"
 

@@ -2,8 +2,8 @@
 // table of offsets and a table of lengths, which follow the header.
 #pragma once
 
-#include "formats/fields.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/fields.hpp"
+#include "formats/frame/filter.hpp"
 #include "quillmark/tags.h"
 
 namespace qm::sgi {

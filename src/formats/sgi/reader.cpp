@@ -1,5 +1,5 @@
-#include "formats/channels.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/channels.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/sgi/layout.hpp"
 #include "image/resolution.hpp"
 #include "io/window.hpp"

@@ -1,6 +1,6 @@
 // Plain text as 1-bit pages: detection, the page it makes, and the lines and where they fall.
-#include "formats/built_in.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/built_in.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/text/layout.hpp"
 #include "image/resolution.hpp"
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/arithmetic.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 #include "os/option_blocks.hpp"
 
 namespace qm {

@@ -1,9 +1,9 @@
 // Truevision TGA, with the footer and the extension area of its version 2.0.
 #pragma once
 
-#include "formats/conventions.hpp"
-#include "formats/fields.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/fields.hpp"
+#include "formats/frame/filter.hpp"
 #include "os/option_blocks.hpp"
 
 namespace qm {

@@ -1,4 +1,4 @@
-#include "formats/color_masks.hpp"
+#include "formats/frame/color_masks.hpp"
 #include "formats/tga/layout.hpp"
 #include "image/pixel_row.hpp"
 #include "image/resolution.hpp"

@@ -1,6 +1,6 @@
 #include "core/arithmetic.hpp"
 #include "core/version.hpp"
-#include "formats/bit_planes.hpp"
+#include "formats/frame/bit_planes.hpp"
 #include "formats/tga/layout.hpp"
 #include "image/pixel_row.hpp"
 #include "image/resolution.hpp"

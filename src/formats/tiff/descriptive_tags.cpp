@@ -6,7 +6,7 @@
 #include "core/arithmetic.hpp"
 #include "core/settings.hpp"
 #include "core/version.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/tiff/page_builder.hpp"
 #include "image/attributes.hpp"
 #include "io/tags.hpp"

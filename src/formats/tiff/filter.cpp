@@ -1,7 +1,7 @@
 // TIFF in the filter table, with the functions that count and rearrange pages.
 #include "codecs/module_coders.hpp"
 #include "core/arithmetic.hpp"
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 #include "formats/tiff/page_cache.hpp"
 #include "formats/tiff/page_reader.hpp"
 #include "formats/tiff/tiff.hpp"

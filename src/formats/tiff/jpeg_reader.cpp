@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/controls.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/jpeg/reader.hpp"
 #include "formats/tiff/pixel_readers.hpp"
 #include "image/resolution.hpp"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/arithmetic.hpp"
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 #include "formats/tiff/colors.hpp"
 #include "formats/tiff/pixel_readers.hpp"
 #include "formats/tiff/row_converter.hpp"

@@ -1,4 +1,4 @@
-#include "formats/built_in.hpp"
+#include "formats/frame/built_in.hpp"
 #include "formats/x11/text_formats.hpp"
 #include "formats/x11/xwd.hpp"
 

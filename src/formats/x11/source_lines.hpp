@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/text_input.hpp"
+#include "formats/frame/text_input.hpp"
 
 namespace qm {
 

@@ -1,8 +1,8 @@
 // X bitmaps and X pixmaps, which are C source text.
 #pragma once
 
-#include "formats/conventions.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/filter.hpp"
 
 namespace qm {
 

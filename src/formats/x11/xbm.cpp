@@ -1,7 +1,7 @@
 // In a value of an X bitmap the leftmost pixel is the least significant bit, and a 1-bit is black.
 #include <string>
 
-#include "formats/text_input.hpp"
+#include "formats/frame/text_input.hpp"
 #include "formats/x11/text_formats.hpp"
 #include "image/bits.hpp"
 #include "image/resolution.hpp"

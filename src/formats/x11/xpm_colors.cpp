@@ -1,5 +1,5 @@
 #include "core/text.hpp"
-#include "formats/text_input.hpp"
+#include "formats/frame/text_input.hpp"
 #include "formats/x11/text_formats.hpp"
 
 namespace qm {

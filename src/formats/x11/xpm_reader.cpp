@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/text.hpp"
-#include "formats/bit_planes.hpp"
+#include "formats/frame/bit_planes.hpp"
 #include "formats/x11/source_lines.hpp"
 #include "formats/x11/text_formats.hpp"
 #include "image/resolution.hpp"

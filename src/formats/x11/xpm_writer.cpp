@@ -1,7 +1,7 @@
 // The characters of a pixel are its index in decimal.
 #include <string>
 
-#include "formats/bit_planes.hpp"
+#include "formats/frame/bit_planes.hpp"
 #include "formats/x11/text_formats.hpp"
 #include "io/buffered.hpp"
 

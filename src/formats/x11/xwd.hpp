@@ -1,9 +1,9 @@
 // Window dumps of the X Window System, version 7.
 #pragma once
 
-#include "formats/conventions.hpp"
-#include "formats/fields.hpp"
-#include "formats/filter.hpp"
+#include "formats/frame/conventions.hpp"
+#include "formats/frame/fields.hpp"
+#include "formats/frame/filter.hpp"
 #include "quillmark/tags.h"
 
 namespace qm {

@@ -1,5 +1,5 @@
-#include "formats/bit_planes.hpp"
-#include "formats/color_masks.hpp"
+#include "formats/frame/bit_planes.hpp"
+#include "formats/frame/color_masks.hpp"
 #include "formats/x11/xwd.hpp"
 #include "image/pixel_row.hpp"
 #include "io/buffered.hpp"

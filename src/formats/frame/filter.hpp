@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/frame.hpp"
-#include "formats/query.hpp"
+#include "formats/frame/query.hpp"
 #include "io/rows.hpp"
 #include "io/stream.hpp"
 #include "quillmark/module/filters.h"

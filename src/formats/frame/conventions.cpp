@@ -1,4 +1,4 @@
-#include "formats/conventions.hpp"
+#include "formats/frame/conventions.hpp"
 
 #include "core/arithmetic.hpp"
 #include "core/settings.hpp"

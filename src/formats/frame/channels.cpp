@@ -1,4 +1,4 @@
-#include "formats/channels.hpp"
+#include "formats/frame/channels.hpp"
 
 #include "image/header.hpp"
 

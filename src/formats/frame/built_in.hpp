@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 #include "os/option_blocks.hpp"
 
 namespace qm {

@@ -1,4 +1,4 @@
-#include "formats/text_input.hpp"
+#include "formats/frame/text_input.hpp"
 
 namespace qm {
 

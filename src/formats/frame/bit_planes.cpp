@@ -1,4 +1,4 @@
-#include "formats/bit_planes.hpp"
+#include "formats/frame/bit_planes.hpp"
 
 #include "image/pixel_row.hpp"
 

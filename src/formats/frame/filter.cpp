@@ -1,4 +1,4 @@
-#include "formats/filter.hpp"
+#include "formats/frame/filter.hpp"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "formats/query.hpp"
+#include "formats/frame/query.hpp"
 
 #include "io/stream.hpp"
 #include "quillmark/module/filters.h"
