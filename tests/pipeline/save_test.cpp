@@ -103,6 +103,20 @@ TEST_F(save, appends_pages_unless_told_to_overwrite) {
     EXPECT_EQ(page_count(pages_), 1);
 }
 
+// A file under the name that the writer of a multi-page format does not take for its own holds no pages to keep: it
+// is replaced whole, and none of its longer tail stays behind the new page.
+TEST_F(save, a_multi_page_writer_replaces_a_file_of_another_kind_whole) {
+    const image page = noise_image(64, 24, 1);
+    for (const auto& [format, name] : {std::pair{QM_FORMAT_DCX, "a.dcx"}, {QM_FORMAT_MODCA, "a.ica"}}) {
+        SCOPED_TRACE(name);
+        const byte_vector fresh = save_bytes(page, format);
+        const std::string path = folder_ / name;
+        write_file(path, byte_vector(fresh.size() + 1000, 'x'));
+        ASSERT_OK(QM_save_file(page, path.c_str(), format));
+        EXPECT_EQ(read_file(path), fresh);
+    }
+}
+
 TEST_F(save, a_failure_leaves_an_existing_file_as_it_was) {
     for (const std::string& name : {bitmap_, pages_}) {
         ASSERT_OK(QM_save_file(noise_image(4, 4, 8), name.c_str(), QM_FORMAT_UNKNOWN));
