@@ -10,15 +10,21 @@ namespace {
 
 constexpr std::string_view scheme_end = "://";
 constexpr std::string_view hidden = "***";
-/// What ends a URL within a longer text, and what ends the part of it that names the server.
-constexpr std::string_view url_stops = " \t\r\n\"'<>";
-constexpr std::string_view server_stops = "/\\?# \t\r\n\"'<>";
+
+/// What ends a URL, and what ends the part of it that names the server. Within a longer text a blank or a quote ends
+/// both; a text that is one URL ends only where it does, since a password may hold any of them.
+struct url_ends {
+    std::string_view url;
+    std::string_view server;
+};
+constexpr url_ends ends_in_text{" \t\r\n\"'<>", "/\\?# \t\r\n\"'<>"};
+constexpr url_ends ends_of_one_url{"", "/\\?#"};
 
 constexpr bool is_digit(char letter) { return letter >= '0' && letter <= '9'; }
 
 /// The length of the user name and password at the start of `rest`, which follows a scheme; npos when there are none.
-size_t credentials_length(std::string_view rest) {
-    const std::string_view server = rest.substr(0, rest.find_first_of(server_stops));
+size_t credentials_length(std::string_view rest, const url_ends& ends) {
+    const std::string_view server = rest.substr(0, rest.find_first_of(ends.server));
     if (const size_t at = server.rfind('@'); at != std::string_view::npos) return at;
 
     // A password with a slash or a mark in it, left unescaped, ends the server part early: "user:pa/ss@host". A colon
@@ -27,23 +33,16 @@ size_t credentials_length(std::string_view rest) {
     if (colon == std::string_view::npos) return std::string_view::npos;
     const std::string_view after_colon = server.substr(colon + 1);
     if (!after_colon.empty() && std::ranges::all_of(after_colon, is_digit)) return std::string_view::npos;
-    const size_t at = rest.substr(0, rest.find_first_of(url_stops)).rfind('@');
+    const size_t at = rest.substr(0, rest.find_first_of(ends.url)).rfind('@');
     return at != std::string_view::npos && at >= server.size() ? at : std::string_view::npos;
 }
 
-}  // namespace
-
-bool may_hold_credentials(std::string_view text) {
-    const size_t scheme = text.find(scheme_end);
-    return scheme != std::string_view::npos && text.find('@', scheme) != std::string_view::npos;
-}
-
-std::string without_credentials(std::string_view text) {
+std::string hide_credentials(std::string_view text, const url_ends& ends) {
     std::string shown;
     for (size_t scheme = 0; (scheme = text.find(scheme_end)) != std::string_view::npos;) {
         shown += text.substr(0, scheme + scheme_end.size());
         text.remove_prefix(scheme + scheme_end.size());
-        const size_t length = credentials_length(text);
+        const size_t length = credentials_length(text, ends);
         if (length == std::string_view::npos) continue;
         const size_t colon = text.substr(0, length).find(':');
         if (colon != std::string_view::npos) shown += text.substr(0, colon + 1);
@@ -53,6 +52,17 @@ std::string without_credentials(std::string_view text) {
     shown += text;
     return shown;
 }
+
+}  // namespace
+
+bool may_hold_credentials(std::string_view text) {
+    const size_t scheme = text.find(scheme_end);
+    return scheme != std::string_view::npos && text.find('@', scheme) != std::string_view::npos;
+}
+
+std::string without_credentials(std::string_view text) { return hide_credentials(text, ends_in_text); }
+
+std::string url_without_credentials(std::string_view url) { return hide_credentials(url, ends_of_one_url); }
 
 bool extension_list_has(std::string_view list, std::string_view extension) {
     for (size_t bar = 0; (bar = list.find('|')) != std::string_view::npos; list.remove_prefix(bar + 1)) {

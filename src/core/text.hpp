@@ -29,4 +29,7 @@ bool may_hold_credentials(std::string_view text);
 /// that comes without a password, which may be a token itself. Scheme, host and path stay as they were.
 std::string without_credentials(std::string_view text);
 
+/// The same for a text that is one URL and nothing else, whose password may hold blanks and quotes.
+std::string url_without_credentials(std::string_view url);
+
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/frame.hpp"
+#include "core/text.hpp"
 #include "image/image.hpp"
 #include "os/file.hpp"
 #include "pipeline/load.hpp"
@@ -90,8 +91,10 @@ Status iQM_load_url(const char* url, HQUIL& image) {
     image = nullptr;
     const split_url split = OS_internet_split(url);
     if (!split.address) {
-        // The stack keeps the URL without its password.
-        if (split.failure == split_failure::not_a_url) return fail(QM_ERR_FILE_NAME, 0, 0, url);
+        // The stack would hide the password of a URL within a text, which ends at a blank or a quote; this text is
+        // the URL alone, and its password may hold them.
+        if (split.failure == split_failure::not_a_url)
+            return fail(QM_ERR_FILE_NAME, 0, 0, url_without_credentials(url).c_str());
         return fail(QM_ERR_PLATFORM);
     }
     const internet_address& address = *split.address;

@@ -84,11 +84,15 @@ TEST_F(url, a_password_reaches_the_server_and_no_error_record) {
     expect_failure_without_image(with_password + "/missing.bmp", QM_ERR_FTP_OPEN);
     EXPECT_EQ(files.logins(), (std::vector<std::string>(2, "reader:s3cret")));
 
+    // The recorded text is the URL alone, so a blank or a quote in the password does not end it.
     const std::string host(300, 'h');
-    expect_failure_without_image("http://reader:s3cret@" + host + "/a.bmp", QM_ERR_FILE_NAME);
-    char text[400] = "";
-    QM_err_error_get(QM_LEVEL_ERROR, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, text, sizeof text);
-    EXPECT_EQ(text, "http://reader:***@" + host + "/a.bmp");
+    for (const std::string password : {"s3cret", "s3 cret", "s3\"cret", "s3'c<ret>"}) {
+        SCOPED_TRACE(password);
+        expect_failure_without_image("http://reader:" + password + "@" + host + "/a.bmp", QM_ERR_FILE_NAME);
+        char text[400] = "";
+        QM_err_error_get(QM_LEVEL_ERROR, 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, text, sizeof text);
+        EXPECT_EQ(text, "http://reader:***@" + host + "/a.bmp");
+    }
 }
 
 // The extended form hands its access type, proxy and bypass list to the session: through a named proxy the object
