@@ -9,7 +9,7 @@
 namespace qm {
 namespace {
 
-struct AFX_header {
+struct afx_header {
     std::array<char, 8> signature;
     uint8_t byte_8, byte_9, byte_10, byte_11;
     uint32_t long_12, long_16;
@@ -21,21 +21,21 @@ struct AFX_header {
 };
 
 constexpr field_table header_fields{
-    field{&AFX_header::signature, QM_TAG_AFX_SIGNATURE},
-    field{&AFX_header::byte_8, QM_TAG_AFX_BYTE_8},
-    field{&AFX_header::byte_9, QM_TAG_AFX_BYTE_9},
-    field{&AFX_header::byte_10, QM_TAG_AFX_BYTE_10},
-    field{&AFX_header::byte_11, QM_TAG_AFX_BYTE_11},
-    field{&AFX_header::long_12, QM_TAG_AFX_LONG_12},
-    field{&AFX_header::long_16, QM_TAG_AFX_LONG_16},
-    field{&AFX_header::short_20, QM_TAG_AFX_SHORT_20},
-    field{&AFX_header::short_22, QM_TAG_AFX_SHORT_22},
-    field{&AFX_header::short_24, QM_TAG_AFX_SHORT_24},
-    field{&AFX_header::text_26, QM_TAG_AFX_TEXT_26},
-    field{&AFX_header::long_282, QM_TAG_AFX_LONG_282},
-    field{&AFX_header::long_286, QM_TAG_AFX_LONG_286},
-    field{&AFX_header::text_290, QM_TAG_AFX_TEXT_290},
-    field{&AFX_header::long_1020},
+    field{&afx_header::signature, QM_TAG_AFX_SIGNATURE},
+    field{&afx_header::byte_8, QM_TAG_AFX_BYTE_8},
+    field{&afx_header::byte_9, QM_TAG_AFX_BYTE_9},
+    field{&afx_header::byte_10, QM_TAG_AFX_BYTE_10},
+    field{&afx_header::byte_11, QM_TAG_AFX_BYTE_11},
+    field{&afx_header::long_12, QM_TAG_AFX_LONG_12},
+    field{&afx_header::long_16, QM_TAG_AFX_LONG_16},
+    field{&afx_header::short_20, QM_TAG_AFX_SHORT_20},
+    field{&afx_header::short_22, QM_TAG_AFX_SHORT_22},
+    field{&afx_header::short_24, QM_TAG_AFX_SHORT_24},
+    field{&afx_header::text_26, QM_TAG_AFX_TEXT_26},
+    field{&afx_header::long_282, QM_TAG_AFX_LONG_282},
+    field{&afx_header::long_286, QM_TAG_AFX_LONG_286},
+    field{&afx_header::text_290, QM_TAG_AFX_TEXT_290},
+    field{&afx_header::long_1020},
 };
 
 constexpr size_t header_size = 1024;
@@ -51,7 +51,7 @@ Status AFX_header_read(IO_descriptor& io) {
     QM_TRY(read_exactly(io, stored, QM_ERR_HEADER_READ));
     for (uint8_t& each : stored) each ^= stored_mask;
     byte_reader in(stored, std::endian::big);
-    AFX_header header{};
+    afx_header header{};
     header_fields.parse(in, header);
     header_fields.report(io, header);
     return {};

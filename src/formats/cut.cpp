@@ -9,16 +9,16 @@
 namespace qm {
 namespace {
 
-struct CUT_header {
+struct cut_header {
     uint16_t width = 0;
     uint16_t height = 0;
     uint16_t reserved = 0;
 };
 
 constexpr field_table header_fields{
-    field{&CUT_header::width, QM_TAG_CUT_WIDTH},
-    field{&CUT_header::height, QM_TAG_CUT_HEIGHT},
-    field{&CUT_header::reserved, QM_TAG_CUT_RESERVED},
+    field{&cut_header::width, QM_TAG_CUT_WIDTH},
+    field{&cut_header::height, QM_TAG_CUT_HEIGHT},
+    field{&cut_header::reserved, QM_TAG_CUT_RESERVED},
 };
 
 constexpr int32_t largest_side = 1023;  // the format has no signature, so only small pictures are taken for it
@@ -26,20 +26,20 @@ constexpr int32_t largest_side = 1023;  // the format has no signature, so only 
 bool CUT_detect(const_bytes start) {
     if (start.size() < header_fields.size()) return false;
     byte_reader in(start, std::endian::little);
-    CUT_header header;
+    cut_header header;
     header_fields.parse(in, header);
     const auto fits = [](uint16_t side) { return side >= 1 && side <= largest_side; };
     return fits(header.width) && fits(header.height) && header.reserved == 0;
 }
 
-Result<CUT_header> CUT_header_read(IO_descriptor& io) {
-    CUT_header header;
+Result<cut_header> CUT_header_read(IO_descriptor& io) {
+    cut_header header;
     QM_TRY(header_fields.read(io, std::endian::little, header));
     header_fields.report(io, header);
     return header;
 }
 
-page_info describe(const CUT_header& header) {
+page_info describe(const cut_header& header) {
     return {{DIB_init(header.width, header.height, 8), gray_ramp(8)}, QM_COMPRESSION_NONE};
 }
 
@@ -72,7 +72,7 @@ Result<page_info> CUT_info_get(filter_frame& frame) {
 }
 
 Status CUT_read(filter_frame& frame) {
-    const CUT_header header = QM_TRY(CUT_header_read(frame.io));
+    const cut_header header = QM_TRY(CUT_header_read(frame.io));
     const page_info image = describe(header);
     QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
 

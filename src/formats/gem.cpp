@@ -10,7 +10,7 @@
 namespace qm {
 namespace {
 
-struct GEM_header {
+struct gem_header {
     uint16_t version = 0;
     uint16_t header_words = 0;
     uint16_t planes = 0;
@@ -22,14 +22,14 @@ struct GEM_header {
 };
 
 constexpr field_table header_fields{
-    field{&GEM_header::version, QM_TAG_GEM_VERSION},
-    field{&GEM_header::header_words, QM_TAG_GEM_HEADER_WORDS},
-    field{&GEM_header::planes, QM_TAG_GEM_PLANES},
-    field{&GEM_header::pattern_length, QM_TAG_GEM_PATTERN_LENGTH},
-    field{&GEM_header::pixel_width},
-    field{&GEM_header::pixel_height},
-    field{&GEM_header::width, QM_TAG_GEM_WIDTH},
-    field{&GEM_header::height, QM_TAG_GEM_HEIGHT},
+    field{&gem_header::version, QM_TAG_GEM_VERSION},
+    field{&gem_header::header_words, QM_TAG_GEM_HEADER_WORDS},
+    field{&gem_header::planes, QM_TAG_GEM_PLANES},
+    field{&gem_header::pattern_length, QM_TAG_GEM_PATTERN_LENGTH},
+    field{&gem_header::pixel_width},
+    field{&gem_header::pixel_height},
+    field{&gem_header::width, QM_TAG_GEM_WIDTH},
+    field{&gem_header::height, QM_TAG_GEM_HEIGHT},
 };
 
 constexpr uint16_t short_header_words = header_fields.size() / 2;
@@ -51,8 +51,8 @@ bool GEM_detect(const_bytes start) {
     return starts_with(start, "\0\1\0\x08"sv) || starts_with(start, "\0\1\0\x09"sv);
 }
 
-Result<GEM_header> GEM_header_read(IO_descriptor& io) {
-    GEM_header header;
+Result<gem_header> GEM_header_read(IO_descriptor& io) {
+    gem_header header;
     QM_TRY(header_fields.read(io, std::endian::big, header));
     uint16_t words = short_header_words;
     if (header.header_words == long_header_words) {
@@ -77,16 +77,16 @@ palette_table palette_of(int32_t planes) {
 
 int32_t per_meter(uint16_t micrometers) { return micrometers != 0 ? 1'000'000 / micrometers : 0; }
 
-page_info describe(const GEM_header& header) {
+page_info describe(const gem_header& header) {
     const bitmap_header bitmap = DIB_init(header.width, header.height, header.planes, QM_STORAGE_PLAIN,
                                           per_meter(header.pixel_width), per_meter(header.pixel_height));
     return {{bitmap, palette_of(header.planes)}, QM_COMPRESSION_NONE};
 }
 
 /// Decodes the codes of the scan lines one plane row at a time.
-class GEM_decoder {
+class gem_decoder {
 public:
-    GEM_decoder(IO_descriptor& io, const GEM_header& header)
+    gem_decoder(IO_descriptor& io, const gem_header& header)
         : in_(io, std::endian::big), pattern_length_(header.pattern_length) {}
 
     /// How many rows the next scan line stands for: 0x00, 0x00, 0xFF, n at its start makes it n.
@@ -144,11 +144,11 @@ private:
     size_t pattern_length_;
 };
 
-Status GEM_rows_decode(IO_descriptor& io, const GEM_header& header, const bitmap_header& bitmap) {
+Status GEM_rows_decode(IO_descriptor& io, const gem_header& header, const bitmap_header& bitmap) {
     auto plane = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(pixel_bytes(header.width, 1))));
     auto pixels = QM_TRY(buffer<uint8_t>::create(header.width));
     auto row = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_size(bitmap))));
-    GEM_decoder decoder(io, header);
+    gem_decoder decoder(io, header);
 
     for (int32_t y = 0; y < bitmap.height;) {
         const uint32_t repeats = decoder.repeat_count();
@@ -178,7 +178,7 @@ Result<page_info> GEM_info_get(filter_frame& frame) {
 }
 
 Status GEM_read(filter_frame& frame) {
-    const GEM_header header = QM_TRY(GEM_header_read(frame.io));
+    const gem_header header = QM_TRY(GEM_header_read(frame.io));
     const page_info image = describe(header);
     QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
     return GEM_rows_decode(frame.io, header, image.header);

@@ -15,7 +15,7 @@ Status GIF_read(filter_frame& /*frame*/) { return module_missing(); }
 Status GIF_write(filter_frame& /*frame*/) { return module_missing(); }
 Result<int32_t> GIF_page_count_get(filter_frame& /*frame*/) { return module_missing(); }
 
-int32_t QM_CALL GIF_page_count_slot(IO_descriptor* io, void* options, int32_t* count, void** context) {
+int32_t QM_CALL gif_page_count_slot(IO_descriptor* io, void* options, int32_t* count, void** context) {
     *count = 0;
     return page_count_slot<GIF_page_count_get>(io, options, count, context);
 }
@@ -32,7 +32,7 @@ constinit const filter_functions GIF_filter{
     .info = info_slot<GIF_info_get>,
     .read = read_slot<GIF_read>,
     .write = write_slot<GIF_write>,
-    .page_count = GIF_page_count_slot,
+    .page_count = gif_page_count_slot,
     .query = query_slot<description>,
 };
 

@@ -13,7 +13,7 @@
 namespace qm {
 namespace {
 
-constexpr uint32_t RAS_magic = 0x59A66A95;
+constexpr uint32_t ras_magic = 0x59A66A95;
 constexpr uint8_t escape = 0x80;
 constexpr size_t longest_run = 256;
 constexpr uint64_t escapes = uint64_t{0x0101'0101'0101'0101} * escape;
@@ -25,7 +25,7 @@ enum : uint32_t { no_map = 0, planar_map = 1, interleaved_map = 2 };
 constexpr std::array map_components{&palette_entry::red, &palette_entry::green, &palette_entry::blue};
 
 struct RAS_header {
-    uint32_t magic = RAS_magic;
+    uint32_t magic = ras_magic;
     int32_t width = 0, height = 0, depth = 0;
     uint32_t length = 0;
     uint32_t type = standard;
@@ -55,12 +55,12 @@ constexpr format_description description{
     .compressions_for = only_at_depths<QM_COMPRESSION_NONE, 1, 8, 24>,
 };
 
-bool RAS_detect(const_bytes start) { return byte_reader(start, std::endian::big).read<uint32_t>() == RAS_magic; }
+bool RAS_detect(const_bytes start) { return byte_reader(start, std::endian::big).read<uint32_t>() == ras_magic; }
 
 Result<RAS_header> RAS_header_read(IO_descriptor& io) {
     RAS_header file;
     QM_TRY(header_fields.read(io, std::endian::big, file));
-    if (file.magic != RAS_magic) return fail(QM_ERR_FILE_TYPE, file.magic, RAS_magic);
+    if (file.magic != ras_magic) return fail(QM_ERR_FILE_TYPE, file.magic, ras_magic);
     if (file.type == from_TIFF || file.type == from_IFF || file.type == experimental) {
         return fail(QM_ERR_FILE_TYPE, file.type);
     }

@@ -9,12 +9,12 @@
 namespace qm {
 namespace {
 
-enum WPG_record_type : uint8_t {
-    WPG_start = 0x0F,
-    WPG_bitmap_1 = 0x0B,
-    WPG_bitmap_2 = 0x14,
-    WPG_color_map = 0x0E,
-    WPG_end = 0x10,
+enum wpg_record_type : uint8_t {
+    wpg_start = 0x0F,
+    wpg_bitmap_1 = 0x0B,
+    wpg_bitmap_2 = 0x14,
+    wpg_color_map = 0x0E,
+    wpg_end = 0x10,
 };
 
 constexpr size_t file_header_size = 16;
@@ -23,7 +23,7 @@ constexpr uint8_t first_major_version = 1;
 constexpr int32_t longest_record_start = 6;  // the type, and a length of up to five bytes
 constexpr size_t most_color_map_bytes = 779;
 
-struct WPG_bitmap {
+struct wpg_bitmap {
     uint16_t width = 0;
     uint16_t height = 0;
     uint16_t depth = 0;
@@ -31,12 +31,12 @@ struct WPG_bitmap {
     uint16_t y_dpi = 0;
 };
 
-constexpr field_table bitmap_fields{field{&WPG_bitmap::width}, field{&WPG_bitmap::height}, field{&WPG_bitmap::depth},
-                                    field{&WPG_bitmap::x_dpi}, field{&WPG_bitmap::y_dpi}};
+constexpr field_table bitmap_fields{field{&wpg_bitmap::width}, field{&wpg_bitmap::height}, field{&wpg_bitmap::depth},
+                                    field{&wpg_bitmap::x_dpi}, field{&wpg_bitmap::y_dpi}};
 constexpr size_t bitmap_2_extra = 10;  // the angle and the corners that come first
 
-struct WPG_picture {
-    WPG_bitmap bitmap;
+struct wpg_picture {
+    wpg_bitmap bitmap;
     int64_t pixels = 0;  ///< where the coded rows begin, in the stream
     std::optional<palette_table> colors;
 };
@@ -67,7 +67,7 @@ palette_table color_map_read(const_bytes data, palette_table colors) {
     return colors;
 }
 
-Result<WPG_picture> WPG_header_read(IO_descriptor& io) {
+Result<wpg_picture> WPG_header_read(IO_descriptor& io) {
     buffered_reader in(io, std::endian::little);
     const const_bytes file_header = in.take(file_header_size);
     if (file_header.empty()) return fail(QM_ERR_HEADER_READ, file_header_size, in.remaining());
@@ -75,7 +75,7 @@ Result<WPG_picture> WPG_header_read(IO_descriptor& io) {
     if (const uint8_t major = file_header[major_version_at]; major != first_major_version)
         return fail(QM_ERR_FILE_TYPE, major);
 
-    WPG_picture picture;
+    wpg_picture picture;
     bool has_bitmap = false;
     while (true) {
         const auto type = in.byte();
@@ -85,28 +85,28 @@ Result<WPG_picture> WPG_header_read(IO_descriptor& io) {
             return fail(QM_ERR_HEADER_READ, longest_record_start, in.remaining());
         }
         const int64_t next = in.tell() + *length;
-        if (*type == WPG_end) break;
-        if (*type == WPG_bitmap_1 || *type == WPG_bitmap_2) {
-            in.skip(*type == WPG_bitmap_2 ? bitmap_2_extra : 0);
+        if (*type == wpg_end) break;
+        if (*type == wpg_bitmap_1 || *type == wpg_bitmap_2) {
+            in.skip(*type == wpg_bitmap_2 ? bitmap_2_extra : 0);
             QM_TRY(bitmap_fields.read(in, picture.bitmap));
             picture.pixels = in.tell();
             has_bitmap = true;
-        } else if (*type == WPG_color_map && *length <= most_color_map_bytes) {
+        } else if (*type == wpg_color_map && *length <= most_color_map_bytes) {
             const const_bytes data = in.take(*length);
             if (data.size() == *length) picture.colors = color_map_read(data, picture.colors.value_or(palette_table{}));
         }
-        const WPG_bitmap& bitmap = picture.bitmap;
+        const wpg_bitmap& bitmap = picture.bitmap;
         if (has_bitmap && (bitmap.depth == 24 || (bitmap.depth < 24 && picture.colors))) break;
         in.seek(next);
     }
-    const WPG_bitmap& bitmap = picture.bitmap;
+    const wpg_bitmap& bitmap = picture.bitmap;
     if (!has_bitmap || bitmap.width == 0 || bitmap.height == 0 || bitmap.depth == 0) return fail(QM_ERR_NO_RASTER);
     QM_TRY(require_depth(bitmap.depth, {1, 4, 8, 24}));
     return picture;
 }
 
-page_info describe(const WPG_picture& picture) {
-    const WPG_bitmap& bitmap = picture.bitmap;
+page_info describe(const wpg_picture& picture) {
+    const wpg_bitmap& bitmap = picture.bitmap;
     page_info image{{DIB_init_resolution(bitmap.width, bitmap.height, bitmap.depth, QM_STORAGE_PLAIN,
                                          per_inch(bitmap.x_dpi, bitmap.y_dpi))},
                     QM_COMPRESSION_RLE};
@@ -119,9 +119,9 @@ page_info describe(const WPG_picture& picture) {
 }
 
 /// Collects decoded bytes into rows, which may be repeated.
-class WPG_rows {
+class wpg_rows {
 public:
-    WPG_rows(IO_descriptor& io, const bitmap_header& header, bytes row) : io_(io), height_(header.height), row_(row) {}
+    wpg_rows(IO_descriptor& io, const bitmap_header& header, bytes row) : io_(io), height_(header.height), row_(row) {}
 
     bool is_complete() const { return y_ == height_; }
     int32_t missing() const { return height_ - y_; }
@@ -183,10 +183,10 @@ private:
     size_t filled_ = 0;
 };
 
-Status WPG_raster_read(IO_descriptor& io, const WPG_picture& picture, const bitmap_header& header) {
+Status WPG_raster_read(IO_descriptor& io, const wpg_picture& picture, const bitmap_header& header) {
     auto row = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_size(header))));
     std::ranges::fill(row, 0);
-    WPG_rows rows(io, header, row);
+    wpg_rows rows(io, header, row);
     QM_TRY(rows.init(static_cast<size_t>(pixel_bytes(header.width, header.bits))));
 
     IO_seek(io, picture.pixels);
@@ -219,7 +219,7 @@ Status WPG_raster_read(IO_descriptor& io, const WPG_picture& picture, const bitm
 Result<page_info> WPG_info_get(filter_frame& frame) { return describe(QM_TRY(WPG_header_read(frame.io))); }
 
 Status WPG_read(filter_frame& frame) {
-    const WPG_picture picture = QM_TRY(WPG_header_read(frame.io));
+    const wpg_picture picture = QM_TRY(WPG_header_read(frame.io));
     const page_info image = describe(picture);
     QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
     IO_resolution_set(frame.io, per_inch(picture.bitmap.x_dpi, picture.bitmap.y_dpi));

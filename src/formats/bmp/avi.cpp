@@ -25,67 +25,67 @@ struct chunk {
     int64_t end() const { return data() + size + (size & 1); }  // the data are padded to an even length
 };
 
-struct AVI_main_header {
+struct avi_main_header {
     uint32_t microseconds_per_frame, max_bytes_per_second, padding_granularity, flags, total_frames, initial_frames,
         streams, suggested_buffer_size, width, height;
 };
 
 constexpr field_table main_header_fields{
-    field{&AVI_main_header::microseconds_per_frame},
-    field{&AVI_main_header::max_bytes_per_second},
-    field{&AVI_main_header::padding_granularity},
-    field{&AVI_main_header::flags},
-    field{&AVI_main_header::total_frames},
-    field{&AVI_main_header::initial_frames},
-    field{&AVI_main_header::streams},
-    field{&AVI_main_header::suggested_buffer_size},
-    field{&AVI_main_header::width},
-    field{&AVI_main_header::height},
+    field{&avi_main_header::microseconds_per_frame},
+    field{&avi_main_header::max_bytes_per_second},
+    field{&avi_main_header::padding_granularity},
+    field{&avi_main_header::flags},
+    field{&avi_main_header::total_frames},
+    field{&avi_main_header::initial_frames},
+    field{&avi_main_header::streams},
+    field{&avi_main_header::suggested_buffer_size},
+    field{&avi_main_header::width},
+    field{&avi_main_header::height},
 };
 
 /// After the stream's type.
-struct AVI_stream_header {
+struct avi_stream_header {
     four_cc handler;
     uint32_t flags, priority_and_language, initial_frames, scale, rate, start, length, suggested_buffer_size, quality,
         sample_size;
 };
 
 constexpr field_table stream_header_fields{
-    field{&AVI_stream_header::handler},
-    field{&AVI_stream_header::flags},
-    field{&AVI_stream_header::priority_and_language},
-    field{&AVI_stream_header::initial_frames},
-    field{&AVI_stream_header::scale},
-    field{&AVI_stream_header::rate},
-    field{&AVI_stream_header::start},
-    field{&AVI_stream_header::length},
-    field{&AVI_stream_header::suggested_buffer_size},
-    field{&AVI_stream_header::quality},
-    field{&AVI_stream_header::sample_size},
+    field{&avi_stream_header::handler},
+    field{&avi_stream_header::flags},
+    field{&avi_stream_header::priority_and_language},
+    field{&avi_stream_header::initial_frames},
+    field{&avi_stream_header::scale},
+    field{&avi_stream_header::rate},
+    field{&avi_stream_header::start},
+    field{&avi_stream_header::length},
+    field{&avi_stream_header::suggested_buffer_size},
+    field{&avi_stream_header::quality},
+    field{&avi_stream_header::sample_size},
 };
 
-struct AVI_index_entry {
+struct avi_index_entry {
     four_cc id;
     uint32_t flags, offset, size;
 };
 
-constexpr field_table index_entry_fields{field{&AVI_index_entry::id}, field{&AVI_index_entry::flags},
-                                         field{&AVI_index_entry::offset}, field{&AVI_index_entry::size}};
+constexpr field_table index_entry_fields{field{&avi_index_entry::id}, field{&avi_index_entry::flags},
+                                         field{&avi_index_entry::offset}, field{&avi_index_entry::size}};
 
 enum : uint32_t { has_index = 0x10 };
 
 constexpr int64_t riff_header_size = 12;  // "RIFF", the size, "AVI "
 constexpr int64_t list_header_size = 12;  // "LIST", the size, the list's type
 constexpr int64_t main_header_offset = riff_header_size + list_header_size;
-static_assert(sizeof(AVI_main_header) == main_header_fields.size(), "the words lie as in the file");
+static_assert(sizeof(avi_main_header) == main_header_fields.size(), "the words lie as in the file");
 constexpr int64_t total_frames_offset =
-    main_header_offset + chunk::header_size + offsetof(AVI_main_header, total_frames);
+    main_header_offset + chunk::header_size + offsetof(avi_main_header, total_frames);
 constexpr uint32_t stream_header_size = sizeof(four_cc) + stream_header_fields.size();
 constexpr int32_t most_streams = 100;  // a frame's id holds the stream's number in two digits
 
 struct AVI_state {
-    AVI_main_header main{};
-    AVI_stream_header video{};
+    avi_main_header main{};
+    avi_stream_header video{};
     DIB_info format;
     color_masks masks;
     palette_table palette{};
@@ -142,7 +142,7 @@ Status read_video_format(filter_frame& frame, int64_t start, AVI_state& state) {
     QM_TRY(DIB_info_fields.read(frame.io, std::endian::little, state.format));
     DIB_info& info = state.format;
     if (info.compression == DIB_bit_fields) {
-        state.masks = QM_TRY(DIB_masks_read(frame.io, std::endian::little, info.bits, QM_ERR_FILE_READ));
+        state.masks = QM_TRY(dib_masks_read(frame.io, std::endian::little, info.bits, QM_ERR_FILE_READ));
     } else if (info.bits <= max_indexed_bits) {
         const uint32_t room = (format.size - sizeof(bitmap_header)) / sizeof(palette_entry);
         state.palette = QM_TRY(DIB_palette_read(frame.io, std::min(room, palette_entries(info.bits))));
@@ -204,11 +204,11 @@ Result<page_info> describe(const AVI_state& state) {
 }
 
 /// Frames are counted in the index by their ids, which also passes over the entries of lists and other streams.
-Result<AVI_index_entry> find_in_index(filter_frame& frame, const AVI_state& state, const chunk& index) {
+Result<avi_index_entry> find_in_index(filter_frame& frame, const AVI_state& state, const chunk& index) {
     buffered_reader in(frame.io, std::endian::little);
     int32_t count = 0;
     for (uint32_t i = 0; i < index.size / index_entry_fields.size(); ++i) {
-        AVI_index_entry entry;
+        avi_index_entry entry;
         QM_TRY(index_entry_fields.read(in, entry, QM_ERR_FILE_READ));
         if (state.is_frame(entry.id) && ++count == frame.page) return entry;
     }
@@ -216,7 +216,7 @@ Result<AVI_index_entry> find_in_index(filter_frame& frame, const AVI_state& stat
 }
 
 /// Leaves the stream at the frame's pixels and gives their size.
-Result<uint32_t> AVI_frame_find(filter_frame& frame, const AVI_state& state) {
+Result<uint32_t> avi_frame_find(filter_frame& frame, const AVI_state& state) {
     if (frame.page == 0) frame.page = 1;
     if (frame.page < 0 || static_cast<uint32_t>(frame.page) > state.main.total_frames) {
         return fail(QM_ERR_PAGE_MISSING, frame.page, static_cast<int32_t>(state.main.total_frames));
@@ -228,7 +228,7 @@ Result<uint32_t> AVI_frame_find(filter_frame& frame, const AVI_state& state) {
     auto index = peek_chunk(frame, movie.end());
     while (index && index->id != "idx1"_cc) index = peek_chunk(frame, index->end());
     if (!index) return fail(QM_ERR_FILE_TYPE);
-    const AVI_index_entry entry = QM_TRY(find_in_index(frame, state, *index));
+    const avi_index_entry entry = QM_TRY(find_in_index(frame, state, *index));
 
     // The offsets count from the start of the file in some files, and from the movie list's type in others.
     for (const int64_t base : {int64_t{0}, movie.data()}) {
@@ -246,7 +246,7 @@ Result<page_info> AVI_info_get(filter_frame& frame) { return describe(QM_TRY(AVI
 Status AVI_read(filter_frame& frame) {
     const AVI_state state = QM_TRY(AVI_header_read(frame));
     const page_info image = QM_TRY(describe(state));
-    const uint32_t frame_size = QM_TRY(AVI_frame_find(frame, state));
+    const uint32_t frame_size = QM_TRY(avi_frame_find(frame, state));
 
     QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
     IO_resolution_set(frame.io, header_resolution(image.header, QM_UNIT_METER));

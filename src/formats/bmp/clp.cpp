@@ -7,26 +7,26 @@
 namespace qm {
 namespace {
 
-constexpr uint16_t CLP_identifier = 50000;
+constexpr uint16_t clp_identifier = 50000;
 constexpr uint16_t packed_bitmap_format = 8;  // the clipboard's device-independent bitmap
 
-struct CLP_header {
-    uint16_t identifier = CLP_identifier;
+struct clp_header {
+    uint16_t identifier = clp_identifier;
     uint16_t count = 1;
 };
 
-constexpr field_table header_fields{field{&CLP_header::identifier, QM_TAG_CLP_IDENTIFIER, settable},
-                                    field{&CLP_header::count, QM_TAG_CLP_ENTRY_COUNT, settable}};
+constexpr field_table header_fields{field{&clp_header::identifier, QM_TAG_CLP_IDENTIFIER, settable},
+                                    field{&clp_header::count, QM_TAG_CLP_ENTRY_COUNT, settable}};
 
-struct CLP_entry {
+struct clp_entry {
     uint16_t format = packed_bitmap_format;
     uint32_t length = 0;
     uint32_t offset = 0;
     std::array<char, 79> name{};
 };
 
-constexpr field_table entry_fields{field{&CLP_entry::format}, field{&CLP_entry::length}, field{&CLP_entry::offset},
-                                   field{&CLP_entry::name}};
+constexpr field_table entry_fields{field{&clp_entry::format}, field{&clp_entry::length}, field{&clp_entry::offset},
+                                   field{&clp_entry::name}};
 
 constexpr int64_t length_offset = header_fields.size() + 2;
 constexpr uint32_t data_offset = header_fields.size() + entry_fields.size();
@@ -38,11 +38,11 @@ struct CLP_record {
     int64_t data_end = 0;  ///< of the entry, whose rows may not take the data of the entries after it
 };
 
-bool CLP_detect(const_bytes start) { return start.size() >= 2 && load_le<uint16_t>(start.data()) == CLP_identifier; }
+bool CLP_detect(const_bytes start) { return start.size() >= 2 && load_le<uint16_t>(start.data()) == clp_identifier; }
 
-Result<CLP_entry> find_bitmap(IO_descriptor& io, uint16_t count) {
+Result<clp_entry> find_bitmap(IO_descriptor& io, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
-        CLP_entry entry;
+        clp_entry entry;
         QM_TRY(entry_fields.read(io, std::endian::little, entry));
         if (entry.format == packed_bitmap_format) return entry;
     }
@@ -50,12 +50,12 @@ Result<CLP_entry> find_bitmap(IO_descriptor& io, uint16_t count) {
 }
 
 Result<CLP_record> CLP_header_read(filter_frame& frame) {
-    CLP_header header;
+    clp_header header;
     QM_TRY(header_fields.read(frame.io, std::endian::little, header));
-    if (header.identifier != CLP_identifier) return fail(QM_ERR_HEADER_INVALID, CLP_identifier, header.identifier);
+    if (header.identifier != clp_identifier) return fail(QM_ERR_HEADER_INVALID, clp_identifier, header.identifier);
     header_fields.report(frame.io, header);
 
-    const CLP_entry entry = QM_TRY(find_bitmap(frame.io, header.count));
+    const clp_entry entry = QM_TRY(find_bitmap(frame.io, header.count));
     frame.seek(entry.offset);
     CLP_record record{.data_end = int64_t{entry.offset} + entry.length};
     DIB_info& info = record.info;
@@ -66,7 +66,7 @@ Result<CLP_record> CLP_header_read(filter_frame& frame) {
     if (info.bits <= max_indexed_bits) {
         record.palette = QM_TRY(DIB_palette_read(frame.io, info.stored_colors()));
     } else if (info.compression == DIB_bit_fields) {
-        record.masks = QM_TRY(DIB_masks_read(frame.io, std::endian::little, info.bits));
+        record.masks = QM_TRY(dib_masks_read(frame.io, std::endian::little, info.bits));
     }
     return record;
 }
@@ -87,11 +87,11 @@ Status CLP_read(filter_frame& frame) {
 }
 
 Status CLP_header_write(filter_frame& frame, const DIB_info& bitmap, const_palette_span palette) {
-    CLP_header header;
+    clp_header header;
     header_fields.offer(frame.io, header);
-    if (header.identifier != CLP_identifier) return fail(QM_ERR_HEADER_INVALID, CLP_identifier, header.identifier);
+    if (header.identifier != clp_identifier) return fail(QM_ERR_HEADER_INVALID, clp_identifier, header.identifier);
     QM_TRY(header_fields.write(frame.io, header));
-    QM_TRY(entry_fields.write(frame.io, CLP_entry{.offset = data_offset}));
+    QM_TRY(entry_fields.write(frame.io, clp_entry{.offset = data_offset}));
 
     DIB_info info = bitmap;
     DIB_info_fields.offer(frame.io, info);

@@ -6,15 +6,15 @@
 namespace qm {
 namespace {
 
-struct ICO_header {
+struct ico_header {
     uint16_t reserved = 0;
     uint16_t type = 1;
     uint16_t count = 1;
 };
 
-constexpr field_table header_fields{field{&ICO_header::reserved}, field{&ICO_header::type}, field{&ICO_header::count}};
+constexpr field_table header_fields{field{&ico_header::reserved}, field{&ico_header::type}, field{&ico_header::count}};
 
-struct ICO_entry {
+struct ico_entry {
     uint8_t width = 0;   ///< 0 stands for 256
     uint8_t height = 0;  ///< 0 stands for 256
     uint8_t colors = 0;
@@ -26,15 +26,15 @@ struct ICO_entry {
 };
 
 constexpr field_table entry_fields{
-    field{&ICO_entry::width},  field{&ICO_entry::height}, field{&ICO_entry::colors}, field{&ICO_entry::reserved},
-    field{&ICO_entry::planes}, field{&ICO_entry::bits},   field{&ICO_entry::size},   field{&ICO_entry::offset},
+    field{&ico_entry::width},  field{&ico_entry::height}, field{&ico_entry::colors}, field{&ico_entry::reserved},
+    field{&ico_entry::planes}, field{&ico_entry::bits},   field{&ico_entry::size},   field{&ico_entry::offset},
 };
 
 constexpr auto prefix_size = header_fields.size() + entry_fields.size();
 constexpr int32_t largest_saved_side = 255;
 
 struct ICO_record {
-    ICO_entry entry;
+    ico_entry entry;
     DIB_info info;
     color_masks masks;
     palette_table palette{};
@@ -46,22 +46,22 @@ struct ICO_record {
 bool ICO_detect(const_bytes start) {
     if (start.size() < prefix_size) return false;
     byte_reader in(start, std::endian::little);
-    ICO_header header;
-    ICO_entry entry;
+    ico_header header;
+    ico_entry entry;
     header_fields.parse(in, header);
     entry_fields.parse(in, entry);
     const bool known_colors = entry.colors == 0 || entry.colors == 2 || entry.colors == 8 || entry.colors == 16;
     return header.reserved == 0 && header.type == 1 && header.count != 0 && known_colors;
 }
 
-Result<ICO_header> read_icon_header(IO_descriptor& io) {
-    ICO_header header;
+Result<ico_header> read_icon_header(IO_descriptor& io) {
+    ico_header header;
     QM_TRY(header_fields.read(io, std::endian::little, header));
     return header;
 }
 
 Result<ICO_record> ICO_header_read(filter_frame& frame) {
-    const ICO_header header = QM_TRY(read_icon_header(frame.io));
+    const ico_header header = QM_TRY(read_icon_header(frame.io));
     if (frame.page < 1) return fail(QM_ERR_PAGE_RANGE, frame.page, header.count);
     if (frame.page > header.count) return fail(QM_ERR_PAGE_MISSING, frame.page, header.count);
 
@@ -80,7 +80,7 @@ Result<ICO_record> ICO_header_read(filter_frame& frame) {
         record.palette = QM_TRY(DIB_palette_read(frame.io, info.stored_colors()));
         if (info.bits == 1) repair_bitonal_palette(record.palette);
     } else if (info.compression == DIB_bit_fields) {
-        record.masks = QM_TRY(DIB_masks_read(frame.io, std::endian::little, info.bits));
+        record.masks = QM_TRY(dib_masks_read(frame.io, std::endian::little, info.bits));
     }
     return record;
 }
@@ -112,7 +112,7 @@ Result<int32_t> ICO_page_count_get(filter_frame& frame) {
         return fail(QM_ERR_PAGE_READ, static_cast<int32_t>(got), static_cast<int32_t>(stored.size()));
     }
     byte_reader in(stored, std::endian::little);
-    ICO_header header;
+    ico_header header;
     header_fields.parse(in, header);
     if (header.count == 0) return fail(QM_ERR_PAGE_RANGE);
     frame.seek(0);
@@ -132,12 +132,12 @@ Status ICO_write(filter_frame& frame) {
     const auto palette_size = static_cast<uint32_t>(palette.size_bytes());
 
     IO_byte_order_set(frame.io, std::endian::little);
-    QM_TRY(header_fields.write(frame.io, ICO_header{}));
+    QM_TRY(header_fields.write(frame.io, ico_header{}));
     DIB_info info{.width = header.width,
                   .height = 2 * header.height,
                   .bits = header.bits,
                   .image_size = packed_rows_size(header.width, header.height, header.bits)};
-    const ICO_entry entry{.width = static_cast<uint8_t>(header.width),
+    const ico_entry entry{.width = static_cast<uint8_t>(header.width),
                           .height = static_cast<uint8_t>(header.height),
                           .colors = static_cast<uint8_t>(palette.size() % 256),
                           .size = info.image_size + mask_row_size(header.width) * header.height + palette_size +

@@ -12,7 +12,7 @@
 namespace qm {
 
 /// The values of the compression field, beside the library's own storage codes.
-enum DIB_coding : uint32_t { DIB_plain = 0, DIB_rle8 = 1, DIB_rle4 = 2, DIB_bit_fields = 3 };
+enum dib_coding : uint32_t { DIB_plain = 0, DIB_rle8 = 1, DIB_rle4 = 2, DIB_bit_fields = 3 };
 
 /// The 40-byte info header.
 struct DIB_info {
@@ -66,7 +66,7 @@ void repair_bitonal_palette(palette_table& palette);
 
 /// Reads the masks of a bitmap of bit fields. Masks that overlap become 5-6-5 at 16 bits; at 32 bits those, and masks
 /// of zeros, become 8-8-8. Short masks are `error`.
-Result<color_masks> DIB_masks_read(IO_descriptor& io, std::endian order, int32_t bits,
+Result<color_masks> dib_masks_read(IO_descriptor& io, std::endian order, int32_t bits,
                                    int32_t error = QM_ERR_PALETTE_READ);
 
 /// For rows that the stream holds to its end. A container passes the size of the part that holds them instead, so
@@ -79,7 +79,7 @@ Status BMP_raster_read_plain(IO_descriptor& io, const bitmap_header& header, row
                              int64_t length = up_to_the_end, bool must_be_whole = false);
 
 /// The same rows written straight into an image's stored rows, as IO_DIB_create_in_place() passes them.
-Status BMP_raster_fill_plain(IO_descriptor& io, const bitmap_header& header, row_order order, bytes stored_rows);
+Status bmp_raster_fill_plain(IO_descriptor& io, const bitmap_header& header, row_order order, bytes stored_rows);
 
 /// The coding of the header's depth, which is 4 or 8.
 Status BMP_raster_read_rle(IO_descriptor& io, const bitmap_header& header, row_order order,

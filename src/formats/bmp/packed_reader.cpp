@@ -36,7 +36,7 @@ void repair_bitonal_palette(palette_table& palette) {
     if (palette[0] == palette[1]) std::ranges::copy(black_and_white, palette.begin());
 }
 
-Result<color_masks> DIB_masks_read(IO_descriptor& io, std::endian order, int32_t bits, int32_t error) {
+Result<color_masks> dib_masks_read(IO_descriptor& io, std::endian order, int32_t bits, int32_t error) {
     color_masks masks;
     QM_TRY(color_mask_fields.read(io, order, masks, error));
     const bool overlap = (masks.red & masks.green) | (masks.red & masks.blue) | (masks.green & masks.blue);
@@ -61,7 +61,7 @@ Status BMP_raster_read_plain(IO_descriptor& io, const bitmap_header& header, row
     return {};
 }
 
-Status BMP_raster_fill_plain(IO_descriptor& io, const bitmap_header& header, row_order order, bytes stored_rows) {
+Status bmp_raster_fill_plain(IO_descriptor& io, const bitmap_header& header, row_order order, bytes stored_rows) {
     buffered_reader in(io, std::endian::little);
     const size_t size = row_size(header);
     const auto at_hand = static_cast<size_t>(std::min<int64_t>(in.remaining() / size, header.height));

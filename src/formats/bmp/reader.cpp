@@ -67,19 +67,19 @@ Status find_array_page(filter_frame& frame) {
 /// Reads as far as the info header and gives its size.
 Result<uint32_t> read_file_header(filter_frame& frame, BMP_header_record& record) {
     uint16_t type = QM_TRY(peek_type(frame));
-    if (type == BMP_array_type && frame.page >= 1) {
+    if (type == bmp_array_type && frame.page >= 1) {
         QM_TRY(find_array_page(frame));
         type = QM_TRY(peek_type(frame));
     }
-    if (type == BMP_file_type) {
-        BMP_file_header header;
-        QM_TRY(BMP_file_fields.read(frame.io, std::endian::little, header));
+    if (type == bmp_file_type) {
+        bmp_file_header header;
+        QM_TRY(bmp_file_fields.read(frame.io, std::endian::little, header));
         record.data_offset = header.data_offset;
     }
 
     uint32_t size = QM_TRY(read_number<uint32_t>(frame.io, std::endian::little));
     frame.skip(-4);
-    if (type == BMP_file_type) return size;
+    if (type == bmp_file_type) return size;
 
     if (byte_swapped(size) == windows_header) {
         record.order = std::endian::big;
@@ -101,10 +101,10 @@ Result<Info> read_info(IO_descriptor& io, std::endian order, const auto& fields)
 Result<DIB_info> read_info_of_size(IO_descriptor& io, std::endian order, uint32_t size) {
     switch (size) {
         case core_header: {
-            const auto core = QM_TRY(read_info<BMP_core_info>(io, order, BMP_core_fields));
+            const auto core = QM_TRY(read_info<bmp_core_info>(io, order, bmp_core_fields));
             return DIB_info{.size = size, .width = core.width, .height = core.height, .bits = core.bits};
         }
-        case OS2_header: return DIB_info(QM_TRY(read_info<BMP_OS2_info>(io, order, BMP_OS2_fields)));
+        case os2_header: return DIB_info(QM_TRY(read_info<bmp_os2_info>(io, order, bmp_os2_fields)));
         case windows_header:
         case windows5_header: return read_info<DIB_info>(io, order, DIB_info_fields);
         default: return fail(QM_ERR_HEADER_INVALID, size);
@@ -115,7 +115,7 @@ Status read_colors(filter_frame& frame, BMP_header_record& record) {
     const DIB_info& info = record.info;
     const int64_t header_end = frame.tell() + (info.size == windows5_header ? windows5_header - windows_header : 0);
     if (record.has_masks()) {
-        record.masks = QM_TRY(DIB_masks_read(frame.io, record.order, info.bits));
+        record.masks = QM_TRY(dib_masks_read(frame.io, record.order, info.bits));
     }
     if (info.size == windows5_header) frame.seek(header_end);
 
@@ -161,10 +161,10 @@ page_info describe(const BMP_header_record& record) {
 
 /// Under the 64-byte header, 3 and 4 are Huffman coding and 24-bit run-length coding.
 Status check_coding(const BMP_header_record& record) {
-    constexpr uint32_t OS2_huffman = 3, OS2_rle24 = 4;
+    constexpr uint32_t os2_huffman = 3, os2_rle24 = 4;
     const DIB_info& info = record.info;
     const bool is_OS2_coding =
-        info.size == OS2_header && (info.compression == OS2_huffman || info.compression == OS2_rle24);
+        info.size == os2_header && (info.compression == os2_huffman || info.compression == os2_rle24);
     const bool is_unknown = record.is_deep() && !storage_suits_depth(info.compression, info.bits);
     return is_OS2_coding || is_unknown ? fail(QM_ERR_COMPRESSION, info.compression) : Status();
 }
@@ -235,7 +235,7 @@ Status BMP_raster_read(IO_descriptor& io, const BMP_header_record& record, const
 
     // OS/2 files do not always tell the two run-length codings apart.
     const bool is_coded = info.compression == DIB_rle8 || info.compression == DIB_rle4;
-    if (info.size == OS2_header && is_coded && (info.bits == 4 || info.bits == 8)) {
+    if (info.size == os2_header && is_coded && (info.bits == 4 || info.bits == 8)) {
         return BMP_raster_read_rle(io, header, info.order());
     }
     return DIB_rows_read(io, header, info, record.masks);
@@ -255,7 +255,7 @@ Result<page_info> BMP_info_get(filter_frame& frame) {
 }
 
 Result<int32_t> BMP_page_count_get(filter_frame& frame) {
-    if (QM_TRY(peek_type(frame)) != BMP_array_type) return 1;
+    if (QM_TRY(peek_type(frame)) != bmp_array_type) return 1;
 
     array_chain chain;
     array_entry entry;
@@ -282,7 +282,7 @@ Status BMP_read(filter_frame& frame) {
     if (has_plain_rows(record, header)) {
         is_filled = QM_TRY(IO_DIB_create_in_place(frame.io, header, record.palette, [&](bytes stored_rows) {
             go_to_rows();
-            return BMP_raster_fill_plain(frame.io, header, record.info.order(), stored_rows);
+            return bmp_raster_fill_plain(frame.io, header, record.info.order(), stored_rows);
         }));
     } else {
         const bool stores_masks = has_masks(header.storage) && !record.is_gray16;

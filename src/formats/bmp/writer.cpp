@@ -5,7 +5,7 @@ namespace qm {
 namespace {
 
 /// By the header kind of the options.
-constexpr std::array header_sizes{core_header, windows_header, OS2_header};
+constexpr std::array header_sizes{core_header, windows_header, os2_header};
 
 constexpr int64_t file_size_offset = 2;
 
@@ -87,17 +87,17 @@ Status write_info(IO_descriptor& io, const auto& fields, auto info) {
 
 Status write_headers(IO_descriptor& io, const DIB_info& info, const_palette_span palette) {
     const size_t entry_size = info.size == core_header ? sizeof(color) : sizeof(palette_entry);
-    const auto data_offset = static_cast<uint32_t>(BMP_file_fields.size() + info.size + palette.size() * entry_size);
-    QM_TRY(BMP_file_fields.write(io, BMP_file_header{.data_offset = data_offset}, count_order::asked_first));
+    const auto data_offset = static_cast<uint32_t>(bmp_file_fields.size() + info.size + palette.size() * entry_size);
+    QM_TRY(bmp_file_fields.write(io, bmp_file_header{.data_offset = data_offset}, count_order::asked_first));
 
     if (info.size == core_header) {
-        const BMP_core_info core{.size = info.size,
+        const bmp_core_info core{.size = info.size,
                                  .width = static_cast<int16_t>(info.width),
                                  .height = static_cast<int16_t>(info.height),
                                  .bits = info.bits};
-        QM_TRY(write_info(io, BMP_core_fields, core));
-    } else if (info.size == OS2_header) {
-        QM_TRY(write_info(io, BMP_OS2_fields, BMP_OS2_info{info}));
+        QM_TRY(write_info(io, bmp_core_fields, core));
+    } else if (info.size == os2_header) {
+        QM_TRY(write_info(io, bmp_os2_fields, bmp_os2_info{info}));
     } else {
         QM_TRY(write_info(io, DIB_info_fields, info));
     }

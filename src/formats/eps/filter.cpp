@@ -31,19 +31,19 @@ constexpr format_description description{
     .compressions_for = compressions_for,
 };
 
-bool EPS_detect(const_bytes start) { return start.size() >= 4 && load_le<uint32_t>(start.data()) == EPS_magic; }
+bool EPS_detect(const_bytes start) { return start.size() >= 4 && load_le<uint32_t>(start.data()) == eps_magic; }
 
 /// Leaves the stream at the preview. Its offsets count from the start of the stream.
 Result<preview> EPS_header_read(IO_descriptor& io) {
-    uint8_t fields[EPS_header_size];
+    uint8_t fields[eps_header_size];
     const size_t count = IO_read(io, fields);
-    if (count < sizeof fields) return fail(QM_ERR_HEADER_READ, EPS_header_size, count);
+    if (count < sizeof fields) return fail(QM_ERR_HEADER_READ, eps_header_size, count);
 
-    if (const uint32_t start = load_le<uint32_t>(&fields[EPS_tiff_start]); start > 0) {
+    if (const uint32_t start = load_le<uint32_t>(&fields[eps_tiff_start]); start > 0) {
         IO_seek_to_read(io, start);
         return preview::tiff;
     }
-    if (const uint32_t start = load_le<uint32_t>(&fields[EPS_metafile_start]); start > 0) {
+    if (const uint32_t start = load_le<uint32_t>(&fields[eps_metafile_start]); start > 0) {
         IO_seek_to_read(io, start);
         return preview::metafile;
     }

@@ -52,7 +52,7 @@ Status EPS_write_check(const filter_frame& frame, const bitmap_info& image, colo
         default: return fail(QM_ERR_COMPRESSION, frame.compression);
     }
     const uint32_t encoding = frame.options<EPS_option_block>().encoding;
-    if (encoding < EPS_binary || encoding > EPS_hexadecimal) return fail(QM_ERR_COMPRESSION, encoding);
+    if (encoding < eps_binary || encoding > eps_hexadecimal) return fail(QM_ERR_COMPRESSION, encoding);
     return {};
 }
 
@@ -78,9 +78,9 @@ placement at_actual_size(const EPS_option_block& options, const bitmap_header& h
     return place;
 }
 
-placement EPS_placement(IO_descriptor& io, const EPS_option_block& options, const bitmap_header& header) {
+placement eps_placement(IO_descriptor& io, const EPS_option_block& options, const bitmap_header& header) {
     switch (options.placement) {
-        case EPS_fit_page: {
+        case eps_fit_page: {
             const double room_across =
                 (static_cast<double>(options.page_width) - options.left_margin - options.right_margin) *
                 points_per_thousandth;
@@ -98,12 +98,12 @@ placement EPS_placement(IO_descriptor& io, const EPS_option_block& options, cons
             }
             return place;
         }
-        case EPS_actual_size: {
+        case eps_actual_size: {
             const QM_resolution found = IO_resolution_get(io).value_or(QM_resolution{0, 1, 0, 1, QM_UNIT_NONE});
             return at_actual_size(options, header, dots_per_inch(found.x_numerator, found.x_denominator, found.unit),
                                   dots_per_inch(found.y_numerator, found.y_denominator, found.unit));
         }
-        case EPS_given_resolution: return at_actual_size(options, header, options.x_resolution, options.y_resolution);
+        case eps_given_resolution: return at_actual_size(options, header, options.x_resolution, options.y_resolution);
         default: return {};
     }
 }
@@ -155,12 +155,12 @@ std::string decode_filter(int32_t compression, const bitmap_header& header) {
 
 std::string data_source(int32_t compression, uint32_t encoding, const bitmap_header& header) {
     const bool is_coded = compression != QM_COMPRESSION_NONE;
-    if (encoding == EPS_binary) {
+    if (encoding == eps_binary) {
         return is_coded ? "/DataSource currentfile " + decode_filter(compression, header) + " filter\n"
                         : "/DataSource {currentfile picstr readstring pop}\n";
     }
     std::string text = "/DataSource currentfile ";
-    text += encoding == EPS_ascii85 ? "/ASCII85Decode" : "/ASCIIHexDecode";
+    text += encoding == eps_ascii85 ? "/ASCII85Decode" : "/ASCIIHexDecode";
     text += " filter\n";
     if (is_coded) text += decode_filter(compression, header) + " filter\n";
     return text;
@@ -179,14 +179,14 @@ std::string image_dictionary(const bitmap_info& image, color_class kind) {
 
 /// The length of the text and the place of the preview are patched in once they are known.
 std::string binary_header() {
-    uint8_t fields[EPS_header_size]{};
-    store_le<uint32_t>(&fields[0], EPS_magic);
-    store_le<uint32_t>(&fields[EPS_text_start], EPS_header_size);
-    store_le<uint32_t>(&fields[EPS_checksum], no_checksum);
+    uint8_t fields[eps_header_size]{};
+    store_le<uint32_t>(&fields[0], eps_magic);
+    store_le<uint32_t>(&fields[eps_text_start], eps_header_size);
+    store_le<uint32_t>(&fields[eps_checksum], no_checksum);
     return {reinterpret_cast<const char*>(fields), sizeof fields};
 }
 
-std::string EPS_program(const filter_frame& frame, const bitmap_info& image, color_class kind) {
+std::string eps_program(const filter_frame& frame, const bitmap_info& image, color_class kind) {
     IO_descriptor& io = frame.io;
     const auto options = frame.options<EPS_option_block>();
     const bitmap_header& header = image.header;
@@ -197,7 +197,7 @@ std::string EPS_program(const filter_frame& frame, const bitmap_info& image, col
     text += "%%Creator: " + given_text(io, QM_TAG_EPS_CREATOR, "Created by Velquist Quillmark") + "\r\n";
     text += "%%CreationDate: " + OS_time_string_get() + "\r\n";
 
-    const placement place = EPS_placement(io, options, header);
+    const placement place = eps_placement(io, options, header);
     const std::string box = real(place.llx) + " " + real(place.lly) + " " + real(place.llx + place.width) + " " +
                             real(place.lly + place.height);
     text += "%%BoundingBox: " + given_text(io, QM_TAG_EPS_BOUNDING_BOX, box) + "\r\n";
@@ -205,7 +205,7 @@ std::string EPS_program(const filter_frame& frame, const bitmap_info& image, col
     text += "%%EndComments\r\n%%EndProlog\r\n\r\n%%Page: 1 1\r\n\r\n% remember original state\r\ngsave\r\n\r\n";
     text += color_space(image, kind) + "\r\n";
 
-    if (options.encoding == EPS_binary) {
+    if (options.encoding == eps_binary) {
         text += "% define string to hold a scanline's worth of data\r\n/picstr " +
                 std::to_string(packed_row_size(header)) + " string def";
     }
@@ -247,9 +247,9 @@ Status rows_as_text(IO_descriptor& io, const bitmap_info& image) {
     return encoder.finish();
 }
 
-Status EPS_rows_write(IO_descriptor& io, const bitmap_info& image, uint32_t encoding) {
-    if (encoding == EPS_ascii85) return rows_as_text<ascii85_encoder>(io, image);
-    if (encoding == EPS_hexadecimal) return rows_as_text<hex_encoder>(io, image);
+Status eps_rows_write(IO_descriptor& io, const bitmap_info& image, uint32_t encoding) {
+    if (encoding == eps_ascii85) return rows_as_text<ascii85_encoder>(io, image);
+    if (encoding == eps_hexadecimal) return rows_as_text<hex_encoder>(io, image);
     buffered_writer out(io);
     QM_TRY(packed_rows(io, image, [&](const_bytes row) {
         out.write(row);
@@ -258,7 +258,7 @@ Status EPS_rows_write(IO_descriptor& io, const bitmap_info& image, uint32_t enco
     return out.flush();
 }
 
-Status EPS_stream_make(IO_descriptor& io, const bitmap_info& image, int32_t compression) {
+Status eps_stream_make(IO_descriptor& io, const bitmap_info& image, int32_t compression) {
     if (compression == QM_COMPRESSION_JPEG) {
         JPG_option_block options = jpeg_option_block();
         options.format = QM_FORMAT_EPS;
@@ -275,15 +275,15 @@ Status EPS_stream_make(IO_descriptor& io, const bitmap_info& image, int32_t comp
 }
 
 /// Codes the image once to learn the size of its stream, and again into memory of that size.
-Result<buffer<uint8_t>> EPS_stream_in_memory(IO_descriptor& io, const bitmap_info& image, int32_t compression) {
+Result<buffer<uint8_t>> eps_stream_in_memory(IO_descriptor& io, const bitmap_info& image, int32_t compression) {
     IO_descriptor counted = io;
     IO_count_only(counted);
-    QM_TRY(EPS_stream_make(counted, image, compression));
+    QM_TRY(eps_stream_make(counted, image, compression));
 
     auto stream = QM_TRY(buffer<uint8_t>::create(IO_mem_file_size_get(counted)));
     IO_descriptor in_memory = io;
     IO_write_to_memory(in_memory, stream.span());
-    QM_TRY(EPS_stream_make(in_memory, image, compression));
+    QM_TRY(eps_stream_make(in_memory, image, compression));
     if (IO_has_overflowed(in_memory)) return fail(QM_ERR_PIXELS_WRITE, IO_mem_file_size_get(in_memory), stream.size());
     return stream;
 }
@@ -295,10 +295,10 @@ Status stream_as_text(IO_descriptor& io, const_bytes stream) {
     return encoder.finish();
 }
 
-Status EPS_coded_write(IO_descriptor& io, const bitmap_info& image, int32_t compression, uint32_t encoding) {
-    const buffer<uint8_t> stream = QM_TRY(EPS_stream_in_memory(io, image, compression));
-    if (encoding == EPS_binary) return write_exactly(io, stream.span(), QM_ERR_PIXELS_WRITE);
-    if (encoding == EPS_ascii85) return stream_as_text<ascii85_encoder>(io, stream.span());
+Status eps_coded_write(IO_descriptor& io, const bitmap_info& image, int32_t compression, uint32_t encoding) {
+    const buffer<uint8_t> stream = QM_TRY(eps_stream_in_memory(io, image, compression));
+    if (encoding == eps_binary) return write_exactly(io, stream.span(), QM_ERR_PIXELS_WRITE);
+    if (encoding == eps_ascii85) return stream_as_text<ascii85_encoder>(io, stream.span());
     return stream_as_text<hex_encoder>(io, stream.span());
 }
 
@@ -306,7 +306,7 @@ Status write_program_text(IO_descriptor& io, std::string_view text) {
     return write_exactly(io, text_bytes(text), QM_ERR_PIXELS_WRITE, count_order::asked_first);
 }
 
-Status EPS_preview_write(const filter_frame& frame) {
+Status eps_preview_write(const filter_frame& frame) {
     IO_descriptor& io = frame.io;
     const int64_t text_end = IO_tell(io);
     const int64_t tiff_start = text_end;
@@ -320,9 +320,9 @@ Status EPS_preview_write(const filter_frame& frame) {
     const auto patch = [&](int64_t field, int64_t value) {
         return frame.patch_number<uint32_t>(field, static_cast<uint32_t>(value));
     };
-    QM_TRY(patch(EPS_text_length, text_end - frame.entry - EPS_header_size));
-    QM_TRY(patch(EPS_tiff_start, tiff_start));
-    QM_TRY(patch(EPS_tiff_length, tiff_end - tiff_start));
+    QM_TRY(patch(eps_text_length, text_end - frame.entry - eps_header_size));
+    QM_TRY(patch(eps_tiff_start, tiff_start));
+    QM_TRY(patch(eps_tiff_length, tiff_end - tiff_start));
     IO_seek(io, tiff_end);
     return {};
 }
@@ -337,16 +337,16 @@ Status EPS_page_save(filter_frame& frame) {
     const auto options = frame.options<EPS_option_block>();
 
     IO_byte_order_set(io, std::endian::little);
-    QM_TRY(write_program_text(io, EPS_program(frame, image, kind)));
+    QM_TRY(write_program_text(io, eps_program(frame, image, kind)));
     if (frame.compression == QM_COMPRESSION_NONE) {
-        QM_TRY(EPS_rows_write(io, image, options.encoding));
+        QM_TRY(eps_rows_write(io, image, options.encoding));
     } else {
-        QM_TRY(EPS_coded_write(io, image, frame.compression, options.encoding));
+        QM_TRY(eps_coded_write(io, image, frame.compression, options.encoding));
     }
     QM_TRY(write_program_text(io,
                               "\r\n\r\n% eject the page\r\nshowpage\r\n\r\n% restore the original state\r\ngrestore\r\n"
                               "\r\n%%Trailer\r\n\r\n"));
-    return options.preview ? EPS_preview_write(frame) : Status();
+    return options.preview ? eps_preview_write(frame) : Status();
 }
 
 }  // namespace qm

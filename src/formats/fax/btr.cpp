@@ -45,9 +45,9 @@ constexpr field_table offered_fields{
     field{&btr_header::y_resolution, QM_TAG_BTR_Y_RESOLUTION, offered},
 };
 
-bool BTR_detect(const_bytes start) { return start[0] == magic; }
+bool btr_detect(const_bytes start) { return start[0] == magic; }
 
-Result<fax_page> BTR_parse(filter_frame& frame) {
+Result<fax_page> btr_parse(filter_frame& frame) {
     btr_header header;
     QM_TRY(header_fields.read(frame.io, std::endian::little, header));
     header_fields.report(frame.io, header);
@@ -63,7 +63,7 @@ uint16_t fax_resolution(const dot_density& density) {
     return whole_dots_per_inch(density.y, density.unit) > normal_resolution ? fine_resolution : normal_resolution;
 }
 
-Status BTR_write(filter_frame& frame) {
+Status btr_write(filter_frame& frame) {
     IO_descriptor& io = frame.io;
     const bitmap_info image = QM_TRY(IO_DIB_get(io));
     QM_TRY(require_size(image.header, UINT16_MAX));
@@ -97,6 +97,6 @@ constexpr format_description description{
 
 }  // namespace
 
-constinit const filter_functions BTR_filter = fax_filter<BTR_detect, BTR_parse, description>(write_slot<BTR_write>);
+constinit const filter_functions BTR_filter = fax_filter<btr_detect, btr_parse, description>(write_slot<btr_write>);
 
 }  // namespace qm

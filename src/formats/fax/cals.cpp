@@ -48,7 +48,7 @@ using number_pair = std::array<int32_t, 2>;
 constexpr std::array<number_pair, 8> directions{
     {{0, 270}, {180, 90}, {180, 270}, {0, 90}, {270, 90}, {270, 270}, {90, 90}, {90, 270}}};
 
-bool CALS_detect(const_bytes start) {
+bool cals_detect(const_bytes start) {
     constexpr std::array signs{"srcsys:", "srcdocid:", "specversion:"};
     return std::ranges::any_of(signs, [&](const char* sign) { return as_text(start).find(sign) != std::string::npos; });
 }
@@ -81,7 +81,7 @@ void take_record(fax_page& page, uint32_t tag, const number_pair& numbers) {
     }
 }
 
-Result<fax_page> CALS_parse(filter_frame& frame) {
+Result<fax_page> cals_parse(filter_frame& frame) {
     fax_page page{.resolution = per_inch(0, 0), .orientation = QM_ORIENTATION_TOP_LEFT};
     for (size_t i = 0; i < used_records; ++i) {
         std::array<uint8_t, record_size> record;
@@ -141,7 +141,7 @@ std::string standard_density_record(std::string_view records) {
     return {};
 }
 
-Status CALS_write(filter_frame& frame) {
+Status cals_write(filter_frame& frame) {
     IO_descriptor& io = frame.io;
     const bitmap_info image = QM_TRY(IO_DIB_get(io));
     QM_TRY(require_depth(image.header.bits, {1}));
@@ -158,6 +158,6 @@ constexpr format_description description = group_4_description("CAL", "*.cal;*.r
 
 }  // namespace
 
-constinit const filter_functions CALS_filter = fax_filter<CALS_detect, CALS_parse, description>(write_slot<CALS_write>);
+constinit const filter_functions CALS_filter = fax_filter<cals_detect, cals_parse, description>(write_slot<cals_write>);
 
 }  // namespace qm

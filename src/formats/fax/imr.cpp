@@ -31,9 +31,9 @@ constexpr field_table page_fields{
     field{&imr_header::data_offset},
 };
 
-bool IMR_detect(const_bytes start) { return starts_with(start, "IRCIMAGE"); }
+bool imr_detect(const_bytes start) { return starts_with(start, "IRCIMAGE"); }
 
-Result<fax_page> IMR_parse(filter_frame& frame) {
+Result<fax_page> imr_parse(filter_frame& frame) {
     imr_header header;
     QM_TRY(leading_fields.read(frame.io, std::endian::little, header));
     if (!starts_with(header.compression, "CCITT-G4")) return fail(QM_ERR_COMPRESSION_UNSUPPORTED);
@@ -50,6 +50,6 @@ constexpr format_description description{"IMR", "IMR", "*.ima"};
 
 }  // namespace
 
-constinit const filter_functions IMR_filter = fax_filter<IMR_detect, IMR_parse, description>();
+constinit const filter_functions IMR_filter = fax_filter<imr_detect, imr_parse, description>();
 
 }  // namespace qm

@@ -37,9 +37,9 @@ constexpr field_table header_fields{
 };
 static_assert(header_fields.size() == 22);
 
-bool IMT_detect(const_bytes start) { return byte_reader(start, std::endian::little).read<uint32_t>() == magic; }
+bool imt_detect(const_bytes start) { return byte_reader(start, std::endian::little).read<uint32_t>() == magic; }
 
-Result<fax_page> IMT_parse(filter_frame& frame) {
+Result<fax_page> imt_parse(filter_frame& frame) {
     imt_header header;
     QM_TRY(header_fields.read(frame.io, std::endian::little, header));
     header.width = static_cast<uint16_t>(header.width) * 8;
@@ -67,7 +67,7 @@ int32_t rounded_dots_per_inch(double density, int32_t unit) {
     }
 }
 
-Status IMT_write(filter_frame& frame) {
+Status imt_write(filter_frame& frame) {
     IO_descriptor& io = frame.io;
     const bitmap_info image = QM_TRY(IO_DIB_get(io));
     if (image.header.width % 8 != 0) return fail(QM_ERR_IMT_WIDTH, image.header.width);
@@ -87,6 +87,6 @@ constexpr format_description description = group_4_description("IMT", "*.imt");
 
 }  // namespace
 
-constinit const filter_functions IMT_filter = fax_filter<IMT_detect, IMT_parse, description>(write_slot<IMT_write>);
+constinit const filter_functions IMT_filter = fax_filter<imt_detect, imt_parse, description>(write_slot<imt_write>);
 
 }  // namespace qm

@@ -50,9 +50,9 @@ constexpr field_table header_fields{
 };
 static_assert(header_fields.size() == 128);
 
-bool KFX_detect(const_bytes start) { return starts_with(start, ".KF"); }
+bool kfx_detect(const_bytes start) { return starts_with(start, ".KF"); }
 
-Result<fax_page> KFX_parse(filter_frame& frame) {
+Result<fax_page> kfx_parse(filter_frame& frame) {
     if (std::cmp_less(frame.size(), header_fields.size())) return fail(QM_ERR_HEADER_READ, frame.size());
     kfx_header header;
     QM_TRY(header_fields.read(frame.io, std::endian::little, header));
@@ -69,8 +69,8 @@ Result<fax_page> KFX_parse(filter_frame& frame) {
                     .edits = {.reverses_bits_of_each_byte = header.pixel_order == leftmost_pixel_in_low_bit}};
 }
 
-Result<page_info> KFX_info_get(filter_frame& frame) {
-    Result<page_info> info = describe_fax_file(frame, KFX_parse);
+Result<page_info> kfx_info_get(filter_frame& frame) {
+    Result<page_info> info = describe_fax_file(frame, kfx_parse);
     if (info.failed()) return fail(QM_ERR_HEADER_READ);
     return info;
 }
@@ -80,9 +80,9 @@ constexpr format_description description{"KFX", "KFX", "*.kfx"};
 }  // namespace
 
 constinit const filter_functions KFX_filter{
-    .detect = detect_slot<KFX_detect>,
-    .info = info_slot<KFX_info_get>,
-    .read = read_slot<fax_read<KFX_parse>>,
+    .detect = detect_slot<kfx_detect>,
+    .info = info_slot<kfx_info_get>,
+    .read = read_slot<fax_read<kfx_parse>>,
     .page_count = filter_page_count_one,
     .query = query_slot<description>,
 };

@@ -37,9 +37,9 @@ constexpr field_table header_fields{
 };
 static_assert(header_fields.size() == 512);
 
-bool LV_detect(const_bytes start) { return starts_with(start, "\xDC\xDC"); }
+bool lv_detect(const_bytes start) { return starts_with(start, "\xDC\xDC"); }
 
-Result<fax_page> LV_parse(filter_frame& frame) {
+Result<fax_page> lv_parse(filter_frame& frame) {
     lv_header header;
     QM_TRY(header_fields.read(frame.io, std::endian::little, header));
     header_fields.report(frame.io, header);
@@ -55,6 +55,6 @@ constexpr format_description description{"LV", "LV", "*.lv"};
 
 }  // namespace
 
-constinit const filter_functions LV_filter = fax_filter<LV_detect, LV_parse, description>();
+constinit const filter_functions LV_filter = fax_filter<lv_detect, lv_parse, description>();
 
 }  // namespace qm

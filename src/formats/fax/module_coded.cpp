@@ -20,7 +20,7 @@ Status read_through_module(IO_descriptor& io, const bitmap_header& header, modul
     return run_decoder(decoder, io, header, {.subject = subject});
 }
 
-Status ABIC_read(filter_frame& frame) {
+Status abic_read(filter_frame& frame) {
     const auto options = frame.options<raw_options>();
     if (options.compression != QM_COMPRESSION_ABIC_BITONAL && options.compression != QM_COMPRESSION_ABIC_GRAY) {
         return fail(QM_ERR_COMPRESSION, options.compression);
@@ -38,7 +38,7 @@ struct jbig_size {
 };
 constexpr field_table jbig_size_fields{filler{4}, field{&jbig_size::width}, field{&jbig_size::height}};
 
-Status JBIG_read(filter_frame& frame) {
+Status jbig_read(filter_frame& frame) {
     jbig_size size;
     QM_TRY(jbig_size_fields.read(frame.io, std::endian::big, size));
     frame.seek(0);
@@ -47,7 +47,7 @@ Status JBIG_read(filter_frame& frame) {
                                {QM_COMPRESSION_JBIG, QM_ERR_JBIG_MISSING}, QM_COMPRESSION_JBIG);
 }
 
-Status JBIG_write(filter_frame& frame) {
+Status jbig_write(filter_frame& frame) {
     const bitmap_header header = QM_TRY(IO_DIB_get(frame.io)).header;
     const QM_encoder encoder = QPr_ext_compression_encoder_get(QM_COMPRESSION_JBIG);
     if (!encoder) return fail(QM_ERR_TIFF_COMPRESSION, missing_coder_mark, QM_COMPRESSION_JBIG);
@@ -69,7 +69,7 @@ format_description jbig_description(int32_t /*format*/) {
     return description;
 }
 
-constexpr filter_functions abic_filter{.read = read_slot<ABIC_read>, .query = query_slot<abic_description>};
+constexpr filter_functions abic_filter{.read = read_slot<abic_read>, .query = query_slot<abic_description>};
 
 }  // namespace
 
@@ -77,8 +77,8 @@ constinit const filter_functions ABIC_BITONAL_filter = abic_filter;
 constinit const filter_functions ABIC_GRAY_filter = abic_filter;
 
 constinit const filter_functions JBIG_filter{
-    .read = read_slot<JBIG_read>,
-    .write = write_slot<JBIG_write>,
+    .read = read_slot<jbig_read>,
+    .write = write_slot<jbig_write>,
     .query = query_slot<jbig_description>,
 };
 

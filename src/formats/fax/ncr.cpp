@@ -89,7 +89,7 @@ constexpr field_table header_fields{
 };
 static_assert(header_fields.size() == header_size);
 
-bool NCR_detect(const_bytes start) { return byte_reader(start, std::endian::little).read<uint32_t>() == magic; }
+bool ncr_detect(const_bytes start) { return byte_reader(start, std::endian::little).read<uint32_t>() == magic; }
 
 QM_resolution resolution_of(const ncr_header& header) {
     const int32_t unit = header.unit == no_unit          ? QM_UNIT_NONE
@@ -121,7 +121,7 @@ std::optional<fax_page::refusal> refusal_of(const ncr_header& header, bool is_co
     return {{QM_ERR_BIT_COUNT, header.bits}};
 }
 
-Result<fax_page> NCR_parse(filter_frame& frame) {
+Result<fax_page> ncr_parse(filter_frame& frame) {
     ncr_header header;
     QM_TRY(header_fields.read(frame.io, std::endian::little, header));
     header_fields.report(frame.io, header);
@@ -154,7 +154,7 @@ void set_resolution(ncr_header& header, const dot_density& density) {
     }
 }
 
-Status NCR_write(filter_frame& frame) {
+Status ncr_write(filter_frame& frame) {
     if (frame.compression != QM_COMPRESSION_G4) return fail(QM_ERR_COMPRESSION, frame.compression);
     IO_descriptor& io = frame.io;
     const bitmap_info image = QM_TRY(IO_DIB_get(io));
@@ -180,6 +180,6 @@ constexpr format_description description = group_4_description("NCR", "*.ncr");
 
 }  // namespace
 
-constinit const filter_functions NCR_filter = fax_filter<NCR_detect, NCR_parse, description>(write_slot<NCR_write>);
+constinit const filter_functions NCR_filter = fax_filter<ncr_detect, ncr_parse, description>(write_slot<ncr_write>);
 
 }  // namespace qm

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t planes_per_byte = 8;
 
 /// The two high bits of a hold-and-modify pixel.
-enum HAM_control { from_palette, modify_blue, modify_red, modify_green };
+enum ham_control { from_palette, modify_blue, modify_red, modify_green };
 
 /// Gathers up to `count` planes, from `first` on, into a byte per pixel. Planes that the file lacks give zeros.
 void merge_planes(const IFF_header& header, const_bytes stored, int32_t first, int32_t count, bytes values) {
@@ -48,8 +48,8 @@ void convert_row(const IFF_header& header, const bitmap_info& image, const_bytes
     const size_t width = header.width;
     const bytes values = scratch.first(width);
     if (header.display_mode & hold_and_modify) {
-        merge_planes(header, stored, 0, HAM_data_planes(header) + 2, values);
-        expand_HAM(values, HAM_data_planes(header), image.palette, row);
+        merge_planes(header, stored, 0, ham_data_planes(header) + 2, values);
+        expand_HAM(values, ham_data_planes(header), image.palette, row);
     } else if (image.header.bits == 1) {
         std::ranges::copy(stored.first(plane_row_size(width)), row.begin());
     } else if (image.header.bits == 4) {

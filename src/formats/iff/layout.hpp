@@ -37,7 +37,7 @@ struct IFF_header {
     uint32_t display_mode = 0;
 };
 
-inline constexpr field_table BMHD_fields{
+inline constexpr field_table bmhd_fields{
     field{&IFF_header::width, QM_TAG_IFF_WIDTH, settable},
     field{&IFF_header::height, QM_TAG_IFF_HEIGHT, settable},
     field{&IFF_header::x, QM_TAG_IFF_X, settable},
@@ -54,7 +54,7 @@ inline constexpr field_table BMHD_fields{
 };
 
 inline constexpr auto tagged_fields =
-    BMHD_fields.followed_by(field{&IFF_header::display_mode, QM_TAG_IFF_DISPLAY_MODE, settable});
+    bmhd_fields.followed_by(field{&IFF_header::display_mode, QM_TAG_IFF_DISPLAY_MODE, settable});
 
 /// Padded to 16 bits.
 constexpr size_t plane_row_size(size_t width) { return (width + 15) / 16 * 2; }
@@ -69,6 +69,6 @@ Status IFF_write(filter_frame& frame);
 Status IFF_raster_read(IO_descriptor& io, const IFF_header& header, const bitmap_info& image);
 
 /// The planes of a hold-and-modify image that hold a value; the next two say what it is for.
-constexpr int32_t HAM_data_planes(const IFF_header& header) { return header.planes == 8 ? 6 : 4; }
+constexpr int32_t ham_data_planes(const IFF_header& header) { return header.planes == 8 ? 6 : 4; }
 
 }  // namespace qm::iff

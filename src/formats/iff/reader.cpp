@@ -24,9 +24,9 @@ bool read_chunk(buffered_reader& in, uint32_t id, uint32_t size, int32_t page, f
     const auto fixed_part = [&](size_t length) { return byte_reader(in.take(length), std::endian::big); };
     switch (id) {
         case BMHD: {
-            byte_reader fields = fixed_part(BMHD_fields.size());
-            BMHD_fields.parse(fields, found.header);
-            return !fields.overran() && size <= BMHD_fields.size();
+            byte_reader fields = fixed_part(bmhd_fields.size());
+            bmhd_fields.parse(fields, found.header);
+            return !fields.overran() && size <= bmhd_fields.size();
         }
         case CAMG: {
             byte_reader word = fixed_part(sizeof(uint32_t));
@@ -86,7 +86,7 @@ Result<int32_t> depth_of(const IFF_header& header) {
 
 palette_table palette_of(const form& found) {
     const IFF_header& header = found.header;
-    if (header.display_mode & hold_and_modify) return found.palette.value_or(gray_ramp(HAM_data_planes(header)));
+    if (header.display_mode & hold_and_modify) return found.palette.value_or(gray_ramp(ham_data_planes(header)));
     if (!found.palette) return header.planes > 0 && header.planes <= 8 ? gray_ramp(header.planes) : palette_table{};
 
     palette_table palette = *found.palette;

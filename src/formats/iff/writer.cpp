@@ -50,8 +50,8 @@ void begin_chunk(buffered_writer& out, uint32_t id, size_t size) {
 void write_chunks(buffered_writer& out, const IFF_header& header, const_palette_span palette) {
     begin_chunk(out, FORM, 0);
     out.number<uint32_t>(ILBM);
-    begin_chunk(out, BMHD, BMHD_fields.size());
-    out.write(BMHD_fields.format(header, std::endian::big));
+    begin_chunk(out, BMHD, bmhd_fields.size());
+    out.write(bmhd_fields.format(header, std::endian::big));
     if (!palette.empty()) begin_chunk(out, CMAP, palette.size() * sizeof(color));
     for (const palette_entry& entry : palette) out.write(std::array{entry.red, entry.green, entry.blue});
     begin_chunk(out, CAMG, sizeof header.display_mode);

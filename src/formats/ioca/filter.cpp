@@ -9,11 +9,11 @@ namespace {
 using namespace ioca;
 
 /// A segment may have a name of four bytes.
-bool IOCA_detect(const_bytes start) {
+bool ioca_detect(const_bytes start) {
     return start.size() >= 2 && start[0] == begin_segment && (start[1] == 0 || start[1] == 4);
 }
 
-bool MODCA_detect(const_bytes start) {
+bool modca_detect(const_bytes start) {
     byte_reader in(start, std::endian::big);
     in.skip(1);
     return can_start_file(in.read<uint32_t>() & 0xFFFFFF);
@@ -35,20 +35,20 @@ constexpr format_description modca_description = description_for("MO:DCA", "IBM 
 
 constexpr filter_functions filter_with(QM_filter_detect detect, QM_filter_write write, QM_filter_query query) {
     return {.detect = detect,
-            .info = info_slot<IOCA_info_get>,
-            .read = read_slot<IOCA_read>,
+            .info = info_slot<ioca_info_get>,
+            .read = read_slot<ioca_read>,
             .write = write,
-            .page_count = page_count_slot<IOCA_page_count_get>,
-            .tile_count = tile_count_slot<IOCA_tile_count_get>,
+            .page_count = page_count_slot<ioca_page_count_get>,
+            .tile_count = tile_count_slot<ioca_tile_count_get>,
             .query = query};
 }
 
 }  // namespace
 
 constinit const filter_functions IOCA_filter =
-    filter_with(detect_slot<IOCA_detect>, write_slot<IOCA_write>, query_slot<ioca_description>);
+    filter_with(detect_slot<ioca_detect>, write_slot<ioca_write>, query_slot<ioca_description>);
 
 constinit const filter_functions MODCA_filter =
-    filter_with(detect_slot<MODCA_detect>, write_slot<MODCA_write>, query_slot<modca_description>);
+    filter_with(detect_slot<modca_detect>, write_slot<modca_write>, query_slot<modca_description>);
 
 }  // namespace qm

@@ -178,7 +178,7 @@ Result<image_parameters> parse_page(filter_frame& frame) {
     return image;
 }
 
-Result<int32_t> IOCA_page_count_get(filter_frame& frame) {
+Result<int32_t> ioca_page_count_get(filter_frame& frame) {
     buffered_reader input(frame.io, std::endian::big);
     if (is_bare_segment(input)) return 1;
 

@@ -33,6 +33,6 @@ struct image_parameters {
 /// QM_ERR_HEADER_READ when there is no such data.
 Result<image_parameters> parse_page(filter_frame& frame);
 
-Result<int32_t> IOCA_page_count_get(filter_frame& frame);
+Result<int32_t> ioca_page_count_get(filter_frame& frame);
 
 }  // namespace qm::ioca

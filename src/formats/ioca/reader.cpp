@@ -126,9 +126,9 @@ Status read_jpeg(IO_descriptor& io, const image_parameters& image) {
 
 }  // namespace
 
-Result<page_info> IOCA_info_get(filter_frame& frame) { return info_of(QM_TRY(parse_page(frame))); }
+Result<page_info> ioca_info_get(filter_frame& frame) { return info_of(QM_TRY(parse_page(frame))); }
 
-Status IOCA_read(filter_frame& frame) {
+Status ioca_read(filter_frame& frame) {
     IO_descriptor& io = frame.io;
     const image_parameters image = QM_TRY(parse_page(frame));
     const coding used = coding_of(image);
@@ -146,7 +146,7 @@ Status IOCA_read(filter_frame& frame) {
     return read_uniform(io, info.header, image.compression == full_tile ? UINT8_MAX : 0);
 }
 
-Result<tile_counts> IOCA_tile_count_get(filter_frame& frame) {
+Result<tile_counts> ioca_tile_count_get(filter_frame& frame) {
     const Result<image_parameters> image = parse_page(frame);
     frame.seek(0);
     return image.ok() ? image.value().tiles : tile_counts{};

@@ -5,8 +5,8 @@
 
 namespace qm::ioca {
 
-Result<page_info> IOCA_info_get(filter_frame& frame);
-Status IOCA_read(filter_frame& frame);
-Result<tile_counts> IOCA_tile_count_get(filter_frame& frame);
+Result<page_info> ioca_info_get(filter_frame& frame);
+Status ioca_read(filter_frame& frame);
+Result<tile_counts> ioca_tile_count_get(filter_frame& frame);
 
 }  // namespace qm::ioca

@@ -192,12 +192,12 @@ Status append_page(const filter_frame& frame, const bitmap_info& image, const do
 
 }  // namespace
 
-Status IOCA_write(filter_frame& frame) {
+Status ioca_write(filter_frame& frame) {
     return write_segment(frame, QM_TRY(image_to_save(frame.io)),
                          {QM_CCITT_IOCA_1D, QM_CCITT_IOCA_MMR, QM_CCITT_IOCA_G4});
 }
 
-Status MODCA_write(filter_frame& frame) {
+Status modca_write(filter_frame& frame) {
     IO_descriptor& io = frame.io;
     const bitmap_info image = QM_TRY(image_to_save(io));
     if (const auto document = QM_TRY(find_document(io))) return append_page(frame, image, *document);

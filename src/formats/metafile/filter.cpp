@@ -19,7 +19,7 @@ constexpr format_description description{
     .pattern = "*.wmf",
     .capabilities = loadable_and_savable,
     .compressions = {QM_COMPRESSION_NONE, QM_COMPRESSION_RLE},
-    .compressions_for = WMF_compressions_for,
+    .compressions_for = wmf_compressions_for,
 };
 
 }  // namespace

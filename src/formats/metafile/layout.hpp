@@ -14,7 +14,7 @@ inline constexpr uint32_t enhanced_type = 1;
 inline constexpr size_t enhanced_signature_at = 40;
 
 /// Its frame counts in units of which `units_per_inch` make an inch.
-struct WMF_placeable {
+struct wmf_placeable {
     uint32_t key = placeable_key;
     uint16_t handle = 0;
     int16_t left = 0;
@@ -27,18 +27,18 @@ struct WMF_placeable {
 };
 
 inline constexpr field_table placeable_fields{
-    field{&WMF_placeable::key, QM_TAG_WMF_KEY, settable},
-    field{&WMF_placeable::handle, QM_TAG_WMF_HANDLE, settable},
-    field{&WMF_placeable::left, QM_TAG_WMF_LEFT, settable},
-    field{&WMF_placeable::top, QM_TAG_WMF_TOP, settable},
-    field{&WMF_placeable::right, QM_TAG_WMF_RIGHT, settable},
-    field{&WMF_placeable::bottom, QM_TAG_WMF_BOTTOM, settable},
-    field{&WMF_placeable::units_per_inch, QM_TAG_WMF_UNITS_PER_INCH, settable},
-    field{&WMF_placeable::reserved, QM_TAG_WMF_RESERVED, settable},
-    field{&WMF_placeable::checksum},
+    field{&wmf_placeable::key, QM_TAG_WMF_KEY, settable},
+    field{&wmf_placeable::handle, QM_TAG_WMF_HANDLE, settable},
+    field{&wmf_placeable::left, QM_TAG_WMF_LEFT, settable},
+    field{&wmf_placeable::top, QM_TAG_WMF_TOP, settable},
+    field{&wmf_placeable::right, QM_TAG_WMF_RIGHT, settable},
+    field{&wmf_placeable::bottom, QM_TAG_WMF_BOTTOM, settable},
+    field{&wmf_placeable::units_per_inch, QM_TAG_WMF_UNITS_PER_INCH, settable},
+    field{&wmf_placeable::reserved, QM_TAG_WMF_RESERVED, settable},
+    field{&wmf_placeable::checksum},
 };
 
-struct WMF_standard_header {
+struct wmf_standard_header {
     uint16_t type = 1;
     uint16_t header_words = 9;
     uint16_t version = 0x0300;
@@ -49,25 +49,25 @@ struct WMF_standard_header {
 };
 
 inline constexpr field_table standard_header_fields{
-    field{&WMF_standard_header::type, QM_TAG_WMF_TYPE},
-    field{&WMF_standard_header::header_words, QM_TAG_WMF_HEADER_WORDS},
-    field{&WMF_standard_header::version, QM_TAG_WMF_VERSION},
-    field{&WMF_standard_header::file_words, QM_TAG_WMF_FILE_WORDS},
-    field{&WMF_standard_header::objects, QM_TAG_WMF_OBJECTS},
-    field{&WMF_standard_header::largest_record, QM_TAG_WMF_LARGEST_RECORD},
-    field{&WMF_standard_header::members, QM_TAG_WMF_MEMBERS},
+    field{&wmf_standard_header::type, QM_TAG_WMF_TYPE},
+    field{&wmf_standard_header::header_words, QM_TAG_WMF_HEADER_WORDS},
+    field{&wmf_standard_header::version, QM_TAG_WMF_VERSION},
+    field{&wmf_standard_header::file_words, QM_TAG_WMF_FILE_WORDS},
+    field{&wmf_standard_header::objects, QM_TAG_WMF_OBJECTS},
+    field{&wmf_standard_header::largest_record, QM_TAG_WMF_LARGEST_RECORD},
+    field{&wmf_standard_header::members, QM_TAG_WMF_MEMBERS},
 };
 
 /// The functions of the standard records that matter here.
-enum WMF_function : uint16_t {
-    WMF_end_of_file = 0x0000,
-    WMF_set_map_mode = 0x0103,
-    WMF_set_window_origin = 0x020B,
-    WMF_set_window_extent = 0x020C,
-    WMF_set_viewport_extent = 0x020E,
-    WMF_bitmap_transfer = 0x0940,
-    WMF_bitmap_stretch = 0x0B41,
-    WMF_packed_bitmap_stretch = 0x0F43,
+enum wmf_function : uint16_t {
+    wmf_end_of_file = 0x0000,
+    wmf_set_map_mode = 0x0103,
+    wmf_set_window_origin = 0x020B,
+    wmf_set_window_extent = 0x020C,
+    wmf_set_viewport_extent = 0x020E,
+    wmf_bitmap_transfer = 0x0940,
+    wmf_bitmap_stretch = 0x0B41,
+    wmf_packed_bitmap_stretch = 0x0F43,
 };
 
 /// The rectangle, in the units of the metafile, that the picture covers.
@@ -92,6 +92,6 @@ Status WMF_render_rows(IO_descriptor& io, const bitmap_header& header, const_byt
 Result<page_info> WMF_info_get(filter_frame& frame);
 Status WMF_read(filter_frame& frame);
 Status WMF_write(filter_frame& frame);
-compression_list WMF_compressions_for(const bitmap_header& header);
+compression_list wmf_compressions_for(const bitmap_header& header);
 
 }  // namespace qm

@@ -39,9 +39,9 @@ struct standard_bitmap_record {
 };
 
 constexpr std::array standard_bitmap_records{
-    standard_bitmap_record{WMF_packed_bitmap_stretch, 22},
-    standard_bitmap_record{WMF_bitmap_stretch, 20},
-    standard_bitmap_record{WMF_bitmap_transfer, 16},
+    standard_bitmap_record{wmf_packed_bitmap_stretch, 22},
+    standard_bitmap_record{wmf_bitmap_stretch, 20},
+    standard_bitmap_record{wmf_bitmap_transfer, 16},
 };
 
 struct WMF_record {
@@ -59,7 +59,7 @@ bool is_rendered(const filter_frame& frame) {
 }
 
 Status read_placeable(filter_frame& frame, WMF_record& record) {
-    WMF_placeable placeable;
+    wmf_placeable placeable;
     QM_TRY(placeable_fields.read(frame.io, std::endian::little, placeable));
     if (placeable.right - placeable.left < 1) {
         placeable.left = 0;
@@ -95,7 +95,7 @@ Result<int64_t> find_standard_bitmap(filter_frame& frame) {
             fail(QM_ERR_HEADER_READ, standard_record_start, in.remaining()).ignore();
             return fail(QM_ERR_NO_RASTER);
         }
-        if (*function == WMF_end_of_file) return fail(QM_ERR_NO_RASTER);
+        if (*function == wmf_end_of_file) return fail(QM_ERR_NO_RASTER);
         const int64_t data = int64_t{*words} * 2 - standard_record_start;
         if (data < 0) return fail(QM_ERR_HEADER_INVALID, *words);
         const auto* kind = std::ranges::find(standard_bitmap_records, *function, &standard_bitmap_record::function);
@@ -163,7 +163,7 @@ Result<WMF_record> WMF_header_read(filter_frame& frame) {
         return record;
     }
 
-    WMF_standard_header header;
+    wmf_standard_header header;
     QM_TRY(standard_header_fields.read(frame.io, std::endian::little, header));
     standard_header_fields.report(frame.io, header);
     if (record.is_rendered) {

@@ -14,14 +14,14 @@ constexpr uint32_t fixed_words = 9 + 24 + 3;  // of the standard header, the set
 constexpr uint32_t source_copy = 0x00CC0020;
 constexpr uint16_t text_mapping_mode = 1;  // a unit is a pixel
 
-uint16_t checksum_of(const WMF_placeable& placeable) {
+uint16_t checksum_of(const wmf_placeable& placeable) {
     const std::vector<uint8_t> stored = placeable_fields.format(placeable, std::endian::little);
     return exclusive_or_of_words(const_bytes(stored).first(stored.size() - sizeof placeable.checksum));
 }
 
 Status write_placeable(IO_descriptor& io, const bitmap_header& header) {
     const auto [dpi_x, dpi_y] = WMF_screen_dpi_get();
-    WMF_placeable placeable{.right = static_cast<int16_t>(header.width),
+    wmf_placeable placeable{.right = static_cast<int16_t>(header.width),
                             .bottom = static_cast<int16_t>(header.height),
                             .units_per_inch = static_cast<uint16_t>((dpi_x + dpi_y) / 2)};
     placeable_fields.offer(io, placeable);
@@ -45,12 +45,12 @@ std::vector<uint8_t> records_before_bitmap(const bitmap_header& header) {
         add({uint16_t(words), uint16_t(words >> 16), function});
         add(parameters);
     };
-    record(WMF_set_window_origin, {0, 0});
-    record(WMF_set_window_origin, {0, 0});
-    record(WMF_set_window_extent, {height, width});
-    record(WMF_set_viewport_extent, {height, width});
-    record(WMF_set_map_mode, {text_mapping_mode});
-    add({uint16_t(stretch_record_offset), 0, WMF_packed_bitmap_stretch});
+    record(wmf_set_window_origin, {0, 0});
+    record(wmf_set_window_origin, {0, 0});
+    record(wmf_set_window_extent, {height, width});
+    record(wmf_set_viewport_extent, {height, width});
+    record(wmf_set_map_mode, {text_mapping_mode});
+    add({uint16_t(stretch_record_offset), 0, wmf_packed_bitmap_stretch});
     add({uint16_t(source_copy), uint16_t(source_copy >> 16), 0, height, width, 0, 0, height, width, 0, 0});
     return stored;
 }
@@ -91,7 +91,7 @@ Status WMF_write(filter_frame& frame) {
 
     IO_byte_order_set(frame.io, std::endian::little);
     QM_TRY(write_placeable(frame.io, header));
-    QM_TRY(standard_header_fields.write(frame.io, WMF_standard_header{}, count_order::asked_first));
+    QM_TRY(standard_header_fields.write(frame.io, wmf_standard_header{}, count_order::asked_first));
     QM_TRY(write_exactly(frame.io, records_before_bitmap(header), QM_ERR_HEADER_WRITE));
     DIB_info info = plan;
     DIB_info_fields.offer(frame.io, info);
@@ -102,7 +102,7 @@ Status WMF_write(filter_frame& frame) {
     return write_ending(frame, plan.compression != DIB_plain, rows);
 }
 
-compression_list WMF_compressions_for(const bitmap_header& header) {
+compression_list wmf_compressions_for(const bitmap_header& header) {
     return has_own_colors(header) ? compression_list{} : DIB_compressions_for(header);
 }
 

@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, 2> signatures{"Interpress/Xerox/2.0/ImgFo
                                                      "Interpress/Xerox/1.0/ImgFormat/1.00 "};
 constexpr int64_t header_offset = 472;
 
-struct IMG_header {
+struct img_header {
     uint16_t height, width;
     uint16_t resolution_numerator, resolution_denominator;
 
@@ -28,12 +28,12 @@ struct IMG_header {
 
 constexpr field_table header_fields{
     filler{2},
-    field{&IMG_header::height},
+    field{&img_header::height},
     filler{2},
-    field{&IMG_header::width},
+    field{&img_header::width},
     filler{14},
-    field{&IMG_header::resolution_numerator},
-    field{&IMG_header::resolution_denominator},
+    field{&img_header::resolution_numerator},
+    field{&img_header::resolution_denominator},
     filler{4},
 };
 
@@ -157,7 +157,7 @@ void combine_with_itself(bytes line, uint32_t distance) {
     }
 }
 
-Status IMG_lines_read(IO_descriptor& io, const bitmap_header& header) {
+Status img_lines_read(IO_descriptor& io, const bitmap_header& header) {
     coding_block coding{};
     QM_TRY(coding_fields.read(io, std::endian::big, coding, QM_ERR_FILE_READ));
     if (!coding.is_valid()) return fail(QM_ERR_CODER);
@@ -179,34 +179,34 @@ Status IMG_lines_read(IO_descriptor& io, const bitmap_header& header) {
     return {};
 }
 
-bool IMG_detect(const_bytes start) {
+bool img_detect(const_bytes start) {
     const std::string_view text = as_text(start);
     return std::ranges::any_of(signatures, [&](std::string_view signature) {
         return equal_ignoring_case(text.substr(0, signature.size()), signature);
     });
 }
 
-Result<IMG_header> IMG_header_read(filter_frame& frame) {
+Result<img_header> img_header_read(filter_frame& frame) {
     if (frame.size() < header_offset) return fail(QM_ERR_TIFF_SEEK, header_offset);
     frame.seek(header_offset);
-    IMG_header header{};
+    img_header header{};
     QM_TRY(header_fields.read(frame.io, std::endian::big, header, QM_ERR_FILE_READ));
     return header;
 }
 
-page_info describe(const IMG_header& header) {
+page_info describe(const img_header& header) {
     return {
         {DIB_init_resolution(header.width, header.height, 1, QM_STORAGE_PLAIN, header.resolution()), white_and_black}};
 }
 
-Result<page_info> IMG_info_get(filter_frame& frame) { return describe(QM_TRY(IMG_header_read(frame))); }
+Result<page_info> img_info_get(filter_frame& frame) { return describe(QM_TRY(img_header_read(frame))); }
 
-Status IMG_read(filter_frame& frame) {
-    const IMG_header header = QM_TRY(IMG_header_read(frame));
+Status img_read(filter_frame& frame) {
+    const img_header header = QM_TRY(img_header_read(frame));
     const page_info image = describe(header);
     QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
     IO_resolution_set(frame.io, header.resolution());
-    return IMG_lines_read(frame.io, image.header);
+    return img_lines_read(frame.io, image.header);
 }
 
 constexpr format_description description{.short_name = "IMG", .long_name = "IMG", .pattern = "*.img"};
@@ -214,9 +214,9 @@ constexpr format_description description{.short_name = "IMG", .long_name = "IMG"
 }  // namespace
 
 constinit const filter_functions IMG_filter{
-    .detect = detect_slot<IMG_detect>,
-    .info = info_slot<IMG_info_get>,
-    .read = read_slot<IMG_read>,
+    .detect = detect_slot<img_detect>,
+    .info = info_slot<img_info_get>,
+    .read = read_slot<img_read>,
     .page_count = filter_page_count_one,
     .query = query_slot<description>,
 };

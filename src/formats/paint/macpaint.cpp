@@ -10,7 +10,7 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::string_view version_2 = "\0\0\0\2"sv;
-constexpr int64_t MacBinary_size = 128;
+constexpr int64_t macbinary_size = 128;
 constexpr int64_t reserved_offset = 308;
 constexpr int64_t rows_start = 512;
 
@@ -20,24 +20,24 @@ constexpr QM_resolution resolution = per_inch(75, 75);
 
 /// Moves past the MacBinary header, if the file does not begin with the version.
 void skip_wrapper(buffered_reader& in) {
-    if (!starts_with(in.peek(version_2.size()), version_2)) in.skip(MacBinary_size);
+    if (!starts_with(in.peek(version_2.size()), version_2)) in.skip(macbinary_size);
 }
 
-bool MAC_detect(filter_frame& frame, const_bytes /*start*/) {
-    buffered_reader in(frame.io, std::endian::big, MacBinary_size + rows_start);
+bool mac_detect(filter_frame& frame, const_bytes /*start*/) {
+    buffered_reader in(frame.io, std::endian::big, macbinary_size + rows_start);
     skip_wrapper(in);
     const const_bytes header = in.take(rows_start);
     return starts_with(header, version_2) &&
            std::ranges::all_of(header.subspan(reserved_offset), [](uint8_t byte) { return byte == 0; });
 }
 
-Result<page_info> MAC_info_get(filter_frame& /*frame*/) {
+Result<page_info> mac_info_get(filter_frame& /*frame*/) {
     return page_info{{DIB_init_resolution(page_width, page_height, 1, QM_STORAGE_PLAIN, resolution), white_and_black},
                      QM_COMPRESSION_RLE};
 }
 
-Status MAC_read(filter_frame& frame) {
-    const page_info image = QM_TRY(MAC_info_get(frame));
+Status mac_read(filter_frame& frame) {
+    const page_info image = QM_TRY(mac_info_get(frame));
     buffered_reader in(frame.io, std::endian::big);
     skip_wrapper(in);
     if (in.take(rows_start).empty()) return fail(QM_ERR_TIFF_SEEK);
@@ -54,9 +54,9 @@ constexpr format_description description{.short_name = "MAC", .long_name = "MAC"
 }  // namespace
 
 constinit const filter_functions MAC_filter{
-    .detect = deep_detect_slot<MAC_detect>,
-    .info = info_slot<MAC_info_get>,
-    .read = read_slot<MAC_read>,
+    .detect = deep_detect_slot<mac_detect>,
+    .info = info_slot<mac_info_get>,
+    .read = read_slot<mac_read>,
     .page_count = filter_page_count_one,
     .query = query_slot<description>,
 };

@@ -62,14 +62,14 @@ private:
 
 }  // namespace
 
-Result<PCX_change_reader> PCX_change_reader::create(buffered_reader& in, size_t line_size, int32_t width) {
-    PCX_change_reader reader(in, line_size, width);
+Result<pcx_change_reader> pcx_change_reader::create(buffered_reader& in, size_t line_size, int32_t width) {
+    pcx_change_reader reader(in, line_size, width);
     // A change for each pixel of the line, and one where a line narrower than the row ends in 1s.
     QM_TRY(reader.changes_.resize(8 * static_cast<int64_t>(line_size) + 1));
     return reader;
 }
 
-std::optional<change_list> PCX_change_reader::next() {
+std::optional<change_list> pcx_change_reader::next() {
     size_t room = line_size_;
     change_writer out(changes_.data());
     const size_t poured = std::min(carried_.count, room);
@@ -93,13 +93,13 @@ std::optional<change_list> PCX_change_reader::next() {
     // would be a run of nothing, and stands for itself.
     while (room > 0 && data_end - data >= 2) {
         const uint8_t code = data[0];
-        const size_t is_run = code > PCX_run_mark ? 1 : 0;
+        const size_t is_run = code > pcx_run_mark ? 1 : 0;
         const uint8_t value = data[is_run];
         data += 1 + is_run;
-        take(value, 1 + (((code & PCX_longest_run) - size_t{1}) & (0 - is_run)));
+        take(value, 1 + (((code & pcx_longest_run) - size_t{1}) & (0 - is_run)));
     }
     // A count as the last byte has lost its value.
-    if (room > 0 && data < data_end && *data <= PCX_run_mark) take(*data++, 1);
+    if (room > 0 && data < data_end && *data <= pcx_run_mark) take(*data++, 1);
     carried_ = carried;
     in_.skip(data - at_hand.data());
     if (room > 0) return std::nullopt;

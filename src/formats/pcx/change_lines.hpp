@@ -9,17 +9,17 @@
 
 namespace qm {
 
-class PCX_change_reader {
+class pcx_change_reader {
 public:
     /// `line_size` and `width` are above 0, and a line holds at most 65,535 bytes, as the header's field does.
-    static Result<PCX_change_reader> create(buffered_reader& in, size_t line_size, int32_t width);
+    static Result<pcx_change_reader> create(buffered_reader& in, size_t line_size, int32_t width);
 
     /// The changes of the next row, which ascend strictly and stay below the width; good until the next call. Nothing
     /// when the data end before the line does.
     std::optional<change_list> next();
 
 private:
-    PCX_change_reader(buffered_reader& in, size_t line_size, int32_t width)
+    pcx_change_reader(buffered_reader& in, size_t line_size, int32_t width)
         : in_(in), line_size_(line_size), width_(width) {}
 
     buffered_reader& in_;

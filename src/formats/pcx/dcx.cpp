@@ -9,7 +9,7 @@
 namespace qm {
 namespace {
 
-constexpr uint32_t DCX_magic = 987'654'321;
+constexpr uint32_t dcx_magic = 987'654'321;
 constexpr size_t most_pages = 1024;
 constexpr size_t whole_table_size = (1 + most_pages) * sizeof(uint32_t);
 
@@ -36,7 +36,7 @@ page_table read_table(IO_descriptor& io) {
     const std::optional<uint32_t> magic = in.number<uint32_t>();
     table.magic = magic.value_or(0);
     table.is_cut_short = !magic && IO_size(io) >= int32_t{sizeof(uint32_t)};
-    while (table.magic == DCX_magic && table.offsets.size() < most_pages) {
+    while (table.magic == dcx_magic && table.offsets.size() < most_pages) {
         const std::optional<uint32_t> offset = in.number<uint32_t>();
         table.is_cut_short = !offset;
         if (!offset || *offset == 0) break;
@@ -48,7 +48,7 @@ page_table read_table(IO_descriptor& io) {
 /// Goes to the start of the frame's page and gives its end, which is where another begins.
 Result<int64_t> seek_page(filter_frame& frame) {
     const page_table table = read_table(frame.io);
-    if (table.magic != DCX_magic) return fail(QM_ERR_FILE_TYPE, DCX_magic);
+    if (table.magic != dcx_magic) return fail(QM_ERR_FILE_TYPE, dcx_magic);
     QM_TRY(table.require_whole());
     IO_tag_dword_set(frame.io, QM_TAG_DCX_MAGIC, table.magic);
     std::vector<uint32_t> shown = table.offsets;
@@ -65,16 +65,16 @@ Result<int64_t> seek_page(filter_frame& frame) {
     return end;
 }
 
-bool DCX_detect(const_bytes start) { return byte_reader(start, std::endian::little).read<uint32_t>() == DCX_magic; }
+bool dcx_detect(const_bytes start) { return byte_reader(start, std::endian::little).read<uint32_t>() == dcx_magic; }
 
-Result<page_info> DCX_info_get(filter_frame& frame) { return PCX_page_describe(frame, QM_TRY(seek_page(frame))); }
+Result<page_info> dcx_info_get(filter_frame& frame) { return pcx_page_describe(frame, QM_TRY(seek_page(frame))); }
 
-Status DCX_read(filter_frame& frame) { return PCX_page_read(frame, QM_TRY(seek_page(frame))); }
+Status dcx_read(filter_frame& frame) { return pcx_page_read(frame, QM_TRY(seek_page(frame))); }
 
-Result<int32_t> DCX_page_count_get(filter_frame& frame) {
+Result<int32_t> dcx_page_count_get(filter_frame& frame) {
     const page_table table = read_table(frame.io);
     frame.seek(0);
-    if (table.magic != DCX_magic) return fail(QM_ERR_FILE_TYPE, DCX_magic, table.magic);
+    if (table.magic != dcx_magic) return fail(QM_ERR_FILE_TYPE, dcx_magic, table.magic);
     return std::max(static_cast<int32_t>(table.offsets.size()), 1);
 }
 
@@ -91,7 +91,7 @@ Result<table_update> plan_update(IO_descriptor& io, bool appends) {
     page_table table = appends ? read_table(io) : page_table();
     // A table that could not be read whole is left as it is, lest the pages it lists be lost.
     QM_TRY(table.require_whole());
-    if (table.offsets.empty()) return table_update{{DCX_magic, {whole_table_size}}};
+    if (table.offsets.empty()) return table_update{{dcx_magic, {whole_table_size}}};
 
     // Other programs write shorter tables, with a page right behind them.
     table.offsets.push_back(IO_size(io));
@@ -138,7 +138,7 @@ Status start_file(IO_descriptor& io, const table_update& update, const_bytes pag
     const int32_t end = IO_tell(io);
     const int32_t size = IO_size(io);
     if (size <= end || cut_stream(io, end) || !has_trailer) return {};
-    return write_at(io, std::max<int64_t>(end, size - int64_t{PCX_trailer_size}), page.last(PCX_trailer_size));
+    return write_at(io, std::max<int64_t>(end, size - int64_t{pcx_trailer_size}), page.last(pcx_trailer_size));
 }
 
 Status append_page(IO_descriptor& io, const table_update& update, const_bytes page) {
@@ -155,14 +155,14 @@ Status append_page(IO_descriptor& io, const table_update& update, const_bytes pa
 }
 
 /// The file begins at the start of the stream, so that saves to one handle add up.
-Status DCX_write(filter_frame& frame) {
+Status dcx_write(filter_frame& frame) {
     const auto options = frame.options<DCX_options>();
-    const bitmap_info image = QM_TRY(PCX_image_get(frame.io));
+    const bitmap_info image = QM_TRY(pcx_image_get(frame.io));
     table_update update = QM_TRY(plan_update(frame.io, options.appends != 0));
     offer_table(frame.io, update.table);
 
     memory_file page(frame.io);
-    QM_TRY(PCX_page_write(page.io, image, options.is_coded != 0));
+    QM_TRY(pcx_page_write(page.io, image, options.is_coded != 0));
     return update.starts_file() ? start_file(frame.io, update, page.contents(), image.header.bits == 8)
                                 : append_page(frame.io, update, page.contents());
 }
@@ -170,11 +170,11 @@ Status DCX_write(filter_frame& frame) {
 }  // namespace
 
 constinit const filter_functions DCX_filter{
-    .detect = detect_slot<DCX_detect>,
-    .info = info_slot<DCX_info_get>,
-    .read = read_slot<DCX_read>,
-    .write = write_slot<DCX_write>,
-    .page_count = page_count_slot<DCX_page_count_get>,
+    .detect = detect_slot<dcx_detect>,
+    .info = info_slot<dcx_info_get>,
+    .read = read_slot<dcx_read>,
+    .write = write_slot<dcx_write>,
+    .page_count = page_count_slot<dcx_page_count_get>,
     .query = query_slot<description>,
 };
 

@@ -15,16 +15,16 @@ constexpr format_description description{
 };
 
 bool PCX_detect(const_bytes start) {
-    return start.size() >= 3 && start[0] == PCX_manufacturer && start[1] <= PCX_latest_version && start[2] == 1;
+    return start.size() >= 3 && start[0] == pcx_manufacturer && start[1] <= pcx_latest_version && start[2] == 1;
 }
 
-Result<page_info> PCX_info_get(filter_frame& frame) { return PCX_page_describe(frame, frame.size()); }
+Result<page_info> PCX_info_get(filter_frame& frame) { return pcx_page_describe(frame, frame.size()); }
 
-Status PCX_read(filter_frame& frame) { return PCX_page_read(frame, frame.size()); }
+Status PCX_read(filter_frame& frame) { return pcx_page_read(frame, frame.size()); }
 
 Status PCX_write(filter_frame& frame) {
     const bool is_coded = frame.options<PCX_options>().is_coded != 0;
-    return PCX_page_write(frame.io, QM_TRY(PCX_image_get(frame.io)), is_coded);
+    return pcx_page_write(frame.io, QM_TRY(pcx_image_get(frame.io)), is_coded);
 }
 
 }  // namespace

@@ -8,19 +8,19 @@
 
 namespace qm {
 
-inline constexpr uint8_t PCX_manufacturer = 10;
-inline constexpr uint8_t PCX_latest_version = 5;
+inline constexpr uint8_t pcx_manufacturer = 10;
+inline constexpr uint8_t pcx_latest_version = 5;
 
 /// The two high bits of a byte that holds a count.
-inline constexpr uint8_t PCX_run_mark = 0xC0;
-inline constexpr uint8_t PCX_longest_run = 0x3F;
+inline constexpr uint8_t pcx_run_mark = 0xC0;
+inline constexpr uint8_t pcx_longest_run = 0x3F;
 
 /// An 8-bit image ends with a marker and 256 triples.
-inline constexpr size_t PCX_trailer_size = 1 + 3 * max_indexed_colors;
+inline constexpr size_t pcx_trailer_size = 1 + 3 * max_indexed_colors;
 
 struct PCX_header {
-    uint8_t manufacturer = PCX_manufacturer;
-    uint8_t version = PCX_latest_version;
+    uint8_t manufacturer = pcx_manufacturer;
+    uint8_t version = pcx_latest_version;
     uint8_t encoding = 0;
     uint8_t bits = 0;  ///< per plane
     uint16_t left = 0, top = 0, right = 0, bottom = 0;
@@ -37,7 +37,7 @@ struct PCX_header {
     size_t line_size() const { return size_t{bytes_per_line} * planes; }
 };
 
-inline constexpr field_table PCX_fields{
+inline constexpr field_table pcx_fields{
     field{&PCX_header::manufacturer, QM_TAG_PCX_MANUFACTURER, settable},
     field{&PCX_header::version, QM_TAG_PCX_VERSION, settable},
     field{&PCX_header::encoding, QM_TAG_PCX_ENCODING, settable},
@@ -59,11 +59,11 @@ inline constexpr field_table PCX_fields{
 };
 
 /// The image that begins at the stream's position and ends at the frame's offset `end`.
-Result<page_info> PCX_page_describe(filter_frame& frame, int64_t end);
-Status PCX_page_read(filter_frame& frame, int64_t end);
+Result<page_info> pcx_page_describe(filter_frame& frame, int64_t end);
+Status pcx_page_read(filter_frame& frame, int64_t end);
 
 /// The image to be saved, if the format can hold it.
-Result<bitmap_info> PCX_image_get(IO_descriptor& io);
-Status PCX_page_write(IO_descriptor& io, bitmap_info image, bool is_coded);
+Result<bitmap_info> pcx_image_get(IO_descriptor& io);
+Status pcx_page_write(IO_descriptor& io, bitmap_info image, bool is_coded);
 
 }  // namespace qm

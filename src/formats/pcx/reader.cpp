@@ -19,7 +19,7 @@ constexpr uint8_t PCX_EGA_default_palette[] = {
 };
 
 palette_table read_trailing_palette(const filter_frame& frame, int64_t end) {
-    std::array<uint8_t, PCX_trailer_size> trailer;
+    std::array<uint8_t, pcx_trailer_size> trailer;
     const int64_t rows = frame.tell();
     if (end - rows < std::ssize(trailer)) return gray_ramp();
 
@@ -35,7 +35,7 @@ palette_table read_palette(const filter_frame& frame, const PCX_header& file, in
         case 4:
             return file.version == version_without_palette ? palette_of_triples(PCX_EGA_default_palette)
                                                            : palette_of_triples(file.color_map);
-        case 8: return file.version == PCX_latest_version ? read_trailing_palette(frame, end) : gray_ramp();
+        case 8: return file.version == pcx_latest_version ? read_trailing_palette(frame, end) : gray_ramp();
         default: return {};
     }
 }
@@ -47,9 +47,9 @@ bool has_known_layout(const PCX_header& file) {
 
 Result<PCX_header> PCX_header_read(IO_descriptor& io) {
     PCX_header file;
-    QM_TRY(PCX_fields.read(io, std::endian::little, file));
-    if (file.manufacturer != PCX_manufacturer) return fail(QM_ERR_FILE_TYPE, file.manufacturer, PCX_manufacturer);
-    PCX_fields.report(io, file);
+    QM_TRY(pcx_fields.read(io, std::endian::little, file));
+    if (file.manufacturer != pcx_manufacturer) return fail(QM_ERR_FILE_TYPE, file.manufacturer, pcx_manufacturer);
+    pcx_fields.report(io, file);
 
     if (!has_known_layout(file)) return fail(QM_ERR_FILE_TYPE, file.depth());
     if (file.right < file.left || file.bottom < file.top || file.bytes_per_line == 0) {
@@ -74,14 +74,14 @@ page_info describe(const filter_frame& frame, const PCX_header& file, int64_t en
 /// The mark alone would be a run of nothing, and stands for itself.
 byte_run parse_run(const_bytes& data) {
     const uint8_t code = data[0];
-    if (code <= PCX_run_mark) {
+    if (code <= pcx_run_mark) {
         data = data.subspan(1);
         return {1, code};
     }
     if (data.size() < 2) return {};
     const uint8_t value = data[1];
     data = data.subspan(2);
-    return {size_t{code} & PCX_longest_run, value};
+    return {size_t{code} & pcx_longest_run, value};
 }
 
 /// `indices` is scratch, with a byte for each pixel that both the line and the row hold.
@@ -100,7 +100,7 @@ void build_row(const PCX_header& file, const_bytes line, bytes indices, bytes ro
 
 /// Run-coded 1-bit lines of an image held as run lists skip the packed rows, which would only be scanned again.
 Status read_change_rows(const PCX_header& file, const bitmap_header& header, buffered_reader& in, run_row_store& rows) {
-    PCX_change_reader lines = QM_TRY(PCX_change_reader::create(in, file.line_size(), header.width));
+    pcx_change_reader lines = QM_TRY(pcx_change_reader::create(in, file.line_size(), header.width));
     for (int32_t y = 0; y < header.height; ++y) {
         const std::optional<change_list> changes = lines.next();
         if (!changes) {
@@ -114,11 +114,11 @@ Status read_change_rows(const PCX_header& file, const bitmap_header& header, buf
 
 }  // namespace
 
-Result<page_info> PCX_page_describe(filter_frame& frame, int64_t end) {
+Result<page_info> pcx_page_describe(filter_frame& frame, int64_t end) {
     return describe(frame, QM_TRY(PCX_header_read(frame.io)), end);
 }
 
-Status PCX_page_read(filter_frame& frame, int64_t end) {
+Status pcx_page_read(filter_frame& frame, int64_t end) {
     const PCX_header file = QM_TRY(PCX_header_read(frame.io));
     const page_info page = describe(frame, file, end);
     QM_TRY(IO_DIB_create(frame.io, page.header, page.colors()));

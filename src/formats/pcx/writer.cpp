@@ -51,8 +51,8 @@ PCX_header header_for(IO_descriptor& io, const bitmap_info& image, bool is_coded
 
 Status PCX_header_write(IO_descriptor& io, PCX_header file) {
     IO_byte_order_set(io, std::endian::little);
-    PCX_fields.offer(io, file);
-    return PCX_fields.write(io, file, count_order::asked_first);
+    pcx_fields.offer(io, file);
+    return pcx_fields.write(io, file, count_order::asked_first);
 }
 
 /// A single byte gets a count when it has either bit of the mark.
@@ -61,9 +61,9 @@ Status PCX_rle_encode(buffered_writer& out, const_bytes line) {
     uint8_t* next = first;
     while (!line.empty()) {
         const uint8_t value = line[0];
-        const size_t count = leading_run(line, PCX_longest_run);
-        *next = static_cast<uint8_t>(PCX_run_mark | count);
-        next += (count > 1) | ((value & PCX_run_mark) != 0);
+        const size_t count = leading_run(line, pcx_longest_run);
+        *next = static_cast<uint8_t>(pcx_run_mark | count);
+        next += (count > 1) | ((value & pcx_run_mark) != 0);
         *next++ = value;
         line = line.subspan(count);
     }
@@ -92,14 +92,14 @@ Status PCX_raster_write(IO_descriptor& io, const bitmap_header& header, const PC
 }
 
 Status write_trailer(IO_descriptor& io, const palette_table& palette) {
-    std::array<uint8_t, PCX_trailer_size> trailer{trailer_marker};
+    std::array<uint8_t, pcx_trailer_size> trailer{trailer_marker};
     store_triples(palette, &trailer[1]);
     return write_exactly(io, trailer, QM_ERR_PALETTE_WRITE);
 }
 
 }  // namespace
 
-Result<bitmap_info> PCX_image_get(IO_descriptor& io) {
+Result<bitmap_info> pcx_image_get(IO_descriptor& io) {
     const bitmap_info image = QM_TRY(IO_DIB_get(io));
     const bitmap_header& header = image.header;
     QM_TRY(require_depth(header.bits, {1, 4, 8, 24}, QM_ERR_WRITE_BIT_COUNT));
@@ -108,7 +108,7 @@ Result<bitmap_info> PCX_image_get(IO_descriptor& io) {
     return image;
 }
 
-Status PCX_page_write(IO_descriptor& io, bitmap_info image, bool is_coded) {
+Status pcx_page_write(IO_descriptor& io, bitmap_info image, bool is_coded) {
     // Readers take a 0-bit for black whatever the colour map says.
     const bool is_inverted = image.header.bits == 1 && is_zero_lighter(image.palette);
     if (is_inverted) std::swap(image.palette[0], image.palette[1]);

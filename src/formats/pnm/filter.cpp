@@ -5,7 +5,7 @@ namespace qm {
 namespace {
 
 compression_list compressions_for(const bitmap_header& header) {
-    return std::ranges::count(PBM_depths, header.bits) ? compression_list{PBM_text, PBM_raw} : compression_list{};
+    return std::ranges::count(pbm_depths, header.bits) ? compression_list{pbm_text, pbm_raw} : compression_list{};
 }
 
 constexpr format_description description{
@@ -13,7 +13,7 @@ constexpr format_description description{
     .long_name = "PBM",
     .pattern = "*.pbm",
     .capabilities = loadable_and_savable,
-    .compressions = {PBM_text, PBM_raw},
+    .compressions = {pbm_text, pbm_raw},
     .compressions_for = compressions_for,
 };
 

@@ -7,10 +7,10 @@
 namespace qm {
 
 /// The formats' use of the compression codes.
-enum { PBM_text = QM_COMPRESSION_NONE, PBM_raw = QM_COMPRESSION_PACKBITS };
+enum { pbm_text = QM_COMPRESSION_NONE, pbm_raw = QM_COMPRESSION_PACKBITS };
 
 /// By the digit after the 'P', from '1' and again from '4'.
-inline constexpr std::array<int32_t, 3> PBM_depths{1, 8, 24};
+inline constexpr std::array<int32_t, 3> pbm_depths{1, 8, 24};
 
 bool PBM_detect(const_bytes start);
 Result<page_info> PBM_info_get(filter_frame& frame);

@@ -8,7 +8,7 @@
 namespace qm {
 namespace {
 
-struct PBM_header {
+struct pbm_header {
     bool is_raw = false;
     bitmap_header image{};
     int32_t maximum = 1;
@@ -47,15 +47,15 @@ Result<int32_t> PBM_bit_read(buffered_reader& in) {
     return digit - '0';
 }
 
-Result<PBM_header> PBM_header_read(buffered_reader& in) {
+Result<pbm_header> PBM_header_read(buffered_reader& in) {
     const const_bytes magic = in.take(2);
     if (!PBM_detect(magic)) return fail(QM_ERR_HEADER_READ);
     const size_t kind = magic[1] - '1';
-    const int32_t bits = PBM_depths[kind % PBM_depths.size()];
+    const int32_t bits = pbm_depths[kind % pbm_depths.size()];
 
     const int32_t width = QM_TRY(PBM_number_read(in));
     const int32_t height = QM_TRY(PBM_number_read(in));
-    PBM_header file{kind >= PBM_depths.size(),
+    pbm_header file{kind >= pbm_depths.size(),
                     DIB_init_resolution(width, height, bits, QM_STORAGE_PLAIN, no_resolution)};
     if (bits != 1) file.maximum = QM_TRY(PBM_number_read(in));
     if (width == 0 || height == 0 || file.maximum == 0) return fail(QM_ERR_HEADER_INVALID);
@@ -83,7 +83,7 @@ Status fail_at(int32_t bits, int32_t y, size_t x) {
     return fail(bits == 1 ? QM_ERR_FILE_TYPE : QM_ERR_TIFF_RASTER_FEED, y, x);
 }
 
-Status read_text_row(buffered_reader& in, const PBM_header& file, int32_t y, bytes row) {
+Status read_text_row(buffered_reader& in, const pbm_header& file, int32_t y, bytes row) {
     const int32_t bits = file.image.bits;
     const size_t samples = unpacked_pixel_size(bits);
     for (size_t x = 0; x < static_cast<size_t>(file.image.width); ++x) {
@@ -100,7 +100,7 @@ Status read_text_row(buffered_reader& in, const PBM_header& file, int32_t y, byt
     return {};
 }
 
-Status read_raw_row(buffered_reader& in, const PBM_header& file, int32_t y, bytes row) {
+Status read_raw_row(buffered_reader& in, const pbm_header& file, int32_t y, bytes row) {
     const int32_t bits = file.image.bits;
     row = row.first(static_cast<size_t>(pixel_bytes(file.image.width, bits)));
     if (bits == 24) {
@@ -129,7 +129,7 @@ Result<page_info> PBM_info_get(filter_frame& frame) {
 
 Status PBM_read(filter_frame& frame) {
     buffered_reader in(frame.io, std::endian::big);
-    const PBM_header file = QM_TRY(PBM_header_read(in));
+    const pbm_header file = QM_TRY(PBM_header_read(in));
     const bitmap_header& header = file.image;
     QM_TRY(IO_DIB_create(frame.io, header, header.bits == 1 ? white_and_black : gray_ramp()));
 

@@ -23,8 +23,8 @@ constexpr auto sample_texts = [] {
 }();
 
 Status PBM_header_write(IO_descriptor& io, const bitmap_header& header, bool is_raw) {
-    const auto kind = std::ranges::find(PBM_depths, header.bits) - PBM_depths.begin() + 1;
-    std::string text = 'P' + std::to_string(is_raw ? kind + std::ssize(PBM_depths) : kind) + '\n' +
+    const auto kind = std::ranges::find(pbm_depths, header.bits) - pbm_depths.begin() + 1;
+    std::string text = 'P' + std::to_string(is_raw ? kind + std::ssize(pbm_depths) : kind) + '\n' +
                        std::to_string(header.width) + ' ' + std::to_string(header.height) + '\n';
     if (header.bits != 1) text += "255\n";
     return write_exactly(io, text_bytes(text), QM_ERR_HEADER_WRITE);
@@ -84,8 +84,8 @@ Status PBM_raster_write(IO_descriptor& io, const bitmap_info& image, bool is_raw
 }  // namespace
 
 Status PBM_write(filter_frame& frame) {
-    const bool is_raw = frame.compression == PBM_raw;
-    if (!is_raw && frame.compression != PBM_text) return fail(QM_ERR_COMPRESSION, frame.compression);
+    const bool is_raw = frame.compression == pbm_raw;
+    if (!is_raw && frame.compression != pbm_text) return fail(QM_ERR_COMPRESSION, frame.compression);
     const bitmap_info image = QM_TRY(IO_DIB_get(frame.io));
     QM_TRY(require_depth(image.header.bits, {1, 8, 24}));
     if (image.header.bits == 8 && !std::ranges::all_of(image.palette, is_gray)) {

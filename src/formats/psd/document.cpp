@@ -51,7 +51,7 @@ private:
     }
 
     Status read_header() {
-        PSD_header& header = file_.header;
+        psd_header& header = file_.header;
         QM_TRY(header_fields.read(in_, header, QM_ERR_FILE_READ));
         if (reports_tags_) header_fields.report(frame_.io, header);
 
@@ -102,7 +102,7 @@ private:
 
         const layer_choice choice{std::max(frame_.page, 2) - 1, frame_.options<PSD_options>().read_layer_mask != 0};
         if (frame_.page == 1 || choice.number > file_.layer_count) return {};
-        file_.selected = QM_TRY(PSD_layers_read(frame_.io, in_, file_, choice, reports_tags_));
+        file_.selected = QM_TRY(psd_layers_read(frame_.io, in_, file_, choice, reports_tags_));
 
         in_.seek(std::max(end, in_.tell()));
         const uint32_t mask_size = QM_TRY(number<uint32_t>());
@@ -116,7 +116,7 @@ private:
     Status select_merged_image(int64_t position) {
         QM_TRY(seek_within(in_, position));
         const uint16_t compression = QM_TRY(number<uint16_t>());
-        const PSD_header& header = file_.header;
+        const psd_header& header = file_.header;
         file_.selected = {
             .mode = header.mode, .width = header.width, .height = header.height, .compression = compression};
         file_.merged_rows = in_.tell();

@@ -40,7 +40,7 @@ struct thumbnail {
 };
 
 struct document {
-    PSD_header header;
+    psd_header header;
     std::optional<palette_table> color_table;
     QM_resolution resolution = per_inch(0, 0);
     std::optional<psd::thumbnail> thumbnail;
@@ -58,7 +58,7 @@ struct layer_choice {
 };
 
 /// Reads the records of all layers, reporting their tags, and passes over their channels.
-Result<page> PSD_layers_read(IO_descriptor& io, buffered_reader& in, const document& file, layer_choice choice,
+Result<page> psd_layers_read(IO_descriptor& io, buffered_reader& in, const document& file, layer_choice choice,
                              bool reports_tags);
 
 /// Finds the channels of the merged image, which takes reading its table of row lengths.

@@ -166,7 +166,7 @@ page page_of(const PSD_layer_record& layer, std::vector<stored_channel> channels
 
 }  // namespace
 
-Result<page> PSD_layers_read(IO_descriptor& io, buffered_reader& in, const document& file, layer_choice choice,
+Result<page> psd_layers_read(IO_descriptor& io, buffered_reader& in, const document& file, layer_choice choice,
                              bool reports_tags) {
     IO_tag_word_set(io, QM_TAG_PSD_LAYER_COUNT, static_cast<uint16_t>(file.layer_count));
     PSD_layer_record chosen;

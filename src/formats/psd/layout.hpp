@@ -25,7 +25,7 @@ enum color_mode : uint16_t {
 enum compression_word : uint16_t { raw = 0, packbits = 1 };
 enum resource_id : uint16_t { resolution_resource = 1005, thumbnail_resource = 1033 };
 
-struct PSD_header {
+struct psd_header {
     std::array<char, 4> signature{'8', 'B', 'P', 'S'};
     uint16_t version = 1;
     uint16_t channels = 0;
@@ -37,15 +37,15 @@ struct PSD_header {
 };
 
 inline constexpr field_table header_fields{
-    field{&PSD_header::signature, QM_TAG_PSD_SIGNATURE},
-    field{&PSD_header::version, QM_TAG_PSD_VERSION},
+    field{&psd_header::signature, QM_TAG_PSD_SIGNATURE},
+    field{&psd_header::version, QM_TAG_PSD_VERSION},
     filler{6},
-    field{&PSD_header::channels},
-    field{&PSD_header::height, QM_TAG_PSD_HEIGHT},
-    field{&PSD_header::width, QM_TAG_PSD_WIDTH},
-    field{&PSD_header::depth, QM_TAG_PSD_DEPTH},
-    field{&PSD_header::mode, QM_TAG_PSD_MODE},
-    field{&PSD_header::mode_data_size, QM_TAG_PSD_MODE_DATA_SIZE},
+    field{&psd_header::channels},
+    field{&psd_header::height, QM_TAG_PSD_HEIGHT},
+    field{&psd_header::width, QM_TAG_PSD_WIDTH},
+    field{&psd_header::depth, QM_TAG_PSD_DEPTH},
+    field{&psd_header::mode, QM_TAG_PSD_MODE},
+    field{&psd_header::mode_data_size, QM_TAG_PSD_MODE_DATA_SIZE},
 };
 
 enum length_unit : uint16_t { inches = 1, centimeters = 2 };

@@ -99,7 +99,7 @@ Status write_sections(IO_descriptor& io, const bitmap_header& header) {
 
 Status PSD_header_write(IO_descriptor& io, const bitmap_info& image) {
     const int32_t bits = image.header.bits;
-    const PSD_header header{.channels = static_cast<uint16_t>(plane_count(image.header)),
+    const psd_header header{.channels = static_cast<uint16_t>(plane_count(image.header)),
                             .height = image.header.height,
                             .width = image.header.width,
                             .depth = static_cast<uint16_t>(bits / plane_count(image.header)),

@@ -23,11 +23,11 @@ bool TXT_detect(const_bytes start) {
     return true;
 }
 
-Result<page_info> TXT_info_get(filter_frame& frame) { return TXT_page_describe(frame.options<TXT_options>()); }
+Result<page_info> TXT_info_get(filter_frame& frame) { return txt_page_describe(frame.options<TXT_options>()); }
 
 Status TXT_read(filter_frame& frame) {
     TXT_options options = frame.options<TXT_options>();
-    const page_info page = TXT_page_describe(options);
+    const page_info page = txt_page_describe(options);
     QM_TRY(TXT_render(frame, options, page));
     // The point size that the text was fitted with goes back into the copy of the options that this load was given.
     if (frame.option_block) std::memcpy(const_cast<void*>(frame.option_block), &options, sizeof options);
@@ -67,7 +67,7 @@ TXT_geometry TXT_geometry_of(const TXT_options& options) {
             .bottom_margin = to_pixels(options.bottom_margin, v)};
 }
 
-page_info TXT_page_describe(const TXT_options& options) {
+page_info txt_page_describe(const TXT_options& options) {
     const TXT_geometry page = TXT_geometry_of(options);
     const auto per_meter = [](uint32_t dpi) { return to_pixels_per_meter(saturated<int32_t>(int64_t{dpi})); };
     page_info info{

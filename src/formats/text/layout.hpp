@@ -36,7 +36,7 @@ struct TXT_geometry {
 TXT_geometry TXT_geometry_of(const TXT_options& options);
 
 /// The header and the 2 entries of a page, black on white.
-page_info TXT_page_describe(const TXT_options& options);
+page_info txt_page_describe(const TXT_options& options);
 
 /// The size of the pieces in which a text file is read.
 constexpr size_t TXT_chunk_size = 65534;

@@ -9,16 +9,16 @@
 namespace qm {
 
 /// Image types. The last is added to the others.
-enum : uint8_t { TGA_color_mapped = 1, TGA_true_color = 2, TGA_gray = 3, TGA_run_length = 8 };
+enum : uint8_t { tga_color_mapped = 1, tga_true_color = 2, tga_gray = 3, tga_run_length = 8 };
 
 /// Bits of the descriptor.
-enum : uint8_t { TGA_alpha_bits = 0x0F, TGA_right_to_left = 0x10, TGA_top_down = 0x20 };
+enum : uint8_t { tga_alpha_bits = 0x0F, tga_right_to_left = 0x10, tga_top_down = 0x20 };
 
 /// The first byte of a packet holds its count less one, and this bit if it is a run.
-inline constexpr uint8_t TGA_run_mark = 0x80;
-inline constexpr size_t TGA_longest_packet = 128;
+inline constexpr uint8_t tga_run_mark = 0x80;
+inline constexpr size_t tga_longest_packet = 128;
 
-struct TGA_header {
+struct tga_header {
     uint8_t id_length = 0;
     uint8_t map_type = 0;
     uint8_t type = 0;
@@ -28,28 +28,28 @@ struct TGA_header {
     uint8_t depth = 0;
     uint8_t descriptor = 0;
 
-    int32_t kind() const { return type & ~TGA_run_length; }
-    bool is_coded() const { return type & TGA_run_length; }
+    int32_t kind() const { return type & ~tga_run_length; }
+    bool is_coded() const { return type & tga_run_length; }
     size_t pixel_size() const { return (depth + 7U) / 8; }
     size_t line_size() const { return depth == 1 ? (width + 7U) / 8 : width * pixel_size(); }
 };
 
-inline constexpr field_table TGA_fields{
-    field{&TGA_header::id_length},
-    field{&TGA_header::map_type},
-    field{&TGA_header::type},
-    field{&TGA_header::map_first},
-    field{&TGA_header::map_length},
-    field{&TGA_header::map_bits},
+inline constexpr field_table tga_fields{
+    field{&tga_header::id_length},
+    field{&tga_header::map_type},
+    field{&tga_header::type},
+    field{&tga_header::map_first},
+    field{&tga_header::map_length},
+    field{&tga_header::map_bits},
     filler{4},  // the origin
-    field{&TGA_header::width},
-    field{&TGA_header::height},
-    field{&TGA_header::depth},
-    field{&TGA_header::descriptor},
+    field{&tga_header::width},
+    field{&tga_header::height},
+    field{&tga_header::depth},
+    field{&tga_header::descriptor},
 };
 
 /// The pixel aspect ratio serves as the resolution, in dots per inch.
-struct TGA_extension {
+struct tga_extension {
     uint16_t size = 0;
     std::array<char, 41> software{};
     uint16_t version = 0;
@@ -58,30 +58,30 @@ struct TGA_extension {
     uint8_t attributes_type = 0;
 };
 
-inline constexpr field_table TGA_extension_fields{
-    field{&TGA_extension::size},
+inline constexpr field_table tga_extension_fields{
+    field{&tga_extension::size},
     filler{424},  // author, comments, date and job
-    field{&TGA_extension::software},
-    field{&TGA_extension::version},
-    field{&TGA_extension::version_letter},
+    field{&tga_extension::software},
+    field{&tga_extension::version},
+    field{&tga_extension::version_letter},
     filler{4},  // key colour
-    field{&TGA_extension::x_resolution},
-    field{&TGA_extension::y_resolution},
+    field{&tga_extension::x_resolution},
+    field{&tga_extension::y_resolution},
     filler{16},  // gamma, and the offsets of three tables
-    field{&TGA_extension::attributes_type},
+    field{&tga_extension::attributes_type},
 };
 
 inline constexpr std::array<char, 18> TGA_signature{"TRUEVISION-XFILE."};
 
-struct TGA_footer {
+struct tga_footer {
     uint32_t extension_offset = 0;
     std::array<char, 18> signature{};
 };
 
-inline constexpr field_table TGA_footer_fields{
-    field{&TGA_footer::extension_offset},
+inline constexpr field_table tga_footer_fields{
+    field{&tga_footer::extension_offset},
     filler{4},  // the offset of the developer directory
-    field{&TGA_footer::signature},
+    field{&tga_footer::signature},
 };
 
 bool TGA_detect(filter_frame& frame, const_bytes start);

@@ -8,7 +8,7 @@ namespace qm {
 namespace {
 
 struct TGA_state {
-    TGA_header file;
+    tga_header file;
     page_info page;
     palette_table alpha_palette = gray_ramp();
     QM_resolution resolution{};
@@ -34,11 +34,11 @@ bool ends_with_signature(const filter_frame& frame) {
 }
 
 QM_resolution read_resolution(const filter_frame& frame) {
-    const int64_t footer_offset = frame.size() - static_cast<int64_t>(TGA_footer_fields.size());
-    const auto footer = read_at<TGA_footer>(frame, footer_offset, TGA_footer_fields);
+    const int64_t footer_offset = frame.size() - static_cast<int64_t>(tga_footer_fields.size());
+    const auto footer = read_at<tga_footer>(frame, footer_offset, tga_footer_fields);
     if (footer.signature != TGA_signature || footer.extension_offset == 0) return assumed_resolution;
 
-    const auto extension = read_at<TGA_extension>(frame, footer.extension_offset, TGA_extension_fields);
+    const auto extension = read_at<tga_extension>(frame, footer.extension_offset, tga_extension_fields);
     if (extension.y_resolution == 0) return assumed_resolution;
     return per_inch(extension.x_resolution, extension.y_resolution);
 }
@@ -54,13 +54,13 @@ palette_entry map_entry(const_bytes stored) {
 
 /// Also finds where the pixels begin.
 void read_palette(const filter_frame& frame, TGA_state& state) {
-    const TGA_header& file = state.file;
+    const tga_header& file = state.file;
     const size_t entry_size = (file.map_bits + 7U) / 8;
     const size_t count = file.map_type ? file.map_length : 0;
-    const auto map_offset = static_cast<int64_t>(TGA_fields.size() + file.id_length);
+    const auto map_offset = static_cast<int64_t>(tga_fields.size() + file.id_length);
     state.data_offset = map_offset + static_cast<int64_t>(count * entry_size);
 
-    if (file.kind() == TGA_gray) {
+    if (file.kind() == tga_gray) {
         state.page.palette = gray_ramp(state.page.header.bits);
     } else if (count == 0 || !is_color_depth(file.map_bits)) {
         state.page.palette = gray_ramp(std::min<int32_t>(file.depth, max_indexed_bits));
@@ -78,10 +78,10 @@ void read_palette(const filter_frame& frame, TGA_state& state) {
 
 Result<TGA_state> TGA_header_read(filter_frame& frame) {
     TGA_state state;
-    const TGA_header& file = state.file = read_at<TGA_header>(frame, 0, TGA_fields);
-    if (file.kind() < TGA_color_mapped || file.kind() > TGA_gray) return fail(QM_ERR_HEADER_INVALID, file.type);
+    const tga_header& file = state.file = read_at<tga_header>(frame, 0, tga_fields);
+    if (file.kind() < tga_color_mapped || file.kind() > tga_gray) return fail(QM_ERR_HEADER_INVALID, file.type);
     const bool is_indexed = file.depth >= 1 && file.depth <= max_indexed_bits;
-    if (!is_indexed && (file.kind() != TGA_true_color || !is_color_depth(file.depth))) {
+    if (!is_indexed && (file.kind() != tga_true_color || !is_color_depth(file.depth))) {
         return fail(QM_ERR_FORMAT_BIT_COUNT, file.depth);
     }
     if (file.width == 0 || file.height == 0) return fail(QM_ERR_HEADER_INVALID, file.width, file.height);
@@ -119,8 +119,8 @@ private:
     bool begin_packet() {
         const std::optional<uint8_t> code = in_.byte();
         if (!code) return false;
-        is_run_ = *code & TGA_run_mark;
-        bytes_left_ = (*code % TGA_longest_packet + 1) * pixel_size_;
+        is_run_ = *code & tga_run_mark;
+        bytes_left_ = (*code % tga_longest_packet + 1) * pixel_size_;
         return !is_run_ || in_.read(std::span(value_).first(pixel_size_)) == pixel_size_;
     }
 
@@ -143,7 +143,7 @@ void mirror(bytes line, size_t pixel_size) {
     for (size_t at = 0; at < line.size(); at += pixel_size) std::ranges::reverse(line.subspan(at, pixel_size));
 }
 
-void build_row(const TGA_header& file, const_bytes line, bytes row) {
+void build_row(const tga_header& file, const_bytes line, bytes row) {
     if (file.pixel_size() == 2) {
         spread_pixels(file.width, masks_555, row.data(), [&](size_t x) { return load_le<uint16_t>(&line[2 * x]); });
     } else if (file.pixel_size() == 4) {
@@ -153,7 +153,7 @@ void build_row(const TGA_header& file, const_bytes line, bytes row) {
     }
 }
 
-void build_alpha_row(const TGA_header& file, const_bytes line, int32_t bits, bytes row) {
+void build_alpha_row(const tga_header& file, const_bytes line, int32_t bits, bytes row) {
     for (size_t x = 0; x < file.width; ++x) {
         const uint8_t alpha = file.depth == 16 ? line[2 * x + 1] >> 7 : line[4 * x + 3];
         if (bits == 1) {
@@ -165,16 +165,16 @@ void build_alpha_row(const TGA_header& file, const_bytes line, int32_t bits, byt
 }
 
 /// 0 for no alpha image.
-int32_t alpha_depth(const TGA_header& file, const TGA_options& options) {
+int32_t alpha_depth(const tga_header& file, const TGA_options& options) {
     if (!options.alpha || (file.depth != 16 && file.depth != 32)) return 0;
-    return file.depth == 16 || (file.descriptor & TGA_alpha_bits) == 1 ? 1 : 8;
+    return file.depth == 16 || (file.descriptor & tga_alpha_bits) == 1 ? 1 : 8;
 }
 
-Status TGA_raster_read(IO_descriptor& io, const TGA_header& file, const bitmap_header& header, int32_t alpha_bits) {
+Status TGA_raster_read(IO_descriptor& io, const tga_header& file, const bitmap_header& header, int32_t alpha_bits) {
     auto line = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(file.line_size())));
     auto row = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_size(header))));
     auto alpha_row = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_stride(file.width, alpha_bits))));
-    const row_order order = file.descriptor & TGA_top_down ? row_order::top_down : row_order::bottom_up;
+    const row_order order = file.descriptor & tga_top_down ? row_order::top_down : row_order::bottom_up;
 
     buffered_reader in(io, std::endian::little);
     packet_decoder packets(in, file.pixel_size());
@@ -185,7 +185,7 @@ Status TGA_raster_read(IO_descriptor& io, const TGA_header& file, const bitmap_h
             warn_end_of_data(file.height - index);
             break;
         }
-        if (file.descriptor & TGA_right_to_left && file.depth != 1) mirror(line, file.pixel_size());
+        if (file.descriptor & tga_right_to_left && file.depth != 1) mirror(line, file.pixel_size());
 
         const int32_t y = row_at(index, file.height, order);
         build_row(file, line, row);
@@ -204,14 +204,14 @@ bool TGA_detect(filter_frame& frame, const_bytes start) {
 
     // A header that lacks the depth gives 0, which no type has.
     byte_reader in(start, std::endian::little);
-    TGA_header file;
-    TGA_fields.parse(in, file);
+    tga_header file;
+    tga_fields.parse(in, file);
     switch (file.kind()) {
-        case TGA_color_mapped: return file.map_type == 1 && file.depth == 8;
-        case TGA_true_color:
+        case tga_color_mapped: return file.map_type == 1 && file.depth == 8;
+        case tga_true_color:
             return is_color_depth(file.depth) &&
                    (file.map_type == 0 || (file.map_type == 1 && file.map_bits == file.depth));
-        case TGA_gray: return file.map_type == 0 && (file.depth == 1 || file.depth == 8);
+        case tga_gray: return file.map_type == 0 && (file.depth == 1 || file.depth == 8);
         default: return false;
     }
 }
@@ -220,7 +220,7 @@ Result<page_info> TGA_info_get(filter_frame& frame) { return QM_TRY(TGA_header_r
 
 Status TGA_read(filter_frame& frame) {
     const TGA_state state = QM_TRY(TGA_header_read(frame));
-    const TGA_header& file = state.file;
+    const tga_header& file = state.file;
     QM_TRY(IO_DIB_create(frame.io, state.page.header, state.page.colors()));
     IO_resolution_set(frame.io, state.resolution);
 

@@ -12,7 +12,7 @@ namespace {
 constexpr uint8_t useful_alpha = 3;
 
 struct plan {
-    TGA_header file;
+    tga_header file;
     std::optional<bitmap_header> alpha;  ///< if it is written
 };
 
@@ -25,15 +25,15 @@ Result<plan> plan_for(IO_descriptor& io, const bitmap_info& image, const TGA_opt
     if (alpha && !covers(alpha->header, image.header)) alpha.reset();
 
     const bool is_indexed = !image.colors().empty();
-    TGA_header file{.map_type = is_indexed,
-                    .type = is_indexed ? TGA_color_mapped : TGA_true_color,
+    tga_header file{.map_type = is_indexed,
+                    .type = is_indexed ? tga_color_mapped : tga_true_color,
                     .map_length = static_cast<uint16_t>(image.colors().size()),
                     .map_bits = 24,
                     .width = static_cast<uint16_t>(image.header.width),
                     .height = static_cast<uint16_t>(image.header.height),
                     .depth = 8,
-                    .descriptor = TGA_top_down};
-    if (options.run_length) file.type |= TGA_run_length;
+                    .descriptor = tga_top_down};
+    if (options.run_length) file.type |= tga_run_length;
     if (is_indexed) return plan{file, std::nullopt};
 
     if (options.alpha && alpha) {
@@ -46,16 +46,16 @@ Result<plan> plan_for(IO_descriptor& io, const bitmap_info& image, const TGA_opt
     return plan{file, alpha->header};
 }
 
-Status TGA_header_write(IO_descriptor& io, const TGA_header& file, const_palette_span palette) {
+Status TGA_header_write(IO_descriptor& io, const tga_header& file, const_palette_span palette) {
     IO_byte_order_set(io, std::endian::little);
-    QM_TRY(TGA_fields.write(io, file));
+    QM_TRY(tga_fields.write(io, file));
     std::vector<uint8_t> map;
     for (const palette_entry& entry : palette) map.insert(map.end(), {entry.blue, entry.green, entry.red});
     return write_exactly(io, map, QM_ERR_PALETTE_WRITE);
 }
 
 /// `alpha` has a byte for each pixel.
-const_bytes build_line(const TGA_header& file, int32_t bits, const_bytes row, const_bytes alpha, bytes line) {
+const_bytes build_line(const tga_header& file, int32_t bits, const_bytes row, const_bytes alpha, bytes line) {
     if (bits == file.depth) return row.first(line.size());
     const const_pixel_row<24> pixels(row);
     if (file.depth == 8) {
@@ -79,7 +79,7 @@ void TGA_rle_row_encode(buffered_writer& out, const_bytes line, size_t width) {
     };
 
     for (size_t first = 0, end; first < width; first = end) {
-        const size_t limit = std::min(width, first + TGA_longest_packet);
+        const size_t limit = std::min(width, first + tga_longest_packet);
         const bool is_run = first + 1 == width || repeats(first + 1);
 
         // A mere pair is not worth ending a raw packet for.
@@ -88,13 +88,13 @@ void TGA_rle_row_encode(buffered_writer& out, const_bytes line, size_t width) {
         };
         for (end = first + 1; end < limit && belongs(end);) ++end;
 
-        out.byte(static_cast<uint8_t>((end - first - 1) | (is_run ? TGA_run_mark : 0)));
+        out.byte(static_cast<uint8_t>((end - first - 1) | (is_run ? tga_run_mark : 0)));
         out.write(line.subspan(first * size, is_run ? size : (end - first) * size));
     }
 }
 
 Status TGA_raster_write(IO_descriptor& io, const bitmap_header& header, const plan& planned) {
-    const TGA_header& file = planned.file;
+    const tga_header& file = planned.file;
     auto scratch = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(file.line_size())));
     auto alpha = QM_TRY(buffer<uint8_t>::create(file.width));
     row_fetch alpha_rows = QM_TRY(row_fetch::create(io, planned.alpha.value_or(DIB_init(1, 1, 1)), layer::alpha));
@@ -133,9 +133,9 @@ Status write_extension(const filter_frame& frame, bool has_alpha) {
 
     // Readers look for the footer at the very end, also where the stream was longer than the image.
     if (IO_seek(frame.io, 0, QM_SEEK_END) < 0) return fail(QM_ERR_TIFF_SEEK);
-    const TGA_footer footer{static_cast<uint32_t>(frame.tell()), TGA_signature};
-    const TGA_extension extension{
-        .size = TGA_extension_fields.size(),
+    const tga_footer footer{static_cast<uint32_t>(frame.tell()), TGA_signature};
+    const tga_extension extension{
+        .size = tga_extension_fields.size(),
         .software = {"Quillmark, Velquist Inc."},
         .version = version_major * 100 + version_minor,
         .version_letter = ' ',
@@ -143,8 +143,8 @@ Status write_extension(const filter_frame& frame, bool has_alpha) {
         .y_resolution = dots_per_inch(resolution->y_numerator, resolution->y_denominator, resolution->unit),
         .attributes_type = has_alpha ? useful_alpha : uint8_t{0},
     };
-    QM_TRY(TGA_extension_fields.write(frame.io, extension, count_order::written_first, QM_ERR_FILE_WRITE));
-    return TGA_footer_fields.write(frame.io, footer, count_order::written_first, QM_ERR_FILE_WRITE);
+    QM_TRY(tga_extension_fields.write(frame.io, extension, count_order::written_first, QM_ERR_FILE_WRITE));
+    return tga_footer_fields.write(frame.io, footer, count_order::written_first, QM_ERR_FILE_WRITE);
 }
 
 }  // namespace

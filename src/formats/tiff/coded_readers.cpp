@@ -53,7 +53,7 @@ Status decode_by_module(const read_job& job, QM_decoder decode, int32_t predicto
 
 }  // namespace
 
-Status TIF_fax_read(const read_job& job) {
+Status tif_fax_read(const read_job& job) {
     const TIF_info& page = job.page;
     if (page.pixel_bits != 1 || job.headers.image.bits != 1) return fail(QM_ERR_TIFF_CODING_BIT_COUNT, page.pixel_bits);
 

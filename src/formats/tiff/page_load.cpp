@@ -24,11 +24,11 @@ Status decode(const read_job& job) {
 
     switch (code) {
         case coding::none:
-            return job.page.photometric == photometric::ycbcr ? TIF_ycbcr_read(job) : TIF_plain_read(job);
+            return job.page.photometric == photometric::ycbcr ? tif_ycbcr_read(job) : TIF_plain_read(job);
         case coding::packbits: return TIF_plain_read(job);
         case coding::huffman:
         case coding::group3:
-        case coding::group4: return TIF_fax_read(job);
+        case coding::group4: return tif_fax_read(job);
         case coding::lzw: return TIF_lzw_read(job);
         case coding::jbig: return TIF_jbig_read(job);
         default: return fail(QM_ERR_TIFF_COMPRESSION, missing_coder_mark, code);

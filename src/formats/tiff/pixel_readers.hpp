@@ -19,9 +19,9 @@ struct read_job {
 Status TIF_plain_read(const read_job& job);
 
 /// Uncompressed, in data units.
-Status TIF_ycbcr_read(const read_job& job);
+Status tif_ycbcr_read(const read_job& job);
 
-Status TIF_fax_read(const read_job& job);
+Status tif_fax_read(const read_job& job);
 Status TIF_lzw_read(const read_job& job);
 Status TIF_jbig_read(const read_job& job);
 Status TIF_jpeg_read(const read_job& job);

@@ -153,7 +153,7 @@ Status TIF_plain_read(const read_job& job) {
     return {};
 }
 
-Status TIF_ycbcr_read(const read_job& job) {
+Status tif_ycbcr_read(const read_job& job) {
     const TIF_info& page = job.page;
     const subsampling unit = chroma_subsampling(page);
     const auto is_factor = [](uint32_t factor) { return factor >= 1 && factor <= largest_subsampling; };

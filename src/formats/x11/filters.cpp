@@ -5,7 +5,7 @@
 namespace qm {
 namespace {
 
-constexpr format_description XBM_description{
+constexpr format_description xbm_description{
     .short_name = "XBM",
     .long_name = "XBM",
     .pattern = "*.xbm",
@@ -14,7 +14,7 @@ constexpr format_description XBM_description{
     .compressions_for = only_at_depths<QM_COMPRESSION_NONE, 1>,
 };
 
-constexpr format_description XPM_description{
+constexpr format_description xpm_description{
     .short_name = "XPM",
     .long_name = "XPM",
     .pattern = "*.xpm",
@@ -22,7 +22,7 @@ constexpr format_description XPM_description{
     .compressions = {QM_COMPRESSION_NONE},
 };
 
-constexpr format_description XWD_description{
+constexpr format_description xwd_description{
     .short_name = "XWD",
     .long_name = "XWD",
     .pattern = "*.wd;*.xwd",
@@ -39,7 +39,7 @@ constinit const filter_functions XBM_filter{
     .read = read_slot<XBM_read>,
     .write = write_slot<XBM_write>,
     .page_count = filter_page_count_one,
-    .query = query_slot<XBM_description>,
+    .query = query_slot<xbm_description>,
 };
 
 constinit const filter_functions XPM_filter{
@@ -48,7 +48,7 @@ constinit const filter_functions XPM_filter{
     .read = read_slot<XPM_read>,
     .write = write_slot<XPM_write>,
     .page_count = filter_page_count_one,
-    .query = query_slot<XPM_description>,
+    .query = query_slot<xpm_description>,
 };
 
 constinit const filter_functions XWD_filter{
@@ -57,7 +57,7 @@ constinit const filter_functions XWD_filter{
     .read = read_slot<XWD_read>,
     .write = write_slot<XWD_write>,
     .page_count = filter_page_count_one,
-    .query = query_slot<XWD_description>,
+    .query = query_slot<xwd_description>,
 };
 
 }  // namespace qm

@@ -17,9 +17,9 @@ Status XPM_read(filter_frame& frame);
 Status XPM_write(filter_frame& frame);
 
 /// The colour of a name, in any case.
-std::optional<palette_entry> XPM_color_named(std::string_view name);
+std::optional<palette_entry> xpm_color_named(std::string_view name);
 
 /// A name that means this colour to every program; empty when there is none.
-std::string_view XPM_portable_name(const palette_entry& entry);
+std::string_view xpm_portable_name(const palette_entry& entry);
 
 }  // namespace qm

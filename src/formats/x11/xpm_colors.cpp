@@ -13,7 +13,7 @@ struct named_color {
 };
 
 /// Many of these values differ from those of today's X servers. Stored files rely on them.
-constexpr named_color XPM_color_names[] = {
+constexpr named_color xpm_color_names[] = {
     {"aliceblue", 240, 248, 255},
     {"antiquewhite", 250, 235, 215},
     {"aquamarine", 50, 191, 193},
@@ -259,15 +259,15 @@ bool is_portable(std::string_view name) {
 
 }  // namespace
 
-std::optional<palette_entry> XPM_color_named(std::string_view name) {
-    for (const named_color& known : XPM_color_names) {
+std::optional<palette_entry> xpm_color_named(std::string_view name) {
+    for (const named_color& known : xpm_color_names) {
         if (equal_ignoring_case(known.name, name)) return known.entry();
     }
     return std::nullopt;
 }
 
-std::string_view XPM_portable_name(const palette_entry& entry) {
-    for (const named_color& known : XPM_color_names) {
+std::string_view xpm_portable_name(const palette_entry& entry) {
+    for (const named_color& known : xpm_color_names) {
         if (known.entry() == entry && is_portable(known.name)) return known.name;
     }
     return {};

@@ -17,7 +17,7 @@ constexpr int32_t mono_page = 0;
 /// XPM1 has macros and two arrays, XPM2 bare lines, and XPM3 one array of strings.
 enum class dialect { XPM1, XPM2, XPM3 };
 
-struct XPM_color {
+struct xpm_color {
     std::string code;
     std::optional<palette_entry> full, gray, four_grays;
     bool is_white_in_mono = false;
@@ -30,7 +30,7 @@ struct XPM_color {
 struct XPM_state {
     dialect kind = dialect::XPM1;
     int32_t width = 0, height = 0, color_count = 0, code_size = 0;
-    std::vector<XPM_color> colors;
+    std::vector<xpm_color> colors;
 };
 
 /// Whether there is something before the suffix too.
@@ -52,10 +52,10 @@ std::optional<palette_entry> hex_color(std::string_view value) {
 }
 
 std::optional<palette_entry> color_of(std::string_view value) {
-    return value.starts_with('#') ? hex_color(value) : XPM_color_named(value);
+    return value.starts_with('#') ? hex_color(value) : xpm_color_named(value);
 }
 
-Status set_key(XPM_color& color, std::string_view key, std::string_view value, int32_t error_of_unknown_color) {
+Status set_key(xpm_color& color, std::string_view key, std::string_view value, int32_t error_of_unknown_color) {
     if (value.empty()) return fail(QM_ERR_HEADER_INVALID);
     if (key == "c") {
         color.full = color_of(value);
@@ -72,7 +72,7 @@ Status set_key(XPM_color& color, std::string_view key, std::string_view value, i
     return {};
 }
 
-Result<XPM_color> parse_color(std::string_view line, const XPM_state& state) {
+Result<xpm_color> parse_color(std::string_view line, const XPM_state& state) {
     if (state.kind != dialect::XPM2) {
         if (!line.starts_with('"') || (state.kind == dialect::XPM3 && !line.ends_with(','))) {
             return fail(QM_ERR_HEADER_INVALID);
@@ -80,7 +80,7 @@ Result<XPM_color> parse_color(std::string_view line, const XPM_state& state) {
         line.remove_prefix(1);
     }
     if (std::ssize(line) < state.code_size) return fail(QM_ERR_HEADER_INVALID);
-    XPM_color color;
+    xpm_color color;
     color.code = line.substr(0, state.code_size);
     line.remove_prefix(state.code_size);
 
@@ -101,7 +101,7 @@ Result<XPM_color> parse_color(std::string_view line, const XPM_state& state) {
 /// Finds the first colour that has a pixel's characters, or else colour 0.
 class color_finder {
 public:
-    explicit color_finder(const std::vector<XPM_color>& colors) : colors_(colors), slots_(1 << slot_bits, unused) {
+    explicit color_finder(const std::vector<xpm_color>& colors) : colors_(colors), slots_(1 << slot_bits, unused) {
         for (size_t index = 0; index < colors.size(); ++index) {
             int16_t& slot = slots_[slot_of(colors[index].code)];
             if (slot == unused) slot = static_cast<int16_t>(index);
@@ -127,17 +127,17 @@ private:
     }
 
     // For codes this short a loop beats the call that comparing strings makes.
-    static bool has_code(const XPM_color& color, std::string_view code) {
+    static bool has_code(const xpm_color& color, std::string_view code) {
         return std::mismatch(code.begin(), code.end(), color.code.data()).first == code.end();
     }
 
-    const std::vector<XPM_color>& colors_;
+    const std::vector<xpm_color>& colors_;
     std::vector<int16_t> slots_;
 };
 
-class XPM_reader {
+class xpm_reader {
 public:
-    explicit XPM_reader(filter_frame& frame) : frame_(frame), in_(frame.io, std::endian::native), lines_(in_) {}
+    explicit xpm_reader(filter_frame& frame) : frame_(frame), in_(frame.io, std::endian::native), lines_(in_) {}
 
     /// It leaves out the colours of a file that has too many, which describe() refuses.
     Status read_header() {
@@ -158,7 +158,7 @@ public:
         if (bits == 1) {
             page.palette = gray_ramp(1);
         } else {
-            std::ranges::transform(state_.colors, page.palette.begin(), &XPM_color::entry);
+            std::ranges::transform(state_.colors, page.palette.begin(), &xpm_color::entry);
         }
         return page;
     }
@@ -232,7 +232,7 @@ private:
 
     bool is_in_a_code(char character) const {
         return std::ranges::any_of(
-            state_.colors, [&](const XPM_color& color) { return color.code.find(character) != color.code.npos; });
+            state_.colors, [&](const xpm_color& color) { return color.code.find(character) != color.code.npos; });
     }
 
     void skip_declaration() {
@@ -268,12 +268,12 @@ bool XPM_detect(filter_frame& frame, const_bytes start) {
 }
 
 Result<page_info> XPM_info_get(filter_frame& frame) {
-    XPM_reader reader(frame);
+    xpm_reader reader(frame);
     return reader.read_header().ok() ? reader.describe() : fail(QM_ERR_HEADER_READ);
 }
 
 Status XPM_read(filter_frame& frame) {
-    XPM_reader reader(frame);
+    xpm_reader reader(frame);
     QM_TRY(reader.read_header());
     const page_info page = QM_TRY(reader.describe());
     if (IO_DIB_create(frame.io, page.header, page.colors()).failed()) return fail(QM_ERR_XPM_REFUSED);

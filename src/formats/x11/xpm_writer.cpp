@@ -26,7 +26,7 @@ struct pixel_codes {
 
 std::string color_text(const palette_entry& entry) {
     constexpr std::string_view digits = "0123456789ABCDEF";
-    if (const std::string_view name = XPM_portable_name(entry); !name.empty()) return std::string(name);
+    if (const std::string_view name = xpm_portable_name(entry); !name.empty()) return std::string(name);
     std::string text = "#";
     for (const uint8_t value : {entry.red, entry.green, entry.blue}) text += {digits[value >> 4], digits[value & 0xF]};
     return text;

@@ -8,27 +8,27 @@
 
 namespace qm {
 
-inline constexpr uint32_t XWD_version = 7;
-inline constexpr uint32_t XWD_most_significant_first = 1;
-inline constexpr uint32_t XWD_greatest_depth = 32;
+inline constexpr uint32_t xwd_version = 7;
+inline constexpr uint32_t xwd_most_significant_first = 1;
+inline constexpr uint32_t xwd_greatest_depth = 32;
 
 /// The XY formats hold one whole bit plane after the other, the most significant first.
-enum : uint32_t { XWD_XY_bitmap = 0, XWD_XY_pixmap = 1, XWD_Z_pixmap = 2 };
+enum : uint32_t { xwd_xy_bitmap = 0, xwd_xy_pixmap = 1, xwd_z_pixmap = 2 };
 
 /// Visual classes.
-enum : uint32_t { XWD_static_gray = 0, XWD_static_color = 2, XWD_true_color = 4 };
+enum : uint32_t { xwd_static_gray = 0, xwd_static_color = 2, xwd_true_color = 4 };
 
 struct XWD_header {
     uint32_t header_size = 0;
-    uint32_t version = XWD_version;
+    uint32_t version = xwd_version;
     uint32_t format = 0;
     uint32_t depth = 0;
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t x_offset = 0;
-    uint32_t byte_order = XWD_most_significant_first;
+    uint32_t byte_order = xwd_most_significant_first;
     uint32_t unit = 0;
-    uint32_t bit_order = XWD_most_significant_first;
+    uint32_t bit_order = xwd_most_significant_first;
     uint32_t pad = 0;
     uint32_t bits_per_pixel = 0;
     uint32_t bytes_per_line = 0;
@@ -46,7 +46,7 @@ struct XWD_header {
     uint32_t border_width = 0;
 };
 
-inline constexpr field_table XWD_fields{
+inline constexpr field_table xwd_fields{
     field{&XWD_header::header_size, QM_TAG_XWD_HEADER_SIZE, settable},
     field{&XWD_header::version, QM_TAG_XWD_VERSION, settable},
     field{&XWD_header::format, QM_TAG_XWD_FORMAT, settable},
@@ -74,15 +74,15 @@ inline constexpr field_table XWD_fields{
     field{&XWD_header::border_width, QM_TAG_XWD_BORDER_WIDTH, settable},
 };
 
-struct XWD_color {
+struct xwd_color {
     uint32_t pixel = 0;
     uint16_t red = 0, green = 0, blue = 0;
     uint8_t flags = 0;
 };
 
-inline constexpr field_table XWD_color_fields{
-    field{&XWD_color::pixel}, field{&XWD_color::red},   field{&XWD_color::green},
-    field{&XWD_color::blue},  field{&XWD_color::flags}, filler{1},
+inline constexpr field_table xwd_color_fields{
+    field{&xwd_color::pixel}, field{&xwd_color::red},   field{&xwd_color::green},
+    field{&xwd_color::blue},  field{&xwd_color::flags}, filler{1},
 };
 
 bool XWD_detect(const_bytes start);

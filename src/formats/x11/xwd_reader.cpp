@@ -10,20 +10,20 @@ namespace qm {
 namespace {
 
 /// Such files are recognised, but not read.
-constexpr uint32_t X10_version = 6;
+constexpr uint32_t x10_version = 6;
 
 Result<XWD_header> XWD_header_read(filter_frame& frame) {
-    std::array<uint8_t, XWD_fields.size()> stored{};
+    std::array<uint8_t, xwd_fields.size()> stored{};
     const size_t count = IO_read(frame.io, stored);
     byte_reader in(stored, std::endian::big);
     XWD_header file;
-    XWD_fields.parse(in, file);
-    if (file.version != XWD_version) return fail(QM_ERR_FILE_TYPE, file.version);
+    xwd_fields.parse(in, file);
+    if (file.version != xwd_version) return fail(QM_ERR_FILE_TYPE, file.version);
     if (count < stored.size()) return fail(QM_ERR_HEADER_READ, stored.size(), count);
     if (file.header_size < stored.size()) return fail(QM_ERR_HEADER_INVALID, file.header_size);
 
     frame.seek(file.header_size);
-    XWD_fields.report(frame.io, file);
+    xwd_fields.report(frame.io, file);
     return file;
 }
 
@@ -31,9 +31,9 @@ Result<palette_table> read_palette(IO_descriptor& io, uint32_t count) {
     palette_table palette{};
     buffered_reader in(io, std::endian::big);
     for (size_t i = 0; i < count; ++i) {
-        byte_reader stored(in.take(XWD_color_fields.size()), std::endian::big);
-        XWD_color color;
-        XWD_color_fields.parse(stored, color);
+        byte_reader stored(in.take(xwd_color_fields.size()), std::endian::big);
+        xwd_color color;
+        xwd_color_fields.parse(stored, color);
         if (stored.overran()) return fail(QM_ERR_PALETTE_READ);
         const auto high = [](uint16_t value) { return static_cast<uint8_t>(value >> 8); };
         if (i < palette.size()) palette[i] = {high(color.blue), high(color.green), high(color.red), 0};
@@ -43,14 +43,14 @@ Result<palette_table> read_palette(IO_descriptor& io, uint32_t count) {
 
 Result<page_info> describe(IO_descriptor& io, const XWD_header& file) {
     palette_table palette = QM_TRY(read_palette(io, file.color_count));
-    if (file.format > XWD_Z_pixmap || file.depth > XWD_greatest_depth) {
+    if (file.format > xwd_z_pixmap || file.depth > xwd_greatest_depth) {
         return fail(QM_ERR_FILE_FORMAT, file.format, file.depth);
     }
     const auto width = static_cast<int32_t>(file.width);
     const auto height = static_cast<int32_t>(file.height);
     if (width < 1 || height < 1) return fail(QM_ERR_HEADER_INVALID, width, height);
 
-    const int32_t depth = file.format == XWD_XY_bitmap ? 1 : file.depth == 0 ? 4 : static_cast<int32_t>(file.depth);
+    const int32_t depth = file.format == xwd_xy_bitmap ? 1 : file.depth == 0 ? 4 : static_cast<int32_t>(file.depth);
     const int32_t bits = depth == 1 ? 1 : depth <= 4 ? 4 : depth <= 8 ? 8 : 24;
     if (file.color_count == 0 && bits <= max_indexed_bits) palette = gray_ramp(depth);
     return page_info{{DIB_init_resolution(width, height, bits, QM_STORAGE_PLAIN, no_resolution), palette}};
@@ -66,8 +66,8 @@ Status check_line_size(const filter_frame& frame, const XWD_header& file, uint32
 
 /// Brings a line of single bits into the order of a bitmap's rows.
 void order_bits(const XWD_header& file, bytes line) {
-    const bool is_left_bit_high = file.bit_order == XWD_most_significant_first;
-    if (is_left_bit_high != (file.byte_order == XWD_most_significant_first) && (file.unit == 16 || file.unit == 32)) {
+    const bool is_left_bit_high = file.bit_order == xwd_most_significant_first;
+    if (is_left_bit_high != (file.byte_order == xwd_most_significant_first) && (file.unit == 16 || file.unit == 32)) {
         const size_t size = file.unit / 8;
         for (size_t at = 0; at + size <= line.size(); at += size) std::ranges::reverse(line.subspan(at, size));
     }
@@ -127,7 +127,7 @@ Status XWD_xy_read(filter_frame& frame, const XWD_header& file, const bitmap_hea
 
 /// Brings a line into the order that pixel_row reads.
 void order_pixels(const XWD_header& file, bytes line) {
-    const bool is_big_endian = file.byte_order == XWD_most_significant_first;
+    const bool is_big_endian = file.byte_order == xwd_most_significant_first;
     if (file.bits_per_pixel == 1) {
         order_bits(file, line);
     } else if (file.bits_per_pixel == 4 && !is_big_endian) {
@@ -159,7 +159,7 @@ void build_z_row(const XWD_header& file, const_bytes line, int32_t bits, bytes i
 
 Status XWD_z_read(filter_frame& frame, const XWD_header& file, const bitmap_header& header) {
     QM_TRY(require_depth(static_cast<int32_t>(file.bits_per_pixel), {1, 4, 8, 16, 24, 32}, QM_ERR_FILE_FORMAT));
-    if (header.bits == 24 && file.visual_class < XWD_true_color) {
+    if (header.bits == 24 && file.visual_class < xwd_true_color) {
         return fail_for_each_row(QM_ERR_FILE_FORMAT, header.height);
     }
     QM_TRY(check_line_size(frame, file, file.bits_per_pixel));
@@ -181,7 +181,7 @@ bool XWD_detect(const_bytes start) {
     byte_reader in(start, std::endian::big);
     in.skip(sizeof XWD_header::header_size);
     const auto version = in.read<uint32_t>();
-    return version == XWD_version || version == X10_version;
+    return version == xwd_version || version == x10_version;
 }
 
 Result<page_info> XWD_info_get(filter_frame& frame) { return describe(frame.io, QM_TRY(XWD_header_read(frame))); }
@@ -191,7 +191,7 @@ Status XWD_read(filter_frame& frame) {
     const page_info page = QM_TRY(describe(frame.io, file));
     QM_TRY(IO_DIB_create(frame.io, page.header, page.colors()));
     IO_resolution_set(frame.io, no_resolution);
-    return file.format == XWD_Z_pixmap ? XWD_z_read(frame, file, page.header) : XWD_xy_read(frame, file, page.header);
+    return file.format == xwd_z_pixmap ? XWD_z_read(frame, file, page.header) : XWD_xy_read(frame, file, page.header);
 }
 
 }  // namespace qm

@@ -11,17 +11,17 @@ namespace {
 constexpr uint8_t all_components_valid = 7;
 
 Result<XWD_header> header_for(const bitmap_header& header, uint32_t format) {
-    if (format > XWD_Z_pixmap) return fail(QM_ERR_OPTION, format);
-    if ((format == XWD_XY_bitmap && header.bits != 1) || (format == XWD_XY_pixmap && header.bits == 24)) {
+    if (format > xwd_z_pixmap) return fail(QM_ERR_OPTION, format);
+    if ((format == xwd_xy_bitmap && header.bits != 1) || (format == xwd_xy_pixmap && header.bits == 24)) {
         return fail(QM_ERR_FORMAT_BIT_COUNT, header.bits);
     }
 
-    XWD_header file{.header_size = XWD_fields.size(), .format = format, .depth = header.bits};
+    XWD_header file{.header_size = xwd_fields.size(), .format = format, .depth = header.bits};
     file.width = file.window_width = header.width;
     file.height = file.window_height = header.height;
     if (header.bits == 24) {
         file.unit = file.pad = file.bits_per_pixel = 32;
-        file.visual_class = XWD_true_color;
+        file.visual_class = xwd_true_color;
         file.red_mask = masks_888.red;
         file.green_mask = masks_888.green;
         file.blue_mask = masks_888.blue;
@@ -30,11 +30,11 @@ Result<XWD_header> header_for(const bitmap_header& header, uint32_t format) {
     } else {
         file.unit = file.pad = 8;
         file.bits_per_pixel = header.bits;
-        file.visual_class = header.bits == 1 ? XWD_static_gray : XWD_static_color;
+        file.visual_class = header.bits == 1 ? xwd_static_gray : xwd_static_color;
         file.map_entries = file.color_count = palette_entries(header.bits);
     }
     file.bytes_per_line =
-        static_cast<uint32_t>(pixel_bytes(file.width, format == XWD_Z_pixmap ? file.bits_per_pixel : 1));
+        static_cast<uint32_t>(pixel_bytes(file.width, format == xwd_z_pixmap ? file.bits_per_pixel : 1));
     return file;
 }
 
@@ -44,8 +44,8 @@ Status write_palette(IO_descriptor& io, const_palette_span palette, uint32_t cou
     buffered_writer out(io, QM_ERR_PALETTE_WRITE);
     for (uint32_t i = 0; i < count && out.status().ok(); ++i) {
         const palette_entry entry = i < palette.size() ? palette[i] : palette_entry{};
-        const XWD_color color{i, wide(entry.red), wide(entry.green), wide(entry.blue), all_components_valid};
-        out.write(XWD_color_fields.format(color, std::endian::big));
+        const xwd_color color{i, wide(entry.red), wide(entry.green), wide(entry.blue), all_components_valid};
+        out.write(xwd_color_fields.format(color, std::endian::big));
     }
     return out.flush();
 }
@@ -74,7 +74,7 @@ Status XWD_z_write(IO_descriptor& io, const bitmap_header& header, size_t line_s
 
 Status XWD_xy_write(IO_descriptor& io, const bitmap_header& header, size_t line_size, uint32_t depth) {
     auto indices = QM_TRY(buffer<uint8_t>::create(header.width));
-    for (int32_t plane = 0; plane < static_cast<int32_t>(std::min(depth, XWD_greatest_depth)); ++plane) {
+    for (int32_t plane = 0; plane < static_cast<int32_t>(std::min(depth, xwd_greatest_depth)); ++plane) {
         QM_TRY(write_lines(io, header, line_size, [&](const_bytes row, bytes line) {
             unpack_index_row(row, header.bits, indices);
             split_bit_plane(indices, std::max(header.bits - 1 - plane, 0), line);
@@ -92,10 +92,10 @@ Status XWD_write(filter_frame& frame) {
 
     XWD_header written = file;
     IO_byte_order_set(frame.io, std::endian::big);
-    XWD_fields.offer(frame.io, written);
-    QM_TRY(XWD_fields.write(frame.io, written));
+    xwd_fields.offer(frame.io, written);
+    QM_TRY(xwd_fields.write(frame.io, written));
     QM_TRY(write_palette(frame.io, image.colors(), written.color_count));
-    return file.format == XWD_Z_pixmap ? XWD_z_write(frame.io, image.header, file.bytes_per_line)
+    return file.format == xwd_z_pixmap ? XWD_z_write(frame.io, image.header, file.bytes_per_line)
                                        : XWD_xy_write(frame.io, image.header, file.bytes_per_line, written.depth);
 }
 
