@@ -27,7 +27,7 @@ int32_t write_in_order(IO_descriptor* io, const T* value, std::endian order) {
 std::endian order_of(const IO_descriptor* io) { return io ? IO_byte_order_get(*io) : std::endian::native; }
 
 int32_t header_get(IO_descriptor* io, layer which, bitmap_header* header, palette_entry* palette) {
-    return given(io, header) ? IO_header_fetch(*io, which, *header, palette).code() : QM_ERR_POINTER;
+    return given(io, header) ? io_header_fetch(*io, which, *header, palette).code() : QM_ERR_POINTER;
 }
 
 }  // namespace

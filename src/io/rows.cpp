@@ -52,7 +52,7 @@ Status check_for_saving(bitmap_header& header) {
 }
 
 Status fetch_row(IO_descriptor& io, layer which, int32_t y, bytes row) {
-    return io.tile_mode == QM_TILES_OFF ? IO_source_row_get(io, which, y, row) : IO_tile_row_get(io, which, y, row);
+    return io.tile_mode == QM_TILES_OFF ? io_source_row_get(io, which, y, row) : io_tile_row_get(io, which, y, row);
 }
 
 /// The image behind the row callback, unless tile mode stands between them.
@@ -125,7 +125,7 @@ bytes IO_gray16_table_get(IO_descriptor& io) {
     return table ? bytes(table, QM_LUT16_SIZE) : bytes();
 }
 
-Status IO_header_fetch(IO_descriptor& io, layer which, bitmap_header& header, palette_entry* palette) {
+Status io_header_fetch(IO_descriptor& io, layer which, bitmap_header& header, palette_entry* palette) {
     const bool is_tiled = io.tile_mode != QM_TILES_OFF;
     Status status;
     if (which == layer::alpha) {
@@ -145,14 +145,14 @@ Status IO_header_fetch(IO_descriptor& io, layer which, bitmap_header& header, pa
 
 Result<bitmap_info> IO_DIB_get(IO_descriptor& io) {
     bitmap_info info;
-    QM_TRY(IO_header_fetch(io, layer::image, info.header, info.palette.data()));
+    QM_TRY(io_header_fetch(io, layer::image, info.header, info.palette.data()));
     QM_TRY(check_for_saving(info.header));
     return info;
 }
 
 Result<std::optional<bitmap_info>> IO_alpha_get(IO_descriptor& io) {
     bitmap_info info;
-    QM_TRY(IO_header_fetch(io, layer::alpha, info.header, info.palette.data()));
+    QM_TRY(io_header_fetch(io, layer::alpha, info.header, info.palette.data()));
     if (info.header.bits == 0) return std::nullopt;
     QM_TRY(check_for_saving(info.header));
     return info;
@@ -227,7 +227,7 @@ int32_t IO_attribute_get(IO_descriptor& io, int32_t code, void* value) {
 
     bitmap_info info;
     const error_mark mark;
-    if (const Status fetched = IO_header_fetch(io, layer::image, info.header, info.palette.data()); fetched.failed()) {
+    if (const Status fetched = io_header_fetch(io, layer::image, info.header, info.palette.data()); fetched.failed()) {
         // The writer goes on without a resolution, but a save whose header the caller refused must not pass for a
         // whole one.
         if (mark.status().ok()) fail(fetched.code() < 0 ? fetched.code() : QM_ERR_INTERRUPTED).ignore();

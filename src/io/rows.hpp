@@ -84,12 +84,12 @@ private:
 /// Tells a QM_ATTRIBUTE_. The result says whether it was applied, and is no reason to stop.
 int32_t IO_attribute_set(IO_descriptor& io, int32_t code, intptr_t value);
 
-inline int32_t IO_attribute_address_set(IO_descriptor& io, int32_t code, const void* value) {
+inline int32_t io_attribute_address_set(IO_descriptor& io, int32_t code, const void* value) {
     return IO_attribute_set(io, code, reinterpret_cast<intptr_t>(value));
 }
 
 inline void IO_resolution_set(IO_descriptor& io, const QM_resolution& resolution) {
-    IO_attribute_address_set(io, QM_ATTRIBUTE_RESOLUTION, &resolution);
+    io_attribute_address_set(io, QM_ATTRIBUTE_RESOLUTION, &resolution);
 }
 
 /// The table through which the image's 16-bit grey is shown, to be filled in; empty when no image is being built.
@@ -173,6 +173,6 @@ inline std::optional<QM_resolution> IO_resolution_get(IO_descriptor& io) {
 /// @}
 
 /// The header as the callbacks, or the tile mode, give it: unchecked, and of zeros for missing alpha.
-Status IO_header_fetch(IO_descriptor& io, layer which, bitmap_header& header, palette_entry* palette);
+Status io_header_fetch(IO_descriptor& io, layer which, bitmap_header& header, palette_entry* palette);
 
 }  // namespace qm

@@ -35,7 +35,7 @@ constexpr bool can_be_cut(int32_t bits) { return bits == 1 || bits == 4 || bits 
 Result<const_bytes> source_row(IO_descriptor& io, layer which, int32_t y, size_t size, buffer<uint8_t>& room) {
     if (image_source* source = source_behind(io, which); source && source->row_size() == size) return source->row(y);
     QM_TRY(room.resize(static_cast<int64_t>(size)));
-    QM_TRY(IO_source_row_get(io, which, y, room));
+    QM_TRY(io_source_row_get(io, which, y, room));
     return room.span();
 }
 
@@ -83,13 +83,13 @@ Result<bool> IO_tile_next(IO_descriptor& io) {
     return true;
 }
 
-Status IO_source_row_get(IO_descriptor& io, layer which, int32_t y, bytes row) {
+Status io_source_row_get(IO_descriptor& io, layer which, int32_t y, bytes row) {
     const auto size = static_cast<uint32_t>(row.size());
     return Status::from_code(which == layer::image ? io.row_get(io.row_get_context, row.data(), y, size)
                                                    : io.alpha_row_get(io.alpha_row_get_context, row.data(), y, size));
 }
 
-Status IO_tile_row_get(IO_descriptor& io, layer which, int32_t y, bytes row) {
+Status io_tile_row_get(IO_descriptor& io, layer which, int32_t y, bytes row) {
     const bitmap_header& header = which == layer::image ? io.tiled_header : io.tiled_alpha_header;
     const int64_t source_y = int64_t{io.tile_row} * io.tile_height + y;
     std::ranges::fill(row, 0);

@@ -18,9 +18,9 @@ bool IO_tile_position_set(IO_descriptor& io, uint32_t number, uint32_t column, u
 Result<bool> IO_tile_next(IO_descriptor& io);
 
 /// A row of the whole image, from the callback.
-Status IO_source_row_get(IO_descriptor& io, layer which, int32_t y, bytes row);
+Status io_source_row_get(IO_descriptor& io, layer which, int32_t y, bytes row);
 
 /// A row of the current tile. What lies outside the image is 0.
-Status IO_tile_row_get(IO_descriptor& io, layer which, int32_t y, bytes row);
+Status io_tile_row_get(IO_descriptor& io, layer which, int32_t y, bytes row);
 
 }  // namespace qm

@@ -55,9 +55,9 @@ template <position_set (*find_nonzero)(const block&), class Sink>
 }
 
 /// Writes one MCU row of a sequential scan; the fastest for this processor is in fastest_kernels().
-void JPG_mcu_row_write(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
+void jpg_mcu_row_write(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
                        const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors);
-void JPG_mcu_row_write_avx2(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
+void jpg_mcu_row_write_avx2(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
                             const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors);
 
 }  // namespace qm::jpeg

@@ -21,7 +21,7 @@ position_set nonzero_positions_avx2(const block& coefficients) {
 
 }  // namespace
 
-void JPG_mcu_row_write_avx2(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
+void jpg_mcu_row_write_avx2(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
                             const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors) {
     code_mcu_row<nonzero_positions_avx2>(writer, order, scan, blocks, mcu_row, predictors);
 }

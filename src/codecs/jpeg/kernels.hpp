@@ -13,7 +13,7 @@ struct kernels {
     decltype(&DCT_forward_8) forward_8;
     decltype(&JPG_ycc_to_rgb) ycc_to_rgb;
     decltype(&JPG_rgb_to_ycc_mmx) rgb_to_ycc_mmx;
-    decltype(&JPG_mcu_row_write) write_mcu_row;
+    decltype(&jpg_mcu_row_write) write_mcu_row;
 };
 
 /// The fastest that this processor can run. The choice changes no result.

@@ -67,7 +67,7 @@ Status define_standard_tables(scan_writer& writer, int component_count) {
 
 }  // namespace
 
-void JPG_mcu_row_write(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
+void jpg_mcu_row_write(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
                        const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors) {
     code_mcu_row<nonzero_positions>(writer, order, scan, blocks, mcu_row, predictors);
 }

@@ -27,7 +27,7 @@ Result<band_scaler> band_scaler::create(image_record& image, const FM_display_pr
 
     band_scaler scaler(prep, scale, part);
     column_map columns = QM_TRY(column_map::create(scale.source, scale.width, part.x, part.width));
-    scaler.sampler_ = QM_TRY(FM_sampler_create({image, prep, std::move(columns), scale.source.height / scale.height}));
+    scaler.sampler_ = QM_TRY(fm_sampler_create({image, prep, std::move(columns), scale.source.height / scale.height}));
     if (!is_band_depth(prep.out_bits)) return fail(QM_ERR_DISPLAY_DEPTH, prep.out_bits);
     if (prep.dithers_to || prep.mask_key) {
         QM_TRY(scaler.samples_.resize(static_cast<int64_t>(row_stride(part.width, prep.sample_bits))));

@@ -36,7 +36,7 @@ Result<FM_display_prep> FM_display_prepare(const bitmap_view& pixels, const disp
     return QM_TRY(FM_lookup(pixels.storage(), scaler_operation::prepare))->prepare(pixels, request);
 }
 
-Result<owned_sampler> FM_sampler_create(sampler_request request) {
+Result<owned_sampler> fm_sampler_create(sampler_request request) {
     const scaler* found = QM_TRY(FM_lookup(request.image.pixels.storage(), scaler_operation::map_pixels));
     return found->create_sampler(std::move(request));
 }

@@ -9,6 +9,6 @@ void FM_registry_create();
 
 /// Both fail with QM_ERR_DISPLAY_STORAGE for a form without a scaler.
 Result<FM_display_prep> FM_display_prepare(const bitmap_view& pixels, const display_request& request);
-Result<owned_sampler> FM_sampler_create(sampler_request request);
+Result<owned_sampler> fm_sampler_create(sampler_request request);
 
 }  // namespace qm

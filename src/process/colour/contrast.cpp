@@ -24,7 +24,7 @@ byte_table table_of(auto curve) {
 Status iQM_IP_contrast_adjust(image_record& image, const rect* area, int32_t mode, double slope, double offset) {
     const byte_table table =
         table_of([&](double level) { return (slope < 0 ? white - level : level) * std::abs(slope) + offset; });
-    return CONTRAST_map(
+    return contrast_map(
         image.pixels, area, mode, [&](uint8_t level) { return table[level]; },
         [&](const rect& work) { return CONTRAST_adjust_16(image, work, slope, offset); });
 }
@@ -32,7 +32,7 @@ Status iQM_IP_contrast_adjust(image_record& image, const rect* area, int32_t mod
 Status iQM_IP_contrast_gamma(image_record& image, const rect* area, int32_t mode, double gamma) {
     // A true division: multiplying by the reciprocal would darken some levels even at gamma 1.
     const byte_table table = table_of([&](double level) { return std::pow(level / white, gamma) * white; });
-    return CONTRAST_map(
+    return contrast_map(
         image.pixels, area, mode, [&](uint8_t level) { return table[level]; },
         [&](const rect& work) { return CONTRAST_gamma_16(image, work, gamma); });
 }

@@ -38,7 +38,7 @@ Result<QM_histogram> checked_histogram(uint32_t* counters, uint32_t entry_count)
     return QM_histogram(counters, entry_count);
 }
 
-Status HISTO_check_image(const image_record& image) {
+Status histo_check_image(const image_record& image) {
     if (image.pixels.bits() != 16) return {};
     if (image.pixels.storage() != QM_STORAGE_GRAY16) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, 0, 16);
     return image.gray16_table.empty() ? fail(QM_ERR_INTERNAL) : Status();
@@ -63,7 +63,7 @@ void HISTO_count_segment(const image_record& image, QM_histogram histogram, cons
 
 Status iQM_IP_histo_tabulate(const image_record& image, QM_histogram histogram, const rect* area, uint32_t row_step,
                              uint32_t channel, depth_32 of_32_bits) {
-    QM_TRY(HISTO_check_image(image));
+    QM_TRY(histo_check_image(image));
     const rect counted = working_rect(image.pixels, area);
     const int32_t row_count = rect_height(counted);
     if (row_count == 0) return {};

@@ -21,13 +21,13 @@ using histogram_table = std::array<uint32_t, 256>;
 Result<QM_histogram> checked_histogram(uint32_t* counters, uint32_t entry_count);
 
 /// Fails for a 16-bit image that cannot be counted.
-Status HISTO_check_image(const image_record& image);
+Status histo_check_image(const image_record& image);
 
 /// Callers' histograms count nothing of a 32-bit image. The contrast operations, which map every byte of one through
 /// the same table, count the channels of its first three bytes as those of a 24-bit pixel.
 enum class depth_32 : bool { passed_over, counted };
 
-/// Counts one segment, in either storage, of an image that passed HISTO_check_image().
+/// Counts one segment, in either storage, of an image that passed histo_check_image().
 void HISTO_count_segment(const image_record& image, QM_histogram histogram, const row_segment& segment,
                          uint32_t channel, depth_32 of_32_bits = depth_32::passed_over);
 

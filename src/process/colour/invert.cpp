@@ -71,7 +71,7 @@ Result<value_range> gray16_range_get(const image_record& image) {
 Status CONTRAST_invert_16(image_record& image, const rect& area) {
     const value_range range = QM_TRY(gray16_range_get(image));
     const auto sum = static_cast<uint16_t>(int64_t{range.lowest} + range.highest);
-    return CONTRAST_map_16(image.pixels, area, [sum](uint16_t value) { return static_cast<uint16_t>(sum - value); });
+    return contrast_map_16(image.pixels, area, [sum](uint16_t value) { return static_cast<uint16_t>(sum - value); });
 }
 
 Status iQM_IP_contrast_invert(image_record& image, const rect* area, int32_t mode) {
@@ -84,7 +84,7 @@ Status iQM_IP_contrast_invert(image_record& image, const rect* area, int32_t mod
         const rect inverted = working_rect(pixels, area);
         return pixels.has_runs() ? CONTRAST_invert_runs(image, inverted) : CONTRAST_invert_1(pixels, inverted);
     }
-    return CONTRAST_map(pixels, area, mode, opposite,
+    return contrast_map(pixels, area, mode, opposite,
                         [&](const rect& inverted) { return CONTRAST_invert_16(image, inverted); });
 }
 

@@ -13,7 +13,7 @@ Result<value_range> gray16_range_get(const image_record& image);
 
 /// Maps each 16-bit value of a working rectangle through `map`, and reports (y, row count) after each row.
 template <std::invocable<uint16_t> Map>
-Status CONTRAST_map_16(const bitmap_view& pixels, const rect& area, Map map) {
+Status contrast_map_16(const bitmap_view& pixels, const rect& area, Map map) {
     const progress_meter progress(rect_height(area));
     for (int32_t y = area.top; y <= area.bottom; ++y) {
         const pixel_row<16> row(pixels.row(y));
@@ -31,7 +31,7 @@ void map_palette(palette_span palette, Map map) {
 /// Maps each level of the palette or of the area's pixels through `map`, as the QM_CONTRAST_ mode says. 16-bit pixels
 /// go to `map_gray16(working rectangle)`; 1-bit images are refused.
 template <std::invocable<uint8_t> Map, std::invocable<const rect&> Gray16>
-Status CONTRAST_map(const bitmap_view& pixels, const rect* area, int32_t mode, Map map, Gray16&& map_gray16) {
+Status contrast_map(const bitmap_view& pixels, const rect* area, int32_t mode, Map map, Gray16&& map_gray16) {
     const int32_t bits = pixels.bits();
     if (mode == QM_CONTRAST_PALETTE) {
         if (bits != 4 && bits != 8) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, bits);

@@ -20,7 +20,7 @@ constexpr double root_of_two_thirds = 0.8164965809277;
 constexpr double root_of_a_sixth = 0.4082482904639;
 constexpr double root_of_three_halves = 1.224744871392;
 
-constexpr double Lab_offset = 0.13793103448275862;  // 16 / 116
+constexpr double lab_offset = 0.13793103448275862;  // 16 / 116
 
 constexpr double single(double value) { return static_cast<float>(value); }
 constexpr double single_fraction(int32_t level) { return single(level * per_level); }
@@ -31,7 +31,7 @@ constexpr uint8_t rounded_byte(double value) { return truncated<uint8_t>(value +
 
 constexpr color rgb(uint8_t red, uint8_t green, uint8_t blue) { return {blue, green, red}; }
 
-double HLS_hue(double r, double g, double b, double most, double spread) {
+double hls_hue(double r, double g, double b, double most, double spread) {
     const double sixths = r == most ? (g - b) / spread : g == most ? (b - r) / spread + 2 : (r - g) / spread + 4;
     const double degrees = sixths * 60;
     return degrees < 0 ? degrees + 360 : degrees;
@@ -46,9 +46,9 @@ double color_HLS_value(double low, double high, double hue) {
     return low;
 }
 
-double color_Lab_f(double t) { return t <= 0.008856 ? 7.787 * t + Lab_offset : std::pow(t, 0.3333333333333333); }
+double color_Lab_f(double t) { return t <= 0.008856 ? 7.787 * t + lab_offset : std::pow(t, 0.3333333333333333); }
 
-double color_Lab_finv(double t) { return t > 0.206893034423 ? t * t * t : (t - Lab_offset) * 0.1284191601386927; }
+double color_Lab_finv(double t) { return t > 0.206893034423 ? t * t * t : (t - lab_offset) * 0.1284191601386927; }
 
 /// The luma of YIQ and YCbCr, and the colour that has it beside a red and a blue which may lie out of range.
 int32_t luma_of(color pixel) { return (76 * pixel.red + 154 * pixel.green + 26 * pixel.blue) >> 8; }
@@ -97,7 +97,7 @@ model_pixel color_RGB_to_HLS(color pixel) {
 
     const double spread = most - least;
     const double saturation = lightness <= 0.5 ? spread / sum : spread / (2 - most - least);
-    return {truncated_byte(HLS_hue(r, g, b, most, spread) * levels_per_degree), truncated_byte(lightness * 255),
+    return {truncated_byte(hls_hue(r, g, b, most, spread) * levels_per_degree), truncated_byte(lightness * 255),
             truncated_byte(saturation * 255)};
 }
 

@@ -146,7 +146,7 @@ Status PALETTE_halo_read(QM_file file, caller_palette entries, uint32_t& count) 
     return {};
 }
 
-Status PALETTE_raw_read(QM_file file, raw_layout layout, palette_span entries) {
+Status palette_raw_read(QM_file file, raw_layout layout, palette_span entries) {
     file_contents data(entries.size() * layout.size());
     QM_TRY(read_all(file, data.data(), data.size()));
     for (size_t i = 0; i < entries.size(); ++i) layout.read(const_bytes(data).subspan(i * layout.size()), entries[i]);
@@ -194,7 +194,7 @@ Status iQM_palette_load(const char* file_name, caller_palette entries, uint32_t&
         default:
             const raw_layout layout = raw_layout::of(kind);
             count = static_cast<uint32_t>(size / layout.size());
-            return PALETTE_raw_read(file.get(), layout, entries.first(count));
+            return palette_raw_read(file.get(), layout, entries.first(count));
     }
 }
 

@@ -9,7 +9,7 @@ namespace {
 constexpr error_shares bitonal_shares{.right = 7, .next_left = 3, .next = 5, .next_right = 1};
 constexpr error_shares color_shares{.right = 7, .next = 5, .next_right = 1};
 
-Status DIFFUSE_to_1(image_record& image, uint32_t given_threshold) {
+Status diffuse_to_1(image_record& image, uint32_t given_threshold) {
     using diffuser_type = error_diffuser<1, bitonal_shares>;
     using errors = diffuser_type::errors;
     constexpr int32_t white = UINT8_MAX;
@@ -28,7 +28,7 @@ Status DIFFUSE_to_1(image_record& image, uint32_t given_threshold) {
     });
 }
 
-Status DIFFUSE_to_4(image_record& image, const palette_16& palette) {
+Status diffuse_to_4(image_record& image, const palette_16& palette) {
     const nearest_table nearest(palette);
     return diffuse_colors<color_shares>(image, 4, palette, [&](color wanted) {
         const uint8_t index = nearest[wanted];
@@ -41,8 +41,8 @@ Status DIFFUSE_to_4(image_record& image, const palette_16& palette) {
 Status iQM_IP_color_reduce_diffuse(image_record& image, uint32_t bits, uint32_t threshold,
                                    const palette_entry* palette) {
     QM_TRY(prepare_for_dither(image, bits));
-    return bits == 1 ? DIFFUSE_to_1(image, threshold)
-                     : DIFFUSE_to_4(image, palette_or_standard(palette, low_bit::blue));
+    return bits == 1 ? diffuse_to_1(image, threshold)
+                     : diffuse_to_4(image, palette_or_standard(palette, low_bit::blue));
 }
 
 QM_API int32_t QM_CALL QM_IP_color_reduce_diffuse(HQUIL image, uint32_t bits, uint32_t threshold,

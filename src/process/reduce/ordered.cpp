@@ -9,8 +9,8 @@ namespace {
 
 constexpr screen<8> BAYER_matrix_8 = dispersed_screen<8>();
 constexpr screen<16> BAYER_matrix_16 = dispersed_screen<16>();
-constexpr int32_t BAYER_white_8 = 8 * 8;
-constexpr int32_t BAYER_white_16 = 16 * 16;
+constexpr int32_t bayer_white_8 = 8 * 8;
+constexpr int32_t bayer_white_16 = 16 * 16;
 
 constexpr int32_t halftone_white = 32;
 
@@ -48,7 +48,7 @@ Status BAYER_reduce_to_4(image_record& image, const palette_16& palette) {
         for (size_t x = 0; x < colors.size(); ++x) {
             const auto full_or_none = [threshold = thresholds[x % thresholds.size()]](uint8_t value) -> uint8_t {
                 constexpr int32_t greatest_nibble = 15;
-                return (value >> 4) * BAYER_white_8 >= threshold * greatest_nibble ? UINT8_MAX : 0;
+                return (value >> 4) * bayer_white_8 >= threshold * greatest_nibble ? UINT8_MAX : 0;
             };
             const auto [blue, green, red] = colors[x];
             indices[x] = nearest[{full_or_none(blue), full_or_none(green), full_or_none(red)}];
@@ -71,7 +71,7 @@ Status iQM_IP_color_reduce_bayer(image_record& image, uint32_t bits, const palet
     }
 
     QM_TRY(prepare_for_dither(image, bits));
-    return bits == 1 ? reduce_by_screen(image, BAYER_matrix_16, BAYER_white_16)
+    return bits == 1 ? reduce_by_screen(image, BAYER_matrix_16, bayer_white_16)
                      : BAYER_reduce_to_4(image, palette_or_standard(palette, low_bit::red));
 }
 

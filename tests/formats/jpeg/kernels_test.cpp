@@ -142,7 +142,7 @@ TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
 }
 
 /// The entropy-coded bytes of the first MCU row, with the standard tables.
-std::vector<uint8_t> coded_row(decltype(&JPG_mcu_row_write) write, const planes<block>& blocks,
+std::vector<uint8_t> coded_row(decltype(&jpg_mcu_row_write) write, const planes<block>& blocks,
                                const frame_header& frame) {
     by_table<huffman_codes> codes{};
     for (const table_class kind : {dc_class, ac_class}) {
@@ -191,7 +191,7 @@ TEST(JpegKernels, VectorBlockCoderGivesTheScalarBytes) {
             }
         }
         ASSERT_EQ(coded_row(fastest_kernels().write_mcu_row, blocks, frame),
-                  coded_row(JPG_mcu_row_write, blocks, frame))
+                  coded_row(jpg_mcu_row_write, blocks, frame))
             << round;
     }
 }
