@@ -10,9 +10,10 @@
 #include "quillmark/io.h"
 
 /* Format 0 is chosen by the name's extension. A multi-page format adds a page to an existing file, unless told to
- * overwrite it; an existing file that the library's own writer of the format does not take for one of its files is
- * replaced whole. A failed save in a built-in format leaves an existing file as it was, unless it had to be overwritten
- * for want of a spare file beside it; a new one stays, unfinished. Errors: QM_ERR_OPEN_FAILURE, QM_ERR_SAVE_FAILURE. */
+ * overwrite it; an existing file that the library's own writer of the format does not take for one of its files, or in
+ * which it counts no page, is replaced whole. A failed save in a built-in format leaves an existing file as it was,
+ * unless it had to be overwritten for want of a spare file beside it; a new one stays, unfinished. Errors:
+ * QM_ERR_OPEN_FAILURE, QM_ERR_SAVE_FAILURE. */
 QM_API int32_t QM_CALL QM_save_file(HQUIL image, const char* name, uint32_t format);
 QM_API int32_t QM_CALL QM_fltr_save_file(HQUIL image, const char* name, uint32_t format, int32_t page,
                                          int32_t overwrite);

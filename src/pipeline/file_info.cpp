@@ -7,18 +7,25 @@
 namespace qm {
 namespace {
 
-/// Runs `ask(filter, descriptor, options, answer)`, which calls the filter's function if it has one.
+/// Runs `ask(filter, descriptor, options, answer)`, which calls the filter's function if it has one, on the filter that
+/// detects the file, or on `format` whatever the file is.
 template <class Answer>
-Result<Answer> ask_filter(const load_source& source, leaving position, auto ask) {
+Result<Answer> ask_filter(const load_source& source, leaving position, auto ask, const filter* format = nullptr) {
     source_stream stream(source, position);
     stream.io.attribute_set = nullptr;
-    const filter found = QM_TRY(require_detected(stream));
+    const filter found = format ? *format : QM_TRY(require_detected(stream));
 
     const error_mark mark;
     Answer answer{};
     ask(found, &stream.io, option_copy(found.options()).data(), answer);
     QM_TRY(mark.status());
     return answer;
+}
+
+auto count_pages(void** context) {
+    return [context](const filter& found, IO_descriptor* io, void* options, int32_t& count) {
+        if (found.page_count) found.page_count(io, options, &count, context);
+    };
 }
 
 int32_t info_export(const load_source& source, int32_t page, int32_t* format, int32_t* compression,
@@ -79,10 +86,11 @@ Result<page_summary> iQM_info_get(const load_source& source, int32_t page, void*
 }
 
 Result<int32_t> iQM_page_count_get(const load_source& source, void** context) {
-    const auto ask = [&](const filter& found, IO_descriptor* io, void* options, int32_t& count) {
-        if (found.page_count) found.page_count(io, options, &count, context);
-    };
-    return ask_filter<int32_t>(source, leaving::as_found, ask);
+    return ask_filter<int32_t>(source, leaving::as_found, count_pages(context));
+}
+
+Result<int32_t> iQM_page_count_as(const filter& format, const load_source& source) {
+    return ask_filter<int32_t>(source, leaving::as_found, count_pages(nullptr), &format);
 }
 
 Result<tile_counts> iQM_tile_count_get(const load_source& source, int32_t page, void* context) {

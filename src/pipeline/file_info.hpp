@@ -2,6 +2,7 @@
 #pragma once
 
 #include "formats/frame/filter.hpp"
+#include "pipeline/registry.hpp"
 #include "pipeline/source.hpp"
 
 namespace qm {
@@ -17,6 +18,9 @@ Result<page_summary> iQM_info_get(const load_source& source, int32_t page = 1, v
 /// A context that the filter stores in `*context` is the caller's to free with filter_cache_free(), also after a
 /// failure.
 Result<int32_t> iQM_page_count_get(const load_source& source, void** context = nullptr);
+
+/// The pages that one format's filter counts in the file, whatever filter would detect it.
+Result<int32_t> iQM_page_count_as(const filter& format, const load_source& source);
 
 Result<tile_counts> iQM_tile_count_get(const load_source& source, int32_t page, void* context = nullptr);
 

@@ -8,6 +8,7 @@
 #include "io/save_callbacks.hpp"
 #include "os/file.hpp"
 #include "pipeline/detect.hpp"
+#include "pipeline/file_info.hpp"
 #include "pipeline/registry.hpp"
 #include "pipeline/target_file.hpp"
 #include "quillmark/save.h"
@@ -48,11 +49,22 @@ Status run_writer(const filter& writer, IO_descriptor& io, const save_request& r
     return status;
 }
 
-/// A file that the writer does not take for one of its own holds no page to add to. The writer would start its file
-/// over it, and what was longer would keep its old bytes behind the new end, so it is replaced whole instead.
-bool has_pages_for(const filter& writer, const char* name, const save_request& request) {
+/// A file that the writer does not take for one of its own holds no page to add to, nor does one of its own that it
+/// counts no page in, as a stopped save leaves. The writer would start its file over it, and what was longer would keep
+/// its old bytes behind the new end, so it is replaced whole instead. A count that runs out of memory fails the save;
+/// one that meets a page it cannot read is left to the writer, which adds behind the pages that it can read and
+/// refuses to write over the others.
+Result<bool> has_pages_for(const filter& writer, const char* name, const save_request& request) {
     if (request.holds_pages || !writer.is_built_in() || !OS_file_exists(name)) return true;
-    return iQM_fltr_accepts(writer, named_file{name}).value_or(true);
+    const named_file file{name};
+    if (!iQM_fltr_accepts(writer, file).value_or(true)) return false;
+
+    const error_mark before_counting;
+    const Result<int32_t> count = iQM_page_count_as(writer, file);
+    if (count.ok()) return count.value() > 0;
+    if (count.status().code() == QM_ERR_NO_MEMORY) return count.status();
+    before_counting.drop();
+    return true;
 }
 
 std::optional<rect> shown_area(image_record& image) {
@@ -130,7 +142,7 @@ Status iQM_save_file(image_record& image, const char* name, const save_request& 
     // The module behind a tiled source holds the file open, and writes it by its own means.
     const auto fallback =
         image.info.type == QM_INFO_TILED_SOURCE ? if_unwritable::open_for_reading : if_unwritable::refuse;
-    if (writer.appends_pages && pages == existing_pages::kept && has_pages_for(writer, name, request))
+    if (writer.appends_pages && pages == existing_pages::kept && QM_TRY(has_pages_for(writer, name, request)))
         return edit_file(io, name, fallback, write);
     return writer.is_built_in() ? replace_file(io, name, fallback, write) : overwrite_file(io, name, fallback, write);
 }

@@ -306,13 +306,16 @@ TEST_F(document, a_page_that_cannot_be_read_fails_the_count_and_the_attach_keeps
     EXPECT_EQ(read_file(name), slice(whole, 0, places[0].directory - 1));
 }
 
-// A file of another kind under a TIFF name has no pages to keep: saving onto it, by name or attached, gives the file
-// that a save makes anew, without the old file's tail. An image of another kind is attached as what it is.
+// A file of another kind under a TIFF name has no pages to keep, nor has a TIFF header without a page, as a stopped
+// save leaves: saving onto it, by name or attached, gives the file that a save makes anew, without the old file's tail.
+// An image of another kind is attached as what it is.
 TEST_F(document, a_file_of_another_kind_is_replaced_whole) {
     const fixed_time same_time;
     const byte_vector fresh = save_bytes(page_of_width(5), group4);
+    const byte_vector without_pages = file_builder().text("II").u16({42}).u32({0}).zeros(fresh.size() + 1000);
     const std::pair<byte_vector, bool> others[] = {{save_bytes(noise_image(300, 40, 24), QM_FORMAT_BMP), false},
                                                    {byte_vector(fresh.size() + 1000, 'x'), true},
+                                                   {without_pages, true},
                                                    {byte_vector{}, true}};
     for (const auto& [other, can_be_attached] : others) {
         for (const bool attached : {false, true}) {
