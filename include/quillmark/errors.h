@@ -37,9 +37,9 @@ QM_API int32_t QM_CALL QM_err_record_get(int32_t index, char* file, int32_t file
                                          int32_t* level, int32_t* value1, int32_t* value2, char* info,
                                          int32_t info_size);
 
-/* Push an error, a warning or a record of any level; the texts are copied, each URL in `info` with *** in place of its
- * password. Without `info` the record gets the library's text for the code. They return the code, or QM_ERR_NO_MEMORY
- * when the record could not be stored whole. */
+/* Push an error, a warning or a record of any level; the texts are copied, each URL in `file` and `info` with *** in
+ * place of its password. Without `info` the record gets the library's text for the code. They return the code, or
+ * QM_ERR_NO_MEMORY when the record could not be stored whole. */
 QM_API int32_t QM_CALL QM_error_set(const char* file, int32_t line, int32_t code, int32_t value1, int32_t value2);
 QM_API int32_t QM_CALL QM_warning_set(const char* file, int32_t line, int32_t code, int32_t value1, int32_t value2,
                                       const char* info);

@@ -67,6 +67,18 @@ void err_stack_clear() {
     if (callbacks.on_clear) callbacks.on_clear(callbacks.user, count);
 }
 
+/// The text as a record may hold it, each URL in it without its password; `fallback` where no memory is left to hide
+/// it.
+const char* without_secrets(const char* text, std::string& room, const char* fallback) {
+    if (!text || !may_hold_credentials(text)) return text;
+    try {
+        room = without_credentials(text);
+        return room.c_str();
+    } catch (const std::bad_alloc&) {
+        return fallback;
+    }
+}
+
 }  // namespace
 
 void iQM_err_stack_create() {
@@ -83,17 +95,11 @@ void iQM_err_stack_destroy() {
 int32_t iQM_err_error_set(const char* file, int32_t line, int32_t code, int32_t level, int32_t first, int32_t second,
                           const char* info) {
     if (!info) info = iQM_err_message_lookup(code, level);
-    // A text may quote a URL as the caller wrote it. Its password reaches neither the stack nor the callbacks, and so
-    // no application's log.
-    std::string shown;
-    if (info && may_hold_credentials(info)) {
-        try {
-            shown = without_credentials(info);
-            info = shown.c_str();
-        } catch (const std::bad_alloc&) {
-            info = iQM_err_message_lookup(code, level);
-        }
-    }
+    // A text, and the file name that a caller or a module gives, may quote a URL as the caller wrote it. Its password
+    // reaches neither the stack nor the callbacks, and so no application's log.
+    std::string shown_file, shown_info;
+    file = without_secrets(file, shown_file, nullptr);
+    info = without_secrets(info, shown_info, iQM_err_message_lookup(code, level));
 
     err_stack& stack = the_stack();
     std::unique_lock lock(stack.mutex);

@@ -38,11 +38,13 @@ TEST(errors, a_record_without_a_text_gets_that_of_its_code_and_level) {
     EXPECT_EQ(QM_err_count_get(), 6);
 }
 
+// In the info text, or in the file name that a caller or a module gives for where the error arose.
 TEST(errors, no_record_or_callback_sees_the_password_of_a_url) {
+    using file_and_info = std::pair<std::string, std::string>;
     struct callbacks {
-        static void QM_CALL pushed(void* heard, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+        static void QM_CALL pushed(void* heard, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char* file,
                                    const char* info) {
-            *static_cast<std::string*>(heard) = info;
+            *static_cast<file_and_info*>(heard) = {file, info};
         }
     };
     const std::pair<const char*, const char*> cases[] = {
@@ -57,12 +59,13 @@ TEST(errors, no_record_or_callback_sees_the_password_of_a_url) {
         {"http://host/people/@me", "http://host/people/@me"},
         {"reader@example.org", "reader@example.org"},
     };
-    std::string heard;
+    file_and_info heard;
     QM_err_callback_set(&heard, callbacks::pushed, nullptr);
     for (const auto& [given, kept] : cases) {
-        QM_err_error_set("module.c", 1, QM_ERR_FILE_NAME, QM_LEVEL_ERROR, 0, 0, given);
-        EXPECT_EQ(stack_records().back().info, kept);
-        EXPECT_EQ(heard, kept);
+        QM_err_error_set(given, 1, QM_ERR_FILE_NAME, QM_LEVEL_ERROR, 0, 0, given);
+        const stack_record record = stack_records().back();
+        EXPECT_EQ(file_and_info(record.file, record.info), file_and_info(kept, kept));
+        EXPECT_EQ(heard, file_and_info(kept, kept));
     }
     QM_err_callback_set(nullptr, nullptr, nullptr);
 }
