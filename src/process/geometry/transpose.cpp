@@ -1,23 +1,11 @@
 #include "process/geometry/transpose.hpp"
 
-#include <array>
-
 #include "core/arithmetic.hpp"
-#include "image/pixel_row.hpp"
+#include "os/cpu.hpp"
+#include "process/geometry/transpose_kernels.hpp"
 
 namespace qm {
 namespace {
-
-/// Source rows, and the pieces of the result's rows that their columns become.
-struct band {
-    std::array<const uint8_t*, transposed_band_size> rows{};
-    int32_t row_count = 0;
-    int32_t width = 0;
-    uint8_t* first_target = nullptr;
-    ptrdiff_t target_step = 0;
-
-    uint8_t* target(int32_t x) const { return first_target + x * target_step; }
-};
 
 /// Bit k of byte i changes places with bit i of byte k: ever larger blocks are exchanged across the diagonal.
 constexpr uint64_t transposed_8x8(uint64_t bits) {
@@ -31,7 +19,7 @@ constexpr uint64_t transposed_8x8(uint64_t bits) {
     return bits;
 }
 
-void transpose_bits(const band& part) {
+void transpose_bits(const transposed_band& part) {
     for (int32_t column = 0; column < divide_rounding_up(part.width, 8); ++column) {
         const int32_t columns_here = std::min(part.width - column * 8, 8);
         for (int32_t first = 0; first < part.row_count; first += 8) {
@@ -48,40 +36,43 @@ void transpose_bits(const band& part) {
 }
 
 template <int Bits>
-void transpose_pixels(const band part) {
-    const auto source_size = static_cast<size_t>(pixel_bytes(part.width, Bits));
-    const auto target_size = static_cast<size_t>(pixel_bytes(part.row_count, Bits));
-    for (int32_t x = 0; x < part.width; ++x) {
-        const bytes target(part.target(x), target_size);
-        int32_t i = 0;
-        if constexpr (Bits == 24) {
-            // Four bytes move at once wherever the fourth exists in the source and is overwritten in the target.
-            const int32_t wide_count = x + 1 < part.width ? part.row_count - 1 : 0;
-#pragma GCC unroll 4
-            for (; i < wide_count; ++i) std::memcpy(&target[i * size_t{3}], part.rows[i] + x * size_t{3}, 4);
-        }
-        for (; i < part.row_count; ++i) {
-            pixel_row<Bits>(target).set(i, const_pixel_row<Bits>({part.rows[i], source_size}).get(x));
-        }
-    }
+void transpose_pixels(const transposed_band& band) {
+    for_each_piece<Bits>(band, [&](int32_t x_begin, int32_t x_end, int32_t i_begin, int32_t i_end) {
+        transpose_piece<Bits>(band, x_begin, x_end, i_begin, i_end);
+    });
 }
 
 }  // namespace
+
+void transpose_bytes(const transposed_band& band) { transpose_pixels<8>(band); }
+
+void transpose_triplets(const transposed_band& band) { transpose_pixels<24>(band); }
+
+const transpose_kernels& fastest_transpose_kernels() {
+    static constexpr transpose_kernels scalar{transpose_bytes, transpose_triplets};
+    static constexpr transpose_kernels avx2{transpose_bytes_avx2, transpose_triplets_avx2};
+    static const transpose_kernels& chosen = OS_cpu_has_avx2() ? avx2 : scalar;
+    return chosen;
+}
 
 void transpose_rows(std::span<const uint8_t* const> rows, const bitmap_view& result, int32_t first, bool runs_upward) {
     if (result.is_empty()) return;
     const auto stride = static_cast<ptrdiff_t>(result.stride());
     const bytes first_row = runs_upward ? result.stored_row(0) : result.row(0);
-    band part{.row_count = static_cast<int32_t>(rows.size()),
-              .width = result.height(),
-              .first_target = &first_row[static_cast<size_t>(pixel_bytes(first, result.bits()))],
-              .target_step = runs_upward ? stride : -stride};
-    std::ranges::copy(rows, part.rows.begin());
+    const transposed_band band{.rows = rows,
+                               .row_count = static_cast<int32_t>(rows.size()),
+                               .width = result.height(),
+                               .first_target = &first_row[static_cast<size_t>(pixel_bytes(first, result.bits()))],
+                               .target_step = runs_upward ? stride : -stride};
     with_depth(result.bits(), [&]<int Bits>() {
         if constexpr (Bits == 1) {
-            transpose_bits(part);
+            transpose_bits(band);
+        } else if constexpr (Bits == 8) {
+            fastest_transpose_kernels().bytes(band);
+        } else if constexpr (Bits == 24) {
+            fastest_transpose_kernels().triplets(band);
         } else {
-            transpose_pixels<Bits>(part);
+            transpose_pixels<Bits>(band);
         }
     });
 }

@@ -8,7 +8,7 @@
 
 namespace qm {
 
-inline constexpr int32_t transposed_band_size = 64;
+inline constexpr int32_t transposed_band_size = 256;
 
 /// Writes up to transposed_band_size packed rows into the result's columns from `first` on, which is a multiple of that
 /// size. Each row has as many pixels as the result has rows, and runs down its column, or with `runs_upward` up.

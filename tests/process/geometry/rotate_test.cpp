@@ -31,6 +31,25 @@ TEST(Turns, MoveEveryPixelToItsPlace) {
     }
 }
 
+TEST(Turns, MoveEveryPixelOfALargerImage) {
+    // Taller than the rows that a turn takes at once, and wider than the columns it takes at once, with neither a
+    // multiple of eight.
+    constexpr int32_t w = 139, h = 267;
+    for (const form kind : every_form) {
+        const pixel_grid from = pixels_of(noise_image(w, h, kind));
+        for (const int32_t turn : {QM_TURN_RIGHT, QM_TURN_LEFT}) {
+            const image picture = noise_image(w, h, kind);
+            ASSERT_OK(QM_IP_rotate_multiple_90(picture, turn));
+            EXPECT_EQ(pixels_of(picture), grid_like(from, h, w,
+                                                    [&](int32_t x, int32_t y) {
+                                                        return turn == QM_TURN_RIGHT ? from.at(y, h - 1 - x)
+                                                                                     : from.at(w - 1 - y, x);
+                                                    }))
+                << kind << ", " << turn;
+        }
+    }
+}
+
 TEST(Turns, TellTheHooksAndReportProgress) {
     struct turn_case {
         form kind;
