@@ -1,5 +1,8 @@
 #include <opencv2/imgproc.hpp>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "bench.hpp"
 
 namespace qm::bench {
@@ -40,11 +43,25 @@ contender on_matrices(void (*operation)(const cv::Mat&, cv::Mat&)) {
     };
 }
 
-const job turn("quarter turn", 1.0,
-               on_copies([](HQUIL picture) { return QM_IP_rotate_multiple_90(picture, QM_TURN_RIGHT); }), "OpenCV",
-               on_matrices([](const cv::Mat& source, cv::Mat& result) {
+/// A turn moves the same bytes as a copy, only in another order, so a copy into fresh memory is the least it can cost.
+void copy(benchmark::State& state) {
+    const auto* pixels = static_cast<const uint8_t*>(QPb_image_pointer_get(photograph()));
+    const auto size = size_t{QPb_bytes_per_raster_get(photograph())} * photograph().height();
+    for (auto _ : state) {
+        void* memory = std::malloc(size);
+        std::memcpy(memory, pixels, size);
+        benchmark::DoNotOptimize(memory);
+        std::free(memory);
+    }
+}
+
+const contender turning = on_copies([](HQUIL picture) { return QM_IP_rotate_multiple_90(picture, QM_TURN_RIGHT); });
+
+const job turn("quarter turn", 0.4, turning, "OpenCV", on_matrices([](const cv::Mat& source, cv::Mat& result) {
                    cv::rotate(source, result, cv::ROTATE_90_CLOCKWISE);
                }));
+
+const job turn_as_copy("quarter turn", 4.0, turning, "memcpy", copy);
 
 const job shrink("area-average shrink", 1.5, on_copies([](HQUIL picture) {
                      return QM_IP_resize(picture, shrunk_width, shrunk_height, QM_RESIZE_AREA_AVERAGE);

@@ -18,6 +18,9 @@ struct timed_job {
     std::string peer_name;
     double target_ratio;
     double size_limit;
+
+    /// A job may be timed against more than one peer, so the peer is part of each contender's name.
+    std::string contender(const char* side) const { return name + "/" + peer_name + "/" + side; }
 };
 
 struct counted_job {
@@ -73,8 +76,8 @@ class ratio_reporter : public benchmark::BenchmarkReporter {
     }
 
     void print(const timed_job& job) const {
-        const auto ours = milliseconds_.find(job.name + "/ours");
-        const auto peer = milliseconds_.find(job.name + "/peer");
+        const auto ours = milliseconds_.find(job.contender("ours"));
+        const auto peer = milliseconds_.find(job.contender("peer"));
         if (ours == milliseconds_.end() || peer == milliseconds_.end()) return;
         print_row(job.name, job.peer_name, duration_text(ours->second), duration_text(peer->second),
                   ours->second / peer->second, job.target_ratio);
@@ -89,8 +92,8 @@ class ratio_reporter : public benchmark::BenchmarkReporter {
 
     /// For the jobs whose contenders both set the counter "bytes".
     void print_file_sizes(const timed_job& job) const {
-        const auto ours = file_sizes_.find(job.name + "/ours");
-        const auto peer = file_sizes_.find(job.name + "/peer");
+        const auto ours = file_sizes_.find(job.contender("ours"));
+        const auto peer = file_sizes_.find(job.contender("peer"));
         if (ours == file_sizes_.end() || peer == file_sizes_.end()) return;
         print_row(job.name + ": file size", job.peer_name, with_unit(ours->second, "%.0f B"),
                   with_unit(peer->second, "%.0f B"), ours->second / peer->second, job.size_limit);
@@ -108,9 +111,10 @@ void register_contender(const std::string& name, const contender& work) {
 
 job::job(const std::string& name, double target_ratio, const contender& ours, const std::string& peer_name,
          const contender& peer, double size_limit) {
-    jobs().emplace_back(timed_job{name, peer_name, target_ratio, size_limit});
-    register_contender(name + "/ours", ours);
-    register_contender(name + "/peer", peer);
+    const timed_job& added =
+        std::get<timed_job>(jobs().emplace_back(timed_job{name, peer_name, target_ratio, size_limit}));
+    register_contender(added.contender("ours"), ours);
+    register_contender(added.contender("peer"), peer);
 }
 
 tally::tally(const std::string& name, double limit, const std::string& needed_name,
