@@ -229,7 +229,7 @@ Status write_palette(IO_descriptor& io, const_palette_span palette) {
 }
 
 Status RAS_raster_write(IO_descriptor& io, const bitmap_header& header, const RAS_header& file) {
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::big);
     run_encoder runs(out);
     QM_TRY(write_rows(io, header, row_order::top_down, [&](const_bytes row) {
         const const_bytes line = row.first(static_cast<size_t>(file.line_size()));
@@ -255,9 +255,8 @@ Status RAS_write(filter_frame& frame) {
     file.length = static_cast<uint32_t>(file.line_size() * header.height);
 
     RAS_header written = file;
-    IO_byte_order_set(frame.io, std::endian::big);
     header_fields.offer(frame.io, written);
-    QM_TRY(header_fields.write(frame.io, written, count_order::asked_first));
+    QM_TRY(header_fields.write(frame.io, std::endian::big, written, count_order::asked_first));
     QM_TRY(write_palette(frame.io, image.colors()));
 
     const int64_t rows = frame.tell();
@@ -265,7 +264,7 @@ Status RAS_write(filter_frame& frame) {
 
     // The length of coded rows is known only now. One that the caller gave stays.
     if (written.length != file.length) return {};
-    return frame.patch_number<uint32_t>(length_offset, static_cast<uint32_t>(frame.tell() - rows));
+    return frame.patch_number<uint32_t>(length_offset, std::endian::big, static_cast<uint32_t>(frame.tell() - rows));
 }
 
 }  // namespace

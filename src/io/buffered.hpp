@@ -103,13 +103,14 @@ Result<T> read_number(buffered_reader& in, int32_t error = QM_ERR_HEADER_READ,
 }
 
 /// Collects bytes and writes them in large pieces. The first failure is pushed and remembered, and all that follows it
-/// is dropped: so write without checking, test status() once per row, and end with `return out.flush();`.
+/// is dropped: so write without checking, test status() once per row, and end with `return out.flush();`. Numbers are
+/// in the byte order the writer is made with, as in a buffered_reader.
 class buffered_writer {
 public:
     /// A short write fails with `error`, the bytes written and the bytes asked.
-    explicit buffered_writer(IO_descriptor& io, int32_t error = QM_ERR_PIXELS_WRITE,
-                             size_t capacity = default_stream_buffer)
-        : io_(io), error_(error), capacity_(capacity) {}
+    buffered_writer(IO_descriptor& io, std::endian order, int32_t error = QM_ERR_PIXELS_WRITE,
+                    size_t capacity = default_stream_buffer)
+        : io_(io), order_(order), error_(error), capacity_(capacity) {}
     buffered_writer(const buffered_writer&) = delete;
     buffered_writer& operator=(const buffered_writer&) = delete;
 
@@ -117,11 +118,12 @@ public:
         if (has_room(1)) *next_++ = value;
     }
 
-    /// In the descriptor's present byte order.
     template <std::integral T>
     void number(std::type_identity_t<T> value) {
-        if (has_room(sizeof(T))) store<T>(std::exchange(next_, next_ + sizeof(T)), value, IO_byte_order_get(io_));
+        if (has_room(sizeof(T))) store<T>(std::exchange(next_, next_ + sizeof(T)), value, order_);
     }
+
+    std::endian byte_order() const { return order_; }
 
     void write(const_bytes data);
     void text(std::string_view characters) { write(text_bytes(characters)); }
@@ -149,6 +151,7 @@ private:
     void note(Status outcome);
 
     IO_descriptor& io_;
+    std::endian order_;
     uint8_t* next_ = nullptr;
     uint8_t* end_ = nullptr;
     int32_t error_;

@@ -28,6 +28,8 @@ void IO_seek_to_read(IO_descriptor& io, int64_t position);
 /// Where the stream ends. The position stays.
 int32_t IO_size(IO_descriptor& io);
 
+/// The descriptor's own byte order is for add-on modules and the callers of the exports that read or write in it. The
+/// library's readers and writers name the order of their file instead, and never read this one.
 inline std::endian IO_byte_order_get(const IO_descriptor& io) {
     return io.byte_order == QM_BIG_ENDIAN ? std::endian::big : std::endian::little;
 }
@@ -73,7 +75,7 @@ enum class count_order { written_first, asked_first };
 Status write_exactly(IO_descriptor& io, const_bytes data, int32_t error, count_order order = count_order::written_first,
                      std::source_location where = std::source_location::current());
 
-/// A number in the byte order named. The descriptor's own order is for add-on modules.
+/// A number in the byte order named.
 template <std::integral T>
 Result<T> read_number(IO_descriptor& io, std::endian order, int32_t error = QM_ERR_HEADER_READ,
                       std::source_location where = std::source_location::current()) {
@@ -83,10 +85,10 @@ Result<T> read_number(IO_descriptor& io, std::endian order, int32_t error = QM_E
 }
 
 template <std::integral T>
-Status write_number(IO_descriptor& io, std::type_identity_t<T> value, int32_t error = QM_ERR_HEADER_WRITE,
-                    std::source_location where = std::source_location::current()) {
+Status write_number(IO_descriptor& io, std::endian order, std::type_identity_t<T> value,
+                    int32_t error = QM_ERR_HEADER_WRITE, std::source_location where = std::source_location::current()) {
     uint8_t stored[sizeof(T)];
-    store<T>(stored, value, IO_byte_order_get(io));
+    store<T>(stored, value, order);
     return write_exactly(io, stored, error, count_order::written_first, where);
 }
 /// @}

@@ -97,7 +97,7 @@ TEST(buffered_writer, keeps_the_order_and_reports_one_failure) {
         IO_descriptor io = IO_template_copy();
         IO_write_to_memory(io, memory);
 
-        buffered_writer out(io, QM_ERR_PIXELS_WRITE, 4);
+        buffered_writer out(io, std::endian::little, QM_ERR_PIXELS_WRITE, 4);
         out.byte(1);
         out.number<uint16_t>(0x302);
         out.text("longer than it");
@@ -109,6 +109,21 @@ TEST(buffered_writer, keeps_the_order_and_reports_one_failure) {
         EXPECT_EQ(out.flush().ok(), size == expected.size());
         EXPECT_EQ(errors(), size == expected.size() ? codes{} : codes{QM_ERR_PIXELS_WRITE});
         EXPECT_EQ(memory, slice(expected, 0, size));
+    }
+}
+
+TEST(buffered_writer, writes_numbers_in_its_own_byte_order) {
+    for (const std::endian descriptor_order : {std::endian::little, std::endian::big}) {
+        byte_vector memory(6);
+        IO_descriptor io = IO_template_copy();
+        IO_write_to_memory(io, memory);
+        IO_byte_order_set(io, descriptor_order);
+        buffered_writer out(io, std::endian::big);
+        out.number<uint16_t>(0x0102);
+        IO_byte_order_set(io, std::endian::little);
+        out.number<uint32_t>(0x03040506);
+        ASSERT_TRUE(out.flush().ok());
+        EXPECT_EQ(memory, (byte_vector{1, 2, 3, 4, 5, 6}));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "codecs/ccitt/row_encoder.hpp"
 #include "core/frame.hpp"
 #include "io/rows.hpp"
+#include "io/stream.hpp"
 
 namespace qm {
 namespace {
@@ -134,21 +135,23 @@ private:
     const ccitt_write_options& options_;
 };
 
-Result<std::optional<ioca::segment_writer>> segment_for(const layout& chosen, const bitmap_header& header) {
+Result<std::optional<ioca::segment_writer>> segment_for(const layout& chosen, const bitmap_header& header,
+                                                        std::endian order) {
     if (chosen.around == wrapping::bare) return std::nullopt;
     if (!std::in_range<uint16_t>(header.width) || !std::in_range<uint16_t>(header.height)) {
         return fail(QM_ERR_OUT_OF_LIMITS, header.width, header.height);
     }
     return ioca::segment_writer(static_cast<uint16_t>(header.width), static_cast<uint16_t>(header.height),
-                                chosen.ioca_id, chosen.around == wrapping::modca);
+                                chosen.ioca_id, chosen.around == wrapping::modca, order);
 }
 
-int32_t exported_write(IO_descriptor* io, const bitmap_header* header, coding accepted,
-                       const ccitt_write_options& options) {
+/// A caller of the exports chooses the order of a segment's words on its descriptor.
+int32_t exported_write(IO_descriptor* io, const bitmap_header* header, coding accepted, ccitt_write_options options) {
     return unframed([&]() -> Status {
         QM_TRY(require(io));
         QM_TRY(require(header));
         if (QM_TRY(layout_of(options.variant)).rows != accepted) return fail(QM_ERR_OUT_OF_LIMITS, options.variant);
+        options.segment_order = IO_byte_order_get(*io);
         return CCITT_write(*io, *header, options);
     });
 }
@@ -160,7 +163,7 @@ Status CCITT_write(IO_descriptor& io, const bitmap_header& header, const ccitt_w
     if (header.bits != 1) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, header.bits);
     if (int64_t{options.first_row} + options.rows > INT32_MAX) return fail(QM_ERR_OUT_OF_LIMITS, options.first_row);
 
-    coded_output output(io, options.fill_order, QM_TRY(segment_for(chosen, header)));
+    coded_output output(io, options.fill_order, QM_TRY(segment_for(chosen, header, options.segment_order)));
     row_pair rows = QM_TRY(row_pair::create(header.width));
     run_row_fetch fetch = QM_TRY(run_row_fetch::create(io, header.width));
     band_encoder encoder(output.bits(), chosen, options);

@@ -1,6 +1,8 @@
 // Coding a band of fax rows: a page, or a strip of one.
 #pragma once
 
+#include <bit>
+
 #include "core/status.hpp"
 #include "image/header.hpp"
 #include "io/descriptor.hpp"
@@ -23,6 +25,9 @@ struct ccitt_write_options {
 
     /// Two-dimensional Group 3: every k-th row is one-dimensional; with 0 or less, only the first.
     int32_t k = 2;
+
+    /// Of the words of an IOCA or MO:DCA segment around the code, which are big-endian in the library's own files.
+    std::endian segment_order = std::endian::big;
 };
 
 /// Fetches the rows and writes their code at the stream's position. `header` is that of the whole image, or tile. The

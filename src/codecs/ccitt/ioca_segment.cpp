@@ -49,7 +49,6 @@ resolution IOCA_resolution_get(IO_descriptor& io) {
 }
 
 Status segment_writer::begin_chunk(IO_descriptor& io, size_t size, bool is_last) {
-    const std::endian order = IO_byte_order_get(io);
     std::vector<uint8_t> head;
     if (uses_structured_fields_) {
         head.resize(introducer_size);
@@ -58,16 +57,16 @@ Status segment_writer::begin_chunk(IO_descriptor& io, size_t size, bool is_last)
     if (!std::exchange(has_begun_, true)) {
         const resolution dots = IOCA_resolution_get(io);
         head.insert(head.end(), {begin_segment, 0, begin_image_content, 1, ioca_object, image_size, 9, dots.base});
-        for (const uint16_t value : {dots.x, dots.y, width_, height_}) append_word(head, value, order);
+        for (const uint16_t value : {dots.x, dots.y, width_, height_}) append_word(head, value, order_);
         head.insert(head.end(), {image_encoding, 2, compression_, rows_from_the_top, element_size, 1, 1});
     }
     if (size > 0) {
         head.insert(head.end(), {extended, image_data});
-        append_word(head, size, order);
+        append_word(head, size, order_);
     }
     if (uses_structured_fields_) {
         const size_t field_length = head.size() + size + (is_last ? segment_end.size() : 0);
-        store<uint16_t>(head.data(), static_cast<uint16_t>(field_length), order);
+        store<uint16_t>(head.data(), static_cast<uint16_t>(field_length), order_);
     }
 
     const size_t written = head.empty() ? 0 : IO_write(io, head);

@@ -60,8 +60,14 @@ public:
     /// With the parameters around it, such a chunk makes a structured field of at most 8 KB.
     static constexpr size_t max_chunk = 8153;
 
-    segment_writer(uint16_t width, uint16_t height, compression_id compression, bool uses_structured_fields)
-        : width_(width), height_(height), compression_(compression), uses_structured_fields_(uses_structured_fields) {}
+    /// The lengths and sizes are words in `order`.
+    segment_writer(uint16_t width, uint16_t height, compression_id compression, bool uses_structured_fields,
+                   std::endian order)
+        : width_(width),
+          height_(height),
+          compression_(compression),
+          uses_structured_fields_(uses_structured_fields),
+          order_(order) {}
 
     /// What comes before each chunk, and after the last. Only the last may be empty.
     Status begin_chunk(IO_descriptor& io, size_t size, bool is_last);
@@ -72,6 +78,7 @@ private:
     uint16_t height_;
     compression_id compression_;
     bool uses_structured_fields_;
+    std::endian order_;
     bool has_begun_ = false;
 };
 

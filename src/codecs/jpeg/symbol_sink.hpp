@@ -87,7 +87,8 @@ class JPG_bit_writer {
 public:
     static constexpr bool keeps_bits = true;
 
-    JPG_bit_writer(IO_descriptor& io, const by_table<huffman_codes>& codes) : output_(io), codes_(codes) {}
+    JPG_bit_writer(IO_descriptor& io, const by_table<huffman_codes>& codes)
+        : output_(io, std::endian::big), codes_(codes) {}
 
     const huffman_codes& table(table_class kind, int number) const { return codes_[kind][number]; }
 

@@ -90,12 +90,12 @@ Status CLP_header_write(filter_frame& frame, const DIB_info& bitmap, const_palet
     clp_header header;
     header_fields.offer(frame.io, header);
     if (header.identifier != clp_identifier) return fail(QM_ERR_HEADER_INVALID, clp_identifier, header.identifier);
-    QM_TRY(header_fields.write(frame.io, header));
-    QM_TRY(entry_fields.write(frame.io, clp_entry{.offset = data_offset}));
+    QM_TRY(header_fields.write(frame.io, std::endian::little, header));
+    QM_TRY(entry_fields.write(frame.io, std::endian::little, clp_entry{.offset = data_offset}));
 
     DIB_info info = bitmap;
     DIB_info_fields.offer(frame.io, info);
-    QM_TRY(DIB_info_fields.write(frame.io, info, count_order::asked_first));
+    QM_TRY(DIB_info_fields.write(frame.io, std::endian::little, info, count_order::asked_first));
     return DIB_palette_write(frame.io, palette);
 }
 
@@ -105,10 +105,10 @@ Status CLP_write(filter_frame& frame) {
     const row_order order = frame.options<CLP_options>().top_down ? row_order::top_down : row_order::bottom_up;
     const DIB_info info = QM_TRY(DIB_info_for(image.header, frame.compression, order));
 
-    IO_byte_order_set(frame.io, std::endian::little);
     QM_TRY(CLP_header_write(frame, info, image.colors()));
     QM_TRY(DIB_rows_write(frame.io, image.header, info));
-    return frame.patch_number<uint32_t>(length_offset, static_cast<uint32_t>(frame.tell() - data_offset));
+    return frame.patch_number<uint32_t>(length_offset, std::endian::little,
+                                        static_cast<uint32_t>(frame.tell() - data_offset));
 }
 
 constexpr format_description description{

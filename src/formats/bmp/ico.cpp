@@ -131,8 +131,7 @@ Status ICO_write(filter_frame& frame) {
     const const_palette_span palette = image.colors();
     const auto palette_size = static_cast<uint32_t>(palette.size_bytes());
 
-    IO_byte_order_set(frame.io, std::endian::little);
-    QM_TRY(header_fields.write(frame.io, ico_header{}));
+    QM_TRY(header_fields.write(frame.io, std::endian::little, ico_header{}));
     DIB_info info{.width = header.width,
                   .height = 2 * header.height,
                   .bits = header.bits,
@@ -143,13 +142,13 @@ Status ICO_write(filter_frame& frame) {
                           .size = info.image_size + mask_row_size(header.width) * header.height + palette_size +
                                   uint32_t{sizeof(bitmap_header)},
                           .offset = prefix_size};
-    QM_TRY(entry_fields.write(frame.io, entry));
+    QM_TRY(entry_fields.write(frame.io, std::endian::little, entry));
     DIB_info_fields.offer(frame.io, info);
-    QM_TRY(DIB_info_fields.write(frame.io, info, count_order::asked_first));
+    QM_TRY(DIB_info_fields.write(frame.io, std::endian::little, info, count_order::asked_first));
     QM_TRY(DIB_palette_write(frame.io, palette));
 
     QM_TRY(DIB_rows_write(frame.io, header, DIB_info{.height = header.height}));
-    buffered_writer out(frame.io, QM_ERR_PIXELS_WRITE);
+    buffered_writer out(frame.io, std::endian::little, QM_ERR_PIXELS_WRITE);
     out.fill(size_t{mask_row_size(header.width)} * header.height);
     return out.flush();
 }

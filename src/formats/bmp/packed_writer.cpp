@@ -17,7 +17,8 @@ Status write_plain_rows(IO_descriptor& io, const bitmap_header& header, row_orde
         }
     }
     const uint64_t total = uint64_t{row_size(header)} * header.height;
-    buffered_writer out(io, QM_ERR_PIXELS_WRITE, static_cast<size_t>(std::min<uint64_t>(total, plain_chunk_size)));
+    buffered_writer out(io, std::endian::little, QM_ERR_PIXELS_WRITE,
+                        static_cast<size_t>(std::min<uint64_t>(total, plain_chunk_size)));
     const Status fetched = write_rows(io, header, order, [&](const_bytes row) {
         out.write(row);
         return out.status();
@@ -28,7 +29,7 @@ Status write_plain_rows(IO_descriptor& io, const bitmap_header& header, row_orde
 
 Status write_coded_rows(IO_descriptor& io, const bitmap_header& header) {
     auto unpacked = QM_TRY(buffer<uint8_t>::create(header.bits == 4 ? header.width : 0));
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::little);
     int32_t rows_left = header.height;
     QM_TRY(write_rows(io, header, row_order::bottom_up, [&](const_bytes row) {
         if (header.bits == 4) {

@@ -48,7 +48,7 @@ void gray_of_high_bytes(const_bytes samples, bytes row) {
 Status write_shown_rows(IO_descriptor& io, const bitmap_header& header, const DIB_info& info, shown_form form) {
     auto line = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(row_stride(header.width, info.bits))));
     const size_t pixels = static_cast<size_t>(pixel_bytes(header.width, header.bits));
-    buffered_writer out(io, QM_ERR_PIXELS_WRITE);
+    buffered_writer out(io, std::endian::little, QM_ERR_PIXELS_WRITE);
     const Status fetched = write_rows(io, header, info.order(), [&](const_bytes row) {
         if (form == shown_form::light_of_inks) {
             light_of_inks(row.first(pixels), line);
@@ -82,13 +82,14 @@ Result<DIB_info> plan(const bitmap_header& image, int32_t compression, const BMP
 
 Status write_info(IO_descriptor& io, const auto& fields, auto info) {
     fields.offer(io, info);
-    return fields.write(io, info, count_order::asked_first);
+    return fields.write(io, std::endian::little, info, count_order::asked_first);
 }
 
 Status write_headers(IO_descriptor& io, const DIB_info& info, const_palette_span palette) {
     const size_t entry_size = info.size == core_header ? sizeof(color) : sizeof(palette_entry);
     const auto data_offset = static_cast<uint32_t>(bmp_file_fields.size() + info.size + palette.size() * entry_size);
-    QM_TRY(bmp_file_fields.write(io, bmp_file_header{.data_offset = data_offset}, count_order::asked_first));
+    QM_TRY(bmp_file_fields.write(io, std::endian::little, bmp_file_header{.data_offset = data_offset},
+                                 count_order::asked_first));
 
     if (info.size == core_header) {
         const bmp_core_info core{.size = info.size,
@@ -114,12 +115,11 @@ Status BMP_write(filter_frame& frame) {
     const palette_table grays = gray_ramp();
     const const_palette_span palette = form == shown_form::gray_of_high_bytes ? grays : image.colors();
 
-    IO_byte_order_set(frame.io, std::endian::little);
     QM_TRY(write_headers(frame.io, info, palette));
     const Status rows = form == shown_form::as_stored ? DIB_rows_write(frame.io, image.header, info)
                                                       : write_shown_rows(frame.io, image.header, info, form);
-    const Status patched =
-        frame.patch_number<uint32_t>(file_size_offset, static_cast<uint32_t>(frame.tell()), QM_ERR_BMP_SIZE_WRITE);
+    const Status patched = frame.patch_number<uint32_t>(file_size_offset, std::endian::little,
+                                                        static_cast<uint32_t>(frame.tell()), QM_ERR_BMP_SIZE_WRITE);
     return rows.failed() ? rows : patched;
 }
 

@@ -8,7 +8,7 @@ namespace qm {
 /// Upper-case digit pairs, a line end after every 60 digits; ">" ends the data.
 class hex_encoder {
 public:
-    explicit hex_encoder(IO_descriptor& io) : out_(io, QM_ERR_PIXELS_WRITE, line_buffer) {}
+    explicit hex_encoder(IO_descriptor& io) : out_(io, std::endian::native, QM_ERR_PIXELS_WRITE, line_buffer) {}
 
     Status add(const_bytes data);
     /// Counts the next line from here, without ending the present one.
@@ -26,7 +26,7 @@ private:
 /// the calls of add().
 class ascii85_encoder {
 public:
-    explicit ascii85_encoder(IO_descriptor& io) : out_(io, QM_ERR_PIXELS_WRITE, line_buffer) {}
+    explicit ascii85_encoder(IO_descriptor& io) : out_(io, std::endian::native, QM_ERR_PIXELS_WRITE, line_buffer) {}
 
     Status add(const_bytes data);
     void restart_line() { line_ = 0; }

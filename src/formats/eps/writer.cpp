@@ -250,7 +250,7 @@ Status rows_as_text(IO_descriptor& io, const bitmap_info& image) {
 Status eps_rows_write(IO_descriptor& io, const bitmap_info& image, uint32_t encoding) {
     if (encoding == eps_ascii85) return rows_as_text<ascii85_encoder>(io, image);
     if (encoding == eps_hexadecimal) return rows_as_text<hex_encoder>(io, image);
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::little);
     QM_TRY(packed_rows(io, image, [&](const_bytes row) {
         out.write(row);
         return out.status();
@@ -316,9 +316,8 @@ Status eps_preview_write(const filter_frame& frame) {
     QM_TRY(TIF_page_save(io, tiff_options, 1, QM_COMPRESSION_NONE));
     const int64_t tiff_end = IO_seek(io, 0, QM_SEEK_END);
 
-    IO_byte_order_set(io, std::endian::little);
     const auto patch = [&](int64_t field, int64_t value) {
-        return frame.patch_number<uint32_t>(field, static_cast<uint32_t>(value));
+        return frame.patch_number<uint32_t>(field, std::endian::little, static_cast<uint32_t>(value));
     };
     QM_TRY(patch(eps_text_length, text_end - frame.entry - eps_header_size));
     QM_TRY(patch(eps_tiff_start, tiff_start));
@@ -336,7 +335,6 @@ Status EPS_page_save(filter_frame& frame) {
     QM_TRY(EPS_write_check(frame, image, kind));
     const auto options = frame.options<EPS_option_block>();
 
-    IO_byte_order_set(io, std::endian::little);
     QM_TRY(write_program_text(io, eps_program(frame, image, kind)));
     if (frame.compression == QM_COMPRESSION_NONE) {
         QM_TRY(eps_rows_write(io, image, options.encoding));

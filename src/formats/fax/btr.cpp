@@ -76,8 +76,7 @@ Status btr_write(filter_frame& frame) {
     if (frame.compression == QM_COMPRESSION_G3_2D) header.coding = two_dimensional;
     offered_fields.offer(io, header);
 
-    IO_byte_order_set(io, std::endian::little);
-    QM_TRY(header_fields.write(io, header, count_order::asked_first));
+    QM_TRY(header_fields.write(io, std::endian::little, header, count_order::asked_first));
     if (header.coding == no_coding) return fail(QM_ERR_COMPRESSION, header.coding);
     const int32_t variant = header.coding == one_dimensional ? QM_CCITT_1D : QM_CCITT_2D;
     return write_fax_data(io, image, {.variant = variant, .eol_at_start = true, .end_marks = true});

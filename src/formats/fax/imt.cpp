@@ -78,8 +78,7 @@ Status imt_write(filter_frame& frame) {
     header.width = image.header.width / 8;
     header.resolution = saturated<uint16_t>(rounded_dots_per_inch(density.x, density.unit));
 
-    IO_byte_order_set(io, std::endian::little);
-    QM_TRY(header_fields.write(io, header, count_order::asked_first));
+    QM_TRY(header_fields.write(io, std::endian::little, header, count_order::asked_first));
     return write_fax_data(io, image);
 }
 

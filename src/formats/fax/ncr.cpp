@@ -169,11 +169,10 @@ Status ncr_write(filter_frame& frame) {
     // The bits are coded as they are; the header says which of them is white.
     header.white_is_one = !is_zero_lighter(image.palette);
 
-    IO_byte_order_set(io, std::endian::little);
-    QM_TRY(header_fields.write(io, header, count_order::asked_first));
+    QM_TRY(header_fields.write(io, std::endian::little, header, count_order::asked_first));
     QM_TRY(CCITT_write(io, image.header, {.rows = image.header.height}));
-    return frame.patch_number<uint32_t>(data_size_offset, static_cast<uint32_t>(frame.tell() - header_size),
-                                        QM_ERR_PIXELS_WRITE);
+    return frame.patch_number<uint32_t>(data_size_offset, std::endian::little,
+                                        static_cast<uint32_t>(frame.tell() - header_size), QM_ERR_PIXELS_WRITE);
 }
 
 constexpr format_description description = group_4_description("NCR", "*.ncr");

@@ -152,11 +152,12 @@ public:
         return stored;
     }
 
-    /// It does not offer the fields. A short write fails as write_exactly() does.
-    Status write(IO_descriptor& io, const auto& record, count_order order = count_order::written_first,
-                 int32_t error = QM_ERR_HEADER_WRITE,
+    /// Numbers in the order named. It does not offer the fields. A short write fails as write_exactly() does, with
+    /// its counts in `counts`.
+    Status write(IO_descriptor& io, std::endian order, const auto& record,
+                 count_order counts = count_order::written_first, int32_t error = QM_ERR_HEADER_WRITE,
                  std::source_location where = std::source_location::current()) const {
-        return write_exactly(io, format(record, IO_byte_order_get(io)), error, order, where);
+        return write_exactly(io, format(record, order), error, counts, where);
     }
 
 private:

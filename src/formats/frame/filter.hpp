@@ -60,11 +60,12 @@ public:
     /// Overwrites bytes written earlier, and comes back.
     Status patch(int64_t offset, const_bytes data, int32_t error = QM_ERR_HEADER_WRITE) const;
 
-    /// The same for a number in the descriptor's byte order.
+    /// The same for a number in the byte order named.
     template <std::integral T>
-    Status patch_number(int64_t offset, std::type_identity_t<T> value, int32_t error = QM_ERR_HEADER_WRITE) const {
+    Status patch_number(int64_t offset, std::endian order, std::type_identity_t<T> value,
+                        int32_t error = QM_ERR_HEADER_WRITE) const {
         uint8_t stored[sizeof(T)];
-        store<T>(stored, value, IO_byte_order_get(io));
+        store<T>(stored, value, order);
         return patch(offset, stored, error);
     }
 

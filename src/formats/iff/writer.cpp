@@ -93,11 +93,10 @@ Status IFF_write(filter_frame& frame) {
     QM_TRY(require_size(image.header, UINT16_MAX));
 
     const bool is_coded = frame.options<IFF_options>().byte_run != 0;
-    IO_byte_order_set(frame.io, std::endian::big);
     IFF_header header = header_for(frame.io, image.header, is_coded);
     tagged_fields.offer(frame.io, header);
 
-    buffered_writer out(frame.io);
+    buffered_writer out(frame.io, std::endian::big);
     write_chunks(out, header, image.colors());
     const int64_t body = out.tell() - frame.entry;
     QM_TRY(IFF_raster_write(frame.io, image.header, is_coded, out));
@@ -107,8 +106,9 @@ Status IFF_write(filter_frame& frame) {
 
     constexpr int64_t size_field = sizeof(uint32_t);
     const auto form_size = static_cast<uint32_t>(frame.tell() - chunk_header_size);
-    QM_TRY(frame.patch_number<uint32_t>(chunk_header_size - size_field, form_size, QM_ERR_PIXELS_WRITE));
-    return frame.patch_number<uint32_t>(body - size_field, body_size, QM_ERR_PIXELS_WRITE);
+    QM_TRY(
+        frame.patch_number<uint32_t>(chunk_header_size - size_field, std::endian::big, form_size, QM_ERR_PIXELS_WRITE));
+    return frame.patch_number<uint32_t>(body - size_field, std::endian::big, body_size, QM_ERR_PIXELS_WRITE);
 }
 
 }  // namespace qm::iff

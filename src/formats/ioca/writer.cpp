@@ -25,7 +25,6 @@ Result<bitmap_info> image_to_save(IO_descriptor& io) {
     const bitmap_info image = QM_TRY(IO_DIB_get(io));
     QM_TRY(require_depth(image.header.bits, {1}, QM_ERR_BIT_COUNT_UNSUPPORTED));
     QM_TRY(require_size(image.header, UINT16_MAX));
-    IO_byte_order_set(io, std::endian::big);
     return image;
 }
 

@@ -175,7 +175,6 @@ Status JPG_write_stream(IO_descriptor& io, JPG_option_block& options, const bitm
     if (header.width > max_frame_side || header.height > max_frame_side) {
         return fail(QM_ERR_OUT_OF_LIMITS, header.width, header.height);
     }
-    IO_byte_order_set(io, std::endian::big);
     if (options.quality == 0 || options.quality > best_quality) options.quality = best_quality;
 
     if (layout) layout->stream_start = IO_tell(io);

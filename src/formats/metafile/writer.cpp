@@ -26,7 +26,7 @@ Status write_placeable(IO_descriptor& io, const bitmap_header& header) {
                             .units_per_inch = static_cast<uint16_t>((dpi_x + dpi_y) / 2)};
     placeable_fields.offer(io, placeable);
     placeable.checksum = checksum_of(placeable);
-    return placeable_fields.write(io, placeable, count_order::asked_first);
+    return placeable_fields.write(io, std::endian::little, placeable, count_order::asked_first);
 }
 
 /// The set-up records and the stretch record up to its bitmap, whose size stands in for now.
@@ -58,18 +58,20 @@ std::vector<uint8_t> records_before_bitmap(const bitmap_header& header) {
 /// A player needs the size of coded rows, which `rows` tells: where they began.
 Status write_ending(filter_frame& frame, bool is_coded, int64_t rows) {
     uint32_t length = static_cast<uint32_t>(frame.tell() - stretch_record_offset);
-    if (is_coded) QM_TRY(frame.patch_number<uint32_t>(image_size_offset, static_cast<uint32_t>(frame.tell() - rows)));
+    if (is_coded)
+        QM_TRY(frame.patch_number<uint32_t>(image_size_offset, std::endian::little,
+                                            static_cast<uint32_t>(frame.tell() - rows)));
     if (length % 2 != 0) {
-        QM_TRY(write_number<uint8_t>(frame.io, 0, QM_ERR_PIXELS_WRITE));
+        QM_TRY(write_number<uint8_t>(frame.io, std::endian::little, 0, QM_ERR_PIXELS_WRITE));
         ++length;
     }
     constexpr std::array<uint8_t, 6> end_record{3, 0, 0, 0, 0, 0};
     QM_TRY(write_exactly(frame.io, end_record, QM_ERR_FILE_WRITE));
 
     const uint32_t words = length / 2;
-    QM_TRY(frame.patch_number<uint32_t>(largest_record_offset, words));
-    QM_TRY(frame.patch_number<uint32_t>(stretch_record_offset, words));
-    return frame.patch_number<uint32_t>(file_words_offset, words + fixed_words);
+    QM_TRY(frame.patch_number<uint32_t>(largest_record_offset, std::endian::little, words));
+    QM_TRY(frame.patch_number<uint32_t>(stretch_record_offset, std::endian::little, words));
+    return frame.patch_number<uint32_t>(file_words_offset, std::endian::little, words + fixed_words);
 }
 
 bool has_own_colors(const bitmap_header& header) {
@@ -89,13 +91,13 @@ Status WMF_write(filter_frame& frame) {
     const DIB_info plan =
         QM_TRY(DIB_info_for(header, frame.compression, options.top_down ? row_order::top_down : row_order::bottom_up));
 
-    IO_byte_order_set(frame.io, std::endian::little);
     QM_TRY(write_placeable(frame.io, header));
-    QM_TRY(standard_header_fields.write(frame.io, wmf_standard_header{}, count_order::asked_first));
+    QM_TRY(
+        standard_header_fields.write(frame.io, std::endian::little, wmf_standard_header{}, count_order::asked_first));
     QM_TRY(write_exactly(frame.io, records_before_bitmap(header), QM_ERR_HEADER_WRITE));
     DIB_info info = plan;
     DIB_info_fields.offer(frame.io, info);
-    QM_TRY(DIB_info_fields.write(frame.io, info, count_order::asked_first));
+    QM_TRY(DIB_info_fields.write(frame.io, std::endian::little, info, count_order::asked_first));
     QM_TRY(DIB_palette_write(frame.io, image.colors()));
     const int64_t rows = frame.tell();
     QM_TRY(DIB_rows_write(frame.io, header, plan));

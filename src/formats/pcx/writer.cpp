@@ -50,9 +50,8 @@ PCX_header header_for(IO_descriptor& io, const bitmap_info& image, bool is_coded
 }
 
 Status PCX_header_write(IO_descriptor& io, PCX_header file) {
-    IO_byte_order_set(io, std::endian::little);
     pcx_fields.offer(io, file);
-    return pcx_fields.write(io, file, count_order::asked_first);
+    return pcx_fields.write(io, std::endian::little, file, count_order::asked_first);
 }
 
 /// A single byte gets a count when it has either bit of the mark.
@@ -73,7 +72,7 @@ Status PCX_rle_encode(buffered_writer& out, const_bytes line) {
 
 Status PCX_raster_write(IO_descriptor& io, const bitmap_header& header, const PCX_header& file, bool is_inverted) {
     auto line = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(file.line_size())));
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::little);
     QM_TRY(write_rows(io, header, row_order::top_down, [&](const_bytes row) {
         if (file.planes == 1) {
             const uint8_t flip = is_inverted ? UINT8_MAX : 0;

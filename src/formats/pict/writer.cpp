@@ -83,8 +83,7 @@ void write_color_table(buffered_writer& out, const_palette_span palette) {
 
 Status PCT_header_write(IO_descriptor& io, const pixel_map& map, const_palette_span palette) {
     constexpr std::endian order = std::endian::big;
-    IO_byte_order_set(io, order);
-    buffered_writer out(io, QM_ERR_HEADER_WRITE);
+    buffered_writer out(io, order, QM_ERR_HEADER_WRITE);
     out.fill(application_header_size + sizeof(uint16_t));
     write_edges(out, map.bounds);
     if (map.is_bitmap()) {
@@ -131,7 +130,7 @@ const_bytes arrange_row(const pixel_map& map, const bitmap_info& image, const_by
 Status PCT_raster_write(IO_descriptor& io, const pixel_map& map, const bitmap_info& image) {
     auto scratch = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(map.row_bytes())));
     auto packer = QM_TRY(packbits_packer::create(map.row_bytes()));
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::big);
     QM_TRY(write_rows(io, image.header, row_order::top_down, [&](const_bytes row) {
         const_bytes stored = arrange_row(map, image, row, scratch);
         if (map.is_packed()) {
@@ -154,11 +153,11 @@ Status PCT_write(filter_frame& frame) {
     QM_TRY(PCT_header_write(frame.io, map, image.colors()));
     QM_TRY(PCT_raster_write(frame.io, map, image));
 
-    buffered_writer out(frame.io, QM_ERR_FILE_WRITE, sizeof(uint32_t));
+    buffered_writer out(frame.io, std::endian::big, QM_ERR_FILE_WRITE, sizeof(uint32_t));
     if (!map.is_bitmap() && frame.tell() % 2 != 0) out.byte(0);
     write_opcode(out, map, end_of_picture);
     QM_TRY(out.flush());
-    return frame.patch_number<uint16_t>(application_header_size, static_cast<uint16_t>(frame.tell()));
+    return frame.patch_number<uint16_t>(application_header_size, std::endian::big, static_cast<uint16_t>(frame.tell()));
 }
 
 }  // namespace qm::pict

@@ -66,7 +66,7 @@ Status write_samples_as_text(buffered_writer& out, const_bytes line) {
 Status PBM_raster_write(IO_descriptor& io, const bitmap_info& image, bool is_raw) {
     const bitmap_header& header = image.header;
     auto line = QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(pixel_bytes(header.width, header.bits))));
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::big);
     QM_TRY(write_rows(io, header, row_order::top_down, [&](const_bytes row) {
         build_line(image, row, line);
         if (is_raw) {

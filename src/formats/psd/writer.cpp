@@ -74,7 +74,7 @@ uint32_t fixed_point_per_inch(int32_t field) {
 }
 
 Status write_color_table(IO_descriptor& io, const palette_table& palette) {
-    buffered_writer out(io, QM_ERR_PALETTE_WRITE);
+    buffered_writer out(io, std::endian::big, QM_ERR_PALETTE_WRITE);
     for (const auto component : {&palette_entry::red, &palette_entry::green, &palette_entry::blue}) {
         for (const palette_entry& entry : palette) out.byte(entry.*component);
     }
@@ -86,7 +86,7 @@ Status write_sections(IO_descriptor& io, const bitmap_header& header) {
     constexpr uint32_t resource_header_size = 12, resolution_size = resolution_fields.size();
     const resolution_block resolution{.x = fixed_point_per_inch(header.x_resolution),
                                       .y = fixed_point_per_inch(header.y_resolution)};
-    buffered_writer out(io, QM_ERR_HEADER_WRITE);
+    buffered_writer out(io, std::endian::big, QM_ERR_HEADER_WRITE);
     out.number<uint32_t>(resource_header_size + resolution_size);
     out.number<uint32_t>(block_signature);
     out.number<uint16_t>(resolution_resource);
@@ -107,8 +107,7 @@ Status PSD_header_write(IO_descriptor& io, const bitmap_info& image) {
                                     : bits == 8 ? indexed
                                                 : RGB,
                             .mode_data_size = bits == 8 ? uint32_t{max_indexed_colors * sizeof(color)} : 0};
-    IO_byte_order_set(io, std::endian::big);
-    QM_TRY(header_fields.write(io, header));
+    QM_TRY(header_fields.write(io, std::endian::big, header));
     if (header.mode == indexed) QM_TRY(write_color_table(io, image.palette));
     return write_sections(io, image.header);
 }
@@ -120,7 +119,7 @@ Status PSD_raster_write(filter_frame& frame, const bitmap_info& image, bool is_c
     const int64_t table_offset = frame.tell();
     if (IO_write(frame.io, table) < table.size()) return fail(QM_ERR_FILE_WRITE, table_offset, table.size());
 
-    buffered_writer out(frame.io);
+    buffered_writer out(frame.io, std::endian::big);
     size_t index = 0;
     QM_TRY(for_each_stored_row(frame.io, image, is_coded, [&](const_bytes stored) {
         if (is_coded) store_be<uint16_t>(&counts[index++], static_cast<uint16_t>(stored.size()));
@@ -144,7 +143,7 @@ Status PSD_write(filter_frame& frame) {
     if (!is_coded && frame.compression != QM_COMPRESSION_NONE) {
         return fail(QM_ERR_COMPRESSION_UNSUPPORTED, frame.compression);
     }
-    QM_TRY(write_number<uint16_t>(frame.io, is_coded ? packbits : raw));
+    QM_TRY(write_number<uint16_t>(frame.io, std::endian::big, is_coded ? packbits : raw));
     return PSD_raster_write(frame, image, is_coded);
 }
 

@@ -45,7 +45,7 @@ Status for_each_plane_row(IO_descriptor& io, const bitmap_info& image, std::span
 }
 
 Status write_verbatim(IO_descriptor& io, const bitmap_info& image, std::span<const channel> planes) {
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::big);
     QM_TRY(for_each_plane_row(io, image, planes, [&](const_bytes samples) {
         out.write(samples);
         return out.status();
@@ -56,7 +56,7 @@ Status write_verbatim(IO_descriptor& io, const bitmap_info& image, std::span<con
 Status write_coded(filter_frame& frame, const bitmap_info& image, std::span<const channel> planes) {
     const size_t row_count = planes.size() * image.header.height;
     auto tables = QM_TRY(buffer<uint32_t>::create(2 * static_cast<int64_t>(row_count)));
-    buffered_writer out(frame.io);
+    buffered_writer out(frame.io, std::endian::big);
     out.write(raw_bytes(tables.span()));
 
     size_t index = 0;
@@ -91,9 +91,8 @@ Status SGI_write(filter_frame& frame) {
                       .height = static_cast<uint16_t>(image.header.height),
                       .channels = static_cast<uint16_t>(planes.size())};
 
-    IO_byte_order_set(frame.io, std::endian::big);
     header_fields.offer(frame.io, header);
-    QM_TRY(header_fields.write(frame.io, header));
+    QM_TRY(header_fields.write(frame.io, std::endian::big, header));
     return is_coded ? write_coded(frame, image, planes) : write_verbatim(frame.io, image, planes);
 }
 

@@ -47,8 +47,7 @@ Result<plan> plan_for(IO_descriptor& io, const bitmap_info& image, const TGA_opt
 }
 
 Status TGA_header_write(IO_descriptor& io, const tga_header& file, const_palette_span palette) {
-    IO_byte_order_set(io, std::endian::little);
-    QM_TRY(tga_fields.write(io, file));
+    QM_TRY(tga_fields.write(io, std::endian::little, file));
     std::vector<uint8_t> map;
     for (const palette_entry& entry : palette) map.insert(map.end(), {entry.blue, entry.green, entry.red});
     return write_exactly(io, map, QM_ERR_PALETTE_WRITE);
@@ -99,7 +98,7 @@ Status TGA_raster_write(IO_descriptor& io, const bitmap_header& header, const pl
     auto alpha = QM_TRY(buffer<uint8_t>::create(file.width));
     row_fetch alpha_rows = QM_TRY(row_fetch::create(io, planned.alpha.value_or(DIB_init(1, 1, 1)), layer::alpha));
 
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::little);
     int32_t y = 0;
     QM_TRY(write_rows(io, header, row_order::top_down, [&](const_bytes row) -> Status {
         if (planned.alpha) unpack_index_row(QM_TRY(alpha_rows.get(y++)), planned.alpha->bits, alpha);
@@ -143,8 +142,10 @@ Status write_extension(const filter_frame& frame, bool has_alpha) {
         .y_resolution = dots_per_inch(resolution->y_numerator, resolution->y_denominator, resolution->unit),
         .attributes_type = has_alpha ? useful_alpha : uint8_t{0},
     };
-    QM_TRY(tga_extension_fields.write(frame.io, extension, count_order::written_first, QM_ERR_FILE_WRITE));
-    return tga_footer_fields.write(frame.io, footer, count_order::written_first, QM_ERR_FILE_WRITE);
+    QM_TRY(tga_extension_fields.write(frame.io, std::endian::little, extension, count_order::written_first,
+                                      QM_ERR_FILE_WRITE));
+    return tga_footer_fields.write(frame.io, std::endian::little, footer, count_order::written_first,
+                                   QM_ERR_FILE_WRITE);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ Result<page_chain*> TIF_page_position(stream& data, const TIF_option_block& opti
     return chain;
 }
 
-Status TIF_dir_reserve(IO_descriptor& io, const TIF_tag_dir& tags) {
-    buffered_writer out(io, QM_ERR_HEADER_WRITE);
+Status TIF_dir_reserve(const stream& data, const TIF_tag_dir& tags) {
+    buffered_writer out(data.io(), data.order(), QM_ERR_HEADER_WRITE);
     out.fill(static_cast<size_t>(tags.stored_size()));
     return out.flush();
 }
@@ -69,7 +69,7 @@ page_place place_of(const TIF_tag_dir& tags, uint32_t directory) {
 Result<uint32_t> write_page(const stream& data, const page_request& request, TIF_info& page, uint32_t next_directory) {
     const uint32_t start = QM_TRY(data.offset_here());
     const bool is_directory_first = request.options.directory_first != 0;
-    if (is_directory_first) QM_TRY(TIF_dir_reserve(data.io(), page.tags));
+    if (is_directory_first) QM_TRY(TIF_dir_reserve(data, page.tags));
     QM_TRY(TIF_pixels_write(data, request, page));
     const uint32_t pixels_end = QM_TRY(data.offset_here());
 

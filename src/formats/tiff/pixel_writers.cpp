@@ -67,7 +67,7 @@ Result<bool> write_strip_rows(row_encoder& encoder, TIF_info& page, size_t plane
 
 Status TIF_strips_write(const write_job& job) {
     auto encoder = QM_TRY(row_encoder::create(job.data.io(), job.page, job.image.header));
-    buffered_writer out(job.data.io());
+    buffered_writer out(job.data.io(), job.data.order());
     const auto write_row = [&](const_bytes samples) {
         job.page.compression == coding::packbits ? TIF_packbits_encode(samples, out) : out.write(samples);
         return out.status();
@@ -170,6 +170,7 @@ Status TIF_pixels_write(const stream& data, const page_request& request, TIF_inf
     const Status written =
         page.is_tiled ? write_tiles(data, request, page) : write_strips({data, request, page, request.image});
     IO_tile_mode_set(io, QM_TILES_OFF).ignore();
+    // An add-on encoder may have changed the descriptor's order: a module that runs this writer finds the file's.
     IO_byte_order_set(io, data.order());
     QM_TRY(written);
     return put_strip_tags(page);

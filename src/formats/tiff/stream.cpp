@@ -13,6 +13,7 @@ Result<stream> stream::open(IO_descriptor& io) {
 
 void stream::set_order(std::endian order) {
     order_ = order;
+    // The coders of add-on modules that TIFF runs on the descriptor read and write their words in its order.
     IO_byte_order_set(*io_, order);
 }
 

@@ -32,6 +32,7 @@ public:
     int64_t base() const { return base_; }
     uint32_t size() const { return size_; }
 
+    /// The library's own reads and writes name this order; the descriptor takes it too, for add-on coders.
     std::endian order() const { return order_; }
     void set_order(std::endian order);
 

@@ -83,7 +83,7 @@ Status XBM_raster_write(IO_descriptor& io, const bitmap_info& image) {
     const uint8_t flip = is_zero_darker(image.palette) ? UINT8_MAX : 0;
     const auto line_size = static_cast<size_t>(pixel_bytes(image.header.width, 1));
 
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::native);
     size_t in_line = 0;
     QM_TRY(write_rows(io, image.header, row_order::top_down, [&](const_bytes row) {
         for (const uint8_t byte : row.first(line_size)) {

@@ -62,7 +62,7 @@ Status write_pixels(buffered_writer& out, const_bytes indices, const pixel_codes
 
 Status XPM_raster_write(IO_descriptor& io, const bitmap_header& header, const pixel_codes& codes) {
     auto indices = QM_TRY(buffer<uint8_t>::create(header.width));
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::native);
     int32_t rows_left = header.height;
     QM_TRY(write_rows(io, header, row_order::top_down, [&](const_bytes row) {
         unpack_index_row(row, header.bits, indices);

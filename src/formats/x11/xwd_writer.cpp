@@ -41,7 +41,7 @@ Result<XWD_header> header_for(const bitmap_header& header, uint32_t format) {
 /// The caller may have asked for more colours than there are; those are black.
 Status write_palette(IO_descriptor& io, const_palette_span palette, uint32_t count) {
     const auto wide = [](uint8_t value) { return static_cast<uint16_t>(value << 8); };
-    buffered_writer out(io, QM_ERR_PALETTE_WRITE);
+    buffered_writer out(io, std::endian::big, QM_ERR_PALETTE_WRITE);
     for (uint32_t i = 0; i < count && out.status().ok(); ++i) {
         const palette_entry entry = i < palette.size() ? palette[i] : palette_entry{};
         const xwd_color color{i, wide(entry.red), wide(entry.green), wide(entry.blue), all_components_valid};
@@ -52,7 +52,7 @@ Status write_palette(IO_descriptor& io, const_palette_span palette, uint32_t cou
 
 /// Writes a line for each row, which `build(row, line)` fills.
 Status write_lines(IO_descriptor& io, const bitmap_header& header, size_t line_size, auto build) {
-    buffered_writer out(io);
+    buffered_writer out(io, std::endian::big);
     QM_TRY(write_rows(io, header, row_order::top_down, [&](const_bytes row) {
         build(row, QM_TRY(out.room(line_size)).first(line_size));
         out.advance(line_size);
@@ -91,9 +91,8 @@ Status XWD_write(filter_frame& frame) {
     const XWD_header file = QM_TRY(header_for(image.header, frame.options<XWD_options>().pixmap_kind));
 
     XWD_header written = file;
-    IO_byte_order_set(frame.io, std::endian::big);
     xwd_fields.offer(frame.io, written);
-    QM_TRY(xwd_fields.write(frame.io, written));
+    QM_TRY(xwd_fields.write(frame.io, std::endian::big, written));
     QM_TRY(write_palette(frame.io, image.colors(), written.color_count));
     return file.format == xwd_z_pixmap ? XWD_z_write(frame.io, image.header, file.bytes_per_line)
                                        : XWD_xy_write(frame.io, image.header, file.bytes_per_line, written.depth);
