@@ -14,6 +14,10 @@ inline constexpr size_t default_stream_buffer = size_t{64} * 1024;
 /// Spans are good until the next call. The end of the data is no error; a buffer that cannot be allocated is pushed as
 /// one and then looks like the end. Numbers are in the byte order the reader is made with, as in a byte_reader; the
 /// descriptor's own order is for add-on modules and does not change what this reads.
+///
+/// A field that the data lacks is told in one of two ways: number() and byte() give nothing, for a caller that stops
+/// there, and read() gives zero and remembers the overrun, as a byte_reader does, for fields read together and checked
+/// once. read_number() below turns the first into a failure.
 class buffered_reader {
 public:
     buffered_reader(IO_descriptor& io, std::endian order, size_t capacity = default_stream_buffer);
@@ -33,6 +37,17 @@ public:
         if (!has(sizeof(T))) return std::nullopt;
         return load<T>(std::exchange(next_, next_ + sizeof(T)), order_);
     }
+
+    /// A number, or zero with nothing consumed at the end of the data, which overran() then tells.
+    template <std::integral T>
+    T read() {
+        if (has(sizeof(T))) return load<T>(std::exchange(next_, next_ + sizeof(T)), order_);
+        overran_ = true;
+        return T{0};
+    }
+
+    /// Whether read() ran past the end of the data.
+    bool overran() const { return overran_; }
 
     std::endian byte_order() const { return order_; }
 
@@ -91,6 +106,7 @@ private:
     int64_t end_position_ = 0;  // of end_ in the stream; a file stands there
     int64_t size_ = 0;
     size_t capacity_;
+    bool overran_ = false;
     buffer<uint8_t> storage_;
 };
 

@@ -14,6 +14,11 @@ namespace qm {
 
 /// The number of bytes transferred. A read of a file asks again until it has all or the file answers none. A short
 /// write to a file pushes QM_ERR_FILE_WRITE; nothing else is reported.
+///
+/// These are the stream's primitives, which the module exports hand on as they are, and under which the readers and
+/// writers are built: read bytes from outside through a buffered_reader, a byte_reader over bytes at hand or
+/// read_exactly(), which tell a short read as the rest of the library does. A count suits only the few callers for
+/// which the end of the data is no failure, such as a detection that must push no errors.
 size_t IO_read(IO_descriptor& io, bytes data);
 size_t IO_write(IO_descriptor& io, const_bytes data);
 

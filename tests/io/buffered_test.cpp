@@ -89,6 +89,20 @@ TEST(buffered_reader, reads_numbers_in_its_own_byte_order) {
     }
 }
 
+TEST(buffered_reader, reads_zero_past_the_end_and_remembers_it) {
+    const byte_vector data = {1, 2, 3};
+    IO_descriptor io = IO_template_copy();
+    IO_read_from_memory(io, data);
+    buffered_reader in(io, std::endian::little);
+    EXPECT_EQ(in.read<uint16_t>(), 0x0201);
+    EXPECT_FALSE(in.overran());
+    EXPECT_EQ(in.read<uint16_t>(), 0);
+    EXPECT_TRUE(in.overran());
+    EXPECT_EQ(in.read<uint8_t>(), 3);  // nothing was consumed by the field that did not fit
+    EXPECT_TRUE(in.overran());
+    EXPECT_EQ(in.tell(), 3);
+}
+
 TEST(buffered_writer, keeps_the_order_and_reports_one_failure) {
     const byte_vector expected = file_builder().u8({1}).u16({0x302}).text("longer than it").zeros(9).u8({7});
     for (size_t size = 1; size <= expected.size(); ++size) {

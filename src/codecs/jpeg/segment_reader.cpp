@@ -18,8 +18,8 @@ public:
     int32_t remaining() const { return static_cast<int32_t>(end_ - data_.tell()); }
     bool has_stream_ended() const { return data_.remaining() == 0; }
 
-    uint8_t byte() { return data_.byte().value_or(0); }
-    uint16_t word() { return data_.number<uint16_t>().value_or(0); }
+    uint8_t byte() { return data_.read<uint8_t>(); }
+    uint16_t word() { return data_.read<uint16_t>(); }
     size_t read(bytes field) { return data_.read(field); }
 
     /// As much of the rest as the stream has.

@@ -50,9 +50,9 @@ bool read_chunk(buffered_reader& in, uint32_t id, uint32_t size, int32_t page, f
 /// A bad chunk is reported, and the walk goes on.
 Result<form> IFF_form_read(IO_descriptor& io, int32_t page) {
     buffered_reader in(io, std::endian::big);
-    const uint32_t first_id = in.number<uint32_t>().value_or(0);
+    const uint32_t first_id = in.read<uint32_t>();
     if (first_id != FORM) return fail(QM_ERR_FILE_TYPE, first_id);
-    const uint32_t form_size = in.number<uint32_t>().value_or(0);
+    const uint32_t form_size = in.read<uint32_t>();
     const int64_t end = in.tell() + form_size;
     const auto type = in.number<uint32_t>();
     if (!type) return fail(QM_ERR_FILE_TYPE);

@@ -86,8 +86,8 @@ bool skip_data(buffered_reader& in, uint16_t opcode) {
     in.skip(range.fixed_size);
     switch (range.tail) {
         case nothing: break;
-        case byte_count: in.skip(in.byte().value_or(0)); break;
-        case word_count: in.skip(in.number<uint16_t>().value_or(0)); break;
+        case byte_count: in.skip(in.read<uint8_t>()); break;
+        case word_count: in.skip(in.read<uint16_t>()); break;
         case long_count: in.skip(in.number<uint32_t>().value_or(UINT32_MAX)); break;
         case shape: skip_shape(in); break;
         case words_by_opcode: in.skip(int64_t{2} * (opcode >> 8)); break;

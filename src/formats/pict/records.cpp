@@ -114,7 +114,7 @@ Result<PCT_image_record> read_quicktime(buffered_reader& in, bool is_compressed)
     const int64_t start = in.tell() + int64_t{sizeof header.size};
     QM_TRY(quicktime_fields.read(in, header, QM_ERR_FILE_READ));
     if (is_compressed) QM_TRY(compressed_fields.read(in, header, QM_ERR_FILE_READ));
-    if (header.matte_size != 0) in.skip(int64_t{in.number<uint32_t>().value_or(0)} + header.matte_size);
+    if (header.matte_size != 0) in.skip(int64_t{in.read<uint32_t>()} + header.matte_size);
 
     const PCT_image_record record = QM_TRY(is_compressed ? read_description(in, header) : read_embedded_opcode(in));
     in.seek(std::max(start + header.size, record.pixels));

@@ -34,6 +34,6 @@ std::optional<const_bytes> take_stored_row(buffered_reader& in, const pixel_map&
 palette_table read_palette(buffered_reader& in, const PCT_image_record& record);
 
 /// A region or a polygon, whose size counts itself.
-inline void skip_shape(buffered_reader& in) { in.skip(std::max(in.number<uint16_t>().value_or(0) - 2, 0)); }
+inline void skip_shape(buffered_reader& in) { in.skip(std::max(in.read<uint16_t>() - 2, 0)); }
 
 }  // namespace qm::pict

@@ -149,7 +149,7 @@ Status locate_merged_channels(IO_descriptor& io, document& file) {
     for (int16_t index = 0; index < count && index <= colors; ++index) {
         stored_channel next{index == colors ? int16_t{transparency} : index, merged.compression, table.tell(), rows};
         if (is_coded) {
-            for (int32_t y = 0; y < merged.height; ++y) next.size += table.number<uint16_t>().value_or(0);
+            for (int32_t y = 0; y < merged.height; ++y) next.size += table.read<uint16_t>();
         } else {
             next.size = plane_size;
         }

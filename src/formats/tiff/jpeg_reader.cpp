@@ -186,7 +186,7 @@ void skip_preamble(buffered_reader& input) {
     if (!starts_with(start, start_of_scan)) return;
 
     input.skip(std::ssize(start_of_scan));
-    const uint16_t length = input.number<uint16_t>().value_or(0);
+    const uint16_t length = input.read<uint16_t>();
     input.skip(std::max<int64_t>(length - int64_t{sizeof length}, 0));
 }
 
