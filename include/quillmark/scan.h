@@ -10,8 +10,8 @@
  * Only one thread may scan, and only one session may be open: a call made while a session is open (a page acquisition
  * that returned early for the caller's loop, say) fails with QM_ERR_TW_MANAGER_OPEN and changes nothing.
  *
- * Errors tell failure points of one code apart by their second value. TWAIN condition codes of the manager are pushed
- * as QM_ERR_TW_SUCCESS to QM_ERR_TW_BAD_DESTINATION. */
+ * Errors tell failure points of one code apart by their second value, which the failure points below name. TWAIN
+ * condition codes of the manager are pushed as QM_ERR_TW_SUCCESS to QM_ERR_TW_BAD_DESTINATION. */
 #ifndef QUILLMARK_SCAN_H
 #define QUILLMARK_SCAN_H
 
@@ -181,6 +181,125 @@ enum {
 
 /* Room for a source's product name, terminator included. */
 enum { QM_SCAN_NAME_SIZE = 34 };
+
+/* Failure points. Where one error code arises at several points, the second value of its record tells which; the
+ * names below give those values. A record that concerns one transfer mechanism carries QM_SCAN_NATIVE, QM_SCAN_FILE
+ * or QM_SCAN_MEMORY: as its second value QM_ERR_TW_TRANSFER, QM_ERR_TW_TRANSFER_MODE_UNSUPPORTED,
+ * QM_ERR_TW_TRANSFER_MODE_SET, QM_ERR_TW_TRANSFER_SETUP_SET, QM_ERR_TW_FILE_TRANSFER and the
+ * QM_ERR_TW_CALLBACK_CANCELED of the layout callback; as its first value QM_ERR_TW_FILE_FORMAT_UNSUPPORTED and
+ * QM_ERR_TW_TRANSFER_SETUP_GET. */
+
+/* A value, first or second, that only marks the one point at which its code arises. */
+enum { QM_SCAN_ONE_POINT = 1 };
+
+/* QM_ERR_TW_MANAGER_OPEN. A call that fails at the open adds a record of its own after the one of the cause. */
+enum {
+    QM_SCAN_MANAGER_BUSY = 1,                        /* a session is open already */
+    QM_SCAN_MANAGER_NO_ENTRY = QM_SCAN_MANAGER_BUSY, /* the manager library has no entry point */
+    QM_SCAN_MANAGER_UNLOADABLE = 3,                  /* the manager library would not load */
+    QM_SCAN_MANAGER_MISSING = 4,                     /* there is no manager library in the Windows folder */
+    QM_SCAN_MANAGER_FOR_ACQUIRE = 5,                 /* the record that QM_scan_acquire adds */
+    QM_SCAN_MANAGER_FOR_REQUEST = 6 /* the record that QM_scan_pages, the source lists and the query add */
+};
+
+/* The steps of a session: QM_ERR_TW_SOURCE_OPEN, QM_ERR_TW_SOURCE_ENABLE, QM_ERR_TW_SOURCE_DISABLE,
+ * QM_ERR_TW_SOURCE_CLOSE and QM_ERR_TW_MANAGER_CLOSE. A refusal to open or close carries the TWAIN return code as
+ * its first value. */
+enum {
+    QM_SCAN_STEP_NOT_READY = 0,   /* the state that the step needs is not reached: no open manager, no open or
+                                     enabled source; QM_scan_source_select also says so when the manager would not
+                                     open */
+    QM_SCAN_STEP_WRONG_STATE = 1, /* the source is open or enabled already, or still open when the manager closes */
+    QM_SCAN_STEP_REFUSED = 2,     /* the manager or the source answered with failure */
+    QM_SCAN_STEP_OTHER_ANSWER = 3 /* opening the source: neither success nor failure */
+};
+
+/* QM_ERR_TW_SOURCE_NOT_FOUND (the preferred source) and QM_ERR_TW_SOURCE_ENUMERATION: walking the manager's list. */
+enum {
+    QM_SCAN_LIST_FIRST = 1,  /* the manager gave no first source */
+    QM_SCAN_LIST_NEXT = 2,   /* the list ended without the preferred name, or ended with a failure (first value: the
+                                TWAIN return code) */
+    QM_SCAN_LIST_ENDLESS = 3 /* the list did not end within 65,535 names (first value: the count) */
+};
+
+/* QM_ERR_TW_FILE_VERSION: reading the manager library's version. */
+enum {
+    QM_SCAN_VERSION_SIZE = 1,        /* the file has no version resource */
+    QM_SCAN_VERSION_BLOCK = 2,       /* the resource cannot be read */
+    QM_SCAN_VERSION_TRANSLATION = 3, /* it names no language and code page */
+    QM_SCAN_VERSION_TEXT = 4,        /* it has no version text for them */
+    QM_SCAN_VERSION_MAJOR = 5,       /* the text begins with no number */
+    QM_SCAN_VERSION_MINOR = 6        /* the text has no second number */
+};
+
+/* QM_ERR_TW_PARAMETERS_SET: the settings sent to a source enabled without its own user interface. The records of the
+ * settings themselves come before it. */
+enum { QM_SCAN_SETTINGS_CORE = 0, QM_SCAN_SETTINGS_FURTHER = 1 };
+
+/* QM_ERR_TW_SCAN_CANCELED. */
+enum {
+    QM_SCAN_CANCELED_BY_SOURCE = 0, /* the source asked to be closed */
+    QM_SCAN_CANCELED_BY_QUIT = 1    /* the quit message arrived; it is posted again */
+};
+
+/* QM_ERR_TW_CALLBACK_CANCELED of the capability callback (first value QM_SCAN_ONE_POINT); that of the layout
+ * callback carries the transfer mechanism. */
+enum { QM_SCAN_CANCELED_BY_CAPABILITIES = 10 };
+
+/* QM_ERR_TW_CAP_QUERY (first value: the capability id): switching the feeder on for a question about its paper. */
+enum {
+    QM_SCAN_QUERY_FEEDER_UNREAD = 1, /* whether the feeder is on could not be read */
+    QM_SCAN_QUERY_FEEDER_UNSET = 2   /* it could not be switched on (after QM_ERR_TW_FEEDER_SET) */
+};
+
+/* QM_ERR_TW_FEEDER_ENABLE (QM_SCAN_FEEDER_ENABLE). */
+enum {
+    QM_SCAN_FEEDER_UNREAD = 2, /* whether the feeder is on could not be read */
+    QM_SCAN_FEEDER_REFUSED = 3 /* the source refused to switch it on */
+};
+
+/* QM_ERR_TW_TRANSFER_MODES_GET and QM_ERR_TW_FILE_FORMATS_GET: the list of what the source offers. Without a value
+ * the source refused the question. */
+enum {
+    QM_SCAN_OFFER_LOCK = 2,       /* its container cannot be locked */
+    QM_SCAN_OFFER_CONTAINER = 345 /* its container is of a kind not read there (first value: its type) */
+};
+
+/* QM_ERR_TW_TRANSFER_SETUP_GET (first value QM_SCAN_MEMORY): the limits of a memory transfer's strips. */
+enum {
+    QM_SCAN_SETUP_REFUSED = 0,     /* the source answered with failure */
+    QM_SCAN_SETUP_OTHER_ANSWER = 1 /* neither success nor failure */
+};
+
+/* QM_ERR_TW_TRANSFER beyond the mechanisms: the memory transfer gave up on a source that sent 1,000 strips in a row
+ * without rows (first value: their number). */
+enum { QM_SCAN_TRANSFER_EMPTY_STRIPS = 4 };
+
+/* QM_ERR_TW_COMPRESSION_UNSUPPORTED (first value QM_SCAN_ONE_POINT) in memory transfers with QM_SCAN_COMPRESSION.
+ * Without a value a strip came compressed in a way that cannot be decoded. */
+enum {
+    QM_SCAN_STRIP_NOT_FAX = 50,     /* a compressed strip not in CCITT Group 3 or 4; the decoding fails after it */
+    QM_SCAN_STRIP_UNCOMPRESSED = 51 /* an uncompressed strip, where compressed ones were asked for */
+};
+
+/* QM_ERR_TW_DIB_HANDLE: the native bitmap. Without a value the source gave none. */
+enum { QM_SCAN_BITMAP_LOCK = 1 /* its memory cannot be locked */ };
+
+/* QM_ERR_TW_CONTAINER_LOCK: without a value a container cannot be locked. */
+enum { QM_SCAN_CONTAINER_SHORT = 3 /* it is shorter than its items (first value: its size or item type) */ };
+
+/* QM_ERR_TW_CONTAINER_TYPE (first value: the TWON_ type). */
+enum { QM_SCAN_CONTAINER_UNKNOWN = 5 /* a container of a kind that the step does not read */ };
+
+/* Settings that the source refuses or that hold wrong values, where one code stands for both. Other settings' codes
+ * tell the two apart, and carry QM_SCAN_ONE_POINT. */
+enum {
+    QM_SCAN_COMPRESSION_REFUSED = 1, /* QM_ERR_TW_COMPRESSION_SET: the source refused it */
+    QM_SCAN_COMPRESSION_UNKNOWN = 2, /* QM_ERR_TW_COMPRESSION_SET: no TWAIN compression stands for it; none sent */
+    QM_SCAN_TILES_WRONG = 1,         /* QM_ERR_TW_TILES_SET: neither 0 nor 1; not sent */
+    QM_SCAN_TILES_REFUSED = 2,       /* QM_ERR_TW_TILES_SET: the source refused it */
+    QM_SCAN_DUPLEX_REFUSED = 2       /* QM_ERR_TW_DUPLEX_SET: the source refused to switch duplex on */
+};
 
 /* Stores one integer setting, or the address of a text for QM_SCAN_PRODUCT_NAME, QM_SCAN_TRANSFER_FILE and
  * QM_SCAN_PREFERRED_SOURCE (copied, cut to its room; a null address is ignored). Other codes use the low 32 bits.

@@ -45,13 +45,13 @@ void message_dispatch(const MSG& message) {
 /// The quit message belongs to the caller's own loop: the scan ends and the message goes back to the queue.
 Status quit_pass_on(TW_state& state, const MSG& message) {
     TW_session_shutdown(state);
-    const Status canceled = fail(QM_ERR_TW_SCAN_CANCELED, 0, 1);
+    const Status canceled = fail(QM_ERR_TW_SCAN_CANCELED, 0, QM_SCAN_CANCELED_BY_QUIT);
     PostQuitMessage(static_cast<int>(message.wParam));
     return canceled;
 }
 
 Status canceled_by_source(TW_state& state) {
-    const Status canceled = fail(QM_ERR_TW_SCAN_CANCELED);
+    const Status canceled = fail(QM_ERR_TW_SCAN_CANCELED, 0, QM_SCAN_CANCELED_BY_SOURCE);
     TW_session_shutdown(state);
     return canceled;
 }
@@ -92,12 +92,12 @@ Status acquire_one(TW_state& state, QM_HWND window, bool show_interface, HQUIL* 
     QM_TRY(require(output));
     if (image_record* old = find_image(*output)) iQM_image_delete(*old);
     *output = nullptr;
-    QM_TRY(require_no_session(state, 5));
+    QM_TRY(require_no_session(state, QM_SCAN_MANAGER_FOR_ACQUIRE));
     state.session.parent = window;
     state.page_window = window;
 
     session_guard session(state);
-    if (session.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 5);
+    if (session.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_FOR_ACQUIRE);
     QM_TRY(TW_source_choose(state));
     if (TW_source_open(state).failed()) return fail(QM_ERR_TW_SOURCE_LOAD);
     if (TW_source_enable(state, show_interface, false).failed()) return fail(QM_ERR_TW_SOURCE_START);
@@ -348,14 +348,14 @@ Status pages_settings_store(TW_state& state, const char* pattern, int32_t format
 
 Status acquire_pages(TW_state& state, QM_HWND window, const char* pattern, int32_t format, bool show_interface) {
     // A session that is open already keeps its pattern, format and windows.
-    QM_TRY(require_no_session(state, 6));
+    QM_TRY(require_no_session(state, QM_SCAN_MANAGER_FOR_REQUEST));
     state.session.parent = window;
     state.page_window = window;
     state.pattern.clear();
     if (!is_no_file_mode(state)) QM_TRY(pages_settings_store(state, pattern, format));
 
     session_guard session(state);
-    if (session.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 6);
+    if (session.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_FOR_REQUEST);
     if (TW_source_choose(state).failed()) return fail(QM_ERR_TW_DEFAULT_SOURCE_OPEN);
     if (TW_source_open(state).failed()) return fail(QM_ERR_TW_SOURCE_LOAD);
     if (TW_source_enable(state, show_interface, true).failed()) return fail(QM_ERR_TW_SOURCE_START);

@@ -68,7 +68,7 @@ Result<uint32_t> current_of(const container_view& container, uint16_t expected) 
                 return fail(QM_ERR_TW_CONTAINER_UNSUPPORTED, type);
             }
             return container.signed_item(0);
-        default: return fail(QM_ERR_TW_CONTAINER_TYPE, container.type, 5);
+        default: return fail(QM_ERR_TW_CONTAINER_TYPE, container.type, QM_SCAN_CONTAINER_UNKNOWN);
     }
 }
 
@@ -90,7 +90,7 @@ Result<container_view> source_container::read(uint16_t type) { return container_
 
 Result<uint16_t> TW_cap_set_onevalue(TW_state& state, uint16_t capability, uint16_t item_type, uint32_t value) {
     const own_container container(item_type, value);
-    if (!container.is_ready()) return fail(QM_ERR_TW_CONTAINER_ALLOC, capability, 1);
+    if (!container.is_ready()) return fail(QM_ERR_TW_CONTAINER_ALLOC, capability, QM_SCAN_ONE_POINT);
     TW_CAPABILITY record{capability, TWON_ONEVALUE, container.handle()};
     return source_call(state, DG_CONTROL, DAT_CAPABILITY, MSG_SET, &record);
 }
@@ -98,8 +98,8 @@ Result<uint16_t> TW_cap_set_onevalue(TW_state& state, uint16_t capability, uint1
 Result<uint32_t> TW_cap_get_current(TW_state& state, uint16_t capability, uint16_t item_type, uint16_t message) {
     TW_CAPABILITY record{capability, TWON_DONTCARE16, nullptr};
     const uint16_t answer = source_call(state, DG_CONTROL, DAT_CAPABILITY, message, &record);
-    if (answer == TWRC_FAILURE) return condition_fail(state, 1, 1);
-    if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_CAP_QUERY_FAILED, 1, 1);
+    if (answer == TWRC_FAILURE) return condition_fail(state, QM_SCAN_ONE_POINT, QM_SCAN_ONE_POINT);
+    if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_CAP_QUERY_FAILED, QM_SCAN_ONE_POINT, QM_SCAN_ONE_POINT);
     source_container container(record.hContainer);
     return current_of(QM_TRY(container.read(record.ConType)), item_type);
 }

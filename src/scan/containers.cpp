@@ -3,17 +3,19 @@
 #include <cmath>
 #include <cstring>
 
+#include "quillmark/scan.h"
+
 namespace qm {
 namespace {
 
 using namespace twain;
 
-Status too_small(const_bytes block) { return fail(QM_ERR_TW_CONTAINER_LOCK, block.size(), 3); }
+Status too_small(const_bytes block) { return fail(QM_ERR_TW_CONTAINER_LOCK, block.size(), QM_SCAN_CONTAINER_SHORT); }
 
 /// A list of items after its head, of which the block must hold every one.
 Result<const_bytes> list_items(const_bytes block, size_t head_size, uint16_t item_type, uint32_t count) {
     const size_t size = item_size(item_type);
-    if (size == 0) return fail(QM_ERR_TW_CONTAINER_LOCK, item_type, 3);
+    if (size == 0) return fail(QM_ERR_TW_CONTAINER_LOCK, item_type, QM_SCAN_CONTAINER_SHORT);
     const uint64_t needed = head_size + uint64_t{count} * size;
     if (needed > block.size()) return too_small(block);
     return block.subspan(head_size, static_cast<size_t>(needed - head_size));
@@ -66,7 +68,7 @@ Result<container_view> container_read(uint16_t type, const_bytes block) {
             view.items = QM_TRY(list_items(block, sizeof(TW_ARRAY_HEAD), view.item_type, view.count));
             return view;
         }
-        default: return fail(QM_ERR_TW_CONTAINER_TYPE, type, 5);
+        default: return fail(QM_ERR_TW_CONTAINER_TYPE, type, QM_SCAN_CONTAINER_UNKNOWN);
     }
 }
 

@@ -17,14 +17,13 @@ namespace {
 using namespace twain;
 
 constexpr uint32_t all_transfers = 0xffff;
-constexpr int32_t unknown_container = 345;
 constexpr int32_t callback_apply = 0;
 constexpr int32_t callback_cancel = 2;
 constexpr int32_t container_refused = 0x10000;
 
 /// Sets one value; a failure (no container, or an answer other than success) pushes `code`.
 Status set_or_fail(TW_state& state, uint16_t capability, uint16_t item_type, uint32_t value, int32_t code,
-                   error_value first = 0, error_value second = 1) {
+                   error_value first = 0, error_value second = QM_SCAN_ONE_POINT) {
     const auto answer = TW_cap_set_onevalue(state, capability, item_type, value);
     if (answer.ok() && answer.value() == TWRC_SUCCESS) return {};
     return fail(code, answer.ok() ? error_value(answer.value()) : first, second);
@@ -51,8 +50,9 @@ Status feeder_mode_apply(TW_state& state) {
             return set_or_fail(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_false, QM_ERR_TW_FEEDER_DISABLE);
         case QM_SCAN_FEEDER_ENABLE: {
             const auto enabled = TW_cap_get_current(state, CAP_FEEDERENABLED, TWTY_BOOL, MSG_GET);
-            if (enabled.failed()) return fail(QM_ERR_TW_FEEDER_ENABLE, 0, 2);
-            return set_or_fail(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_true, QM_ERR_TW_FEEDER_ENABLE, 0, 3);
+            if (enabled.failed()) return fail(QM_ERR_TW_FEEDER_ENABLE, 0, QM_SCAN_FEEDER_UNREAD);
+            return set_or_fail(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_true, QM_ERR_TW_FEEDER_ENABLE, 0,
+                               QM_SCAN_FEEDER_REFUSED);
         }
         case QM_SCAN_FEEDER_DISABLE_QUIET: set_unchecked(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_false); return {};
         case QM_SCAN_FEEDER_ENABLE_QUIET: set_unchecked(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_true); return {};
@@ -72,10 +72,11 @@ Result<offered_mechanisms> mechanisms_offered(TW_state& state) {
         return fail(QM_ERR_TW_TRANSFER_MODES_GET);
     }
     source_container container(record.hContainer);
-    if (record.ConType != TWON_ENUMERATION)
-        return fail(QM_ERR_TW_TRANSFER_MODES_GET, record.ConType, unknown_container);
+    if (record.ConType != TWON_ENUMERATION) {
+        return fail(QM_ERR_TW_TRANSFER_MODES_GET, record.ConType, QM_SCAN_OFFER_CONTAINER);
+    }
     const auto block = container.lock();
-    if (block.failed()) return fail(QM_ERR_TW_TRANSFER_MODES_GET, 0, 2);
+    if (block.failed()) return fail(QM_ERR_TW_TRANSFER_MODES_GET, 0, QM_SCAN_OFFER_LOCK);
     const container_view list = QM_TRY(container_read(record.ConType, block.value()));
     offered_mechanisms offered;
     if (list.item_type != TWTY_UINT16 && list.item_type != TWTY_INT16) return offered;
@@ -105,10 +106,10 @@ Status file_format_check(TW_state& state) {
     }
     source_container container(record.hContainer);
     if (record.ConType != TWON_ENUMERATION && record.ConType != TWON_ONEVALUE) {
-        return fail(QM_ERR_TW_FILE_FORMATS_GET, record.ConType, unknown_container);
+        return fail(QM_ERR_TW_FILE_FORMATS_GET, record.ConType, QM_SCAN_OFFER_CONTAINER);
     }
     const auto block = container.lock();
-    if (block.failed()) return fail(QM_ERR_TW_FILE_FORMATS_GET, 0, 2);
+    if (block.failed()) return fail(QM_ERR_TW_FILE_FORMATS_GET, 0, QM_SCAN_OFFER_LOCK);
     const container_view formats = QM_TRY(container_read(record.ConType, block.value()));
 
     const int32_t wanted = state.settings.file_format;
@@ -124,7 +125,7 @@ Status file_format_check(TW_state& state) {
             if (last == wanted) return {};
         }
     }
-    return fail(QM_ERR_TW_FILE_FORMAT_UNSUPPORTED, 2, last);
+    return fail(QM_ERR_TW_FILE_FORMAT_UNSUPPORTED, QM_SCAN_FILE, last);
 }
 
 Status mechanism_negotiate(TW_state& state, bool pages) {
@@ -132,12 +133,13 @@ Status mechanism_negotiate(TW_state& state, bool pages) {
     if (mechanism == QM_SCAN_NATIVE) return {};
     const offered_mechanisms offered = QM_TRY(mechanisms_offered(state));
     if (mechanism == QM_SCAN_MEMORY) {
-        if (!offered.memory) return fail(QM_ERR_TW_TRANSFER_MODE_UNSUPPORTED, 0, 3);
-        return set_or_fail(state, ICAP_XFERMECH, TWTY_UINT16, TWSX_MEMORY, QM_ERR_TW_TRANSFER_MODE_SET, 0, 3);
+        if (!offered.memory) return fail(QM_ERR_TW_TRANSFER_MODE_UNSUPPORTED, 0, QM_SCAN_MEMORY);
+        return set_or_fail(state, ICAP_XFERMECH, TWTY_UINT16, TWSX_MEMORY, QM_ERR_TW_TRANSFER_MODE_SET, 0,
+                           QM_SCAN_MEMORY);
     }
     if (mechanism != QM_SCAN_FILE) return {};
-    if (!offered.file) return fail(QM_ERR_TW_TRANSFER_MODE_UNSUPPORTED, 0, 2);
-    QM_TRY(set_or_fail(state, ICAP_XFERMECH, TWTY_UINT16, TWSX_FILE, QM_ERR_TW_TRANSFER_MODE_SET, 0, 2));
+    if (!offered.file) return fail(QM_ERR_TW_TRANSFER_MODE_UNSUPPORTED, 0, QM_SCAN_FILE);
+    QM_TRY(set_or_fail(state, ICAP_XFERMECH, TWTY_UINT16, TWSX_FILE, QM_ERR_TW_TRANSFER_MODE_SET, 0, QM_SCAN_FILE));
     QM_TRY(file_format_check(state));
     // Pages get a file each as they come.
     return pages ? Status() : TW_file_xfer_setup(state, state.settings.transfer_file);
@@ -230,9 +232,9 @@ constexpr std::array further_settings{
                     .capability = ICAP_COMPRESSION,
                     .to_twain = compression_to_twain,
                     .value_error = QM_ERR_TW_COMPRESSION_SET,
-                    .value_step = 2,
+                    .value_step = QM_SCAN_COMPRESSION_UNKNOWN,
                     .set_error = QM_ERR_TW_COMPRESSION_SET,
-                    .refused_step = 1},
+                    .refused_step = QM_SCAN_COMPRESSION_REFUSED},
     further_setting{.fixed = &scan_settings::highlight,
                     .unset_value = unset_tone,
                     .capability = ICAP_HIGHLIGHT,
@@ -240,9 +242,9 @@ constexpr std::array further_settings{
                     .lowest = 0.0,
                     .highest = tone_white,
                     .value_error = QM_ERR_TW_HIGHLIGHT_VALUE,
-                    .value_step = 1,
+                    .value_step = QM_SCAN_ONE_POINT,
                     .set_error = QM_ERR_TW_HIGHLIGHT_SET,
-                    .refused_step = 1},
+                    .refused_step = QM_SCAN_ONE_POINT},
     further_setting{.fixed = &scan_settings::shadow,
                     .unset_value = unset_tone,
                     .capability = ICAP_SHADOW,
@@ -250,27 +252,27 @@ constexpr std::array further_settings{
                     .lowest = 0.0,
                     .highest = tone_white,
                     .value_error = QM_ERR_TW_SHADOW_VALUE,
-                    .value_step = 1,
+                    .value_step = QM_SCAN_ONE_POINT,
                     .set_error = QM_ERR_TW_SHADOW_SET,
-                    .refused_step = 1},
+                    .refused_step = QM_SCAN_ONE_POINT},
     further_setting{.fixed = &scan_settings::x_scaling,
                     .unset_value = unset_scaling,
                     .capability = ICAP_XSCALING,
                     .item_type = TWTY_FIX32,
                     .lowest = above_zero,
                     .value_error = QM_ERR_TW_X_SCALING_VALUE,
-                    .value_step = 1,
+                    .value_step = QM_SCAN_ONE_POINT,
                     .set_error = QM_ERR_TW_X_SCALING_SET,
-                    .refused_step = 1},
+                    .refused_step = QM_SCAN_ONE_POINT},
     further_setting{.fixed = &scan_settings::y_scaling,
                     .unset_value = unset_scaling,
                     .capability = ICAP_YSCALING,
                     .item_type = TWTY_FIX32,
                     .lowest = above_zero,
                     .value_error = QM_ERR_TW_Y_SCALING_VALUE,
-                    .value_step = 1,
+                    .value_step = QM_SCAN_ONE_POINT,
                     .set_error = QM_ERR_TW_Y_SCALING_SET,
-                    .refused_step = 1},
+                    .refused_step = QM_SCAN_ONE_POINT},
     // A value that is not a truth value is not sent.
     further_setting{.number = &scan_settings::tiles,
                     .capability = ICAP_TILES,
@@ -278,30 +280,30 @@ constexpr std::array further_settings{
                     .lowest = 0,
                     .highest = 1,
                     .value_error = QM_ERR_TW_TILES_SET,
-                    .value_step = 1,
+                    .value_step = QM_SCAN_TILES_WRONG,
                     .set_error = QM_ERR_TW_TILES_SET,
-                    .refused_step = 2},
+                    .refused_step = QM_SCAN_TILES_REFUSED},
     // Any value is sent, in 16 bits.
     further_setting{.number = &scan_settings::jpeg_pixel_type,
                     .capability = ICAP_JPEGPIXELTYPE,
                     .set_error = QM_ERR_TW_JPEG_PIXEL_TYPE_SET,
-                    .refused_step = 1},
+                    .refused_step = QM_SCAN_ONE_POINT},
     further_setting{.number = &scan_settings::k_factor,
                     .capability = ICAP_CCITTKFACTOR,
                     .lowest = 0,
                     .highest = UINT16_MAX,
                     .value_error = QM_ERR_TW_K_FACTOR_VALUE,
-                    .value_step = 1,
+                    .value_step = QM_SCAN_ONE_POINT,
                     .set_error = QM_ERR_TW_K_FACTOR_SET,
-                    .refused_step = 1},
+                    .refused_step = QM_SCAN_ONE_POINT},
     further_setting{.number = &scan_settings::photometric,
                     .capability = ICAP_PIXELFLAVORCODES,
                     .lowest = 0,
                     .highest = 1,
                     .value_error = QM_ERR_TW_PMI_VALUE,
-                    .value_step = 1,
+                    .value_step = QM_SCAN_ONE_POINT,
                     .set_error = QM_ERR_TW_PMI_SET,
-                    .refused_step = 1},
+                    .refused_step = QM_SCAN_ONE_POINT},
 };
 
 bool is_set(const scan_settings& settings, const further_setting& setting) {
@@ -340,7 +342,8 @@ Status further_settings_send(TW_state& state) {
     }
     // Two settings share the duplex capability, and only switching it on is checked.
     if (settings.duplex_on != 0) {
-        result.add(set_or_fail(state, CAP_DUPLEXENABLED, TWTY_BOOL, tw_true, QM_ERR_TW_DUPLEX_SET, 0, 2));
+        result.add(
+            set_or_fail(state, CAP_DUPLEXENABLED, TWTY_BOOL, tw_true, QM_ERR_TW_DUPLEX_SET, 0, QM_SCAN_DUPLEX_REFUSED));
     } else if (settings.duplex_off != 0) {
         set_unchecked(state, CAP_DUPLEXENABLED, TWTY_BOOL, tw_false);
     }
@@ -359,7 +362,8 @@ Status capability_callback_run(TW_state& state) {
         int32_t further = 0;
         const int32_t answer = callbacks.capabilities(previous, &capability, &item_type, &container, values.data(),
                                                       callbacks.capability_room, &further, callbacks.capabilities_user);
-        if (answer == callback_cancel) return fail(QM_ERR_TW_CALLBACK_CANCELED, 1, 10);
+        if (answer == callback_cancel)
+            return fail(QM_ERR_TW_CALLBACK_CANCELED, QM_SCAN_ONE_POINT, QM_SCAN_CANCELED_BY_CAPABILITIES);
         if (answer != callback_apply) return {};
         if (container != TWON_ONEVALUE) continue;
         // A callback that gave no room has no value to give.
@@ -391,12 +395,12 @@ Status TW_file_xfer_setup(TW_state& state, std::string_view file_name) {
         return fail(QM_ERR_FILE_NAME, file_name.size(), sizeof setup.FileName - 1);
     }
     const auto format = file_format_to_twain(state.settings.file_format);
-    if (!format) return fail(QM_ERR_TW_FILE_FORMAT_UNSUPPORTED, 2, state.settings.file_format);
+    if (!format) return fail(QM_ERR_TW_FILE_FORMAT_UNSUPPORTED, QM_SCAN_FILE, state.settings.file_format);
     file_name.copy(setup.FileName, file_name.size());
     setup.Format = *format;
     setup.VRefNum = -1;
     if (source_call(state, DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup) != TWRC_SUCCESS) {
-        return fail(QM_ERR_TW_TRANSFER_SETUP_SET, 0, 2);
+        return fail(QM_ERR_TW_TRANSFER_SETUP_SET, 0, QM_SCAN_FILE);
     }
     return {};
 }
@@ -414,8 +418,8 @@ Status negotiate_before_enable(TW_state& state, bool show_interface, bool pages)
     if (!pages) QM_TRY(feeder_mode_apply(state));
     QM_TRY(mechanism_negotiate(state, pages));
     if (!show_interface) {
-        if (core_settings_send(state).failed()) return fail(QM_ERR_TW_PARAMETERS_SET, 0, 0);
-        if (further_settings_send(state).failed()) return fail(QM_ERR_TW_PARAMETERS_SET, 0, 1);
+        if (core_settings_send(state).failed()) return fail(QM_ERR_TW_PARAMETERS_SET, 0, QM_SCAN_SETTINGS_CORE);
+        if (further_settings_send(state).failed()) return fail(QM_ERR_TW_PARAMETERS_SET, 0, QM_SCAN_SETTINGS_FURTHER);
     }
     if (pages) {
         set_unchecked(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_true);

@@ -129,8 +129,8 @@ Status answer_store(capability_answer& answer, const container_view& container, 
 Status capability_ask(TW_state& state, uint16_t capability) {
     TW_CAPABILITY record{capability, TWON_DONTCARE16, nullptr};
     const uint16_t answer = source_call(state, DG_CONTROL, DAT_CAPABILITY, MSG_GET, &record);
-    if (answer == TWRC_FAILURE) return condition_fail(state, 1, 1);
-    if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_CAP_QUERY_FAILED, 1, 1);
+    if (answer == TWRC_FAILURE) return condition_fail(state, QM_SCAN_ONE_POINT, QM_SCAN_ONE_POINT);
+    if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_CAP_QUERY_FAILED, QM_SCAN_ONE_POINT, QM_SCAN_ONE_POINT);
     source_container container(record.hContainer);
     const const_bytes block = QM_TRY(container.lock());
     const auto view = container_read(record.ConType, block);
@@ -142,11 +142,11 @@ Status capability_ask(TW_state& state, uint16_t capability) {
 /// The feeder must be on for a question about its paper. Gives whether this switched it on.
 Result<bool> feeder_on_for_question(TW_state& state, int32_t id) {
     const auto enabled = TW_cap_get_current(state, CAP_FEEDERENABLED, TWTY_BOOL);
-    if (enabled.failed()) return fail(QM_ERR_TW_CAP_QUERY, id, 1);
+    if (enabled.failed()) return fail(QM_ERR_TW_CAP_QUERY, id, QM_SCAN_QUERY_FEEDER_UNREAD);
     if (enabled.value() != 0) return false;
     if (TW_feeder_enable_set(state, true).failed()) {
-        fail(QM_ERR_TW_FEEDER_SET, 0, 1).ignore();
-        return fail(QM_ERR_TW_CAP_QUERY, id, 2);
+        fail(QM_ERR_TW_FEEDER_SET, 0, QM_SCAN_ONE_POINT).ignore();
+        return fail(QM_ERR_TW_CAP_QUERY, id, QM_SCAN_QUERY_FEEDER_UNSET);
     }
     return true;
 }
@@ -156,13 +156,13 @@ Status cap_query(TW_state& state, QM_HWND window, int32_t id, int32_t* kind, int
     QM_TRY(write_required(value_type, 0));
     QM_TRY(write_required(count, 0));
     // The last answer stays too.
-    QM_TRY(require_no_session(state, 6));
+    QM_TRY(require_no_session(state, QM_SCAN_MANAGER_FOR_REQUEST));
     state.session.parent = window;
     state.answer = {};
     const uint16_t capability = QM_TRY(TW_cap_id_to_twain(id));
 
     session_guard session(state);
-    if (session.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 6);
+    if (session.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_FOR_REQUEST);
     if (TW_source_choose(state).failed()) return fail(QM_ERR_TW_DEFAULT_SOURCE_OPEN);
     if (TW_source_open(state).failed()) return fail(QM_ERR_TW_SOURCE_LOAD);
 
@@ -215,10 +215,12 @@ Status next_value_get(TW_state& state, QM_HWND window, void* target) {
     if (answer.next >= answer.count) return fail(QM_ERR_TW_NO_MORE_VALUES, answer.next, answer.count);
     // The index moves on whatever this value is, so that a caller's loop over the list ends.
     const int32_t index = answer.next++;
-    if (!answer.has_values || index >= std::ssize(answer.values)) return fail(QM_ERR_TW_CAP_STORAGE, 1, 1);
+    if (!answer.has_values || index >= std::ssize(answer.values)) {
+        return fail(QM_ERR_TW_CAP_STORAGE, QM_SCAN_ONE_POINT, QM_SCAN_ONE_POINT);
+    }
     if (value_type_of(answer.item_type) == QM_SCAN_VALUE_OTHER) return fail(QM_ERR_TW_CAP_ITEM_TYPE, answer.item_type);
     const stored_value& value = answer.values[index];
-    if (!value.stored) return fail(QM_ERR_TW_NO_NEXT_VALUE, index, 1);
+    if (!value.stored) return fail(QM_ERR_TW_NO_NEXT_VALUE, index, QM_SCAN_ONE_POINT);
     return value_give(answer.item_type, value.value, target);
 }
 
@@ -229,8 +231,8 @@ Status stored_value_get(TW_state& state, QM_HWND window, void* target, bool is_d
     if (value_type_of(answer.item_type) == QM_SCAN_VALUE_OTHER && answer.container != 0) {
         return fail(QM_ERR_TW_CAP_ITEM_TYPE, answer.item_type);
     }
-    if (is_default && !answer.has_default) return fail(QM_ERR_TW_NO_DEFAULT_VALUE, 0, 1);
-    if (!is_default && !answer.has_current) return fail(QM_ERR_TW_NO_CURRENT_VALUE, 0, 1);
+    if (is_default && !answer.has_default) return fail(QM_ERR_TW_NO_DEFAULT_VALUE, 0, QM_SCAN_ONE_POINT);
+    if (!is_default && !answer.has_current) return fail(QM_ERR_TW_NO_CURRENT_VALUE, 0, QM_SCAN_ONE_POINT);
     return value_give(answer.item_type, is_default ? answer.default_value : answer.current_value, target);
 }
 

@@ -55,16 +55,18 @@ Status manager_load(TW_state& state) {
     twain_session& session = state.session;
     library_free(session);
     const std::string path = TW_manager_path();
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 4);
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_MISSING);
+    }
     session.library.emplace(path.c_str());
     if (!*session.library) {
         library_free(session);
-        return fail(QM_ERR_TW_MANAGER_OPEN, 0, 3);
+        return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_UNLOADABLE);
     }
     session.entry = session.library->find<DSM_ENTRY>(manager_entry_ordinal);
     if (!session.entry) {
         library_free(session);
-        return fail(QM_ERR_TW_MANAGER_OPEN, 0, 1);
+        return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_NO_ENTRY);
     }
     return {};
 }
@@ -78,13 +80,13 @@ Status preferred_source_find(TW_state& state) {
     twain_session& session = state.session;
     if (DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &session.source) != TWRC_SUCCESS) {
         session.use_default_source = true;
-        return fail(QM_ERR_TW_SOURCE_NOT_FOUND, 0, 1);
+        return fail(QM_ERR_TW_SOURCE_NOT_FOUND, 0, QM_SCAN_LIST_FIRST);
     }
     while (!is_preferred(state, session.source)) {
         if (DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &session.source) != TWRC_SUCCESS) {
             session.use_default_source = true;
             source_identity_forget(state);
-            return fail(QM_ERR_TW_SOURCE_NOT_FOUND, 0, 2);
+            return fail(QM_ERR_TW_SOURCE_NOT_FOUND, 0, QM_SCAN_LIST_NEXT);
         }
     }
     return {};
@@ -131,7 +133,7 @@ std::string TW_manager_path() {
 Status TW_manager_open(TW_state& state) {
     twain_session& session = state.session;
     // Loading again under an open session could free the library that it runs on.
-    if (session.manager_open) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 1);
+    if (session.manager_open) return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_BUSY);
     QM_TRY(manager_load(state));
     application_identity_fill(state);
     auto* parent = &session.parent;
@@ -163,9 +165,9 @@ Status TW_source_choose(TW_state& state) {
 
 Status TW_source_open(TW_state& state) {
     twain_session& session = state.session;
-    if (!session.manager_open) return fail(QM_ERR_TW_SOURCE_OPEN, 0, 0);
+    if (!session.manager_open) return fail(QM_ERR_TW_SOURCE_OPEN, 0, QM_SCAN_STEP_NOT_READY);
     if (session.source_open) {
-        fail(QM_ERR_TW_SOURCE_OPEN, 0, 1).ignore();
+        fail(QM_ERR_TW_SOURCE_OPEN, 0, QM_SCAN_STEP_WRONG_STATE).ignore();
         return {};
     }
     const uint16_t answer = DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &session.source);
@@ -173,13 +175,14 @@ Status TW_source_open(TW_state& state) {
         session.source_open = true;
         return {};
     }
-    return fail(QM_ERR_TW_SOURCE_OPEN, answer, answer == TWRC_FAILURE ? 2 : 3);
+    const int32_t point = answer == TWRC_FAILURE ? QM_SCAN_STEP_REFUSED : QM_SCAN_STEP_OTHER_ANSWER;
+    return fail(QM_ERR_TW_SOURCE_OPEN, answer, point);
 }
 
 Status TW_source_enable(TW_state& state, bool show_interface, bool pages) {
     twain_session& session = state.session;
-    if (!session.source_open) return fail(QM_ERR_TW_SOURCE_ENABLE, 0, 0);
-    if (session.enabled) return fail(QM_ERR_TW_SOURCE_ENABLE, 0, 1);
+    if (!session.source_open) return fail(QM_ERR_TW_SOURCE_ENABLE, 0, QM_SCAN_STEP_NOT_READY);
+    if (session.enabled) return fail(QM_ERR_TW_SOURCE_ENABLE, 0, QM_SCAN_STEP_WRONG_STATE);
     QM_TRY(negotiate_before_enable(state, show_interface, pages));
 
     session.interface = {};
@@ -190,7 +193,7 @@ Status TW_source_enable(TW_state& state, bool show_interface, bool pages) {
         session.enabled = true;
         return {};
     }
-    const Status failed = fail(QM_ERR_TW_SOURCE_ENABLE, 0, 2);
+    const Status failed = fail(QM_ERR_TW_SOURCE_ENABLE, 0, QM_SCAN_STEP_REFUSED);
     session.enabled = false;
     source_call(state, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &session.interface);
     return failed;
@@ -198,7 +201,7 @@ Status TW_source_enable(TW_state& state, bool show_interface, bool pages) {
 
 Status TW_source_disable(TW_state& state) {
     twain_session& session = state.session;
-    if (!session.enabled) return fail(QM_ERR_TW_SOURCE_DISABLE, 0, 0);
+    if (!session.enabled) return fail(QM_ERR_TW_SOURCE_DISABLE, 0, QM_SCAN_STEP_NOT_READY);
     const uint16_t answer = source_call(state, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &session.interface);
     session.enabled = false;
     if (answer != TWRC_SUCCESS) TW_condition_error(state);
@@ -207,9 +210,9 @@ Status TW_source_disable(TW_state& state) {
 
 Status TW_source_close(TW_state& state) {
     twain_session& session = state.session;
-    if (!session.source_open) return fail(QM_ERR_TW_SOURCE_CLOSE, 0, 0);
+    if (!session.source_open) return fail(QM_ERR_TW_SOURCE_CLOSE, 0, QM_SCAN_STEP_NOT_READY);
     const uint16_t answer = DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &session.source);
-    if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_SOURCE_CLOSE, answer, 2);
+    if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_SOURCE_CLOSE, answer, QM_SCAN_STEP_REFUSED);
     session.source_open = false;
     source_identity_forget(state);
     return {};
@@ -217,10 +220,10 @@ Status TW_source_close(TW_state& state) {
 
 Status TW_manager_close(TW_state& state) {
     twain_session& session = state.session;
-    if (!session.manager_open) return fail(QM_ERR_TW_MANAGER_CLOSE, 0, 0);
-    if (session.source_open) return fail(QM_ERR_TW_MANAGER_CLOSE, 0, 1);
+    if (!session.manager_open) return fail(QM_ERR_TW_MANAGER_CLOSE, 0, QM_SCAN_STEP_NOT_READY);
+    if (session.source_open) return fail(QM_ERR_TW_MANAGER_CLOSE, 0, QM_SCAN_STEP_WRONG_STATE);
     const uint16_t answer = DSM_call(state, nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &session.parent);
-    if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_MANAGER_CLOSE, answer, 2);
+    if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_MANAGER_CLOSE, answer, QM_SCAN_STEP_REFUSED);
     session.manager_open = false;
     session.source.Id = 0;
     library_free(session);
@@ -229,7 +232,7 @@ Status TW_manager_close(TW_state& state) {
 
 Status require_no_session(const TW_state& state, int32_t summary) {
     if (!session_is_open(state)) return {};
-    const Status refused = fail(QM_ERR_TW_MANAGER_OPEN, 0, 1);
+    const Status refused = fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_BUSY);
     return summary == 0 ? refused : fail(QM_ERR_TW_MANAGER_OPEN, 0, summary);
 }
 

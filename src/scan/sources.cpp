@@ -25,7 +25,7 @@ Status source_select(TW_state& state, QM_HWND window) {
     state.page_window = window;
     session.use_default_source = true;
     session_guard guard(state);
-    if (guard.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_CLOSE, 0, 0);
+    if (guard.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_CLOSE, 0, QM_SCAN_STEP_NOT_READY);
 
     session.source.Id = 0;
     std::memset(session.source.ProductName, 0, sizeof session.source.ProductName);
@@ -43,13 +43,13 @@ Status source_select(TW_state& state, QM_HWND window) {
 Status default_source_get(TW_state& state, QM_HWND window, char* name) {
     write_text(name, str32_size, "");
     QM_TRY(require(name));
-    QM_TRY(require_no_session(state, 6));
+    QM_TRY(require_no_session(state, QM_SCAN_MANAGER_FOR_REQUEST));
     state.session.parent = window;
     session_guard guard(state);
-    if (guard.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 6);
+    if (guard.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_FOR_REQUEST);
     TW_IDENTITY identity{};
     if (DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &identity) != TWRC_SUCCESS) {
-        return fail(QM_ERR_TW_DEFAULT_SOURCE_GET, 0, 1);
+        return fail(QM_ERR_TW_DEFAULT_SOURCE_GET, 0, QM_SCAN_ONE_POINT);
     }
     name_give(name, identity.ProductName);
     return {};
@@ -58,7 +58,7 @@ Status default_source_get(TW_state& state, QM_HWND window, char* name) {
 Result<std::vector<source_name>> source_names_collect(TW_state& state) {
     TW_IDENTITY identity{};
     if (DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &identity) != TWRC_SUCCESS) {
-        return fail(QM_ERR_TW_SOURCE_ENUMERATION, 0, 1);
+        return fail(QM_ERR_TW_SOURCE_ENUMERATION, 0, QM_SCAN_LIST_FIRST);
     }
     std::vector<source_name> names;
     for (;;) {
@@ -68,9 +68,9 @@ Result<std::vector<source_name>> source_names_collect(TW_state& state) {
         identity = {};
         const uint16_t answer = DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &identity);
         if (answer == TWRC_ENDOFLIST) break;
-        if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_SOURCE_ENUMERATION, answer, 2);
+        if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_SOURCE_ENUMERATION, answer, QM_SCAN_LIST_NEXT);
         // A manager that never ends its list would exhaust memory.
-        if (names.size() >= UINT16_MAX) return fail(QM_ERR_TW_SOURCE_ENUMERATION, names.size(), 3);
+        if (names.size() >= UINT16_MAX) return fail(QM_ERR_TW_SOURCE_ENUMERATION, names.size(), QM_SCAN_LIST_ENDLESS);
     }
     return names;
 }
@@ -78,11 +78,11 @@ Result<std::vector<source_name>> source_names_collect(TW_state& state) {
 Status first_source_get(TW_state& state, QM_HWND window, char* name) {
     write_text(name, str32_size, "");
     QM_TRY(require(name));
-    QM_TRY(require_no_session(state, 6));
+    QM_TRY(require_no_session(state, QM_SCAN_MANAGER_FOR_REQUEST));
     state.session.parent = window;
     state.sources = {};
     session_guard guard(state);
-    if (guard.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, 6);
+    if (guard.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_FOR_REQUEST);
 
     std::vector<source_name> names = QM_TRY(source_names_collect(state));
     if (!names.empty()) write_text(name, str32_size, names[0].data());
@@ -94,7 +94,7 @@ Status next_source_get(TW_state& state, QM_HWND window, char* name) {
     write_text(name, str32_size, "");
     QM_TRY(require(name));
     state.session.parent = window;
-    if (!state.sources.names) return fail(QM_ERR_TW_NO_SOURCE_LIST, 0, 1);
+    if (!state.sources.names) return fail(QM_ERR_TW_NO_SOURCE_LIST, 0, QM_SCAN_ONE_POINT);
     const std::vector<source_name>& names = *state.sources.names;
     if (state.sources.next + 1 < std::ssize(names)) {
         ++state.sources.next;
@@ -115,8 +115,8 @@ Status version_numbers_read(std::string_view text, int32_t& major, int32_t& mino
         return true;
     };
     size_t position = 0;
-    if (!number_at(position, major)) return fail(QM_ERR_TW_FILE_VERSION, 0, 5);
-    if (!number_at(position, minor)) return fail(QM_ERR_TW_FILE_VERSION, 0, 6);
+    if (!number_at(position, major)) return fail(QM_ERR_TW_FILE_VERSION, 0, QM_SCAN_VERSION_MAJOR);
+    if (!number_at(position, minor)) return fail(QM_ERR_TW_FILE_VERSION, 0, QM_SCAN_VERSION_MINOR);
     return {};
 }
 
@@ -128,19 +128,23 @@ Status manager_version_get(int32_t* major, int32_t* minor) {
 
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-    if (size == 0) return fail(QM_ERR_TW_FILE_VERSION, 0, 1);
+    if (size == 0) return fail(QM_ERR_TW_FILE_VERSION, 0, QM_SCAN_VERSION_SIZE);
     auto block = QM_TRY(buffer<uint8_t>::create(size));
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data())) return fail(QM_ERR_TW_FILE_VERSION, 0, 2);
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data())) {
+        return fail(QM_ERR_TW_FILE_VERSION, 0, QM_SCAN_VERSION_BLOCK);
+    }
 
     void* found = nullptr;
     UINT length = 0;
     if (!VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &found, &length) || length < 4) {
-        return fail(QM_ERR_TW_FILE_VERSION, 0, 3);
+        return fail(QM_ERR_TW_FILE_VERSION, 0, QM_SCAN_VERSION_TRANSLATION);
     }
     const auto* translation = static_cast<const WORD*>(found);
     char key[64];
     std::snprintf(key, sizeof key, "\\StringFileInfo\\%04x%04x\\FileVersion", translation[0], translation[1]);
-    if (!VerQueryValueA(block.data(), key, &found, &length) || length == 0) return fail(QM_ERR_TW_FILE_VERSION, 0, 4);
+    if (!VerQueryValueA(block.data(), key, &found, &length) || length == 0) {
+        return fail(QM_ERR_TW_FILE_VERSION, 0, QM_SCAN_VERSION_TEXT);
+    }
     const auto* text = static_cast<const char*>(found);
     int32_t numbers[2] = {};
     const Status read = version_numbers_read({text, strnlen(text, length)}, numbers[0], numbers[1]);

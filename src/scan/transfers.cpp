@@ -24,10 +24,12 @@ namespace {
 
 using namespace twain;
 
-/// The second value of the errors that tell the mechanisms apart.
-enum class mechanism_code : int32_t { native = 1, file = 2, memory = 3 };
+/// The value of the errors that tell the mechanisms apart: the public code of each.
+enum class mechanism_code : int32_t { native = QM_SCAN_NATIVE, file = QM_SCAN_FILE, memory = QM_SCAN_MEMORY };
 
 constexpr uint32_t accumulation_step = 0x20000;
+/// The second value of QM_ERR_NO_MEMORY when the collected strips cannot grow.
+constexpr int32_t accumulation_growth = 1;
 /// Strips that bring nothing before the library gives up on a source.
 constexpr int32_t most_empty_strips = 1000;
 constexpr uint32_t gray16_mask = 0xfff;
@@ -64,7 +66,7 @@ Status layout_callback_run(TW_state& state, page_layout layout, mechanism_code m
     const auto side = [](TW_FIX32 value) { return TW_fix32_to_double(bits_of_fix32(value)); };
     const int32_t answer = callbacks.layout(state.page_number, side(frame.Frame.Left), side(frame.Frame.Top),
                                             side(frame.Frame.Right), side(frame.Frame.Bottom), callbacks.layout_user);
-    if (answer == 0) return fail(QM_ERR_TW_CALLBACK_CANCELED, 1, static_cast<int32_t>(mechanism));
+    if (answer == 0) return fail(QM_ERR_TW_CALLBACK_CANCELED, QM_SCAN_ONE_POINT, mechanism);
     return {};
 }
 
@@ -76,7 +78,7 @@ Status resolution_apply(TW_state& state, image_record& image, const TW_IMAGEINFO
 /// The failure of a transfer call that did not deliver.
 Status transfer_refused(TW_state& state, uint16_t answer, mechanism_code mechanism) {
     if (answer == TWRC_CANCEL) return fail(QM_ERR_TW_TRANSFER_CANCELED);
-    const Status failed = fail(QM_ERR_TW_TRANSFER, 0, static_cast<int32_t>(mechanism));
+    const Status failed = fail(QM_ERR_TW_TRANSFER, 0, mechanism);
     condition_fail(state).ignore();
     return failed;
 }
@@ -133,13 +135,13 @@ Status transfer_native(TW_state& state, owned_image& output, page_layout layout)
     TW_HANDLE handle = nullptr;
     const uint16_t answer = source_call(state, DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle);
     if (answer == TWRC_CANCEL || answer == TWRC_FAILURE) return transfer_refused(state, answer, mechanism_code::native);
-    if (answer != TWRC_XFERDONE) return condition_fail(state, 0, 1);
+    if (answer != TWRC_XFERDONE) return condition_fail(state, 0, mechanism_code::native);
     if (!handle) return fail(QM_ERR_TW_DIB_HANDLE);
 
     const native_bitmap_controls controls(state);
     native_block block(static_cast<HGLOBAL>(handle));
     const const_bytes bitmap = block.lock();
-    if (bitmap.empty()) return fail(QM_ERR_TW_DIB_HANDLE, 0, 1);
+    if (bitmap.empty()) return fail(QM_ERR_TW_DIB_HANDLE, 0, QM_SCAN_BITMAP_LOCK);
     owned_image image = QM_TRY(iQM_load(bitmap));
     QM_TRY(resolution_apply(state, *image, info));
     output = std::move(image);
@@ -152,7 +154,7 @@ Status transfer_file(TW_state& state, page_layout layout) {
     const uint16_t answer = source_call(state, DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr);
     if (answer == TWRC_XFERDONE) return {};
     if (answer == TWRC_CANCEL || answer == TWRC_FAILURE) return transfer_refused(state, answer, mechanism_code::file);
-    return fail(QM_ERR_TW_FILE_TRANSFER, answer, 2);
+    return fail(QM_ERR_TW_FILE_TRANSFER, answer, mechanism_code::file);
 }
 
 /// Reads a capability whose failure only means that the source does not say.
@@ -268,7 +270,7 @@ Status coded_strips_decode(TW_state& state, memory_transfer& transfer, uint16_t 
 Result<bool> strip_take(TW_state& state, memory_transfer& transfer, int32_t& empty_strips) {
     if (transfer.is_compressed && uint64_t{transfer.collected} + transfer.strip_size > transfer.strip.size()) {
         const uint64_t capacity = transfer.strip.size() + std::max(accumulation_step, transfer.strip_size);
-        if (capacity > max_block_size) return fail(QM_ERR_NO_MEMORY, capacity, 1);
+        if (capacity > max_block_size) return fail(QM_ERR_NO_MEMORY, capacity, accumulation_growth);
         QM_TRY(transfer.strip.resize(static_cast<int64_t>(capacity)));
     }
     TW_IMAGEMEMXFER strip{};
@@ -287,7 +289,9 @@ Result<bool> strip_take(TW_state& state, memory_transfer& transfer, int32_t& emp
     const uint32_t written = std::min(strip.BytesWritten, transfer.strip_size);
 
     if (strip.Compression == TWCP_NONE || transfer.is_vidar) {
-        if (transfer.is_compressed) return fail(QM_ERR_TW_COMPRESSION_UNSUPPORTED, 1, 51);
+        if (transfer.is_compressed) {
+            return fail(QM_ERR_TW_COMPRESSION_UNSUPPORTED, QM_SCAN_ONE_POINT, QM_SCAN_STRIP_UNCOMPRESSED);
+        }
         // A Vidar device ends with a block that holds no rows.
         if (is_last && transfer.is_vidar) return true;
         const strip_place place{strip.BytesPerRow, strip.Columns, strip.Rows, strip.XOffset, strip.YOffset};
@@ -297,7 +301,7 @@ Result<bool> strip_take(TW_state& state, memory_transfer& transfer, int32_t& emp
         empty_strips = stored > 0 ? 0 : empty_strips + 1;
     } else {
         if (transfer.is_compressed && !is_fax_coding(strip.Compression)) {
-            fail(QM_ERR_TW_COMPRESSION_UNSUPPORTED, 1, 50).ignore();
+            fail(QM_ERR_TW_COMPRESSION_UNSUPPORTED, QM_SCAN_ONE_POINT, QM_SCAN_STRIP_NOT_FAX).ignore();
         }
         if (!transfer.is_compressed || !is_fax_coding(strip.Compression) || strip.BytesPerRow != 0) {
             return fail(QM_ERR_TW_COMPRESSION_UNSUPPORTED);
@@ -306,7 +310,9 @@ Result<bool> strip_take(TW_state& state, memory_transfer& transfer, int32_t& emp
         empty_strips = written > 0 ? 0 : empty_strips + 1;
         if (is_last) QM_TRY(coded_strips_decode(state, transfer, strip.Compression));
     }
-    if (!is_last && empty_strips >= most_empty_strips) return fail(QM_ERR_TW_TRANSFER, empty_strips, 4);
+    if (!is_last && empty_strips >= most_empty_strips) {
+        return fail(QM_ERR_TW_TRANSFER, empty_strips, QM_SCAN_TRANSFER_EMPTY_STRIPS);
+    }
     return is_last;
 }
 
@@ -336,7 +342,10 @@ Status transfer_memory(TW_state& state, owned_image& output, page_layout layout)
 
     TW_SETUPMEMXFER limits{};
     const uint16_t answer = source_call(state, DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &limits);
-    if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_TRANSFER_SETUP_GET, 3, answer == TWRC_FAILURE ? 0 : 1);
+    if (answer != TWRC_SUCCESS) {
+        const int32_t point = answer == TWRC_FAILURE ? QM_SCAN_SETUP_REFUSED : QM_SCAN_SETUP_OTHER_ANSWER;
+        return fail(QM_ERR_TW_TRANSFER_SETUP_GET, mechanism_code::memory, point);
+    }
     transfer.strip_size = strip_buffer_size(state.settings.buffer_size, limits);
     transfer.strip = QM_TRY(buffer<uint8_t>::create(transfer.is_compressed ? accumulation_step : transfer.strip_size));
 
