@@ -7,6 +7,8 @@ namespace qm::jpeg {
 namespace {
 
 constexpr int32_t word_size = 2;
+/// The first value of the header-read error of a table segment whose data ended before its next table.
+constexpr int32_t data_ended = -1;
 
 /// The fields after a marker. They are read even where the segment's length is too short for them, and are 0 where the
 /// stream has ended.
@@ -53,7 +55,7 @@ Result<uint16_t> read_marker(buffered_reader& data) {
 
 Status read_huffman_tables(segment fields, JPG_state& state) {
     while (fields.remaining() > 0) {
-        if (fields.has_stream_ended()) return fail(QM_ERR_HEADER_READ, -1);
+        if (fields.has_stream_ended()) return fail(QM_ERR_HEADER_READ, data_ended);
         const uint8_t name = fields.byte();
         if (high_half(name) > ac_class || low_half(name) >= table_count) return fail(QM_ERR_JPEG_TABLE_NUMBER, name);
         huffman_spec spec;
@@ -67,7 +69,7 @@ Status read_huffman_tables(segment fields, JPG_state& state) {
 
 Status read_quant_tables(segment fields, JPG_state& state) {
     while (fields.remaining() > block_size) {
-        if (fields.has_stream_ended()) return fail(QM_ERR_HEADER_READ, -1);
+        if (fields.has_stream_ended()) return fail(QM_ERR_HEADER_READ, data_ended);
         const uint8_t name = fields.byte();
         const int number = low_half(name);
         if (number >= table_count) return fail(QM_ERR_JPEG_QUANT_DESCRIPTOR, number);

@@ -16,6 +16,8 @@ constexpr uint32_t best_quality = 100;
 // The second integer of a refused precision.
 constexpr int32_t in_progressive_frame = 1;
 constexpr int32_t in_sequential_frame = 2;
+// The second integer of a sampling that the writer cannot code.
+constexpr int32_t sampling_option = 1;
 
 struct sampling_layout {
     uint8_t luminance;
@@ -118,7 +120,7 @@ Status check_frame(const frame_header& frame, const bitmap_info& image) {
     if (frame.lines == 0 || frame.samples_per_line == 0) {
         return fail(QM_ERR_OUT_OF_LIMITS, frame.samples_per_line, frame.lines);
     }
-    if (!has_writable_sampling(frame)) return fail(QM_ERR_OPTION, 0, 1);
+    if (!has_writable_sampling(frame)) return fail(QM_ERR_OPTION, 0, sampling_option);
     const auto components = std::span(frame.components).first(frame.component_count);
     for (const frame_component& component : components) {
         if (std::ranges::count(components, component.id, &frame_component::id) > 1) {
