@@ -25,13 +25,20 @@ QM_API int32_t QM_CALL QM_fltr_load_file(const char* name, int32_t page, HQUIL* 
 /* The services of a load from a server. */
 enum { QM_SERVICE_FTP = 1, QM_SERVICE_GOPHER = 2, QM_SERVICE_HTTP = 3 };
 
+/* The second integer of QM_ERR_DOWNLOAD_FILE: what the object's temporary file lacked. */
+enum {
+    QM_TEMPORARY_FOLDER = 1, /* the system named no temporary folder */
+    QM_TEMPORARY_NAME = 2,   /* no unique name could be had in it */
+    QM_TEMPORARY_FILE = 3    /* the file could not be created */
+};
+
 /* Loads page 1 of an object on a server through the system's internet library: the object is copied to a temporary
  * file, which is loaded as by QM_load_file and then removed. Null user and password texts stand for none (an anonymous
  * FTP login). The extended form passes the access type, the proxy, the list of names that bypass it and the flags to
  * the internet library's session as they stand. Where there is no internet library, QM_ERR_PLATFORM. Errors:
  * QM_ERR_OUT_OF_LIMITS (another service), QM_ERR_INTERNET_SESSION, QM_ERR_INTERNET_CONNECT, QM_ERR_FTP_OPEN,
  * QM_ERR_GOPHER_OPEN, QM_ERR_HTTP_OPEN (also when the request cannot be sent), QM_ERR_DOWNLOAD_FILE (the temporary
- * file: the second integer is 1 for its folder, 2 for its name, 3 for the file), QM_ERR_FILE_READ (the transfer broke
+ * file, with a QM_TEMPORARY_ value as its second integer), QM_ERR_FILE_READ (the transfer broke
  * off), QM_ERR_FILE_WRITE, and those of the load. A URL given to QM_load_file that cannot be split gives
  * QM_ERR_FILE_NAME, with the URL as its text and *** in place of its password, and one of another scheme
  * QM_ERR_INTERNAL. */

@@ -5,6 +5,12 @@
 #include "os/cpu.hpp"
 
 namespace qm {
+namespace {
+
+/// The second integer of a colour space that has no level.
+constexpr int32_t color_space_mark = 1;
+
+}  // namespace
 
 constinit settings_record settings;
 
@@ -67,7 +73,7 @@ QM_API int32_t QM_CALL QM_util_CutHeight_get(int32_t* height) {
 
 QM_API int32_t QM_CALL QM_color_space_level_set(int32_t color_space, int32_t level) {
     return framed([&]() -> Status {
-        if (color_space != QM_COLOR_SPACE_CMYK) return fail(QM_ERR_COLOR_SPACE_ID, 0, 1);
+        if (color_space != QM_COLOR_SPACE_CMYK) return fail(QM_ERR_COLOR_SPACE_ID, 0, color_space_mark);
         if (level == QM_COLOR_LEVEL_CONVERTED || level == QM_COLOR_LEVEL_STORED) settings.cmyk_level = level;
         return {};
     });

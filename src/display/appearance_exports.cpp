@@ -9,6 +9,8 @@ namespace qm {
 namespace {
 
 constexpr int32_t largest_threshold = 100;
+/// The first integer of a gamma that is no number or below 0, beside the gamma.
+constexpr int32_t gamma_mark = 1;
 
 /// False when there is no such mask; the earlier one then stays on record.
 bool take_mask(transparency_settings& transparency, HQUIL handle, const rect_xywh* area, const QM_point* offset) {
@@ -42,7 +44,7 @@ void write_table(uint8_t* output, const byte_table& table) {
 
 Result<byte_table> gamma_table(double slope, double offset, double gamma) {
     constexpr double white = 255;
-    if (std::isnan(gamma) || gamma < 0) return fail(QM_ERR_OUT_OF_LIMITS, 1, truncated(gamma));
+    if (std::isnan(gamma) || gamma < 0) return fail(QM_ERR_OUT_OF_LIMITS, gamma_mark, truncated(gamma));
 
     byte_table table{};
     for (size_t i = 0; i < table.size(); ++i) {

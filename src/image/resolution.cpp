@@ -12,6 +12,7 @@ namespace {
 
 // The first integer of the error record for an unknown setting; the second tells who met it.
 constexpr int32_t unit_setting_id = 100;
+enum unit_setting_reader : int32_t { header_made = 1, image_changed = 2 };
 
 struct conversion {
     double factor = 1;
@@ -67,7 +68,8 @@ int32_t to_pixels_per_meter(int32_t dots_per_inch) { return truncated(dots_per_i
 bitmap_header DIB_init_resolution(int32_t width, int32_t height, int32_t bits, uint32_t storage,
                                   const QM_resolution& resolution) {
     bitmap_header header = DIB_init(width, height, bits, storage);
-    if (!write_header_fields(header, resolution, 0)) fail(QM_ERR_RESOLUTION_MODE, unit_setting_id, 1).ignore();
+    if (!write_header_fields(header, resolution, 0))
+        fail(QM_ERR_RESOLUTION_MODE, unit_setting_id, header_made).ignore();
     return header;
 }
 
@@ -76,7 +78,7 @@ Status iQM_image_resolution_set(image_record& image, const QM_resolution& resolu
         return fail(QM_ERR_RESOLUTION_UNIT, resolution.unit);
     }
     if (!write_header_fields(*image.pixels.block(), resolution, to_nearest)) {
-        return fail(QM_ERR_RESOLUTION_MODE, unit_setting_id, 2);
+        return fail(QM_ERR_RESOLUTION_MODE, unit_setting_id, image_changed);
     }
     image.resolution = readable_resolution(resolution);
     return {};

@@ -10,6 +10,9 @@ namespace {
 /// The first integer of QM_ERR_OPTION.
 enum bad_option { tile_mode = 0, tile_width = 1, tile_height = 2, count_across = 3, count_down = 4 };
 
+/// The second integer of a depth that cannot be cut into tiles.
+constexpr int32_t uncut_depth = 1;
+
 Status require_both(uint32_t across, bad_option across_option, uint32_t down, bad_option down_option) {
     Status status;
     if (across == 0) status = fail(QM_ERR_OPTION, across_option);
@@ -97,7 +100,7 @@ Status io_tile_row_get(IO_descriptor& io, layer which, int32_t y, bytes row) {
 
     buffer<uint8_t> room;
     const_bytes source = QM_TRY(source_row(io, which, static_cast<int32_t>(source_y), row_size(header), room));
-    if (!can_be_cut(header.bits)) return fail(QM_ERR_WRITE_BIT_COUNT, 0, 1);
+    if (!can_be_cut(header.bits)) return fail(QM_ERR_WRITE_BIT_COUNT, 0, uncut_depth);
 
     const uint64_t first_bit = uint64_t{io.tile_column} * io.tile_width * header.bits;
     if (first_bit / 8 >= source.size()) return {};

@@ -1,6 +1,7 @@
 // Creating an image: blank, or from a bitmap block, which is a load from memory.
 #include "formats/bmp/layout.hpp"
 #include "image/lifecycle.hpp"
+#include "pipeline/detect.hpp"
 #include "pipeline/load.hpp"
 
 namespace qm {
@@ -15,7 +16,7 @@ const_bytes bytes_of(const bitmap_header& block) {
 
 // A load from memory, so the load options apply as to any load; the BMP options and the other filters have no say.
 Status load_block(const bitmap_header& block, HQUIL& image) {
-    if (block.header_size != sizeof block) return fail(QM_ERR_UNDETECTED, 0, -1);
+    if (block.header_size != sizeof block) return fail(QM_ERR_UNDETECTED, 0, no_format_found);
     if (!is_supported_depth(block.bits)) return fail(QM_ERR_FORMAT_BIT_COUNT, block.bits);
     source_stream stream(bytes_of(block), leaving::as_found);
     return build_image(image, stream.io, load_options::applied, [&] { return run_filter(stream.io, {}, BMP_read); });

@@ -42,11 +42,11 @@ Status opening_failure(internet_step step, internet_service service) {
 Status require_temporary(const temporary_file& file) {
     switch (file.problem()) {
         case temporary_file::failure::none: return {};
-        case temporary_file::failure::folder: return fail(QM_ERR_DOWNLOAD_FILE, 0, 1);
-        case temporary_file::failure::name: return fail(QM_ERR_DOWNLOAD_FILE, 0, 2);
+        case temporary_file::failure::folder: return fail(QM_ERR_DOWNLOAD_FILE, 0, QM_TEMPORARY_FOLDER);
+        case temporary_file::failure::name: return fail(QM_ERR_DOWNLOAD_FILE, 0, QM_TEMPORARY_NAME);
         case temporary_file::failure::file: break;
     }
-    return fail(QM_ERR_DOWNLOAD_FILE, 0, 3);
+    return fail(QM_ERR_DOWNLOAD_FILE, 0, QM_TEMPORARY_FILE);
 }
 
 bool is_service(int32_t number) {

@@ -10,6 +10,9 @@ namespace {
 
 using namespace ccitt;
 
+/// The first integer of a read that found the coded data at an end.
+constexpr int32_t data_ended = 1;
+
 /// The rows of a band on their way to the image.
 class band {
 public:
@@ -60,7 +63,7 @@ Status check_record_length(const change_row& row) {
 
 Result<bool> read_tag_bit(bit_reader& reader) {
     if (const std::optional<bool> bit = reader.read_bit()) return *bit;
-    return fail(QM_ERR_PIXELS_READ, 1);
+    return fail(QM_ERR_PIXELS_READ, data_ended);
 }
 
 enum class row_mark { byte_boundary, eol };
@@ -164,7 +167,7 @@ Status read_raw_rows(byte_source& data, band& out) {
     while (!out.is_complete() && !row.empty()) {
         for (bytes missing = row; !missing.empty();) {
             if (at_hand.empty()) at_hand = data.next();
-            if (at_hand.empty()) return fail(QM_ERR_PIXELS_READ, 1);
+            if (at_hand.empty()) return fail(QM_ERR_PIXELS_READ, data_ended);
             const size_t count = std::min(at_hand.size(), missing.size());
             std::copy_n(at_hand.begin(), count, missing.begin());
             at_hand = at_hand.subspan(count);

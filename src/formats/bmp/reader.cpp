@@ -17,6 +17,8 @@ struct array_entry {
 
 constexpr field_table array_entry_fields{filler{6}, field{&array_entry::next_offset}, filler{4}};
 
+/// The second integer of a page beyond the last of a bitmap array.
+constexpr int32_t past_last_array_page = 1;
 constexpr int32_t last_gray16_mode = 9;
 constexpr int32_t gray16_mode_with_range = 1;  // two more words follow the header
 constexpr int32_t gray16_levels = 4096;
@@ -60,7 +62,7 @@ Status find_array_page(filter_frame& frame) {
         array_entry entry;
         QM_TRY(array_entry_fields.read(frame.io, std::endian::little, entry));
         if (page == frame.page) return {};
-        if (!chain.follow(frame, entry)) return fail(QM_ERR_PAGE_MISSING, 0, 1);
+        if (!chain.follow(frame, entry)) return fail(QM_ERR_PAGE_MISSING, 0, past_last_array_page);
     }
 }
 

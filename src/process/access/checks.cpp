@@ -6,6 +6,9 @@
 namespace qm {
 namespace {
 
+/// The second integer of a refused run-list image, beside its handle.
+constexpr int32_t run_lists_mark = 1;
+
 size_t segment_size(const row_segment& segment, int32_t bits, int32_t mode) {
     return mode == QM_PIXELS_PACKED ? static_cast<size_t>(pixel_bytes(segment.count, bits))
                                     : unpacked_size(segment.count, bits);
@@ -14,7 +17,7 @@ size_t segment_size(const row_segment& segment, int32_t bits, int32_t mode) {
 }  // namespace
 
 Status require_packed_rows(const image_record& image, std::source_location where) {
-    return image.pixels.has_runs() ? fail(QM_ERR_RUN_LISTS, image.handle(), 1, nullptr, where) : Status();
+    return image.pixels.has_runs() ? fail(QM_ERR_RUN_LISTS, image.handle(), run_lists_mark, nullptr, where) : Status();
 }
 
 Status require_inside(const bitmap_view& pixels, int32_t x, int32_t count, int32_t y1, int32_t y2,

@@ -14,6 +14,9 @@
 namespace qm {
 namespace {
 
+/// The second integer of a palette file that cannot be opened or created.
+constexpr int32_t no_file = -1;
+
 using caller_palette = std::span<palette_entry, QM_PALETTE_MAX_ENTRIES>;
 using file_contents = std::vector<uint8_t>;
 
@@ -178,7 +181,7 @@ int32_t detect_kind(QM_file file, int32_t size, bool is_bgr) {
 Status iQM_palette_load(const char* file_name, caller_palette entries, uint32_t& count, bool is_bgr,
                         int32_t* kind_output) {
     const owned_file file(OS_file_open(file_name, QM_ACCESS_READ));
-    if (!file) return fail(QM_ERR_FILE_OPEN, 0, -1);
+    if (!file) return fail(QM_ERR_FILE_OPEN, 0, no_file);
 
     const int32_t size = OS_file_seek(file.get(), 0, QM_SEEK_END);
     const int32_t kind = detect_kind(file.get(), size, is_bgr);
@@ -234,7 +237,7 @@ file_contents halo_contents(const_palette_span entries) {
 Status write_file(const char* file_name, const_bytes contents) {
     switch (OS_file_write_whole(file_name, contents)) {
         case whole_write::done: return {};
-        case whole_write::not_created: return fail(QM_ERR_FILE_CREATE, 0, -1);
+        case whole_write::not_created: return fail(QM_ERR_FILE_CREATE, 0, no_file);
         case whole_write::not_written: break;
     }
     return fail(QM_ERR_PALETTE_FILE_WRITE);

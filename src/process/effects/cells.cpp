@@ -8,6 +8,9 @@
 namespace qm {
 namespace {
 
+/// The second integer of an area too small for the cells; a wrong amount has none.
+constexpr int32_t area_too_small = 1;
+
 /// Cells of `size` pixels a side, `step` apart; only the second row of them has a distance of its own from the first.
 struct cell_walk {
     int32_t size;
@@ -67,7 +70,7 @@ Status iQM_FX_diffuse(image_record& image, const rect* area, int32_t amount) {
     QM_TRY(require_gray_or_color(image.pixels));
     const rect diffused = working_rect(image.pixels, area);
     const cell_walk walk{.size = amount, .step = std::max(amount - amount / 3, 1), .second_row = amount / 2};
-    if (!walk.fits(diffused)) return fail(QM_ERR_OUT_OF_LIMITS, 0, 1);
+    if (!walk.fits(diffused)) return fail(QM_ERR_OUT_OF_LIMITS, 0, area_too_small);
 
     cell_path path{};
     return walk.over(diffused, [&](const rect& cell) {

@@ -9,6 +9,8 @@ namespace qm {
 namespace {
 
 constexpr int32_t shortest_side = 4;
+/// The second integer of a 24-bit image whose pixels are all grey, which this resize refuses.
+constexpr int32_t gray_colors_mark = 1;
 constexpr int32_t weight_bits = 10;
 
 /// For distances from 0 to 1.
@@ -124,7 +126,8 @@ Status resize_bicubic(const bitmap_view& source, const bitmap_view& result) {
     }
     if (source.bits() == 8) return resize_bicubic_run<1>(source, result);
     if (source.bits() != 24) return fail(QM_ERR_BIT_COUNT, source.bits());
-    return iQM_image_is_gray(source) ? fail(QM_ERR_BIT_COUNT, source.bits(), 1) : resize_bicubic_run<3>(source, result);
+    return iQM_image_is_gray(source) ? fail(QM_ERR_BIT_COUNT, source.bits(), gray_colors_mark)
+                                     : resize_bicubic_run<3>(source, result);
 }
 
 }  // namespace qm
