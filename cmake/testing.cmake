@@ -1,4 +1,5 @@
-# Test programs. Each folder under tests/ makes one or two with quillmark_test().
+# Test programs, made with quillmark_test() by the folders under tests/. A program whose tests lie in several folders
+# (a family of formats, the processing operations) is made by the folder above them.
 
 enable_testing()
 

@@ -1,5 +1,5 @@
 #include "clipboard/system_clipboard.hpp"
-#include "process/effects/regions.hpp"
+#include "process/regions.hpp"
 #include "support/checks.hpp"
 
 namespace qm::test {

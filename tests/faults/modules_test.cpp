@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "faults/sweep.hpp"
-#include "fax/segments.hpp"
+#include "formats/ioca/segments.hpp"
 #include "quillmark/module/ccitt.h"
 #include "quillmark/module/filters.h"
 #include "quillmark/module/image.h"

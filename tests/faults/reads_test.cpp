@@ -14,8 +14,8 @@
 #include "faults/sweep.hpp"
 #include "formats/bmp/handmade.hpp"
 #include "formats/jpeg/streams.hpp"
+#include "formats/png/builder.hpp"
 #include "formats/tiff/fixtures.hpp"
-#include "png/builder.hpp"
 #include "support/options.hpp"
 
 namespace qm::test {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "faults/sweep.hpp"
-#include "internet/loopback_servers.hpp"
+#include "pipeline/loopback_servers.hpp"
 #include "support/files.hpp"
 
 namespace qm::test {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "regions.hpp"
+#include "process/regions.hpp"
 #include "support/probes.hpp"
 
 namespace qm::test {

@@ -1,4 +1,4 @@
-#include "regions.hpp"
+#include "process/regions.hpp"
 #include "support/probes.hpp"
 
 namespace qm::test {

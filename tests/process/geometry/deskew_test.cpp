@@ -1,7 +1,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "grids.hpp"
+#include "process/grids.hpp"
 
 namespace qm::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <random>
 #include <tuple>
 
-#include "grids.hpp"
+#include "process/grids.hpp"
 
 namespace qm::test {
 namespace {

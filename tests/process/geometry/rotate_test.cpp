@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "grids.hpp"
+#include "process/grids.hpp"
 
 namespace qm::test {
 namespace {

@@ -1,5 +1,5 @@
 // The same operations by netpbm, and a page by Ghostscript.
-#include "grids.hpp"
+#include "process/grids.hpp"
 #include "support/tools.hpp"
 
 namespace qm::test {
