@@ -13,47 +13,36 @@ constexpr int32_t largest_threshold = 100;
 constexpr int32_t gamma_mark = 1;
 
 /// False when there is no such mask; the earlier one then stays on record.
-bool take_mask(transparency_settings& transparency, HQUIL handle, const rect_xywh* area, const QM_point* offset) {
-    const image_record* mask = find_image(handle);
+bool take_mask(transparency_settings& transparency, const dspl_transparency_change& change) {
+    const image_record* mask = find_image(change.mask_image);
     if (!mask) return false;
     const rect_xywh whole = whole_rect(mask->pixels);
-    const rect_xywh used = area && !rect_is_empty(*area) ? rect_intersect(*area, whole) : whole;
+    const rect_xywh used = rect_is_empty(change.mask_rect) ? whole : rect_intersect(change.mask_rect, whole);
     if (rect_is_empty(used)) return false;
 
-    transparency.mask_image = handle;
+    transparency.mask_image = change.mask_image;
     transparency.mask_rect = used;
-    transparency.mask_offset = offset ? *offset : QM_point{};
+    transparency.mask_offset = change.mask_offset;
     return true;
 }
 
-void dspl_LUT_set(image_record& image, uint32_t group, uint32_t which, const uint8_t* red, const uint8_t* green,
-                  const uint8_t* blue) {
-    const auto take = [](byte_table& table, const uint8_t* given) {
-        std::ranges::copy(LUT_or_identity(given), table.begin());
-    };
-    dspl_LUT_record tables = dspl_LUT_load(image, group).value_or(dspl_LUT_record{});
-    if (which & QM_DISPLAY_LUT_RED) take(tables.red, red);
-    if (which & QM_DISPLAY_LUT_GREEN) take(tables.green, green);
-    if (which & QM_DISPLAY_LUT_BLUE) take(tables.blue, blue);
-    dspl_LUT_store(image, group, tables);
+Result<byte_table> gamma_table(const dspl_gamma& curve) {
+    constexpr double white = 255;
+    if (std::isnan(curve.gamma) || curve.gamma < 0)
+        return fail(QM_ERR_OUT_OF_LIMITS, gamma_mark, truncated(curve.gamma));
+
+    byte_table table{};
+    for (size_t i = 0; i < table.size(); ++i) {
+        const double input = static_cast<double>(i) * std::abs(curve.slope) + curve.offset;
+        // A fractional power of a negative number is NaN, which becomes 0.
+        table[i] = truncated<uint8_t>(white * std::pow(input / white, curve.gamma));
+    }
+    if (curve.slope <= 0) std::ranges::reverse(table);
+    return table;
 }
 
 void write_table(uint8_t* output, const byte_table& table) {
     if (output) std::ranges::copy(table, output);
-}
-
-Result<byte_table> gamma_table(double slope, double offset, double gamma) {
-    constexpr double white = 255;
-    if (std::isnan(gamma) || gamma < 0) return fail(QM_ERR_OUT_OF_LIMITS, gamma_mark, truncated(gamma));
-
-    byte_table table{};
-    for (size_t i = 0; i < table.size(); ++i) {
-        const double input = static_cast<double>(i) * std::abs(slope) + offset;
-        // A fractional power of a negative number is NaN, which becomes 0.
-        table[i] = truncated<uint8_t>(white * std::pow(input / white, gamma));
-    }
-    if (slope <= 0) std::ranges::reverse(table);
-    return table;
 }
 
 /// Stores the changed settings unless the change fails.
@@ -94,14 +83,78 @@ Status dspl_antialias_set(image_record& image, uint32_t group, const dspl_antial
     });
 }
 
+void dspl_transparency_set(image_record& image, uint32_t group, const dspl_transparency_change& change) {
+    dspl_settings_record record = dspl_settings_load(image, group);
+    const bool has_mask = take_mask(record.transparency, change);
+    record.transparency.flags = has_mask ? change.flags : change.flags & ~uint32_t{QM_TRANSPARENT_MASK};
+    if (change.key) record.transparency.key = *change.key;
+    dspl_settings_store(image, group, record);
+}
+
+void dspl_foreground_set(image_record& image, uint32_t group, std::optional<color> foreground) {
+    // Without a colour the group is not even looked at, so that it is not given its defaults.
+    if (!foreground) return;
+    dspl_settings_record record = dspl_settings_load(image, group);
+    record.background.foreground = *foreground;
+    dspl_settings_store(image, group, record);
+}
+
+void dspl_LUT_set(image_record& image, uint32_t group, const dspl_LUT_change& change) {
+    const auto take = [](byte_table& table, const uint8_t* given) {
+        std::ranges::copy(LUT_or_identity(given), table.begin());
+    };
+    dspl_LUT_record tables = dspl_LUT_get(image, group);
+    if (change.which & QM_DISPLAY_LUT_RED) take(tables.red, change.red);
+    if (change.which & QM_DISPLAY_LUT_GREEN) take(tables.green, change.green);
+    if (change.which & QM_DISPLAY_LUT_BLUE) take(tables.blue, change.blue);
+    dspl_LUT_store(image, group, tables);
+}
+
+dspl_LUT_record dspl_LUT_get(const image_record& image, uint32_t group) {
+    return dspl_LUT_load(image, group).value_or(dspl_LUT_record{});
+}
+
+Status dspl_gamma_LUT_build(const dspl_gamma& curve, uint8_t* output) {
+    write_table(output, QM_TRY(gamma_table(curve)));
+    return {};
+}
+
+Status dspl_gamma_correction_set(image_record& image, uint32_t group, uint32_t which, const dspl_gamma& curve) {
+    const byte_table table = which & QM_DISPLAY_LUT_ALL ? QM_TRY(gamma_table(curve)) : identity_table;
+    dspl_LUT_set(image, group, {.which = which, .red = table.data(), .green = table.data(), .blue = table.data()});
+    return {};
+}
+
+Status dspl_palette_set(image_record& image, uint32_t group, const dspl_palette& palette) {
+    // Loaded first all the same: the first access to a group gives it the image's defaults.
+    dspl_settings_record record = dspl_settings_load(image, group);
+    if (palette.mode > QM_PALETTE_UNSELECTED) return fail(QM_ERR_DISPLAY_SETTING);
+    record.palette_mode = palette.mode;
+    record.palette = palette.palette;
+    dspl_settings_store(image, group, record);
+    return {};
+}
+
+void dspl_raster_operation_set(image_record& image, uint32_t group, uint32_t operation) {
+    dspl_settings_record record = dspl_settings_load(image, group);
+    record.raster_operation = operation;
+    dspl_settings_store(image, group, record);
+}
+
+uint32_t dspl_raster_operation_get(image_record& image, uint32_t group) {
+    return dspl_settings_load(image, group).raster_operation;
+}
+
 QM_API int32_t QM_CALL QM_dspl_transparency_set(HQUIL image, uint32_t group, uint32_t flags, const QM_color* color,
                                                 HQUIL mask_image, const QM_rect_xywh* mask_rect,
                                                 const QM_point* mask_offset) {
-    return change_display_settings(image, group, display_call::transparency_set, [&](auto& record) {
-        const bool has_mask = take_mask(record.transparency, mask_image, mask_rect, mask_offset);
-        record.transparency.flags = has_mask ? flags : flags & ~uint32_t{QM_TRANSPARENT_MASK};
-        if (color) record.transparency.key = *color;
-    });
+    const dspl_transparency_change change{.flags = flags,
+                                          .key = color ? std::optional(*color) : std::nullopt,
+                                          .mask_image = mask_image,
+                                          .mask_rect = rect_or_none(mask_rect),
+                                          .mask_offset = mask_offset ? *mask_offset : QM_point{}};
+    return display_frame(image, display_call::transparency_set,
+                         [&](image_record& record) { dspl_transparency_set(record, group, change); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_transparency_get(HQUIL image, uint32_t group, uint32_t* flags, QM_color* color,
@@ -133,9 +186,9 @@ QM_API int32_t QM_CALL QM_dspl_background_get(HQUIL image, uint32_t group, uint3
 }
 
 QM_API int32_t QM_CALL QM_dspl_foreground_set(HQUIL image, uint32_t group, const QM_color* color) {
-    if (!color) return display_frame(image, display_call::color_set, [](image_record&) {});
-    return change_display_settings(image, group, display_call::color_set,
-                                   [&](auto& record) { record.background.foreground = *color; });
+    const std::optional<qm::color> foreground = color ? std::optional(*color) : std::nullopt;
+    return display_frame(image, display_call::color_set,
+                         [&](image_record& record) { dspl_foreground_set(record, group, foreground); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_foreground_get(HQUIL image, uint32_t group, QM_color* color) {
@@ -145,13 +198,14 @@ QM_API int32_t QM_CALL QM_dspl_foreground_get(HQUIL image, uint32_t group, QM_co
 
 QM_API int32_t QM_CALL QM_dspl_LUT_set(HQUIL image, uint32_t group, uint32_t which, const uint8_t* red,
                                        const uint8_t* green, const uint8_t* blue) {
+    const dspl_LUT_change change{.which = which, .red = red, .green = green, .blue = blue};
     return display_frame(image, display_call::LUT_set,
-                         [&](image_record& record) { dspl_LUT_set(record, group, which, red, green, blue); });
+                         [&](image_record& record) { dspl_LUT_set(record, group, change); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_LUT_get(HQUIL image, uint32_t group, uint8_t* red, uint8_t* green, uint8_t* blue) {
     return display_frame(image, display_call::LUT_get, [&](const image_record& record) {
-        const dspl_LUT_record tables = dspl_LUT_load(record, group).value_or(dspl_LUT_record{});
+        const dspl_LUT_record tables = dspl_LUT_get(record, group);
         write_table(red, tables.red);
         write_table(green, tables.green);
         write_table(blue, tables.blue);
@@ -159,20 +213,14 @@ QM_API int32_t QM_CALL QM_dspl_LUT_get(HQUIL image, uint32_t group, uint8_t* red
 }
 
 QM_API int32_t QM_CALL QM_dspl_gamma_correction_LUT_build(double slope, double offset, double gamma, uint8_t* table) {
-    return unframed([&]() -> Status {
-        write_table(table, QM_TRY(gamma_table(slope, offset, gamma)));
-        return {};
-    });
+    return unframed([&] { return dspl_gamma_LUT_build({.slope = slope, .offset = offset, .gamma = gamma}, table); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_gamma_correction_set(HQUIL image, uint32_t group, uint32_t which, double slope,
                                                     double offset, double gamma) {
-    return display_frame(image, display_call::gamma_set, [&](image_record& record) -> Status {
-        const byte_table table =
-            which & QM_DISPLAY_LUT_ALL ? QM_TRY(gamma_table(slope, offset, gamma)) : identity_table;
-        dspl_LUT_set(record, group, which, table.data(), table.data(), table.data());
-        return {};
-    });
+    const dspl_gamma curve{.slope = slope, .offset = offset, .gamma = gamma};
+    return display_frame(image, display_call::gamma_set,
+                         [&](image_record& record) { return dspl_gamma_correction_set(record, group, which, curve); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_dithering_set(HQUIL image, uint32_t group, uint32_t dithering) {
@@ -199,15 +247,8 @@ QM_API int32_t QM_CALL QM_dspl_antialias_get(HQUIL image, uint32_t group, uint32
 }
 
 QM_API int32_t QM_CALL QM_dspl_palette_set(HQUIL image, uint32_t group, uint32_t mode, QM_HPALETTE palette) {
-    return unframed([&]() -> Status {
-        image_record* shown = find_image(image);
-        if (!shown) return {};
-        dspl_settings_record record = dspl_settings_load(*shown, group);
-        if (mode > QM_PALETTE_UNSELECTED) return fail(QM_ERR_DISPLAY_SETTING);
-        record.palette_mode = mode;
-        record.palette = palette;
-        dspl_settings_store(*shown, group, record);
-        return {};
+    return display_frame_quiet(image, [&](image_record& record) {
+        return dspl_palette_set(record, group, {.mode = mode, .palette = palette});
     });
 }
 
@@ -219,13 +260,13 @@ QM_API int32_t QM_CALL QM_dspl_palette_get(HQUIL image, uint32_t group, uint32_t
 }
 
 QM_API int32_t QM_CALL QM_dspl_ROP_set(HQUIL image, uint32_t group, uint32_t operation) {
-    return change_display_settings(image, group, display_call::ROP_set,
-                                   [&](auto& record) { record.raster_operation = operation; });
+    return display_frame(image, display_call::ROP_set,
+                         [&](image_record& record) { dspl_raster_operation_set(record, group, operation); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_ROP_get(HQUIL image, uint32_t group, uint32_t* operation) {
     return display_frame(image, display_call::ROP_get, [&](image_record& record) {
-        if (operation) *operation = dspl_settings_load(record, group).raster_operation;
+        write_optional(operation, dspl_raster_operation_get(record, group));
     });
 }
 

@@ -60,15 +60,14 @@ int32_t read_display_settings(HQUIL handle, uint32_t group, display_call call, B
     return display_frame(handle, call, [&](image_record& image) { body(dspl_settings_load(image, group)); });
 }
 
-/// The changed settings are stored unless the body fails.
-template <std::invocable<dspl_settings_record&> Body>
-int32_t change_display_settings(HQUIL handle, uint32_t group, display_call call, Body&& body) noexcept {
-    return display_frame(handle, call, [&](image_record& image) -> Status {
-        dspl_settings_record record = dspl_settings_load(image, group);
-        QM_TRY(guarded([&] { return body(record); }));
-        dspl_settings_store(image, group, record);
-        return {};
-    });
+/// For the one export that passes over an invalid image without a record.
+template <std::invocable<image_record&> Body>
+int32_t display_frame_quiet(HQUIL handle, Body&& body) noexcept {
+    image_record* image = find_image(handle);
+    return image ? unframed([&] { return body(*image); }) : iQM_err_error_check();
 }
+
+/// A rectangle that the caller may leave out; an empty one counts as none too.
+inline rect_xywh rect_or_none(const rect_xywh* area) { return area && !rect_is_empty(*area) ? *area : rect_xywh{}; }
 
 }  // namespace qm

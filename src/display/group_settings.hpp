@@ -54,6 +54,7 @@ struct dspl_mapping_change {
     std::optional<rect_xywh> window;
 };
 void dspl_mapping_set(image_record& image, uint32_t group, const dspl_mapping_change& change);
+coordinate_mapping dspl_mapping_get(image_record& image, uint32_t group);
 /// @}
 
 /// @name Appearance
@@ -74,6 +75,53 @@ struct dspl_antialias {
 };
 /// A refused value fails and changes nothing, as for the depth and the orientation.
 Status dspl_antialias_set(image_record& image, uint32_t group, const dspl_antialias& antialias);
+
+/// A QM_TRANSPARENT_ flag set, the key colour and the mask. A mask that is not an image, or that the rectangle misses,
+/// leaves the earlier mask on record and its flag off.
+struct dspl_transparency_change {
+    uint32_t flags = 0;
+    std::optional<color> key;  ///< keeps the present key without one
+    HQUIL mask_image = nullptr;
+    rect_xywh mask_rect{};  ///< clipped to the mask; an empty one stands for the whole mask
+    QM_point mask_offset{};
+};
+void dspl_transparency_set(image_record& image, uint32_t group, const dspl_transparency_change& change);
+
+/// Without a colour nothing changes.
+void dspl_foreground_set(image_record& image, uint32_t group, std::optional<color> foreground);
+
+/// The tables that `which` names by QM_DISPLAY_LUT_ flags; a null table stands for the identity.
+struct dspl_LUT_change {
+    uint32_t which = 0;
+    const uint8_t* red = nullptr;
+    const uint8_t* green = nullptr;
+    const uint8_t* blue = nullptr;
+};
+void dspl_LUT_set(image_record& image, uint32_t group, const dspl_LUT_change& change);
+
+/// The identity for a group that keeps no tables.
+dspl_LUT_record dspl_LUT_get(const image_record& image, uint32_t group);
+
+/// output = 255 * ((input * |slope| + offset) / 255) ^ gamma, reversed for a slope of 0 or below.
+struct dspl_gamma {
+    double slope = 1;
+    double offset = 0;
+    double gamma = 1;
+};
+/// Writes the 256 entries where the output is not null; a gamma below 0 or not a number fails.
+Status dspl_gamma_LUT_build(const dspl_gamma& curve, uint8_t* output);
+/// Sets the tables that `which` names to the curve, or all three to the identity when it names none.
+Status dspl_gamma_correction_set(image_record& image, uint32_t group, uint32_t which, const dspl_gamma& curve);
+
+struct dspl_palette {
+    uint32_t mode = QM_PALETTE_FOREGROUND;  ///< a QM_PALETTE_ value
+    QM_HPALETTE palette = nullptr;
+};
+Status dspl_palette_set(image_record& image, uint32_t group, const dspl_palette& palette);
+
+/// A raster-operation code, kept as given.
+void dspl_raster_operation_set(image_record& image, uint32_t group, uint32_t operation);
+uint32_t dspl_raster_operation_get(image_record& image, uint32_t group);
 /// @}
 
 }  // namespace qm

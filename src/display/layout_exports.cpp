@@ -8,8 +8,6 @@ namespace {
 
 constexpr uint32_t aspect_denominator = 10'000;
 
-rect_xywh rect_or_none(const rect_xywh* area) { return area && !rect_is_empty(*area) ? *area : rect_xywh{}; }
-
 bool is_alignment(uint32_t value) {
     return value / QM_ALIGN_CENTER <= QM_ALIGN_RIGHT / QM_ALIGN_CENTER && value % QM_ALIGN_CENTER <= QM_ALIGN_BOTTOM;
 }
@@ -97,6 +95,10 @@ void dspl_mapping_set(image_record& image, uint32_t group, const dspl_mapping_ch
     dspl_settings_store(image, group, record);
 }
 
+coordinate_mapping dspl_mapping_get(image_record& image, uint32_t group) {
+    return dspl_settings_load(image, group).mapping;
+}
+
 QM_API int32_t QM_CALL QM_dspl_grp_reset(HQUIL image, uint32_t group) {
     return display_frame(image, display_call::group_reset,
                          [&](image_record& record) { dspl_group_reset(record, group); });
@@ -170,7 +172,7 @@ QM_API int32_t QM_CALL QM_dspl_mapmode_set(HQUIL image, uint32_t group, int32_t 
 QM_API int32_t QM_CALL QM_dspl_mapmode_get(HQUIL image, uint32_t group, int32_t* mode, QM_rect_xywh* viewport,
                                            QM_rect_xywh* window) {
     return display_frame(image, display_call::mapmode_get, [&](image_record& record) {
-        const coordinate_mapping mapping = dspl_settings_load(record, group).mapping;
+        const coordinate_mapping mapping = dspl_mapping_get(record, group);
         write_optional(mode, mapping.mode);
         write_optional(viewport, mapping.viewport);
         write_optional(window, mapping.window);
