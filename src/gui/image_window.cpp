@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/error_stack.hpp"
+#include "gui/caller_error.hpp"
 #include "core/frame.hpp"
 #include "core/settings.hpp"
 #include "display/scrolling.hpp"
@@ -134,7 +134,7 @@ LRESULT handle(GUI_window_record& record, HWND window, UINT message, WPARAM w, L
             if (LOWORD(l) == HTCLIENT && cursor_hook_sets(record, window)) return TRUE;
             return next.reaches_application() ? next() : TRUE;
         case WM_TIMER:
-            if (w == animation_timer && !error_stack_holds_error()) {
+            if (w == animation_timer && !error_waits_for_caller()) {
                 animation_step(record, window);
                 return 0;
             }

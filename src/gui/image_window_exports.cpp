@@ -1,6 +1,7 @@
 // The functions of the image window.
 #include "core/error_stack.hpp"
 #include "core/frame.hpp"
+#include "gui/caller_error.hpp"
 #include "gui/animation.hpp"
 #include "gui/image_window.hpp"
 #include "gui/window_frame.hpp"
@@ -24,19 +25,25 @@ Status iQM_GUI_window_create(HQUIL image, uint32_t group, HWND parent, const cha
                                                     .style = WS_OVERLAPPEDWINDOW,
                                                     .placement = placement,
                                                     .parent = parent}));
+    // A failed attach, or an error that the caller kept on the stack, keeps the window from being handed out; the
+    // errors are the answer.
     const Status associated = iQM_GUI_window_associate(image, group, made, 1);
-    GUI_window_record* record = find_window_record(made);
-    // An error that the caller kept on the stack counts as well, and so does one that the window's messages left
-    // there while it first showed: the window is not handed out then, and the errors are the answer.
-    if (record && associated.ok() && !error_stack_holds_error()) {
-        record->painting_on = 1;
-        ShowWindow(made, SW_SHOW);
-    }
-    if (associated.failed() || error_stack_holds_error()) {
+    if (associated.failed() || error_waits_for_caller()) {
         DestroyWindow(made);
         return {};
     }
+    GUI_window_record* record = find_window_record(made);
     if (!record) return fail(QM_ERR_WINDOW_NOT_ASSOCIATED, made);
+
+    record->painting_on = 1;
+    // Showing runs the window's first messages and the caller's hooks, whose failures show only on the stack; a
+    // window that failed there is not handed out either.
+    const error_mark showing;
+    ShowWindow(made, SW_SHOW);
+    if (showing.status().failed()) {
+        DestroyWindow(made);
+        return {};
+    }
     write_optional(window, made);
     return {};
 }

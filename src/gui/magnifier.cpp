@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/arithmetic.hpp"
-#include "core/error_stack.hpp"
+#include "gui/caller_error.hpp"
 #include "core/frame.hpp"
 #include "core/memory.hpp"
 #include "core/settings.hpp"
@@ -97,12 +97,13 @@ Status prepare_own_group(const magnified_view& view) {
     return oriented.failed() ? oriented : image_rect_taken;
 }
 
-/// Paints nothing while the stack holds an error, so that a view whose group could not be prepared shows no wrong
-/// part of the image.
+/// Paints nothing while an error waits for the caller, so that a view whose group could not be prepared shows no wrong
+/// part of the image. A placement in the image window that fails still paints, from what it gave, and is the answer.
 Status paint_magnified(HWND window, HDC context, const magnified_view& view, int32_t magnification, bool is_popup) {
     image_record* record = find_image(view.image);
-    if (error_stack_holds_error() || !record || !view.own.is_held()) return {};
-    const rect_xywh placed = image_placement(view.image, view.group, view.image_window);
+    if (error_waits_for_caller() || !record || !view.own.is_held()) return {};
+    rect_xywh placed{};
+    const Status placement = dspl_image_render({*record, view.group, view.image_window}, &placed);
     RECT client{};
     GetClientRect(window, &client);
     const bool is_centred = dspl_layout_get(*record, view.group).alignment == both_axes_centred;
@@ -116,7 +117,8 @@ Status paint_magnified(HWND window, HDC context, const magnified_view& view, int
     const uint32_t own = view.own.id();
     QM_TRY(dspl_layout_set(*record, own, QM_LAYOUT_DEVICE_RECT, {.device_rect = device}));
     dspl_scroll_to({*record, own}, {0, 0});
-    return dspl_image_render({*record, own, window, context});
+    const Status drawn = dspl_image_render({*record, own, window, context});
+    return placement.failed() ? placement : drawn;
 }
 
 void outline_popup(HWND popup, HDC context) {
@@ -379,9 +381,9 @@ LRESULT CALLBACK magnifier_popup_procedure(HWND window, UINT message, WPARAM w, 
         case WM_PAINT: {
             const paint_scope context(window);
             const auto* view = find_word_record<const magnified_view>(window, gui_class::magnifier_popup);
-            // A popup that could not paint its view is not outlined either.
-            if (view && paint_magnified(window, context, *view, popup_magnification(), true).ok() &&
-                !error_stack_holds_error()) {
+            // A popup that paints nothing, or could not paint its view, is not outlined either.
+            if (view && !error_waits_for_caller() &&
+                paint_magnified(window, context, *view, popup_magnification(), true).ok()) {
                 outline_popup(window, context);
             }
             return 0;

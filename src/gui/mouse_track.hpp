@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/error_stack.hpp"
+#include "gui/caller_error.hpp"
 #include "core/frame.hpp"
 #include "core/memory.hpp"
 #include "gui/subclass.hpp"
@@ -141,7 +141,7 @@ Status track_begin(HWND window, const char* property, track_button button, track
 template <class Track, class... Arguments>
 Status track_start(HWND window, const char* property, track_button button, track_cursor cursor,
                    Arguments&&... arguments) {
-    if (error_stack_holds_error()) {
+    if (error_waits_for_caller()) {
         cursor.release();
         return {};
     }

@@ -1,6 +1,6 @@
 #include "gui/reading_window.hpp"
 
-#include "core/error_stack.hpp"
+#include "gui/caller_error.hpp"
 #include "gui/pixel_dump_table.hpp"
 #include "image/image.hpp"
 
@@ -29,7 +29,7 @@ void destroy_reading_record(HWND window, reading_record* record) {
 }
 
 bool prepare_reading_track(reading_record& record, HQUIL image, uint32_t group) {
-    if (error_stack_holds_error()) return false;
+    if (error_waits_for_caller()) return false;
     if (record.track) record.track->end(false);
     record.image = image;
     record.group = group;

@@ -2,7 +2,7 @@
 // pictures, the titles, and the preview popup.
 #include <algorithm>
 
-#include "core/error_stack.hpp"
+#include "gui/caller_error.hpp"
 #include "gui/strip_resources.hpp"
 #include "gui/thumbnail_window.hpp"
 #include "gui/window_frame.hpp"
@@ -94,7 +94,7 @@ void thumbnail_paint(thumbnail_record& record) {
         return;
     }
     // While the caller has an error to read, the window shows nothing but its background.
-    if (error_stack_holds_error()) return;
+    if (error_waits_for_caller()) return;
 
     const thumbnail_geometry& geometry = record.geometry();
     const pixel_box update = to_box(paint.area()).moved(scroll.x, scroll.y);
@@ -189,7 +189,7 @@ LRESULT CALLBACK thumbnail_popup_procedure(HWND popup, UINT message, WPARAM w, L
     GetClientRect(popup, &client);
     const auto* record = static_cast<const thumbnail_record*>(window_word_get(popup, window_word::record));
     const auto index = static_cast<int32_t>(reinterpret_cast<intptr_t>(window_word_get(popup, window_word::second)));
-    if (!record || record->is_closing || !record->holds(index) || error_stack_holds_error()) {
+    if (!record || record->is_closing || !record->holds(index) || error_waits_for_caller()) {
         fill_box(paint, to_box(client), LTGRAY_BRUSH);
         return 0;
     }

@@ -143,9 +143,9 @@ Status iQM_image_batch_convert(const QM_image_batch_source* source, const QM_ima
     QM_TRY(require(source->directory));
     QM_TRY(require(source->patterns));
     QM_TRY(require(target->directory));
-    if (target->naming & naming_choices) fail(QM_ERR_BATCH_NAMING, target->naming).ignore();
+    if (target->naming & naming_choices) return fail(QM_ERR_BATCH_NAMING, target->naming);
     // Errors that a caller left on the stack (with clear-on 0) stop the batch too.
-    if (iQM_err_error_check() != 0) return {};
+    if (error_stack_holds_error()) return {};
 
     const std::string_view patterns = source->patterns;
     QM_TRY(require_short(std::string(patterns)));
