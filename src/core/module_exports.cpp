@@ -17,11 +17,46 @@ Status report_module(const ext_module* module, char* name, int32_t size, int32_t
     return {};
 }
 
+/// The two reserved words must be given, as the first form of this call had them.
+Status load_module(const char* file_name, const void* reserved1, const void* reserved2) {
+    return file_name && reserved1 && reserved2 ? iQM_ext_load(file_name) : fail(QM_ERR_MODULE_MISSING);
+}
+
+/// Where a module's description goes: two texts, each into a buffer of its size, and three numbers that must have a
+/// place.
+struct module_info_outputs {
+    char* text1 = nullptr;
+    int32_t size1 = 0;
+    char* text2 = nullptr;
+    int32_t size2 = 0;
+    int32_t* number1 = nullptr;
+    int32_t* number2 = nullptr;
+    int32_t* number3 = nullptr;
+};
+
+Status write_module_info(const char* file_name, const module_info_outputs& out) {
+    QM_TRY(require(file_name));
+    const ext_module* module = ext_module_find(file_name);
+    if (!module) return fail(QM_ERR_MODULE_INVALID);
+    write_text(out.text1, out.size1, module->texts[0]);
+    write_text(out.text2, out.size2, module->texts[1]);
+    QM_TRY(write_required(out.number1, module->numbers[0]));
+    QM_TRY(write_required(out.number2, module->numbers[1]));
+    return write_required(out.number3, module->numbers[2]);
+}
+
+/// The module after the one that `name` names; a name that no module has gives none.
+Status report_next_module(char* name, int32_t size, int32_t* found) {
+    write_optional(found, 0);
+    QM_TRY(require(name));
+    const ext_module* module = ext_module_find(name);
+    return report_module(module ? ext_module_next(module) : nullptr, name, size, found);
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_ext_load(const char* file_name, const void* reserved1, const void* reserved2) {
-    return framed(
-        [&] { return file_name && reserved1 && reserved2 ? iQM_ext_load(file_name) : fail(QM_ERR_MODULE_MISSING); });
+    return framed([&] { return load_module(file_name, reserved1, reserved2); });
 }
 
 QM_API int32_t QM_CALL QM_ext_unload(const char* file_name) {
@@ -30,16 +65,14 @@ QM_API int32_t QM_CALL QM_ext_unload(const char* file_name) {
 
 QM_API int32_t QM_CALL QM_ext_info_get(const char* file_name, char* text1, int32_t size1, char* text2, int32_t size2,
                                        int32_t* number1, int32_t* number2, int32_t* number3) {
-    return framed([&]() -> Status {
-        QM_TRY(require(file_name));
-        const ext_module* module = ext_module_find(file_name);
-        if (!module) return fail(QM_ERR_MODULE_INVALID);
-        write_text(text1, size1, module->texts[0]);
-        write_text(text2, size2, module->texts[1]);
-        QM_TRY(write_required(number1, module->numbers[0]));
-        QM_TRY(write_required(number2, module->numbers[1]));
-        return write_required(number3, module->numbers[2]);
-    });
+    const module_info_outputs out{.text1 = text1,
+                                  .size1 = size1,
+                                  .text2 = text2,
+                                  .size2 = size2,
+                                  .number1 = number1,
+                                  .number2 = number2,
+                                  .number3 = number3};
+    return framed([&] { return write_module_info(file_name, out); });
 }
 
 QM_API int32_t QM_CALL QM_ext_find_first(char* name, int32_t size, int32_t* found) {
@@ -47,12 +80,7 @@ QM_API int32_t QM_CALL QM_ext_find_first(char* name, int32_t size, int32_t* foun
 }
 
 QM_API int32_t QM_CALL QM_ext_find_next(char* name, int32_t size, int32_t* found) {
-    return framed([&]() -> Status {
-        write_optional(found, 0);
-        QM_TRY(require(name));
-        const ext_module* module = ext_module_find(name);
-        return report_module(module ? ext_module_next(module) : nullptr, name, size, found);
-    });
+    return framed([&] { return report_next_module(name, size, found); });
 }
 
 QM_API intptr_t QM_ext_call_function(const char* file_name, int32_t feature, int32_t function, ...) {

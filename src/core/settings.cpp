@@ -71,20 +71,29 @@ QM_API int32_t QM_CALL QM_util_CutHeight_get(int32_t* height) {
     return framed_code([&] { return write_required(height, settings.cut_height); });
 }
 
+namespace {
+
+/// Only CMYK has levels; a level that is neither of the two leaves the one in force.
+Status color_space_level_set(int32_t color_space, int32_t level) {
+    if (color_space != QM_COLOR_SPACE_CMYK) return fail(QM_ERR_COLOR_SPACE_ID, 0, color_space_mark);
+    if (level == QM_COLOR_LEVEL_CONVERTED || level == QM_COLOR_LEVEL_STORED) settings.cmyk_level = level;
+    return {};
+}
+
+Status color_space_level_get(int32_t color_space, int32_t* level) {
+    if (color_space != QM_COLOR_SPACE_CMYK) return fail(QM_ERR_COLOR_SPACE_ID);
+    write_optional(level, settings.cmyk_level);
+    return {};
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_color_space_level_set(int32_t color_space, int32_t level) {
-    return framed([&]() -> Status {
-        if (color_space != QM_COLOR_SPACE_CMYK) return fail(QM_ERR_COLOR_SPACE_ID, 0, color_space_mark);
-        if (level == QM_COLOR_LEVEL_CONVERTED || level == QM_COLOR_LEVEL_STORED) settings.cmyk_level = level;
-        return {};
-    });
+    return framed([&] { return color_space_level_set(color_space, level); });
 }
 
 QM_API int32_t QM_CALL QM_color_space_level_get(int32_t color_space, int32_t* level) {
-    return framed([&]() -> Status {
-        if (color_space != QM_COLOR_SPACE_CMYK) return fail(QM_ERR_COLOR_SPACE_ID);
-        write_optional(level, settings.cmyk_level);
-        return {};
-    });
+    return framed([&] { return color_space_level_get(color_space, level); });
 }
 
 QM_API int32_t QM_CALL QPb_error_clear_on_set(int32_t value) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "gui/caller_error.hpp"
 #include "core/frame.hpp"
 #include "core/settings.hpp"
 #include "display/scrolling.hpp"
@@ -11,6 +10,7 @@
 #include "display/win32/render.hpp"
 #include "display/zoom.hpp"
 #include "gui/animation.hpp"
+#include "gui/caller_error.hpp"
 #include "gui/window_frame.hpp"
 #include "image/image.hpp"
 

@@ -1,8 +1,8 @@
 // The functions of the image window.
 #include "core/error_stack.hpp"
 #include "core/frame.hpp"
-#include "gui/caller_error.hpp"
 #include "gui/animation.hpp"
+#include "gui/caller_error.hpp"
 #include "gui/image_window.hpp"
 #include "gui/window_frame.hpp"
 #include "image/image.hpp"

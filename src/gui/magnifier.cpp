@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/arithmetic.hpp"
-#include "gui/caller_error.hpp"
 #include "core/frame.hpp"
 #include "core/memory.hpp"
 #include "core/settings.hpp"
 #include "display/group_settings.hpp"
 #include "display/scrolling.hpp"
 #include "display/win32/render.hpp"
+#include "gui/caller_error.hpp"
 #include "gui/mouse_track.hpp"
 #include "gui/resources.hpp"
 #include "gui/tool_view.hpp"

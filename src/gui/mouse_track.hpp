@@ -23,9 +23,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "gui/caller_error.hpp"
 #include "core/frame.hpp"
 #include "core/memory.hpp"
+#include "gui/caller_error.hpp"
 #include "gui/subclass.hpp"
 #include "image/rect.hpp"
 

@@ -28,6 +28,32 @@ void remember_owner(image_record* alpha, const image_record& owner) {
         alpha->alpha_owners.push_back(owner.handle());
 }
 
+/// The palette's place is written only for an image that has one; its size always.
+Status write_palette_place(const image_record& image, QM_palette_entry** palette, int32_t* count) {
+    const palette_span entries = image.pixels.palette();
+    write_optional(count, entries.size());
+    return entries.empty() ? Status() : write_required(palette, entries.data());
+}
+
+Status image_orientation_set(image_record& image, int32_t orientation) {
+    if (!is_orientation(orientation)) return fail(QM_ERR_OPTION, orientation, orientation_setting_id);
+    image.orientation = orientation;
+    return {};
+}
+
+/// The alpha image notes this image among its owners, as it does when it is set.
+void write_alpha(const image_record& image, HQUIL* alpha) {
+    remember_owner(find_image(image.alpha), image);
+    write_optional(alpha, image.alpha);
+}
+
+Status transparent_color_set(image_record& image, const QM_color* color, int32_t enabled) {
+    QM_TRY(require(color));
+    image.transparent_color = *color;
+    image.is_transparent = enabled;
+    return {};
+}
+
 }  // namespace
 
 bool iQM_image_is_gray(const bitmap_view& pixels) {
@@ -83,11 +109,7 @@ QM_API int32_t QM_CALL iQM_image_DIB_pntr_get(HQUIL image, QM_DIB_header** block
 }
 
 QM_API int32_t QM_CALL QM_image_DIB_palette_pntr_get(HQUIL image, QM_palette_entry** palette, int32_t* count) {
-    return framed(image, [&](const image_record& record) {
-        const palette_span entries = record.pixels.palette();
-        write_optional(count, entries.size());
-        return entries.empty() ? Status() : write_required(palette, entries.data());
-    });
+    return framed(image, [&](const image_record& record) { return write_palette_place(record, palette, count); });
 }
 
 QM_API int32_t QM_CALL QM_image_DIB_bitmap_pntr_get(HQUIL image, uint8_t** rows) {
@@ -100,11 +122,7 @@ QM_API int32_t QM_CALL QPb_iQM_image_DIB_bitmap_pntr_get(HQUIL image, uint8_t** 
 }
 
 QM_API int32_t QM_CALL QM_image_orientation_set(HQUIL image, int32_t orientation) {
-    return framed_if_valid(image, [&](image_record& record) -> Status {
-        if (!is_orientation(orientation)) return fail(QM_ERR_OPTION, orientation, orientation_setting_id);
-        record.orientation = orientation;
-        return {};
-    });
+    return framed_if_valid(image, [&](image_record& record) { return image_orientation_set(record, orientation); });
 }
 
 QM_API int32_t QM_CALL QM_image_orientation_get(HQUIL image, int32_t* orientation) {
@@ -117,10 +135,7 @@ QM_API int32_t QM_CALL QM_image_alpha_set(HQUIL image, HQUIL alpha) {
 }
 
 QM_API int32_t QM_CALL QM_image_alpha_get(HQUIL image, HQUIL* alpha) {
-    return framed_if_valid(image, [&](const image_record& record) {
-        remember_owner(find_image(record.alpha), record);
-        write_optional(alpha, record.alpha);
-    });
+    return framed_if_valid(image, [&](const image_record& record) { write_alpha(record, alpha); });
 }
 
 QM_API int32_t QM_CALL QM_image_is_signed_set(HQUIL image, int32_t is_signed) {
@@ -133,12 +148,7 @@ QM_API int32_t QM_CALL QM_image_is_signed_get(HQUIL image, int32_t* is_signed) {
 }
 
 QM_API int32_t QM_CALL QM_display_transparent_set(HQUIL image, const QM_color* color, int32_t enabled) {
-    return framed_code(image, [&](image_record& record) -> Status {
-        QM_TRY(require(color));
-        record.transparent_color = *color;
-        record.is_transparent = enabled;
-        return {};
-    });
+    return framed_code(image, [&](image_record& record) { return transparent_color_set(record, color, enabled); });
 }
 
 QM_API int32_t QM_CALL QM_display_transparent_get(HQUIL image, QM_color* color, int32_t* enabled) {
