@@ -45,27 +45,18 @@ void write_table(uint8_t* output, const byte_table& table) {
     if (output) std::ranges::copy(table, output);
 }
 
-/// Stores the changed settings unless the change fails.
-template <std::invocable<dspl_settings_record&> Change>
-Status change_settings(image_record& image, uint32_t group, Change&& change) {
-    dspl_settings_record record = dspl_settings_load(image, group);
-    QM_TRY(change(record));
-    dspl_settings_store(image, group, record);
-    return {};
-}
-
 }  // namespace
 
 void dspl_background_set(image_record& image, uint32_t group, const dspl_background& background) {
-    dspl_settings_record record = dspl_settings_load(image, group);
-    record.background.mode = background.mode;
-    record.background.pattern = background.pattern;
-    if (background.fill) record.background.fill = *background.fill;
-    dspl_settings_store(image, group, record);
+    dspl_settings_change(image, group, [&](dspl_settings_record& record) {
+        record.background.mode = background.mode;
+        record.background.pattern = background.pattern;
+        if (background.fill) record.background.fill = *background.fill;
+    });
 }
 
 Status dspl_dithering_set(image_record& image, uint32_t group, uint32_t dithering) {
-    return change_settings(image, group, [&](dspl_settings_record& record) -> Status {
+    return dspl_settings_change(image, group, [&](dspl_settings_record& record) -> Status {
         if (method_of(dithering) > QM_DISPLAY_DEPTH_IMAGE) return fail(QM_ERR_DISPLAY_SETTING);
         record.dithering = method_of(dithering) | (dithering & (QM_DISPLAY_DITHER_ALWAYS | QM_DISPLAY_DITHER_CUBE));
         return {};
@@ -73,7 +64,7 @@ Status dspl_dithering_set(image_record& image, uint32_t group, uint32_t ditherin
 }
 
 Status dspl_antialias_set(image_record& image, uint32_t group, const dspl_antialias& antialias) {
-    return change_settings(image, group, [&](dspl_settings_record& record) {
+    return dspl_settings_change(image, group, [&](dspl_settings_record& record) {
         Status status;
         if (method_of(antialias.method) > QM_ANTIALIAS_KEEP_ZEROS) status = fail(QM_ERR_DISPLAY_SETTING);
         if (antialias.threshold < 0 || antialias.threshold > largest_threshold) status = fail(QM_ERR_DISPLAY_SETTING);
@@ -84,19 +75,18 @@ Status dspl_antialias_set(image_record& image, uint32_t group, const dspl_antial
 }
 
 void dspl_transparency_set(image_record& image, uint32_t group, const dspl_transparency_change& change) {
-    dspl_settings_record record = dspl_settings_load(image, group);
-    const bool has_mask = take_mask(record.transparency, change);
-    record.transparency.flags = has_mask ? change.flags : change.flags & ~uint32_t{QM_TRANSPARENT_MASK};
-    if (change.key) record.transparency.key = *change.key;
-    dspl_settings_store(image, group, record);
+    dspl_settings_change(image, group, [&](dspl_settings_record& record) {
+        const bool has_mask = take_mask(record.transparency, change);
+        record.transparency.flags = has_mask ? change.flags : change.flags & ~uint32_t{QM_TRANSPARENT_MASK};
+        if (change.key) record.transparency.key = *change.key;
+    });
 }
 
 void dspl_foreground_set(image_record& image, uint32_t group, std::optional<color> foreground) {
     // Without a colour the group is not even looked at, so that it is not given its defaults.
     if (!foreground) return;
-    dspl_settings_record record = dspl_settings_load(image, group);
-    record.background.foreground = *foreground;
-    dspl_settings_store(image, group, record);
+    dspl_settings_change(image, group,
+                         [&](dspl_settings_record& record) { record.background.foreground = *foreground; });
 }
 
 void dspl_LUT_set(image_record& image, uint32_t group, const dspl_LUT_change& change) {
@@ -126,19 +116,16 @@ Status dspl_gamma_correction_set(image_record& image, uint32_t group, uint32_t w
 }
 
 Status dspl_palette_set(image_record& image, uint32_t group, const dspl_palette& palette) {
-    // Loaded first all the same: the first access to a group gives it the image's defaults.
-    dspl_settings_record record = dspl_settings_load(image, group);
-    if (palette.mode > QM_PALETTE_UNSELECTED) return fail(QM_ERR_DISPLAY_SETTING);
-    record.palette_mode = palette.mode;
-    record.palette = palette.palette;
-    dspl_settings_store(image, group, record);
-    return {};
+    return dspl_settings_change(image, group, [&](dspl_settings_record& record) -> Status {
+        if (palette.mode > QM_PALETTE_UNSELECTED) return fail(QM_ERR_DISPLAY_SETTING);
+        record.palette_mode = palette.mode;
+        record.palette = palette.palette;
+        return {};
+    });
 }
 
 void dspl_raster_operation_set(image_record& image, uint32_t group, uint32_t operation) {
-    dspl_settings_record record = dspl_settings_load(image, group);
-    record.raster_operation = operation;
-    dspl_settings_store(image, group, record);
+    dspl_settings_change(image, group, [&](dspl_settings_record& record) { record.raster_operation = operation; });
 }
 
 uint32_t dspl_raster_operation_get(image_record& image, uint32_t group) {

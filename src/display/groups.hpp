@@ -1,8 +1,10 @@
 // What an image keeps for each of its display groups. Callers work on copies and store them back whole.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "image/default_tables.hpp"
 #include "image/image.hpp"
@@ -103,6 +105,21 @@ struct dspl_LUT_record {
 /// The first access to a group stores its defaults, which take the image's orientation and transparent colour.
 dspl_settings_record dspl_settings_load(image_record& image, uint32_t group);
 void dspl_settings_store(image_record& image, uint32_t group, const dspl_settings_record& record);
+
+/// Loads the group's settings, lets `change` edit them and stores them. A change that gives a Status is stored only
+/// when it succeeds, and its Status is the answer; either way the group has its defaults from then on.
+template <std::invocable<dspl_settings_record&> Change>
+auto dspl_settings_change(image_record& image, uint32_t group, Change&& change) {
+    dspl_settings_record record = dspl_settings_load(image, group);
+    if constexpr (std::is_void_v<std::invoke_result_t<Change&, dspl_settings_record&>>) {
+        change(record);
+        dspl_settings_store(image, group, record);
+    } else {
+        const Status changed = change(record);
+        if (changed.ok()) dspl_settings_store(image, group, record);
+        return changed;
+    }
+}
 
 /// The part of the image that a group shows, as stored: the whole image when none is set, and otherwise not clipped,
 /// although the image may have shrunk since.

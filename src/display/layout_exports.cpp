@@ -39,17 +39,17 @@ uint32_t dspl_free_group_get(image_record& image, uint32_t first) { return image
 
 Status dspl_layout_set(image_record& image, uint32_t group, uint32_t which, const dspl_layout& wanted) {
     Status outcome;
-    dspl_settings_record layout = dspl_settings_load(image, group);
-    if (which & QM_LAYOUT_IMAGE_RECT) take_image_rect(layout.image_rect, wanted.image_rect, image.pixels, outcome);
-    if (which & QM_LAYOUT_DEVICE_RECT) layout.device_rect = wanted.device_rect;
-    if (which & QM_LAYOUT_DRAWING_RECT) layout.drawing_rect = wanted.drawing_rect;
-    if (which & QM_LAYOUT_FIT) take_if(wanted.fit <= QM_FIT_ACTUAL_SIZE, layout.fit_mode, wanted.fit, outcome);
-    if (which & QM_LAYOUT_ALIGNMENT) {
-        take_if(is_alignment(wanted.alignment), layout.alignment, wanted.alignment, outcome);
-    }
-    if (which & QM_LAYOUT_STRETCH) take_if(wanted.stretch <= 1, layout.stretches, wanted.stretch, outcome);
-    if (which & QM_LAYOUT_ASPECT) take_if(wanted.aspect > 0, layout.aspect, aspect_ratio(wanted.aspect), outcome);
-    dspl_settings_store(image, group, layout);
+    dspl_settings_change(image, group, [&](dspl_settings_record& layout) {
+        if (which & QM_LAYOUT_IMAGE_RECT) take_image_rect(layout.image_rect, wanted.image_rect, image.pixels, outcome);
+        if (which & QM_LAYOUT_DEVICE_RECT) layout.device_rect = wanted.device_rect;
+        if (which & QM_LAYOUT_DRAWING_RECT) layout.drawing_rect = wanted.drawing_rect;
+        if (which & QM_LAYOUT_FIT) take_if(wanted.fit <= QM_FIT_ACTUAL_SIZE, layout.fit_mode, wanted.fit, outcome);
+        if (which & QM_LAYOUT_ALIGNMENT) {
+            take_if(is_alignment(wanted.alignment), layout.alignment, wanted.alignment, outcome);
+        }
+        if (which & QM_LAYOUT_STRETCH) take_if(wanted.stretch <= 1, layout.stretches, wanted.stretch, outcome);
+        if (which & QM_LAYOUT_ASPECT) take_if(wanted.aspect > 0, layout.aspect, aspect_ratio(wanted.aspect), outcome);
+    });
     return outcome;
 }
 
@@ -65,12 +65,12 @@ dspl_layout dspl_layout_get(image_record& image, uint32_t group) {
 }
 
 Status dspl_orientation_set(image_record& image, uint32_t group, int32_t orientation) {
-    // Loaded first all the same: the first access to a group gives it the image's defaults.
-    dspl_settings_record record = dspl_settings_load(image, group);
-    if (!is_orientation(orientation)) return fail(QM_ERR_DISPLAY_ORIENTATION, orientation);
-    record.orientation = orientation;
-    dspl_settings_store(image, group, record);
-    return {};
+    // A refused orientation still leaves the group with its defaults.
+    return dspl_settings_change(image, group, [&](dspl_settings_record& record) -> Status {
+        if (!is_orientation(orientation)) return fail(QM_ERR_DISPLAY_ORIENTATION, orientation);
+        record.orientation = orientation;
+        return {};
+    });
 }
 
 int32_t dspl_orientation_get(image_record& image, uint32_t group) {
@@ -78,9 +78,7 @@ int32_t dspl_orientation_get(image_record& image, uint32_t group) {
 }
 
 void dspl_resolution_correction_set(image_record& image, uint32_t group, int32_t is_on) {
-    dspl_settings_record record = dspl_settings_load(image, group);
-    record.corrects_resolution = is_on;
-    dspl_settings_store(image, group, record);
+    dspl_settings_change(image, group, [&](dspl_settings_record& record) { record.corrects_resolution = is_on; });
 }
 
 int32_t dspl_resolution_correction_get(image_record& image, uint32_t group) {
@@ -88,11 +86,11 @@ int32_t dspl_resolution_correction_get(image_record& image, uint32_t group) {
 }
 
 void dspl_mapping_set(image_record& image, uint32_t group, const dspl_mapping_change& change) {
-    dspl_settings_record record = dspl_settings_load(image, group);
-    record.mapping.mode = change.mode;
-    if (change.viewport) record.mapping.viewport = *change.viewport;
-    if (change.window) record.mapping.window = *change.window;
-    dspl_settings_store(image, group, record);
+    dspl_settings_change(image, group, [&](dspl_settings_record& record) {
+        record.mapping.mode = change.mode;
+        if (change.viewport) record.mapping.viewport = *change.viewport;
+        if (change.window) record.mapping.window = *change.window;
+    });
 }
 
 coordinate_mapping dspl_mapping_get(image_record& image, uint32_t group) {

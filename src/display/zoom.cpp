@@ -42,11 +42,11 @@ void scroll_from_start(QM_scroll_axis& axis, double distance) {
 }  // namespace
 
 void dspl_zoom_set(image_record& image, uint32_t group, uint32_t mode, QM_point_d factors) {
-    dspl_settings_record record = dspl_settings_load(image, group);
-    record.zoom_mode = mode;
-    take_factor(record.zoom_x, factors.x);
-    take_factor(record.zoom_y, factors.y);
-    dspl_settings_store(image, group, record);
+    dspl_settings_change(image, group, [&](dspl_settings_record& record) {
+        record.zoom_mode = mode;
+        take_factor(record.zoom_x, factors.x);
+        take_factor(record.zoom_y, factors.y);
+    });
 }
 
 QM_point_d dspl_zoom_to_rect(const display_view& view, const rect_xywh& area) {
