@@ -37,16 +37,27 @@ Point carried(Point at, const rect_xywh& from, const rect_xywh& to) {
     return {carried(at.x, from.x, from.width, to.x, to.width), carried(at.y, from.y, from.height, to.y, to.height)};
 }
 
+/// The points are converted in place; none at all need no array.
+template <class Point>
+Status convert_for_caller(const display_view& view, display_call call, Point* points, int32_t count) {
+    const auto convert =
+        call == display_call::device_to_image ? dspl_device_to_image<Point> : dspl_image_to_device<Point>;
+    if (count > 0) QM_TRY(require(points));
+    convert(dspl_geometry(view), std::span(points, std::max(count, 0)));
+    return {};
+}
+
 template <class Point>
 int32_t convert_points(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context, Point* points, int32_t count,
                        display_call call) {
-    const auto convert =
-        call == display_call::device_to_image ? dspl_device_to_image<Point> : dspl_image_to_device<Point>;
-    return display_frame(image, call, [&](image_record& record) -> Status {
-        if (count > 0) QM_TRY(require(points));
-        convert(dspl_geometry({record, group, window, context}), std::span(points, std::max(count, 0)));
-        return {};
+    return display_frame(image, call, [&](image_record& record) {
+        return convert_for_caller({record, group, window, context}, call, points, count);
     });
+}
+
+/// Where the image lands on the device; nothing is written when it lands nowhere.
+void write_placement(const display_view& view, QM_rect_xywh* placement) {
+    if (const auto geometry = dspl_image_calc(view)) write_optional(placement, geometry->placement.device);
 }
 
 }  // namespace
@@ -99,11 +110,8 @@ template void dspl_image_to_device(const display_geometry&, std::span<QM_point_d
 
 QM_API int32_t QM_CALL QM_dspl_image_calc(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
                                           QM_rect_xywh* placement) {
-    return display_frame(image, display_call::draw, [&](image_record& record) {
-        if (const auto geometry = dspl_image_calc({record, group, window, context})) {
-            write_optional(placement, geometry->placement.device);
-        }
-    });
+    return display_frame(image, display_call::draw,
+                         [&](image_record& record) { write_placement({record, group, window, context}, placement); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_device_to_image(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,

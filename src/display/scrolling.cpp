@@ -115,6 +115,16 @@ dspl_scroll_state scroll(const display_view& view, auto move) {
     return after;
 }
 
+struct scrolling_in_force {
+    dspl_scroll_state state{};
+    uint32_t flags = 0;  ///< QM_SCROLL_ flags
+};
+
+scrolling_in_force scrolling_of(const display_view& view) {
+    const dspl_settings_record prepared = dspl_settings_prepare(view);
+    return {dspl_scroll_state_get(view, prepared), prepared.scroll_flags};
+}
+
 }  // namespace
 
 bool dspl_scroll_ranges(const rect_xywh& drawing_rect, const rect_xywh& placement, dspl_scroll_state& state) {
@@ -215,10 +225,9 @@ QM_API int32_t QM_CALL QM_dspl_scroll_set(HQUIL image, uint32_t group, QM_HWND w
 QM_API int32_t QM_CALL QM_dspl_scroll_get(HQUIL image, uint32_t group, QM_HWND window, uint32_t* flags,
                                           QM_scroll_state* state) {
     return display_frame(image, display_call::scroll_get, [&](image_record& record) {
-        const display_view view{record, group, window};
-        const dspl_settings_record prepared = dspl_settings_prepare(view);
-        write_optional(state, dspl_scroll_state_get(view, prepared));
-        write_optional(flags, prepared.scroll_flags);
+        const scrolling_in_force scrolling = scrolling_of({record, group, window});
+        write_optional(state, scrolling.state);
+        write_optional(flags, scrolling.flags);
     });
 }
 

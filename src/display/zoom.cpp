@@ -39,6 +39,23 @@ void scroll_from_start(QM_scroll_axis& axis, double distance) {
     axis.position = saturated<int32_t>(int64_t{axis.minimum} + truncated(distance));
 }
 
+/// A caller's zoom: QM_ZOOM_ flags and the factors they take, which the display may hold to its limits.
+Status take_zoom(image_record& image, uint32_t group, uint32_t mode, QM_point_d factors) {
+    if (mode & ~uint32_t{QM_ZOOM_BOTH}) return fail(QM_ERR_OPTION);
+    dspl_zoom_set(image, group, mode, factors);
+    return {};
+}
+
+struct zoom_in_force {
+    uint32_t mode = 0;
+    QM_point_d factors{};  ///< in effect
+};
+
+zoom_in_force zoom_of(const display_view& view) {
+    const dspl_settings_record prepared = dspl_settings_prepare(view);
+    return {prepared.zoom_mode, dspl_zoom_effective_get(view.image, prepared)};
+}
+
 }  // namespace
 
 void dspl_zoom_set(image_record& image, uint32_t group, uint32_t mode, QM_point_d factors) {
@@ -70,21 +87,17 @@ QM_point_d dspl_zoom_to_rect(const display_view& view, const rect_xywh& area) {
 
 QM_API int32_t QM_CALL QM_dspl_zoom_set(HQUIL image, uint32_t group, uint32_t mode, double horizontal,
                                         double vertical) {
-    return display_frame(image, display_call::zoom_set, [&](image_record& record) -> Status {
-        if (mode & ~uint32_t{QM_ZOOM_BOTH}) return fail(QM_ERR_OPTION);
-        dspl_zoom_set(record, group, mode, {horizontal, vertical});
-        return {};
-    });
+    return display_frame(image, display_call::zoom_set,
+                         [&](image_record& record) { return take_zoom(record, group, mode, {horizontal, vertical}); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_zoom_get(HQUIL image, uint32_t group, QM_HWND window, uint32_t* mode, double* horizontal,
                                         double* vertical) {
     return display_frame(image, display_call::zoom_get, [&](image_record& record) {
-        const dspl_settings_record prepared = dspl_settings_prepare({record, group, window});
-        const QM_point_d zoom = dspl_zoom_effective_get(record, prepared);
-        write_optional(mode, prepared.zoom_mode);
-        write_optional(horizontal, zoom.x);
-        write_optional(vertical, zoom.y);
+        const zoom_in_force zoom = zoom_of({record, group, window});
+        write_optional(mode, zoom.mode);
+        write_optional(horizontal, zoom.factors.x);
+        write_optional(vertical, zoom.factors.y);
     });
 }
 

@@ -20,6 +20,53 @@ void hand_over(gdi_object<Handle>& object, Handle* output) {
     if (output) *output = object.release();
 }
 
+/// Nothing is made without a place for the palette; the place holds null until one is made.
+Status write_new_palette(const display_view& view, QM_HPALETTE* palette) {
+    if (!palette) return {};
+    *palette = nullptr;
+    *palette = QM_TRY(dspl_palette_create(view)).release();
+    return {};
+}
+
+/// A palette message to answer for a group of an image shown in a window.
+struct palette_message {
+    uint32_t group = 0;
+    HWND window = nullptr;
+    HDC context = nullptr;
+    uint32_t mode = QM_PALETTE_FOREGROUND;
+    uint32_t* colors_changed = nullptr;  ///< how many entries of the system palette changed
+};
+
+/// No colour changed for a handle that is not an image, which is passed over without a record.
+Status realize_for_caller(HQUIL image, const palette_message& message) {
+    write_optional(message.colors_changed, 0);
+    if (image_record* record = find_image(image)) {
+        const display_view view{*record, message.group, message.window, message.context};
+        write_optional(message.colors_changed, QM_TRY(OS_dspl_palette_realize(view, message.mode)));
+    }
+    return {};
+}
+
+/// What a device-dependent bitmap is made with, and where it goes.
+struct DDB_request {
+    HDC context = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool deletes_image = false;  ///< once the bitmap and its palette are made
+    QM_HBITMAP* bitmap = nullptr;
+    QM_HPALETTE* palette = nullptr;
+};
+
+/// Whatever was made is handed over, also after a failure.
+Status make_DDB_for_caller(image_record& image, uint32_t group, const DDB_request& request) {
+    device_bitmap made;
+    const Status status = OS_dspl_DDB_create(image, group, request.context, request.width, request.height, made);
+    hand_over(made.pixels, request.bitmap);
+    hand_over(made.palette, request.palette);
+    if (status.ok() && request.deletes_image) iQM_image_delete(image);
+    return status;
+}
+
 }  // namespace
 
 Result<gdi_object<HPALETTE>> dspl_palette_create(const display_view& view) {
@@ -74,35 +121,28 @@ Status OS_dspl_DDB_blit(HDC context, HBITMAP pixels, HPALETTE palette, int32_t x
 
 QM_API int32_t QM_CALL QM_dspl_palette_create(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
                                               QM_HPALETTE* palette) {
-    return display_frame(image, display_call::palette_create, [&](image_record& record) -> Status {
-        if (!palette) return {};
-        *palette = nullptr;
-        *palette = QM_TRY(dspl_palette_create({record, group, window, context})).release();
-        return {};
+    return display_frame(image, display_call::palette_create, [&](image_record& record) {
+        return write_new_palette({record, group, window, context}, palette);
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_palette_handle(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
                                               uint32_t mode, uint32_t* colors_changed) {
-    return unframed([&]() -> Status {
-        write_optional(colors_changed, 0);
-        if (image_record* record = find_image(image)) {
-            write_optional(colors_changed, QM_TRY(OS_dspl_palette_realize({*record, group, window, context}, mode)));
-        }
-        return {};
-    });
+    const palette_message message{
+        .group = group, .window = window, .context = context, .mode = mode, .colors_changed = colors_changed};
+    return unframed([&] { return realize_for_caller(image, message); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_DDB_create(HQUIL image, uint32_t group, QM_HDC context, int32_t width, int32_t height,
                                           int32_t delete_image, QM_HBITMAP* bitmap, QM_HPALETTE* palette) {
-    return display_frame(image, display_call::DDB_create, [&](image_record& record) {
-        device_bitmap made;
-        const Status status = OS_dspl_DDB_create(record, group, context, width, height, made);
-        hand_over(made.pixels, bitmap);
-        hand_over(made.palette, palette);
-        if (status.ok() && delete_image) iQM_image_delete(record);
-        return status;
-    });
+    const DDB_request request{.context = context,
+                              .width = width,
+                              .height = height,
+                              .deletes_image = delete_image != 0,
+                              .bitmap = bitmap,
+                              .palette = palette};
+    return display_frame(image, display_call::DDB_create,
+                         [&](image_record& record) { return make_DDB_for_caller(record, group, request); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_DDB_draw(QM_HWND /*window*/, QM_HDC context, QM_HBITMAP bitmap, QM_HPALETTE palette,
