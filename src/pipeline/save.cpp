@@ -131,6 +131,12 @@ Status in_callers_memory(void* memory, uint32_t used, uint32_t size, uint32_t* u
     return status;
 }
 
+/// Sets the image controls in order, up to the first that fails.
+Status set_controls(std::span<const std::pair<int32_t, int32_t>> controls) {
+    for (const auto& [code, value] : controls) QM_TRY(iQM_image_control_set(code, value));
+    return {};
+}
+
 }  // namespace
 
 Status iQM_save_file(image_record& image, const char* name, const save_request& request, existing_pages pages) {
@@ -232,10 +238,7 @@ QM_API int32_t QM_CALL QM_save_thumbnail_set(int32_t enabled, int32_t width, int
         {QM_CONTROL_JPEG_THUMBNAIL_WIDTH, width},   {QM_CONTROL_TGA_THUMBNAIL_WIDTH, width},
         {QM_CONTROL_JPEG_THUMBNAIL_HEIGHT, height}, {QM_CONTROL_TGA_THUMBNAIL_HEIGHT, height},
     };
-    return framed([&]() -> Status {
-        for (const auto& [code, value] : controls) QM_TRY(iQM_image_control_set(code, value));
-        return {};
-    });
+    return framed([&] { return set_controls(controls); });
 }
 
 QM_API int32_t QM_CALL QM_save_JPEG_quality_set(int32_t quality) {

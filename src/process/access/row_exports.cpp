@@ -96,6 +96,12 @@ Status iQM_DIB_raster_set(bitmap& pixels, int32_t y, const void* source, int32_t
     return {};
 }
 
+/// Nothing is written for a mode that has no rows.
+Status write_row_size(const bitmap_view& pixels, int32_t mode, uint32_t* size) {
+    const auto stride = buffer_stride(pixels.width(), pixels.bits(), mode);
+    return stride ? write_required(size, *stride) : Status();
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_DIB_pixel_get(HQUIL image, uint32_t x, uint32_t y, void* pixel) {
@@ -111,10 +117,7 @@ QM_API int32_t QM_CALL QM_DIB_pixel_set(HQUIL image, uint32_t x, uint32_t y, con
 }
 
 QM_API int32_t QM_CALL QM_DIB_raster_size_get(HQUIL image, int32_t mode, uint32_t* size) {
-    return framed(image, [&](const image_record& record) {
-        const auto stride = buffer_stride(record.pixels.width(), record.pixels.bits(), mode);
-        return stride ? write_required(size, *stride) : Status();
-    });
+    return framed(image, [&](const image_record& record) { return write_row_size(record.pixels, mode, size); });
 }
 
 QM_API int32_t QM_CALL QM_DIB_raster_get(HQUIL image, int32_t y, void* pixels, int32_t mode) {

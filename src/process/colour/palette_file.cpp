@@ -267,14 +267,21 @@ QM_API int32_t QM_CALL QM_palette_load(const char* file_name, QM_palette_entry* 
     });
 }
 
+namespace {
+
+/// A palette file holds at most 65,535 entries.
+Status save_callers_palette(const char* file_name, const QM_palette_entry* entries, uint32_t count, int32_t kind) {
+    QM_TRY(require(file_name));
+    if (count > 0) QM_TRY(require(entries));
+    if (count > UINT16_MAX) return fail(QM_ERR_OUT_OF_LIMITS, count);
+    return iQM_palette_save(file_name, {entries, count}, kind);
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_palette_save(const char* file_name, const QM_palette_entry* entries, uint32_t count,
                                        int32_t kind) {
-    return framed([&]() -> Status {
-        QM_TRY(require(file_name));
-        if (count > 0) QM_TRY(require(entries));
-        if (count > UINT16_MAX) return fail(QM_ERR_OUT_OF_LIMITS, count);
-        return iQM_palette_save(file_name, {entries, count}, kind);
-    });
+    return framed([&] { return save_callers_palette(file_name, entries, count, kind); });
 }
 
 }  // namespace qm

@@ -150,6 +150,15 @@ Result<owned_image> make_thumbnail(image_record& source, const resize_request& r
     return thumbnail;
 }
 
+/// The request is checked before the place for the thumbnail, which holds null until one is made.
+Status write_new_thumbnail(image_record& image, const resize_request& request, HQUIL* thumbnail) {
+    QM_TRY(check_request(image.pixels, request));
+    if (!thumbnail) return fail(QM_ERR_NULL_ARGUMENT);
+    *thumbnail = nullptr;
+    *thumbnail = QM_TRY(make_thumbnail(image, request)).release()->handle();
+    return {};
+}
+
 }  // namespace
 
 Status iQM_IP_resize(image_record& image, const resize_request& request) {
@@ -185,14 +194,8 @@ QM_API int32_t QM_CALL QM_IP_resize_bkgrnd(HQUIL image, int32_t width, int32_t h
 
 QM_API int32_t QM_CALL QM_IP_thumbnail_create_ex(HQUIL image, HQUIL* thumbnail, int32_t width, int32_t height,
                                                  uint32_t method, uint32_t /*option*/, int32_t threshold) {
-    return framed(image, [&](image_record& record) -> Status {
-        const resize_request request{width, height, method, threshold};
-        QM_TRY(check_request(record.pixels, request));
-        if (!thumbnail) return fail(QM_ERR_NULL_ARGUMENT);
-        *thumbnail = nullptr;
-        *thumbnail = QM_TRY(make_thumbnail(record, request)).release()->handle();
-        return {};
-    });
+    const resize_request request{width, height, method, threshold};
+    return framed(image, [&](image_record& record) { return write_new_thumbnail(record, request, thumbnail); });
 }
 
 QM_API int32_t QM_CALL QM_IP_thumbnail_create(HQUIL image, HQUIL* thumbnail, int32_t width, int32_t height,

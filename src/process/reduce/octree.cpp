@@ -116,8 +116,8 @@ Status iQM_IP_color_reduce_octree(image_record& image, bool maps_fast, uint32_t 
 
 QM_API int32_t QM_CALL QM_IP_color_reduce_octree(HQUIL image, int32_t fast_mapping, uint32_t color_count,
                                                  uint32_t list_length, const QM_color* list) {
+    const auto given = list ? std::optional(std::span(list, list_length)) : std::nullopt;
     return framed(image, [&](image_record& record) {
-        const auto given = list ? std::optional(std::span(list, list_length)) : std::nullopt;
         return iQM_IP_color_reduce_octree(record, fast_mapping != 0, color_count, given);
     });
 }

@@ -40,16 +40,19 @@ Status iQM_IP_NR_ROI_control_get(const image_record& image, int32_t item, intptr
     }
 }
 
+/// A record without a valid mask is passed over, and the image keeps the region it had.
+void take_region(image_record& image, const QM_NRA_record* region, int32_t enabled) {
+    if (!region || !region_mask(*region)) return;
+    image.region = *region;
+    image.is_region_on = enabled;
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QPr_NRA_mask_validate(const QM_NRA_record* region) { return region && region_mask(*region); }
 
 QM_API int32_t QM_CALL QM_IP_NR_ROI_mask_associate(HQUIL image, const QM_NRA_record* region, int32_t enabled) {
-    return framed(image, [&](image_record& record) {
-        if (!QPr_NRA_mask_validate(region)) return;
-        record.region = *region;
-        record.is_region_on = enabled;
-    });
+    return framed(image, [&](image_record& record) { take_region(record, region, enabled); });
 }
 
 QM_API int32_t QM_CALL QM_IP_NR_ROI_mask_unassociate(HQUIL image) {
