@@ -46,14 +46,19 @@ Status iQM_IP_convert_DIB_to_runs(image_record& image) {
 
 QM_API int32_t QM_CALL QM_IP_convert_runs_to_DIB(HQUIL image) { return framed(image, iQM_IP_convert_runs_to_DIB); }
 
-QM_API int32_t QM_CALL QM_IP_convert_DIB_to_runs(HQUIL image) {
-    return framed(image, [](image_record& record) -> Status {
-        QM_TRY(iQM_IP_convert_DIB_to_runs(record));
-        const bitmap& pixels = record.pixels;
-        if (pixels.bits() == 1 && !pixels.has_runs()) return fail(QM_ERR_DIMENSIONS, pixels.width(), pixels.height());
-        return {};
-    });
+namespace {
+
+/// Unlike the conversion inside the library, a caller learns of a 1-bit image that run lists cannot hold.
+Status convert_to_runs_or_fail(image_record& image) {
+    QM_TRY(iQM_IP_convert_DIB_to_runs(image));
+    const bitmap& pixels = image.pixels;
+    if (pixels.bits() == 1 && !pixels.has_runs()) return fail(QM_ERR_DIMENSIONS, pixels.width(), pixels.height());
+    return {};
 }
+
+}  // namespace
+
+QM_API int32_t QM_CALL QM_IP_convert_DIB_to_runs(HQUIL image) { return framed(image, convert_to_runs_or_fail); }
 
 QM_API int32_t QM_CALL QM_runs_row_get(HQUIL image, int32_t stored_row, uint16_t* count, const uint16_t** entries) {
     return framed(image,

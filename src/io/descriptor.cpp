@@ -45,18 +45,25 @@ IO_descriptor IO_template_copy() { return io_template; }
 
 void IO_template_init() { io_template = defaults; }
 
+namespace {
+
+/// A callback left out gives back the library's own.
+void take_file_callbacks(QM_file_read_callback read, QM_file_write_callback write, QM_file_seek_callback seek) {
+    io_template.read = read ? read : defaults.read;
+    io_template.is_read_replaced = read != nullptr;
+    io_template.write = write ? write : defaults.write;
+    io_template.is_write_replaced = write != nullptr;
+    io_template.seek = seek ? seek : defaults.seek;
+    io_template.is_seek_replaced = seek != nullptr;
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QPb_IO_inst_lookup(QM_IO_descriptor* io) { return write_required(io, io_template).code(); }
 
 QM_API int32_t QM_CALL QM_file_IO_register(QM_file_read_callback read, QM_file_write_callback write,
                                            QM_file_seek_callback seek) {
-    return framed([&] {
-        io_template.read = read ? read : defaults.read;
-        io_template.is_read_replaced = read != nullptr;
-        io_template.write = write ? write : defaults.write;
-        io_template.is_write_replaced = write != nullptr;
-        io_template.seek = seek ? seek : defaults.seek;
-        io_template.is_seek_replaced = seek != nullptr;
-    });
+    return framed([&] { take_file_callbacks(read, write, seek); });
 }
 
 QM_API int32_t QM_CALL QPb_iQM_load_tag_CB_register(QM_tag_set_callback callback, void* user) {

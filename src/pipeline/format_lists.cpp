@@ -104,63 +104,105 @@ Result<std::vector<uint32_t>> save_formats_of(std::span<const int32_t> formats, 
     return save_formats;
 }
 
+/// A caller's list: room for `capacity` entries, and where the number written goes; both may be left out.
+template <class T>
+struct callers_list {
+    T* entries = nullptr;
+    int32_t capacity = 0;
+    int32_t* count = nullptr;
+};
+
+/// The count is all the formats found, however many the list has room for.
+Status write_formats_with(uint32_t capabilities, const callers_list<int32_t>& list) {
+    write_optional(list.count, 0);
+    const std::vector<int32_t> found = QM_TRY(formats_with(capabilities));
+    write_list<int32_t>(found, list.entries, list.capacity);
+    write_optional(list.count, found.size());
+    return {};
+}
+
+Status sort_callers_formats(int32_t* formats, int32_t count) {
+    return formats && count > 0 ? sort_by_short_name(std::span(formats, count)) : Status();
+}
+
+Status write_compressions(const bitmap_header* header, int32_t format, const callers_list<int32_t>& list) {
+    write_optional(list.count, 0);
+    write_optional(list.count, QM_TRY(list_compressions(header, format, list.entries, list.capacity)));
+    return {};
+}
+
+/// Texts go into buffers of their sizes; any output may be left out.
+struct filter_info_outputs {
+    uint32_t* capabilities = nullptr;
+    char* short_name = nullptr;
+    int32_t short_name_size = 0;
+    char* long_name = nullptr;
+    int32_t long_name_size = 0;
+    char* pattern = nullptr;
+    int32_t pattern_size = 0;
+};
+
+/// Every output asked for is answered; the answer to the last one asked is the result.
+Status write_filter_info(int32_t format, const filter_info_outputs& out) {
+    write_optional(out.capabilities, 0);
+    const filter asked = QM_TRY(require_filter(format));
+    Status last;
+    const auto ask = [&](int32_t item, void* answer, int32_t size) {
+        if (answer) last = filter_query(asked, item, nullptr, answer, size);
+    };
+    ask(QM_QUERY_CAPABILITIES, out.capabilities, sizeof *out.capabilities);
+    ask(QM_QUERY_SHORT_NAME, out.short_name, out.short_name_size);
+    ask(QM_QUERY_LONG_NAME, out.long_name, out.long_name_size);
+    ask(QM_QUERY_PATTERN, out.pattern, out.pattern_size);
+    return last;
+}
+
+/// The save formats of every format that saves, in the order of their short names; without a list, the count is
+/// how many there are.
+Status write_save_formats(const bitmap_header* header, int32_t* format_count, const callers_list<uint32_t>& list) {
+    write_optional(list.count, 0);
+    std::vector<int32_t> formats = QM_TRY(formats_with(QM_CAN_SAVE));
+    write_optional(format_count, formats.size());
+    QM_TRY(sort_by_short_name(formats));
+
+    const std::vector<uint32_t> all = QM_TRY(save_formats_of(formats, header));
+    write_optional(list.count, list.entries ? write_list<uint32_t>(all, list.entries, list.capacity) : all.size());
+    return {};
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_fltr_formatlist_get(uint32_t capabilities, int32_t* formats, int32_t capacity,
                                               int32_t* count) {
-    return framed_code([&]() -> Status {
-        write_optional(count, 0);
-        const std::vector<int32_t> found = QM_TRY(formats_with(capabilities));
-        write_list<int32_t>(found, formats, capacity);
-        write_optional(count, found.size());
-        return {};
-    });
+    return framed_code([&] { return write_formats_with(capabilities, {formats, capacity, count}); });
 }
 
 QM_API int32_t QM_CALL QM_fltr_formatlist_sort(int32_t* formats, int32_t count) {
-    return framed_code([&] { return formats && count > 0 ? sort_by_short_name(std::span(formats, count)) : Status(); });
+    return framed_code([&] { return sort_callers_formats(formats, count); });
 }
 
 QM_API int32_t QM_CALL QM_fltr_compressionlist_get(const QM_DIB_header* header, int32_t format, int32_t* compressions,
                                                    int32_t capacity, int32_t* count) {
-    return framed_code([&]() -> Status {
-        write_optional(count, 0);
-        write_optional(count, QM_TRY(list_compressions(header, format, compressions, capacity)));
-        return {};
-    });
+    return framed_code([&] { return write_compressions(header, format, {compressions, capacity, count}); });
 }
 
 QM_API int32_t QM_CALL QM_fltr_info_get(int32_t format, uint32_t* capabilities, char* short_name,
                                         int32_t short_name_size, char* long_name, int32_t long_name_size, char* pattern,
                                         int32_t pattern_size) {
-    return framed_code([&]() -> Status {
-        write_optional(capabilities, 0);
-        const filter asked = QM_TRY(require_filter(format));
-        Status last;
-        const auto ask = [&](int32_t item, void* answer, int32_t size) {
-            if (answer) last = filter_query(asked, item, nullptr, answer, size);
-        };
-        ask(QM_QUERY_CAPABILITIES, capabilities, sizeof *capabilities);
-        ask(QM_QUERY_SHORT_NAME, short_name, short_name_size);
-        ask(QM_QUERY_LONG_NAME, long_name, long_name_size);
-        ask(QM_QUERY_PATTERN, pattern, pattern_size);
-        return last;
-    });
+    const filter_info_outputs out{.capabilities = capabilities,
+                                  .short_name = short_name,
+                                  .short_name_size = short_name_size,
+                                  .long_name = long_name,
+                                  .long_name_size = long_name_size,
+                                  .pattern = pattern,
+                                  .pattern_size = pattern_size};
+    return framed_code([&] { return write_filter_info(format, out); });
 }
 
 QM_API int32_t QM_CALL QM_fltr_savelist_get(const QM_DIB_header* header, const void* /*reserved*/,
                                             int32_t* format_count, uint32_t* save_formats, int32_t capacity,
                                             int32_t* count) {
-    return framed_code([&]() -> Status {
-        write_optional(count, 0);
-        std::vector<int32_t> formats = QM_TRY(formats_with(QM_CAN_SAVE));
-        write_optional(format_count, formats.size());
-        QM_TRY(sort_by_short_name(formats));
-
-        const std::vector<uint32_t> all = QM_TRY(save_formats_of(formats, header));
-        write_optional(count, save_formats ? write_list<uint32_t>(all, save_formats, capacity) : all.size());
-        return {};
-    });
+    return framed_code([&] { return write_save_formats(header, format_count, {save_formats, capacity, count}); });
 }
 
 }  // namespace qm

@@ -28,6 +28,21 @@ Status iQM_mpi_page_delete(mpi_record& pages, int32_t first, int32_t count) {
     return erased;
 }
 
+/// Without a place for the image nothing is looked at; a slot out of range reads as empty, and fails.
+Status write_slot_image(const mpi_record& pages, int32_t slot, HQUIL* image) {
+    if (!image) return {};
+    *image = pages.slots.get(slot);
+    return pages.slots.contains(slot) ? Status() : fail(QM_ERR_MPI_PAGE);
+}
+
+/// A slot out of range drops the change and fails; the callbacks are told either way.
+Status set_slot_image(mpi_record& pages, int32_t slot, HQUIL image) {
+    const bool exists = pages.slots.contains(slot);
+    pages.slots.set(slot, image);
+    pages.callbacks.notify(QM_MPI_SLOTS_SET, slot, 1);
+    return exists ? Status() : fail(QM_ERR_MPI_PAGE);
+}
+
 }  // namespace
 
 Status mpi_slots::resize(int32_t count) {
@@ -78,20 +93,11 @@ QM_API int32_t QM_CALL QM_mpi_page_count_set(HQUIL_MPI pages, int32_t page_count
 }
 
 QM_API int32_t QM_CALL QM_mpi_page_get(HQUIL_MPI pages, int32_t slot, HQUIL* image) {
-    return framed_code(pages, [&](mpi_record& record) -> Status {
-        if (!image) return {};
-        *image = record.slots.get(slot);
-        return record.slots.contains(slot) ? Status() : fail(QM_ERR_MPI_PAGE);
-    });
+    return framed_code(pages, [&](mpi_record& record) { return write_slot_image(record, slot, image); });
 }
 
 QM_API int32_t QM_CALL QM_mpi_page_set(HQUIL_MPI pages, int32_t slot, HQUIL image) {
-    return framed_code(pages, [&](mpi_record& record) {
-        const bool exists = record.slots.contains(slot);
-        record.slots.set(slot, image);
-        record.callbacks.notify(QM_MPI_SLOTS_SET, slot, 1);
-        return exists ? Status() : fail(QM_ERR_MPI_PAGE);
-    });
+    return framed_code(pages, [&](mpi_record& record) { return set_slot_image(record, slot, image); });
 }
 
 QM_API int32_t QM_CALL QM_mpi_page_delete(HQUIL_MPI pages, int32_t first, int32_t count) {
