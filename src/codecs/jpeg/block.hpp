@@ -1,4 +1,5 @@
-// The 8 x 8 block of ITU-T T.81. Coefficients stay in zig-zag order everywhere but inside the transforms.
+// The 8 x 8 block of ITU-T T.81. Coefficients are in zig-zag order where they are coded; the inverse transforms take
+// them in row-major order, into which the sequential decoder puts them as it goes.
 #pragma once
 
 #include <emmintrin.h>

@@ -47,8 +47,8 @@ void inverse(std::span<const block> blocks, const dequant_table& table, Sample* 
     for (const block& coefficients : blocks) {
         square values{};
         for (position_set rest = nonzero_positions(coefficients); rest != 0; rest = without_first(rest)) {
-            const int k = first_of(rest);
-            values[zigzag[k]] = coefficients[k] * table.factors[zigzag[k]];
+            const int i = first_of(rest);
+            values[i] = coefficients[i] * table.factors[i];
         }
         transform_columns(values, kernel);
         transform_rows(values, kernel);

@@ -16,6 +16,8 @@ struct dequant_table {
 dequant_table DCT_dequant_table_scale_8(const quant_table& steps);
 dequant_table DCT_dequant_table_scale_12(const quant_table& steps);
 
+// The inverse transforms take coefficients in row-major order.
+
 /// Rounds towards zero, so flat black comes out as 1.
 void DCT_inverse_8(std::span<const block> blocks, const dequant_table& table, uint8_t* samples, size_t stride);
 

@@ -51,12 +51,6 @@ template <size_t count>
 /// For each word of a rearranged block, where it comes from.
 using word_order = std::array<uint8_t, block_size>;
 
-/// A "paired" block has two rows in each vector, the even one in the low halves of the lanes.
-constexpr size_t paired_index(size_t row_major) {
-    const size_t row = row_major / block_side;
-    return row / 2 * words_per_vector + row_major % block_side * 2 + row % 2;
-}
-
 /// A "packed" block is what packing two rows of 32-bit lanes gives: each half of a vector holds four words of the
 /// even row, then four of the odd one.
 constexpr size_t packed_index(size_t row_major) {
@@ -68,12 +62,6 @@ constexpr size_t packed_index(size_t row_major) {
 constexpr word_order zigzag_from_packed = [] {
     word_order order{};
     for (size_t k = 0; k < block_size; ++k) order[k] = static_cast<uint8_t>(packed_index(zigzag[k]));
-    return order;
-}();
-
-constexpr word_order paired_from_zigzag = [] {
-    word_order order{};
-    for (uint8_t k = 0; k < block_size; ++k) order[paired_index(zigzag[k])] = k;
     return order;
 }();
 
@@ -109,14 +97,13 @@ template <const word_order& order, size_t vector>
     return result;
 }
 
+/// The coefficients are in row-major order.
 [[gnu::always_inline]] inline square dequantized(const block& coefficients, const dequant_table& table) {
     square rows;
-    unrolled<vectors_per_block>([&](auto vector) {
-        const lanes pair = as_lanes(gathered<paired_from_zigzag, vector>(coefficients));
-        const uint32_t* factors = table.factors.data() + vector * words_per_vector;
-        rows[2 * vector] = shifted_right(pair << 16, 16) * as_lanes(load_vector(factors));
-        rows[2 * vector + 1] = shifted_right(pair, 16) * as_lanes(load_vector(factors + block_side));
-    });
+    for (size_t y = 0; y < block_side; ++y) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients.data() + y * block_side));
+        rows[y] = as_lanes(_mm256_cvtepi16_epi32(words)) * as_lanes(load_vector(table.factors.data() + y * block_side));
+    }
     return rows;
 }
 
@@ -143,9 +130,36 @@ template <const word_order& order, size_t vector>
     store_two_rows(_mm256_extracti128_si256(rows_2367, 1), 6);
 }
 
+/// Whether all coefficients but the first are zero.
+[[gnu::always_inline]] inline bool has_dc_alone(const block& coefficients) {
+    const auto* words = reinterpret_cast<const __m256i*>(coefficients.data());
+    const __m256i but_first = _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i rest = _mm256_or_si256(_mm256_loadu_si256(words + 1),
+                                         _mm256_or_si256(_mm256_loadu_si256(words + 2), _mm256_loadu_si256(words + 3)));
+    return _mm256_testz_si256(_mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(words), but_first), rest),
+                              _mm256_set1_epi8(-1));
+}
+
+/// A block of the DC coefficient alone. Both passes of the kernel then give their first input in every place, so
+/// all samples are the descaled product, clamped.
+template <lanes (*descaled)(lanes)>
+[[gnu::always_inline]] inline void store_flat(const block& coefficients, const dequant_table& table, uint8_t* samples,
+                                              size_t stride) {
+    const uint32_t product = static_cast<uint32_t>(coefficients[0]) * table.factors[0];
+    const __m256i level = raw(descaled(as_lanes(_mm256_set1_epi32(static_cast<int32_t>(product)))));
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(level), _mm256_castsi256_si128(level));
+    const __m128i row = _mm_xor_si128(_mm_packs_epi16(words, words), _mm_set1_epi8(-128));
+    for (size_t y = 0; y < block_side; ++y) _mm_storeu_si64(samples + y * stride, row);
+}
+
 template <dct_constants K, lanes (*descaled)(lanes)>
 void inverse(std::span<const block> blocks, const dequant_table& table, uint8_t* samples, size_t stride) {
     for (const block& coefficients : blocks) {
+        if (has_dc_alone(coefficients)) {
+            store_flat<descaled>(coefficients, table, samples, stride);
+            samples += block_side;
+            continue;
+        }
         square columns = inverse_kernel<K>(transposed(inverse_kernel<K>(dequantized(coefficients, table))));
         for (lanes& column : columns) column = descaled(column);
         store_columns(columns, samples, stride);

@@ -9,6 +9,18 @@ int32_t mcu_rows_of(const frame_header& frame, store_extent extent) {
     return extent == store_extent::mcu_row ? 1 : frame.mcus().down;
 }
 
+/// From zig-zag to row-major order.
+void put_in_rows(std::span<block> blocks) {
+    for (block& coefficients : blocks) {
+        block rows{};
+        for (position_set rest = nonzero_positions(coefficients); rest != 0; rest = without_first(rest)) {
+            const int k = first_of(rest);
+            rows[zigzag[k]] = coefficients[k];
+        }
+        coefficients = rows;
+    }
+}
+
 }  // namespace
 
 Status coefficient_store::allocate(store_extent extent) {
@@ -27,11 +39,14 @@ void coefficient_store::begin_scan(const JPG_state& state, const scan_header& sc
 
 template <class Sample>
 Status coefficient_store::deliver(int32_t mcu_row, planes<Sample>& samples, auto transform, row_output& output) {
+    // A progressive frame is delivered once, after its last scan, so its blocks can be put in order in place.
+    const bool is_zigzag = frame_.mode == coding_mode::progressive;
     for (int c = 0; c < frame_.component_count; ++c) {
         const int32_t block_rows = frame_.factors(c).down;
         for (int32_t y = 0; y < block_rows; ++y) {
-            transform(blocks_[c].row(mcu_row * block_rows + y), tables_[c], samples[c].row(y * block_side).data(),
-                      samples[c].stride());
+            const std::span<block> row = blocks_[c].row(mcu_row * block_rows + y);
+            if (is_zigzag) put_in_rows(row);
+            transform(row, tables_[c], samples[c].row(y * block_side).data(), samples[c].stride());
         }
     }
     return output.deliver(samples, mcu_row);

@@ -50,13 +50,14 @@ private:
     int count_ = 0;
 };
 
+/// Into row-major order, ready for the inverse transform.
 [[gnu::always_inline]] inline void decode_sequential_ac(bit_cursor& bits, const JPG_huff_table& table,
                                                         block& coefficients) {
     for (size_t k = 1; k < block_size; ++k) {
         const coded_value symbol = bits.decode(table);
         k += symbol.run;
         if ((symbol.run | symbol.size) == end_of_block || k >= block_size) break;
-        coefficients[k] = static_cast<int16_t>(symbol.value);
+        coefficients[zigzag[k]] = static_cast<int16_t>(symbol.value);
     }
 }
 

@@ -17,7 +17,8 @@ public:
 
     int32_t mcu_rows() const { return order_.mcu_rows(); }
 
-    /// Adds to blocks that began as zeros.
+    /// Adds to blocks that began as zeros. A sequential scan puts the coefficients in row-major order, a progressive
+    /// one in zig-zag order.
     void decode_row(planes<block>& blocks, int32_t mcu_row);
 
     /// Lossless samples, shifted by the point transform. Each plane has the row before in its margin.

@@ -31,6 +31,13 @@ block forward(decltype(&DCT_forward_8) transform, const square& samples, const q
     return coefficients;
 }
 
+/// The forward transforms give zig-zag order, the inverse ones take row-major order.
+block in_rows(const block& zigzagged) {
+    block rows;
+    for (size_t k = 0; k < block_size; ++k) rows[zigzag[k]] = zigzagged[k];
+    return rows;
+}
+
 TEST(JpegDct, ScaleTablesKeepTheirValues) {
     const auto edges = [](uint32_t unit) {
         const scale_table table = make_scale_table(unit);
@@ -68,7 +75,7 @@ TEST(JpegDct, TheSharpestPatternsDoNotOverflow) {
     for (size_t pattern = 0; pattern < 256; ++pattern) {
         square samples;
         for (size_t i = 0; i < block_size; ++i) samples[i] = ((pattern >> i / 8) ^ (pattern >> i % 8)) & 1 ? 255 : 0;
-        const block coefficients = forward(DCT_forward_8, samples, flat_steps(1));
+        const block coefficients = in_rows(forward(DCT_forward_8, samples, flat_steps(1)));
         for (const auto transform : {DCT_inverse_8, DCT_inverse_8_mmx}) {
             const square result = inverse(transform, coefficients, flat_steps(1));
             for (size_t i = 0; i < block_size; ++i) ASSERT_NEAR(result[i], samples[i], 6) << pattern;
@@ -87,7 +94,14 @@ TEST(JpegKernels, VectorTransformsGiveTheScalarResults) {
         block coefficients = forward(DCT_forward_8, samples, steps);
         ASSERT_EQ(forward(fastest_kernels().forward_8, samples, steps), coefficients);
 
+        coefficients = in_rows(coefficients);
         if (is_wild) std::ranges::generate(coefficients, [&] { return static_cast<int16_t>(random()); });
+        // Sparse blocks too: the DC coefficient alone, which has a path of its own, or with one other.
+        if (round % 4 == 1) {
+            const int16_t dc = coefficients[0];
+            coefficients = {dc};
+            if (round % 8 == 1) coefficients[1 + random() % last_position] = static_cast<int16_t>(random() % 3 - 1);
+        }
         ASSERT_EQ(inverse(fastest_kernels().inverse_8, coefficients, steps),
                   inverse(DCT_inverse_8, coefficients, steps));
         ASSERT_EQ(inverse(fastest_kernels().inverse_8_mmx, coefficients, steps),
