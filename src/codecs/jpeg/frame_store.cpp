@@ -9,18 +9,6 @@ int32_t mcu_rows_of(const frame_header& frame, store_extent extent) {
     return extent == store_extent::mcu_row ? 1 : frame.mcus().down;
 }
 
-/// From zig-zag to row-major order.
-void put_in_rows(std::span<block> blocks) {
-    for (block& coefficients : blocks) {
-        block rows{};
-        for (position_set rest = nonzero_positions(coefficients); rest != 0; rest = without_first(rest)) {
-            const int k = first_of(rest);
-            rows[zigzag[k]] = coefficients[k];
-        }
-        coefficients = rows;
-    }
-}
-
 }  // namespace
 
 Status coefficient_store::allocate(store_extent extent) {
@@ -45,7 +33,7 @@ Status coefficient_store::deliver(int32_t mcu_row, planes<Sample>& samples, auto
         const int32_t block_rows = frame_.factors(c).down;
         for (int32_t y = 0; y < block_rows; ++y) {
             const std::span<block> row = blocks_[c].row(mcu_row * block_rows + y);
-            if (is_zigzag) put_in_rows(row);
+            if (is_zigzag) fastest_kernels().zigzag_to_rows(row);
             transform(row, tables_[c], samples[c].row(y * block_side).data(), samples[c].stride());
         }
     }

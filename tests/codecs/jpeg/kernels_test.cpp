@@ -109,6 +109,23 @@ TEST(JpegKernels, VectorTransformsGiveTheScalarResults) {
     }
 }
 
+TEST(JpegKernels, VectorReorderingGivesTheScalarBlocks) {
+    // Dense blocks, sparse ones and empty ones, in a row of odd length.
+    std::mt19937 random(5);
+    std::vector<block> scalar(7);
+    for (size_t i = 0; i < scalar.size(); ++i) {
+        for (int16_t& coefficient : scalar[i]) {
+            coefficient = i % 3 == 2 || random() % (1 + i % 3 * 20) != 0 ? 0 : static_cast<int16_t>(random());
+        }
+    }
+    std::vector<block> vector = scalar;
+    const block first = scalar[0];
+    DCT_zigzag_to_rows(scalar);
+    fastest_kernels().zigzag_to_rows(vector);
+    EXPECT_EQ(vector, scalar);
+    EXPECT_EQ(scalar[0], in_rows(first));
+}
+
 TEST(JpegKernels, VectorForwardTransformOfAnOddRowGivesTheScalarBlocks) {
     // The vector transform takes blocks in pairs, and the last one of an odd row alone.
     constexpr size_t count = 5;
