@@ -108,17 +108,18 @@ words times(words value, int16_t fraction) {
 }  // namespace
 
 void JPG_ycc_to_rgb_avx2(const_sample_rows samples, size_t width, uint8_t* pixels) {
-    for (; width >= step; width -= step, pixels += 3 * step) {
+    if (width < step) return JPG_ycc_to_rgb(samples, width, pixels);
+    const auto convert = [&](size_t x) __attribute__((always_inline)) {
         word_triple ycc;
-        for (size_t i = 0; i < 3; ++i) {
-            ycc[i] = as_words(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples[i])));
-            samples[i] += step;
-        }
+        for (size_t i = 0; i < 3; ++i)
+            ycc[i] = as_words(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples[i] + x)));
         const word_triple pieces = shuffled(converted<bgr_from_ycc>(ycc), pieces_from_channels);
-        auto* target = reinterpret_cast<__m128i*>(pixels);
+        auto* target = reinterpret_cast<__m128i*>(pixels + 3 * x);
         for (size_t i = 0; i < 3; ++i) _mm256_storeu2_m128i(target + 3 + i, target + i, raw(pieces[i]));
-    }
-    JPG_ycc_to_rgb(samples, width, pixels);
+    };
+    for (size_t x = 0; x + step <= width; x += step) convert(x);
+    // As in the other direction, the last pixels are converted again with some before them.
+    if (width % step != 0) convert(width - step);
 }
 
 void JPG_rgb_to_ycc_mmx_avx2(const uint8_t* pixels, size_t width, sample_rows samples) {

@@ -172,6 +172,32 @@ TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
     }
 }
 
+TEST(JpegKernels, VectorColorRowsOfEveryShortWidthGiveTheScalarResults) {
+    // Widths below, at and above one vector step, which the vector routines finish with a step that overlaps; nothing
+    // past the row may change.
+    std::mt19937 random(9);
+    for (size_t width = 1; width <= 70; width += width < 17 ? 1 : 15) {
+        SCOPED_TRACE(width);
+        std::vector<uint8_t> planes(3 * width);
+        std::ranges::generate(planes, [&] { return static_cast<uint8_t>(random()); });
+        const const_sample_rows samples{&planes[0], &planes[width], &planes[2 * width]};
+        std::vector<uint8_t> scalar(3 * width + 32, 0xA5);
+        std::vector<uint8_t> vector = scalar;
+        JPG_ycc_to_rgb(samples, width, scalar.data());
+        fastest_kernels().ycc_to_rgb(samples, width, vector.data());
+        EXPECT_EQ(vector, scalar);
+
+        std::vector<uint8_t> scalar_planes(3 * width + 32, 0xA5);
+        std::vector<uint8_t> vector_planes = scalar_planes;
+        const auto rows_of = [&](std::vector<uint8_t>& data) {
+            return sample_rows{&data[0], &data[width], &data[2 * width]};
+        };
+        JPG_rgb_to_ycc_mmx(scalar.data(), width, rows_of(scalar_planes));
+        fastest_kernels().rgb_to_ycc_mmx(scalar.data(), width, rows_of(vector_planes));
+        EXPECT_EQ(vector_planes, scalar_planes);
+    }
+}
+
 /// The entropy-coded bytes of the first MCU row, with the standard tables.
 std::vector<uint8_t> coded_row(decltype(&jpg_mcu_row_write) write, const planes<block>& blocks,
                                const frame_header& frame) {
