@@ -46,18 +46,22 @@ void decode_table<Alphabet>::build(const_bytes lengths) {
             entries_[bits_reverse(code, length)] = ranked_[first_ranks_[length] + code - first];
         }
     }
-    if constexpr (Alphabet == alphabet::literals) pair_literals();
+    if constexpr (Alphabet == alphabet::literals) join_literals();
 }
 
-/// Where an index holds two whole literals, one look-up gives both.
+/// Where an index holds up to three whole literals, one look-up gives them all. The choices are made without branches,
+/// which would be mispredicted about as often as not.
 template <alphabet Alphabet>
-void decode_table<Alphabet>::pair_literals() {
-    // Downwards, so that the entry of the remaining bits is still single.
-    for (size_t index = entries_.size(); index-- > 0;) {
-        const decode_entry first = entries_[index];
-        const decode_entry second = entries_[index >> first.total_bits()];
-        const bool both_fit = first.total_bits() + second.total_bits() <= index_bits;
-        if (both_fit && first.has_literals() && second.has_literals()) entries_[index] = first.followed_by(second);
+void decode_table<Alphabet>::join_literals() {
+    const auto single = entries_;
+    const auto join = [&](decode_entry joined, size_t index) {
+        const decode_entry next = single[index >> joined.total_bits()];
+        const bool fits = joined.total_bits() + next.total_bits() <= index_bits;
+        return fits && joined.has_literals() && next.has_literals() ? joined.followed_by(next) : joined;
+    };
+    for (size_t index = 0; index < entries_.size(); ++index) {
+        const decode_entry pair = join(single[index], index);
+        entries_[index] = pair.literal_count() == 2 ? join(pair, index) : pair;
     }
 }
 

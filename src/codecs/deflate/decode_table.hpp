@@ -5,35 +5,43 @@
 
 namespace qm::deflate {
 
-/// What a code means and how many bits it takes, in one word: from the low end, a byte each for all its bits (extra
-/// bits included) and for its kind and code length, then 16 bits of value.
+/// What a code means and how many bits it takes, in one word. The low six bits hold all its bits (extra bits included),
+/// so that a shift by the word itself drops them. Literals have their number, from 1 to 3, in the two bits above, and
+/// the bytes one after another from the second byte up. The other kinds have the code length and the kind in the
+/// second byte and 16 bits of value above.
 class decode_entry {
 public:
     enum kind : uint32_t {
         range = 0,
         block_end = 0x1000,
         unknown = 0x2000,  ///< a code too long for the table, or no valid code at all
-        literal = 0x4000,
-        literal_pair = 0x8000,
+        literal = 0x40,
     };
 
     decode_entry() = default;
     constexpr decode_entry(kind meaning, uint32_t value = 0, uint32_t extra_bits = 0)
-        : word_(value << 16 | meaning | extra_bits) {}
+        : word_(meaning == literal ? value << 8 | literal : value << 16 | meaning | extra_bits) {}
 
-    constexpr decode_entry with_code_length(uint32_t length) const { return from_word(word_ + (length << 8) + length); }
-
-    /// This literal and then another.
-    constexpr decode_entry followed_by(decode_entry next) const {
-        return from_word(word_ + (next.value() << 24) + (literal_pair - literal) + next.total_bits());
+    constexpr decode_entry with_code_length(uint32_t length) const {
+        return from_word(word_ + (has_literals() ? 0 : length << 8) + length);
     }
 
-    constexpr bool is(uint32_t kinds) const { return (word_ & kinds) != 0; }
-    constexpr bool has_literals() const { return is(literal | literal_pair); }
-    constexpr uint32_t literal_count() const { return (word_ & (literal | literal_pair)) / literal; }
+    /// These literals and then those of `next`, at most three in all.
+    constexpr decode_entry followed_by(decode_entry next) const {
+        return from_word(word_ + (next.literals() << 8 * (1 + literal_count())) + next.literal_count() * literal +
+                         next.total_bits());
+    }
 
+    /// Only for an entry without literals.
+    constexpr bool is(uint32_t kinds) const { return (word_ & kinds) != 0; }
+    constexpr bool has_literals() const { return (word_ & literal_mask) != 0; }
+    constexpr uint32_t literal_count() const { return (word_ & literal_mask) / literal; }
+    /// The first in the lowest byte.
+    constexpr uint32_t literals() const { return word_ >> 8; }
+
+    /// Of an entry without literals.
     constexpr uint32_t value() const { return word_ >> 16; }
-    constexpr uint32_t total_bits() const { return word_ & 0xFF; }
+    constexpr uint32_t total_bits() const { return word_ & total_bits_mask; }
 
     /// The value of a range with its extra bits added. `bits` begins with the code.
     constexpr uint32_t value_in(uint32_t bits) const {
@@ -41,6 +49,9 @@ public:
     }
 
 private:
+    static constexpr uint32_t total_bits_mask = 0x3F;
+    static constexpr uint32_t literal_mask = 3 * literal;
+
     static constexpr decode_entry from_word(uint32_t word) { return std::bit_cast<decode_entry>(word); }
 
     uint32_t word_;
@@ -66,7 +77,7 @@ public:
 
 private:
     void sort_symbols(const_bytes lengths);
-    void pair_literals();
+    void join_literals();
 
     std::array<decode_entry, size_t{1} << index_bits> entries_;
     canonical_code code_;

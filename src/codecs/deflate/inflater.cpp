@@ -39,7 +39,7 @@ void copy_match(uint8_t* target, size_t distance, size_t length) {
 }
 
 void put_literals(decode_entry entry, bit_reader& reader, uint8_t*& output) {
-    store_le<uint16_t>(output, static_cast<uint16_t>(entry.value()));
+    store_le<uint32_t>(output, entry.literals());
     output += entry.literal_count();
     reader.skip(entry.total_bits());
 }
@@ -179,10 +179,10 @@ bool inflater::read_code_lengths(bytes lengths) {
         reader_.refill();
         const decode_entry entry = table.find(reader_.bits);
         reader_.skip(entry.total_bits());
-        const uint32_t symbol = entry.value();
+        // Every header symbol is a literal of its alphabet; an unknown code counts as symbol 0 until it fails.
+        const uint32_t symbol = entry.has_literals() ? entry.literals() & 0xFF : 0;
         const uint32_t count = read_value(header_range(symbol));
-        if (entry.is(decode_entry::unknown) || (symbol == repeat_symbol && done == 0) ||
-            count > lengths.size() - done) {
+        if (!entry.has_literals() || (symbol == repeat_symbol && done == 0) || count > lengths.size() - done) {
             return false;
         }
         const uint32_t length = symbol < repeat_symbol ? symbol : symbol == repeat_symbol ? lengths[done - 1] : 0;

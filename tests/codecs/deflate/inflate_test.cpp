@@ -77,6 +77,22 @@ TEST(Inflate, TheLongestCodesWithTheMostExtraBits) {
     EXPECT_TRUE(loaded_pixels(data.file(32768 + 257)).values == expected);
 }
 
+// Four codes of 2 bits: the literals 0, 1 and 2 and the end of the block, so that up to three literals come from one
+// look-up, and the end follows each place of such a group.
+TEST(Inflate, LiteralsOfShortCodesInEveryOrder) {
+    for (uint32_t count = 1; count <= 40; ++count) {
+        stream data;
+        data.dynamic_block(257, 1).length(2).length(2).length(2).zeros(138).zeros(115).length(2).length(0);
+        data.code(0, 2);  // no row filter
+        values expected(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            expected[i] = (i * 7 + i / 5) % 3;
+            data.code(expected[i], 2);
+        }
+        EXPECT_EQ(loaded_pixels(data.code(3, 2).file(count)).values, expected) << count;
+    }
+}
+
 TEST(Inflate, DamageBehindThePictureDoesNotCount) {
     EXPECT_EQ(loaded_pixels(fixed_block().literal(7).symbol(286).file(1)).values, values{7});
 }
