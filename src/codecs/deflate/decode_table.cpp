@@ -53,14 +53,17 @@ void decode_table<Alphabet>::build(const_bytes lengths) {
 /// which would be mispredicted about as often as not.
 template <alphabet Alphabet>
 void decode_table<Alphabet>::join_literals() {
-    const auto single = entries_;
+    const auto shortest = std::ranges::find_if(code_.counts, [](uint32_t count) { return count != 0; });
+    if (2 * (shortest - code_.counts.begin()) > index_bits) return;
+
+    // Downwards, so that the entries of the remaining bits are still single.
     const auto join = [&](decode_entry joined, size_t index) {
-        const decode_entry next = single[index >> joined.total_bits()];
+        const decode_entry next = entries_[index >> joined.total_bits()];
         const bool fits = joined.total_bits() + next.total_bits() <= index_bits;
         return fits && joined.has_literals() && next.has_literals() ? joined.followed_by(next) : joined;
     };
-    for (size_t index = 0; index < entries_.size(); ++index) {
-        const decode_entry pair = join(single[index], index);
+    for (size_t index = entries_.size(); index-- > 0;) {
+        const decode_entry pair = join(entries_[index], index);
         entries_[index] = pair.literal_count() == 2 ? join(pair, index) : pair;
     }
 }
