@@ -185,9 +185,9 @@ enum { QM_SCAN_NAME_SIZE = 34 };
 /* Failure points. Where one error code arises at several points, the second value of its record tells which; the
  * names below give those values. A record that concerns one transfer mechanism carries QM_SCAN_NATIVE, QM_SCAN_FILE
  * or QM_SCAN_MEMORY: as its second value QM_ERR_TW_TRANSFER, QM_ERR_TW_TRANSFER_MODE_UNSUPPORTED,
- * QM_ERR_TW_TRANSFER_MODE_SET, QM_ERR_TW_TRANSFER_SETUP_SET, QM_ERR_TW_FILE_TRANSFER and the
- * QM_ERR_TW_CALLBACK_CANCELED of the layout callback; as its first value QM_ERR_TW_FILE_FORMAT_UNSUPPORTED and
- * QM_ERR_TW_TRANSFER_SETUP_GET. */
+ * QM_ERR_TW_TRANSFER_MODE_SET, QM_ERR_TW_TRANSFER_SETUP_SET and QM_ERR_TW_FILE_TRANSFER; as its first value
+ * QM_ERR_TW_FILE_FORMAT_UNSUPPORTED and QM_ERR_TW_TRANSFER_SETUP_GET. The QM_ERR_TW_CALLBACK_CANCELED of the layout
+ * callback numbers the mechanisms in another order, given below. */
 
 /* A value, first or second, that only marks the one point at which its code arises. */
 enum { QM_SCAN_ONE_POINT = 1 };
@@ -242,9 +242,14 @@ enum {
     QM_SCAN_CANCELED_BY_QUIT = 1    /* the quit message arrived; it is posted again */
 };
 
-/* QM_ERR_TW_CALLBACK_CANCELED of the capability callback (first value QM_SCAN_ONE_POINT); that of the layout
- * callback carries the transfer mechanism. */
-enum { QM_SCAN_CANCELED_BY_CAPABILITIES = 10 };
+/* QM_ERR_TW_CALLBACK_CANCELED (first value QM_SCAN_ONE_POINT): the capability callback canceled the scan, or the
+ * layout callback vetoed a page that was to come by the transfer named. */
+enum {
+    QM_SCAN_CANCELED_IN_NATIVE_TRANSFER = 1,
+    QM_SCAN_CANCELED_IN_MEMORY_TRANSFER = 2,
+    QM_SCAN_CANCELED_IN_FILE_TRANSFER = 3,
+    QM_SCAN_CANCELED_BY_CAPABILITIES = 10
+};
 
 /* QM_ERR_TW_CAP_QUERY (first value: the capability id): switching the feeder on for a question about its paper. */
 enum {

@@ -55,6 +55,16 @@ Result<TW_IMAGEINFO> image_info_get(TW_state& state) {
     return info;
 }
 
+/// Where a veto of the layout callback arose; its record counts memory before file, unlike the mechanism codes.
+constexpr int32_t veto_point(mechanism_code mechanism) {
+    switch (mechanism) {
+        case mechanism_code::native: return QM_SCAN_CANCELED_IN_NATIVE_TRANSFER;
+        case mechanism_code::memory: return QM_SCAN_CANCELED_IN_MEMORY_TRANSFER;
+        case mechanism_code::file: return QM_SCAN_CANCELED_IN_FILE_TRANSFER;
+    }
+    return QM_SCAN_ONE_POINT;
+}
+
 /// Lets the caller see the page's frame, and veto the page.
 Status layout_callback_run(TW_state& state, page_layout layout, mechanism_code mechanism) {
     const scan_callbacks& callbacks = state.callbacks;
@@ -66,7 +76,7 @@ Status layout_callback_run(TW_state& state, page_layout layout, mechanism_code m
     const auto side = [](TW_FIX32 value) { return TW_fix32_to_double(bits_of_fix32(value)); };
     const int32_t answer = callbacks.layout(state.page_number, side(frame.Frame.Left), side(frame.Frame.Top),
                                             side(frame.Frame.Right), side(frame.Frame.Bottom), callbacks.layout_user);
-    if (answer == 0) return fail(QM_ERR_TW_CALLBACK_CANCELED, QM_SCAN_ONE_POINT, mechanism);
+    if (answer == 0) return fail(QM_ERR_TW_CALLBACK_CANCELED, QM_SCAN_ONE_POINT, veto_point(mechanism));
     return {};
 }
 

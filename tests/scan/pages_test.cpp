@@ -265,6 +265,30 @@ TEST_F(Pages, AnExistingFileSurvivesAPageThatNeverCame) {
     expect_next_scan_works();
 }
 
+// A vetoed page's record tells by which transfer it was to come; its numbering puts memory before file.
+TEST_F(Pages, AVetoedPageSaysWhichTransferItWasToCome) {
+    const std::pair<int32_t, int32_t> cases[] = {{QM_SCAN_NATIVE, QM_SCAN_CANCELED_IN_NATIVE_TRANSFER},
+                                                 {QM_SCAN_MEMORY, QM_SCAN_CANCELED_IN_MEMORY_TRANSFER},
+                                                 {QM_SCAN_FILE, QM_SCAN_CANCELED_IN_FILE_TRANSFER}};
+    const std::string written = folder / "written.bmp";
+    ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_FILE, reinterpret_cast<intptr_t>(written.c_str())));
+    for (const auto& [mechanism, point] : cases) {
+        scanner.reset();
+        layout_record layouts;
+        layouts.veto = 1;
+        ASSERT_OK(QM_scan_CB_register(reinterpret_cast<QM_function>(note_layout), QM_SCAN_CB_LAYOUT, 0, nullptr, 0,
+                                      &layouts));
+        ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_MECHANISM, mechanism));
+        EXPECT_NE(QM_scan_pages(nullptr, (folder / "page.bmp").c_str(), QM_FORMAT_BMP, 0), 0);
+        const stack_record vetoed = error_record(QM_ERR_TW_CALLBACK_CANCELED);
+        EXPECT_EQ(vetoed.first, QM_SCAN_ONE_POINT) << mechanism;
+        EXPECT_EQ(vetoed.second, point) << mechanism;
+        expect_closed();
+    }
+    ASSERT_OK(QM_scan_CB_register(nullptr, QM_SCAN_CB_LAYOUT, 0, nullptr, 0, nullptr));
+    expect_next_scan_works();
+}
+
 // A failure in the middle of a run keeps the pages before it, closes everything and leaves the next scan working.
 TEST_F(Pages, AFailureInTheRunKeepsTheEarlierPages) {
     struct run_failure {
