@@ -5,9 +5,11 @@
 
 #include "quillmark/types.h"
 
-/* `value` of the set is a 32-bit number, or the address of a text, a double or a scan script. `value` of the get points
- * to 32 bits, unless the code says otherwise. Codes that the library does not know go to the add-on modules; if none
- * takes one, the error is QM_ERR_OPTION. */
+/* `value` of the set is a 32-bit number, or the address of a text, a double or a scan script, which is copied: a text
+ * cut to its room less one byte and terminated. `value` of the get points to 32 bits, unless the code says otherwise:
+ * a control of 16 bits writes 16 bits, a text its whole room, the scan script QM_CONTROL_JPEG_SCAN_COUNT records. A
+ * missing address gives QM_ERR_POINTER. Codes that the library does not know go to the add-on modules; if none takes
+ * one, the error is QM_ERR_OPTION. Both return the error count. */
 QM_API int32_t QM_CALL QM_image_control_set(int32_t code, intptr_t value);
 QM_API int32_t QM_CALL QM_image_control_get(int32_t code, void* value);
 

@@ -8,12 +8,14 @@
 /* 1 for a live image, else 0. Safe for any value, a deleted handle included. Leaves the error stack alone. */
 QM_API int32_t QM_CALL QM_image_is_valid(HQUIL image);
 
-/* Make an image, which the caller deletes with QM_image_delete. Without `block`, its palette and pixels are 0, and
- * `storage` is QM_STORAGE_PLAIN, QM_STORAGE_CMYK or QM_STORAGE_GRAY16 (else QM_ERR_OPTION); a negative size, or a depth
- * that does not suit the storage, gives QM_ERR_OUT_OF_LIMITS. They return 0 or the error's code.
+/* Make an image, which the caller deletes with QM_image_delete; `image` is required, and null after a failure. The
+ * short form makes QM_STORAGE_PLAIN. Without `block`, its palette, pixels and resolution are 0, and `storage` is
+ * QM_STORAGE_PLAIN, QM_STORAGE_CMYK or QM_STORAGE_GRAY16 (else QM_ERR_OPTION); a negative size, or a depth that does
+ * not suit the storage, gives QM_ERR_OUT_OF_LIMITS. They return 0 or the error's code.
  *
- * With `block`, that bitmap is loaded as if from memory, the other arguments are ignored and the result is the error
- * count. Its storage must be QM_STORAGE_PLAIN or QM_STORAGE_GRAY16 (else the result is QM_ERR_IMAGE_FORMAT). */
+ * With `block`, that bitmap is loaded as if from memory, load options included (see load.h); it stays the caller's,
+ * the other arguments are ignored and the result is the error count. Its storage must be QM_STORAGE_PLAIN or
+ * QM_STORAGE_GRAY16 (else the result is QM_ERR_IMAGE_FORMAT). */
 QM_API int32_t QM_CALL QM_image_create_DIB(int32_t width, int32_t height, int32_t bits, const QM_DIB_header* block,
                                            HQUIL* image);
 QM_API int32_t QM_CALL QM_image_create_DIB_ex(int32_t width, int32_t height, int32_t bits, uint32_t storage,
@@ -30,11 +32,12 @@ QM_API int32_t QM_CALL QM_image_import_DIB(QM_DIB_header* block, HQUIL* image);
  * GlobalUnlock and GlobalFree, or on Linux with free. After an error the image still exists. */
 QM_API int32_t QM_CALL QM_image_export_DIB(HQUIL image, QM_DIB_header** block);
 
-/* Makes a new image with the same pixels, palette and resolution; a 1-bit copy is held as run lists. Orientation,
- * transparency, alpha image, display options and region are not copied. */
+/* Makes a new image, which the caller deletes, with the same pixels, palette and resolution; `copy` is null after a
+ * failure. A 1-bit copy is held as run lists. Orientation, transparency, alpha image, display options and region are
+ * not copied. */
 QM_API int32_t QM_CALL QM_image_duplicate(HQUIL image, HQUIL* copy);
 
-/* Deletes the image and its alpha image. */
+/* Deletes the image and its alpha image; the handle is then no longer valid. A region's mask stays the caller's. */
 QM_API int32_t QM_CALL QM_image_delete(HQUIL image);
 
 /* Each output may be null. */
@@ -80,7 +83,8 @@ enum {
     QM_ORIENTATION_LEFT_BOTTOM = 8
 };
 
-/* Setting another value gives QM_ERR_OPTION. An invalid handle reads as 0. */
+/* A new image has QM_ORIENTATION_TOP_LEFT, and a load the file's. Setting another value gives QM_ERR_OPTION. The get
+ * returns 0 or the error's code; an invalid handle reads as 0. */
 QM_API int32_t QM_CALL QM_image_orientation_set(HQUIL image, int32_t orientation);
 QM_API int32_t QM_CALL QM_image_orientation_get(HQUIL image, int32_t* orientation);
 
@@ -90,25 +94,29 @@ QM_API int32_t QM_CALL QM_image_orientation_get(HQUIL image, int32_t* orientatio
 QM_API int32_t QM_CALL QM_image_alpha_set(HQUIL image, HQUIL alpha);
 QM_API int32_t QM_CALL QM_image_alpha_get(HQUIL image, HQUIL* alpha);
 
-/* Whether 16-bit pixels are signed. An invalid handle reads as 0. */
+/* Whether 16-bit pixels are signed (default 0). An operation that gives the image a bitmap of another depth clears
+ * it. An invalid handle reads as 0. */
 QM_API int32_t QM_CALL QM_image_is_signed_set(HQUIL image, int32_t is_signed);
 QM_API int32_t QM_CALL QM_image_is_signed_get(HQUIL image, int32_t* is_signed);
 
-/* The colour that is not drawn, and whether that applies. Each output may be null. */
+/* The colour that is not drawn, and whether that applies (default black, off; a load may set both). The colour of the
+ * set is required. These and the four functions below return 0 or the error's code. Each output may be null. */
 QM_API int32_t QM_CALL QM_display_transparent_set(HQUIL image, const QM_color* color, int32_t enabled);
 QM_API int32_t QM_CALL QM_display_transparent_get(HQUIL image, QM_color* color, int32_t* enabled);
 
-/* How long the image is shown as a frame of an animation. The output may be null. */
+/* How long the image is shown as a frame of an animation, as the image window counts it: milliseconds (default 0).
+ * An AVI load sets it to the file's frame time in hundredths of a second. The output may be null. */
 QM_API int32_t QM_CALL QM_display_animation_delay_set(HQUIL image, uint32_t delay);
 QM_API int32_t QM_CALL QM_display_animation_delay_get(HQUIL image, uint32_t* delay);
 
 /* Display options. Those of the library are reached with a null image. */
 enum {
-    QM_DISPLAY_OPTION_GRAY16_SHIFT = 1,   /* image, library (default 8): bits dropped to show 16-bit grey */
+    QM_DISPLAY_OPTION_GRAY16_SHIFT = 1,   /* image (default 0): bits dropped from the table's value to show 16-bit
+                                             grey; library (default 8): only stored */
     QM_DISPLAY_OPTION_GRAY16_LUT = 2,     /* image: the address of a table, see QM_display_LUT16_set */
     QM_DISPLAY_OPTION_LIBRARY_FLAG = 4,   /* library (default 1): only stored */
-    QM_DISPLAY_OPTION_IMAGE_FLAG = 5,     /* image: only stored */
-    QM_DISPLAY_OPTION_MONOCHROME_DDB = 6, /* image: a 1-bit image makes monochrome device-dependent bitmaps */
+    QM_DISPLAY_OPTION_IMAGE_FLAG = 5,     /* image (default 0): only stored */
+    QM_DISPLAY_OPTION_MONOCHROME_DDB = 6, /* image (default 0): a 1-bit image makes monochrome device bitmaps */
     QM_DISPLAY_OPTION_OFF_SCREEN = 7      /* library (default 0): screen draws go through an off-screen bitmap */
 };
 
@@ -124,7 +132,8 @@ enum { QM_LUT16_SIZE = 65536 };
 QM_API int32_t QM_CALL QM_display_LUT16_set(HQUIL image, const uint8_t* table);
 QM_API int32_t QM_CALL QM_display_LUT16_get(HQUIL image, uint8_t** table);
 
-/* The arithmetic operation with which the clipboard is merged into the image. */
+/* The operation with which the clipboard is merged into the image: a QM_ARITH_ code of combine.h, or 0 (the default)
+ * to copy. Any value is stored. */
 QM_API int32_t QM_CALL QM_clipboard_paste_op_set(HQUIL image, uint32_t operation);
 QM_API int32_t QM_CALL QM_clipboard_paste_op_get(HQUIL image, uint32_t* operation);
 

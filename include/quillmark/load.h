@@ -1,7 +1,8 @@
 /* Loading images, and asking about files without loading them.
  *
  * A file is given by name, as a handle whose position plus `offset` is where the file begins (_FD), or as `size` bytes
- * of memory (_mem). Its format is detected from its content. Pages and tiles count from 1.
+ * of memory (_mem), which is read only during the call and stays the caller's. Its format is detected from its
+ * content. Pages and tiles count from 1.
  *
  * A load gives an image that the caller deletes with QM_image_delete, or null after any error. 1-bit images are held as
  * run lists. A file that ends early may load with the warning QM_WARN_END_OF_DATA.
@@ -88,8 +89,10 @@ QM_API int32_t QM_CALL QM_load_CCITT_FD(QM_file file, int32_t width, int32_t hei
 QM_API int32_t QM_CALL QM_load_CCITT_mem(const void* data, uint32_t size, int32_t width, int32_t height,
                                          int32_t compression, uint32_t flags, HQUIL* image);
 
-/* The same, and also QM_COMPRESSION_NONE and, with their add-on modules, the ABIC and JBIG compressions. No memory
- * gives QM_ERR_OUT_OF_LIMITS. */
+/* The same, and also QM_COMPRESSION_NONE and, with their add-on modules, the ABIC and JBIG compressions. Uncompressed
+ * data are rows of 1, 4, 8, 16 or 24 bits (else QM_ERR_FORMAT_BIT_COUNT), each padded to a multiple of 4 bytes, the
+ * bottom row first; up to 8 bits they get a grey ramp, and 16 bits are grey whose bytes come low byte first when
+ * `flags` is 1, else high byte first. No memory gives QM_ERR_OUT_OF_LIMITS. */
 QM_API int32_t QM_CALL QM_load_raw_file(const char* name, int32_t offset, int32_t width, int32_t height, int32_t bits,
                                         uint32_t flags, int32_t compression, HQUIL* image);
 QM_API int32_t QM_CALL QM_load_raw_FD(QM_file file, int32_t width, int32_t height, int32_t bits, uint32_t flags,
@@ -124,7 +127,8 @@ QM_API int32_t QM_CALL QM_fltr_detect_file(const char* name, int32_t* format);
 QM_API int32_t QM_CALL QM_fltr_detect_FD(QM_file file, int32_t offset, int32_t* format);
 QM_API int32_t QM_CALL QM_fltr_detect_mem(const void* data, uint32_t size, int32_t* format);
 
-/* Whether detection tries a format. Setting format 0 means the first that it tries. Error: QM_ERR_IMAGE_FORMAT. */
+/* Whether detection tries a format: at first every format but QM_FORMAT_TXT. Setting format 0 means the first that it
+ * tries. The output of the get is required. Error: QM_ERR_IMAGE_FORMAT (no such format). */
 QM_API int32_t QM_CALL QM_load_auto_detect_set(int32_t format, int32_t enabled);
 QM_API int32_t QM_CALL QM_load_auto_detect_get(int32_t format, int32_t* enabled);
 
@@ -136,7 +140,7 @@ QM_API int32_t QM_CALL QM_ascii_import(const char* name, int32_t page, HQUIL* im
 QM_API int32_t QM_CALL QM_ascii_page_width_get(const char* name, int32_t* width);
 
 /* Load options make every later load cut, then scale, then reduce the rows as they arrive; an alpha image is cut and
- * scaled too. Each output may be null. */
+ * scaled too. All are off at first. Their functions store what they get and return 0; outputs may be null. */
 
 /* The part to load. One that sticks out is moved back inside. Off while the width or the height is below 1. */
 QM_API int32_t QM_CALL QM_load_rect_set(int32_t x, int32_t y, int32_t width, int32_t height);
@@ -155,7 +159,8 @@ enum {
     QM_LOAD_COLORS_GRAY = 4 /* any image becomes 8-bit grey */
 };
 
-/* The reduction of later loads, one of the QM_LOAD_COLORS_ modes (default QM_LOAD_COLORS_UNCHANGED). */
+/* The reduction of later loads, one of the QM_LOAD_COLORS_ modes (default QM_LOAD_COLORS_UNCHANGED); any other value
+ * leaves the colours unchanged too. */
 QM_API int32_t QM_CALL QM_load_color_reduction_set(int32_t mode);
 QM_API int32_t QM_CALL QM_load_color_reduction_get(int32_t* mode);
 

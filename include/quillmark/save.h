@@ -21,12 +21,14 @@ QM_API int32_t QM_CALL QM_fltr_save_file(HQUIL image, const char* name, uint32_t
 /* Writes from the handle's position on, and leaves it after the data. */
 QM_API int32_t QM_CALL QM_save_FD(HQUIL image, QM_file file, int32_t page, int32_t tile, uint32_t format);
 
-/* Writes from the start of `size` bytes of memory. The first `used` of them hold a file that a multi-page format adds
- * to. `used_after` is the size of the file, or as much of it as fitted. */
+/* Writes from the start of `size` bytes of the caller's memory, which the library does not keep. The first `used` of
+ * them hold a file that a multi-page format adds to. `used_after` (which may be null) is the size of the file, or as
+ * much of it as fitted: a file that does not fit fails with QM_ERR_HEADER_WRITE or QM_ERR_PIXELS_WRITE. No memory
+ * gives QM_ERR_FILE_WRITE. */
 QM_API int32_t QM_CALL QM_save_mem(HQUIL image, void* memory, uint32_t used, uint32_t size, int32_t page, int32_t tile,
                                    uint32_t format, uint32_t* used_after);
 
-/* The size that a new file would have. It costs as much time as saving. */
+/* The size that a new file would have, or 0 after an error. It costs as much time as saving. */
 QM_API int32_t QM_CALL QM_save_file_size_calc(HQUIL image, uint32_t format, uint32_t* size);
 
 /* Save what the callbacks deliver. A format without a writer gives QM_ERR_IMAGE_FORMAT. A callback's error code stops
@@ -45,10 +47,12 @@ QM_API int32_t QM_CALL QM_save_mem_CB_direct(void* memory, uint32_t used, uint32
                                              uint32_t format, QM_row_address_callback row_callback,
                                              QM_header_get_callback header_callback, void* user, uint32_t* used_after);
 
-/* Whether JPEG and TGA files get a thumbnail, and its size: the image controls of both formats at once. */
+/* Whether JPEG and TGA files get a thumbnail, and its size: the image controls of both formats at once (see
+ * controls.h for their defaults). */
 QM_API int32_t QM_CALL QM_save_thumbnail_set(int32_t enabled, int32_t width, int32_t height);
 
-/* The image control for the JPEG quality. */
+/* The image control for the JPEG quality, 1 to 100 (default 75). Any value is stored; a save takes 0 and values above
+ * 100 as 100. The output of the get is required. */
 QM_API int32_t QM_CALL QM_save_JPEG_quality_set(int32_t quality);
 QM_API int32_t QM_CALL QM_save_JPEG_quality_get(int32_t* quality);
 

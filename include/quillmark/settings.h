@@ -8,7 +8,8 @@
  * QM_ERR_INTERRUPTED. */
 typedef int32_t(QM_CALL* QM_progress_callback)(void* user, int32_t step, int32_t step_count);
 
-/* Registers the progress callback, or none. Returns 0. */
+/* Registers the progress callback, or none (the default). `user` is kept and passed back with every call. Returns 0.
+ */
 QM_API int32_t QM_CALL QM_status_bar_CB_register(QM_progress_callback callback, void* user);
 
 typedef void*(QM_CALL* QM_allocate_callback)(uint32_t size);
@@ -17,7 +18,7 @@ typedef void(QM_CALL* QM_free_callback)(void* address);
 
 /* Registers the caller's allocator for blocks above 1,024 bytes. A null callback leaves its operation to global
  * memory. A block is always freed through the callbacks that were registered when it was allocated, so they must stay
- * callable for as long as it lives. */
+ * callable for as long as it lives. Returns 0. */
 QM_API int32_t QM_CALL QM_mem_CB_register(QM_allocate_callback allocate, QM_reallocate_callback reallocate,
                                           QM_free_callback release);
 
@@ -70,7 +71,8 @@ enum { QM_VERSION_TEXT_SIZE = 64 };
  * for a null buffer. Leaves the error stack alone. */
 QM_API int32_t QM_CALL QM_util_version_get(char* text);
 
-/* Writes the three parts of the version, 10, 1 and 20. Every output is required. */
+/* Writes the three parts of the version, 10, 1 and 20. Every output is required: the first that is null stops the
+ * call with QM_ERR_POINTER. */
 QM_API int32_t QM_CALL QM_version_numbers(int32_t* major, int32_t* minor, int32_t* update);
 
 /* The date of this version, as a text that the library owns. */
