@@ -6,18 +6,21 @@
 #include "quillmark/types.h"
 
 /* Loads the file as named, unless a module of that base name is loaded. The last two arguments are not used, but must
- * not be null. Errors: QM_ERR_MODULE_MISSING, QM_ERR_MODULE_INVALID, QM_ERR_MODULE_INIT. */
+ * not be null (else QM_ERR_MODULE_MISSING). A module stays loaded until QM_ext_unload or the library's unloading.
+ * Errors: QM_ERR_MODULE_MISSING, QM_ERR_MODULE_INVALID, QM_ERR_MODULE_INIT. */
 QM_API int32_t QM_CALL QM_ext_load(const char* file_name, const void* reserved1, const void* reserved2);
 
 /* Error: QM_ERR_MODULE_MISSING. */
 QM_API int32_t QM_CALL QM_ext_unload(const char* file_name);
 
 /* The two texts and three numbers with which a module describes itself. The texts may be null, and are cut to size - 1
- * characters. Error: QM_ERR_MODULE_INVALID when it is not loaded. */
+ * characters; the numbers are required. Error: QM_ERR_MODULE_INVALID when it is not loaded. */
 QM_API int32_t QM_CALL QM_ext_info_get(const char* file_name, char* text1, int32_t size1, char* text2, int32_t size2,
                                        int32_t* number1, int32_t* number2, int32_t* number3);
 
-/* List the loaded modules, newest first. QM_ext_find_next replaces the name in the buffer by the one after it. */
+/* List the loaded modules, newest first. `found` is required: 1 when a base name was written into `name` (cut to
+ * size - 1 characters), 0 after the last. QM_ext_find_next replaces the name in the buffer by the one after it; a name
+ * that is not loaded gives 0. */
 QM_API int32_t QM_CALL QM_ext_find_first(char* name, int32_t size, int32_t* found);
 QM_API int32_t QM_CALL QM_ext_find_next(char* name, int32_t size, int32_t* found);
 

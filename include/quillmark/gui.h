@@ -10,6 +10,7 @@
  *     -1 without an error record instead, as their functions say.
  *   - Window handles, fonts, images and every user-data word are pointer-sized; other values are 32 bits.
  *   - Every callback receives the caller's user data first. A null callback means none.
+ *   - A window keeps the handle of each image it is given and never deletes the image, which stays the caller's.
  *   - A window that the user may close (pan, magnifier, palette, thumbnail) first sends its image window or parent
  *     WM_NOTIFY with an NMHDR whose code is QM_GUI_CLOSE_REQUEST and whose identifier is one of QM_GUI_CLOSE_; a
  *     non-zero answer keeps it open, and the pan, magnifier and palette windows return that answer for WM_CLOSE. */

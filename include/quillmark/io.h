@@ -22,7 +22,7 @@ typedef int32_t(QM_CALL* QM_file_write_callback)(QM_file file, const void* data,
 typedef int32_t(QM_CALL* QM_file_seek_callback)(QM_file file, int32_t offset, int32_t origin);
 
 /* Replaces the functions that all later loads and saves use on handles, those of files that the library opens by name
- * included. Null restores the system's function. */
+ * included. Null restores the system's function. Returns 0. */
 QM_API int32_t QM_CALL QM_file_IO_register(QM_file_read_callback read, QM_file_write_callback write,
                                            QM_file_seek_callback seek);
 
@@ -50,7 +50,8 @@ typedef int32_t(QM_CALL* QM_tag_get_callback)(void* user, uint32_t id, uint32_t*
 typedef int32_t(QM_CALL* QM_user_tag_callback)(void* user, uint32_t* id, uint32_t* type, const void** value,
                                                uint32_t* size);
 
-/* Register the tag callbacks of all later loads and saves; null removes one. The first returns 0. */
+/* Register the tag callbacks of all later loads and saves, replacing those before; null removes one. `user` is kept
+ * and passed back as the first argument. Both return 0. */
 QM_API int32_t QM_CALL QM_load_tag_CB_register(QM_tag_set_callback callback, void* user);
 QM_API int32_t QM_CALL QM_save_tag_CB_register(QM_tag_get_callback callback, QM_user_tag_callback user_tags,
                                                void* user);

@@ -10,7 +10,8 @@
 
 typedef struct QM_mpi_handle* HQUIL_MPI;
 
-/* Makes a multi-page image of `page_count` empty slots. The output is null after a failure. */
+/* Makes a multi-page image of `page_count` empty slots, which the caller deletes with QM_mpi_delete. The output is
+ * required, and null after a failure; a negative count gives QM_ERR_NO_MEMORY. */
 QM_API int32_t QM_CALL QM_mpi_create(HQUIL_MPI* pages, int32_t page_count);
 
 /* Deletes it with the images in its slots. Its callbacks get QM_MPI_FILE_CLOSING twice, then QM_MPI_DELETING. */
@@ -23,7 +24,7 @@ QM_API int32_t QM_CALL QM_mpi_is_valid(HQUIL_MPI pages);
 QM_API int32_t QM_CALL QM_mpi_page_count_get(HQUIL_MPI pages, int32_t* page_count);
 
 /* Adds empty slots at the end or drops slots from it. The images of dropped slots are the caller's again, except that
- * a count of 0 deletes them all. */
+ * a count of 0 deletes them all. A negative count gives QM_ERR_NO_MEMORY and changes nothing. */
 QM_API int32_t QM_CALL QM_mpi_page_count_set(HQUIL_MPI pages, int32_t page_count);
 
 /* The image in a slot, which stays there. A slot that does not exist gives null and QM_ERR_MPI_PAGE. With a null

@@ -28,14 +28,16 @@ enum {
 };
 
 /* Reads a palette file into `entries`, which must have room for QM_PALETTE_MAX_ENTRIES; what the file does not hold
- * stays as it was. A raw file cannot tell its order, so `is_bgr` does. `kind` may be null. Errors: QM_ERR_FILE_OPEN,
+ * stays as it was. `count` is required and receives the number of entries read. A raw file cannot tell its order, so
+ * `is_bgr` does. `kind` may be null, and receives the QM_PALETTE_FILE_ kind found. Errors: QM_ERR_FILE_OPEN,
  * QM_ERR_PALETTE_FILE_READ, and for any other file QM_ERR_PALETTE_FILE_UNDETECTED followed by QM_ERR_PALETTE_FILE_TYPE.
  */
 QM_API int32_t QM_CALL QM_palette_load(const char* file_name, QM_palette_entry* entries, uint32_t* count,
                                        int32_t is_bgr, int32_t* kind);
 
-/* Writes a palette file. Errors: QM_ERR_PALETTE_FILE_TYPE and QM_ERR_OUT_OF_LIMITS (more than 65,535 entries), which
- * leave an existing file alone; QM_ERR_FILE_CREATE, QM_ERR_PALETTE_FILE_WRITE. */
+/* Writes `count` entries as a palette file of a QM_PALETTE_FILE_ kind other than QM_PALETTE_FILE_UNKNOWN. Errors:
+ * QM_ERR_PALETTE_FILE_TYPE and QM_ERR_OUT_OF_LIMITS (more than 65,535 entries), which leave an existing file alone;
+ * QM_ERR_FILE_CREATE, QM_ERR_PALETTE_FILE_WRITE. */
 QM_API int32_t QM_CALL QM_palette_save(const char* file_name, const QM_palette_entry* entries, uint32_t count,
                                        int32_t kind);
 

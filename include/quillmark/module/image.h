@@ -17,7 +17,8 @@ QM_API QM_DIB_header* QM_CALL QPb_IP_allocate_dest_DIB(HQUIL image, const QM_pal
                                                        int32_t height, int32_t bits, uint32_t storage,
                                                        int32_t x_resolution, int32_t y_resolution);
 
-/* Frees a block of the image. If it is the bound one, the image is not valid until another is bound. */
+/* Frees a block of the image. If it is the bound one, the image is not valid until another is bound. Returns the
+ * error count. */
 QM_API int32_t QM_CALL QPb_DIB_free(QM_DIB_header* block, HQUIL image);
 
 /* Binds a block to the image and returns 1; the block bound before is not freed. A run-list block starts without

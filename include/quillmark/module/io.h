@@ -90,14 +90,16 @@ typedef struct QM_IO_descriptor {
 /* Copies the template into `io`. Returns 0. */
 QM_API int32_t QM_CALL QPb_IO_inst_lookup(QM_IO_descriptor* io);
 
-/* Register tag callbacks in the template: the application's (see io.h), and the second pair. */
+/* Register tag callbacks in the template: the application's (see io.h), and the second pair. They return 0, except
+ * that the application's save callbacks return the error count. */
 QM_API int32_t QM_CALL QPb_iQM_load_tag_CB_register(QM_tag_set_callback callback, void* user);
 QM_API int32_t QM_CALL QPb_iQM_save_tag_CB_register(QM_tag_get_callback callback, QM_user_tag_callback user_tags,
                                                     void* user);
 QM_API int32_t QM_CALL QPb_IO_tag_set_CB_register(QM_tag_set_callback callback, void* user);
 QM_API int32_t QM_CALL QPb_IO_tag_get_CB_register(QM_user_tag_callback callback, void* user);
 
-/* Makes a file the stream and returns its handle, or QM_NO_FILE. With QM_ACCESS_WRITE a missing file is created. */
+/* Makes a file the stream and returns its handle, or QM_NO_FILE. With QM_ACCESS_WRITE a missing file is created. The
+ * module closes it with QPb_IO_close, which closes the stream's file and returns 1 on success, else 0. */
 QM_API QM_file QM_CALL QPb_IO_open(QM_IO_descriptor* io, const char* name, uint32_t access);
 QM_API int32_t QM_CALL QPb_IO_close(QM_IO_descriptor* io);
 
