@@ -78,9 +78,10 @@ enum {
     QM_ALPHA_GRAY = 1     /* 8 bits: the mean relative difference of the channels */
 };
 
-/* Gives the image a new alpha image from how far it differs from a background, or for null from black. After an error
- * it keeps the one it had. Errors: QM_ERR_HEADER_INVALID or QM_ERR_INCOMPATIBLE for a background that is invalid or
- * smaller than the image; QM_ERR_OPTION (kind); QM_ERR_BIT_COUNT_UNSUPPORTED (16 and 32 bits). */
+/* Gives the image a new alpha image, which it owns (see QM_image_alpha_set), from how far it differs from a
+ * background, or for null from black. The alpha image it had is deleted; after an error it keeps it. Errors:
+ * QM_ERR_HEADER_INVALID or QM_ERR_INCOMPATIBLE for a background that is invalid or smaller than the image;
+ * QM_ERR_OPTION (kind); QM_ERR_BIT_COUNT_UNSUPPORTED (16 and 32 bits). */
 QM_API int32_t QM_CALL QM_image_create_alpha(HQUIL image, HQUIL background, int32_t kind);
 
 #endif

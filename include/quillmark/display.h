@@ -335,6 +335,7 @@ QM_API int32_t QM_CALL QM_dspl_DDB_import(QM_HDC context, QM_HBITMAP bitmap, QM_
  * `in_one_piece` as one bitmap that the driver scales. The progress callback is called for every row; stopping gives
  * QM_ERR_INTERRUPTED. A group's own drawing rectangle takes the place of the page, of its part and of a cell. */
 
+/* Prints the image on the printer's present page, laid out as the group says over the whole printable page. */
 QM_API int32_t QM_CALL QM_dspl_image_print(HQUIL image, uint32_t group, QM_HDC printer, int32_t in_one_piece);
 
 /* `fractions` are the left, top, width and height of a part of the printable page, from 0 to 1; null is the page. */

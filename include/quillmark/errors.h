@@ -52,7 +52,8 @@ QM_API int32_t QM_CALL QM_error_clear(void);
 QM_API int32_t QM_CALL QM_warning_clear(void) QM_ALIAS_OF(QM_error_clear);
 QM_API int32_t QM_CALL QM_err_stack_clear(void);
 
-/* Set and read the two callbacks, either of which may be null. They return 0. */
+/* Set and read the two callbacks, either of which may be null (none at first). `user` is kept and passed back as the
+ * first argument. They return 0. */
 QM_API int32_t QM_CALL QM_err_callback_set(void* user, QM_error_push_callback on_push,
                                            QM_error_clear_callback on_clear);
 QM_API int32_t QM_CALL QM_err_callback_get(void** user, QM_error_push_callback* on_push,

@@ -64,12 +64,12 @@ typedef void(QM_CALL* QM_GUI_window_destroy_callback)(void* user, HQUIL image, Q
 
 /* The attributes of an image window. */
 enum {
-    QM_GUI_WINDOW_PAINTING = 0,     /* 0 or 1: with 0 a paint only validates the window */
-    QM_GUI_WINDOW_RESIZING = 1,     /* 0 or 1: WM_SIZE repaints the window */
+    QM_GUI_WINDOW_PAINTING = 0,     /* 0 or 1, set by binding: with 0 a paint only validates the window */
+    QM_GUI_WINDOW_RESIZING = 1,     /* 0 or 1, 1 after each binding: WM_SIZE repaints the window */
     QM_GUI_WINDOW_FRAME_ADD = 2,    /* set only: the value is a frame image, shown under the group given */
     QM_GUI_WINDOW_FRAME_REMOVE = 3, /* set only: the value is a frame image */
-    QM_GUI_WINDOW_KEYBOARD = 4,     /* 0 or 1: the keys scroll and zoom */
-    QM_GUI_WINDOW_HOOKS_OFF = 5     /* 0 or 1: with 1 the mouse and cursor hooks are not called */
+    QM_GUI_WINDOW_KEYBOARD = 4,     /* 0 or 1 (1 at first): the keys scroll and zoom */
+    QM_GUI_WINDOW_HOOKS_OFF = 5     /* 0 or 1 (0 at first): with 1 the mouse and cursor hooks are not called */
 };
 
 /* Makes a window of the class "QUILWindowClass" whose client area is `width` x `height`, at (x, y), overlapped with the
@@ -79,9 +79,9 @@ QM_API int32_t QM_CALL QM_GUI_window_create(HQUIL image, uint32_t group, QM_HWND
                                             int32_t y, int32_t width, int32_t height, QM_HWND* window);
 
 /* With `attach` non-zero binds the window to the image and group, or binds it anew: the image and the group are
- * replaced and everything else is kept. An application's window then has its messages taken first, until it is
- * detached or destroyed. A visible window with a valid image paints at once (attribute 0 is 1); a hidden one starts
- * with painting off. With `attach` 0 the window is let go and its own procedure put back.
+ * replaced, QM_GUI_WINDOW_RESIZING becomes 1 and everything else is kept. An application's window then has its messages
+ * taken first, until it is detached or destroyed. A visible window with a valid image paints at once (attribute 0 is
+ * 1); a hidden one starts with painting off. With `attach` 0 the window is let go and its own procedure put back.
  * Errors: QM_ERR_WINDOW_HANDLE, QM_ERR_WINDOW_NOT_ASSOCIATED (detaching a window that is not bound),
  * QM_ERR_ALLOC_FAILED.
  */

@@ -110,8 +110,9 @@ QM_API int32_t QM_CALL QM_info_get_FD(QM_file file, int32_t offset, int32_t page
 QM_API int32_t QM_CALL QM_info_get_mem(const void* data, uint32_t size, int32_t page, int32_t* format,
                                        int32_t* compression, QM_DIB_header* header);
 
-/* The number of pages, and of a page's tiles; 0 for a format that does not count them. A handle's position is put
- * back. A file that names a page which cannot be read gives the error that loading it gives, and a count of 0. */
+/* The number of pages, and of a page's tiles; 0 for a format that does not count them. The outputs are required. A
+ * handle's position is put back. A file that names a page which cannot be read gives the error that loading it gives,
+ * and a count of 0. */
 QM_API int32_t QM_CALL QM_page_count_get(const char* name, int32_t* count);
 QM_API int32_t QM_CALL QM_page_count_get_FD(QM_file file, int32_t offset, int32_t* count);
 QM_API int32_t QM_CALL QM_page_count_get_mem(const void* data, uint32_t size, int32_t* count);

@@ -113,8 +113,8 @@ QM_API int32_t QM_CALL QM_GUI_page_attribute_get(QM_HWND window, int32_t code, v
 QM_API int32_t QM_CALL QM_GUI_page_hit_test(QM_HWND window, const QM_point* point, int32_t* page)
     QM_EXPORTED_AS("_QM_GUI_page_hit_test@12");
 
-/* Gives a page a title of its own in place of its number (null: the number again); it shows at the next paint of that
- * place. Returns the error count. */
+/* Gives a page a title of its own in place of its number (null: the number again), which is copied; it shows at the
+ * next paint of that place. Returns the error count. */
 QM_API int32_t QM_CALL QM_GUI_page_title_set(QM_HWND window, int32_t page, const char* text)
     QM_EXPORTED_AS("_QM_GUI_page_title_set@12");
 

@@ -131,7 +131,8 @@ QM_API int32_t QM_CALL QM_GUI_thumbnail_state_get(QM_HWND window, int32_t index,
 /* Sets the bits of `mask` to those of `state`, and repaints. */
 QM_API int32_t QM_CALL QM_GUI_thumbnail_state_set(QM_HWND window, int32_t index, uint32_t mask, uint32_t state);
 
-/* QM_THUMBNAIL_TITLE: `data` is the address of a zero-ended title; QM_THUMBNAIL_CALLER_VALUE: `data` itself is kept.
+/* QM_THUMBNAIL_TITLE: `data` is the address of a zero-ended title, which is copied; QM_THUMBNAIL_CALLER_VALUE: `data`
+ * itself is kept.
  * Errors: QM_ERR_NOT_ALLOWED for other codes. */
 QM_API int32_t QM_CALL QM_GUI_thumbnail_data_set(QM_HWND window, int32_t index, int32_t code, intptr_t data);
 

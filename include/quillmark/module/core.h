@@ -15,9 +15,10 @@ QM_API int32_t QM_CALL QPb_VF_error_set(const char* file, int32_t line, int32_t 
 QM_API int32_t QM_CALL QPb_VF_warning_set(const char* file, int32_t line, int32_t code, int32_t value1, int32_t value2,
                                           const char* info) QM_ALIAS_OF(QM_warning_set);
 
-/* While the error switch is not 1, nothing clears the error stack: that is how a module calls QM_ functions without
- * losing the errors of the operation it runs in. The warning switch is only stored. All four return 0, but a get
- * without an output pushes and returns QM_ERR_POINTER. */
+/* Both switches are 1 at first. While the error switch is not 1, nothing clears the error stack: that is how a module
+ * calls QM_ functions without losing the errors of the operation it runs in. Their results then count the older errors
+ * too, and a function that undoes its work when the count is not 0 does so: a load, for one, gives no image. The
+ * warning switch is only stored. All four return 0, but a get without an output pushes and returns QM_ERR_POINTER. */
 QM_API int32_t QM_CALL QPb_error_clear_on_set(int32_t value);
 QM_API int32_t QM_CALL QPb_error_clear_on_get(int32_t* value);
 QM_API int32_t QM_CALL QPb_warning_clear_on_set(int32_t value);
@@ -53,7 +54,7 @@ QM_API int32_t QM_CALL QPb_VF_inst_data_insert(uint32_t key, void* value);
 QM_API int32_t QM_CALL QPb_VF_inst_data_lookup(uint32_t key, void** value);
 QM_API int32_t QM_CALL QPb_VF_inst_data_remove(uint32_t key);
 
-/* Hooks let a module take part in the library's operations. Each is cast to QM_function. */
+/* Hooks let a module take part in the library's operations; none is set at first. Each is cast to QM_function. */
 enum {
     QM_HOOK_IMAGE_CREATED = 0,          /* QM_image_created_hook */
     QM_HOOK_IMAGE_DELETING = 1,         /* QM_image_hook */

@@ -6,7 +6,7 @@
 #include "quillmark/module/io.h"
 
 /* Both start at the descriptor's position, go back there when they fail, and return the error count. `options` is the
- * module's own copy of the JPEG filter's block (QPr_filter_image_flags_get). `page` and `tile` are not used. */
+ * module's own copy of the JPEG filter's block (QPb_QPr_filter_image_flags_get). `page` and `tile` are not used. */
 
 /* Decodes a stream through the descriptor's load callbacks. */
 QM_API int32_t QM_CALL QPb_JPG_read(QM_IO_descriptor* io, const QM_JPG_option_block* options, int32_t page,
