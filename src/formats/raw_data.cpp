@@ -23,7 +23,7 @@ void show_gray16(IO_descriptor& io) {
     IO_attribute_set(io, QM_ATTRIBUTE_GRAY16_MASK, 0xFFFF);
 }
 
-Status RAW_read(filter_frame& frame) {
+Status raw_read(filter_frame& frame) {
     const auto options = frame.options<raw_options>();
     QM_TRY(require_depth(options.bits, {1, 4, 8, 16, 24}));
     const bool is_gray16 = options.bits == 16;
@@ -48,7 +48,7 @@ constexpr format_description description{
 }  // namespace
 
 constinit const filter_functions RAW_filter{
-    .read = read_slot<RAW_read>,
+    .read = read_slot<raw_read>,
     .query = query_slot<description>,
 };
 

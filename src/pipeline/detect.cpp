@@ -96,7 +96,7 @@ int32_t iQM_fltr_detect_format(const load_source& source) {
     return found ? found->format : QM_FORMAT_UNKNOWN;
 }
 
-std::optional<bool> iQM_fltr_accepts(const filter& candidate, const load_source& source) {
+std::optional<bool> filter_accepts(const filter& candidate, const load_source& source) {
     source_stream stream(source, leaving::at_file_start);
     if (!stream.is_open() || !candidate.detect) return std::nullopt;
 

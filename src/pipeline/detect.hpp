@@ -21,7 +21,7 @@ int32_t iQM_fltr_detect_format(const load_source& source);
 
 /// Whether one filter takes the file for its own, whether or not its detection is on. Nothing when the file cannot be
 /// opened or read, or is empty.
-std::optional<bool> iQM_fltr_accepts(const filter& candidate, const load_source& source);
+std::optional<bool> filter_accepts(const filter& candidate, const load_source& source);
 
 /// Format 0 sets the first filter only.
 Status iQM_load_auto_detect_set(int32_t format, int32_t enabled);

@@ -57,7 +57,7 @@ Status run_writer(const filter& writer, IO_descriptor& io, const save_request& r
 Result<bool> has_pages_for(const filter& writer, const char* name, const save_request& request) {
     if (request.holds_pages || !writer.is_built_in() || !OS_file_exists(name)) return true;
     const named_file file{name};
-    if (!iQM_fltr_accepts(writer, file).value_or(true)) return false;
+    if (!filter_accepts(writer, file).value_or(true)) return false;
 
     const error_mark before_counting;
     const Result<int32_t> count = iQM_page_count_as(writer, file);
