@@ -52,7 +52,7 @@ Result<owned_image> iQM_clipboard_paste();
 
 /// An image from a device-independent bitmap that the clipboard or any other outside party gave: QM_ERR_CLIPBOARD_OPEN
 /// unless its block holds all that its header claims.
-Result<owned_image> DIB_block_load(const_bytes block);
+Result<owned_image> dib_block_load(const_bytes block);
 
 Status iQM_clipboard_paste_merge(image_record& target, int32_t x, int32_t y);
 

@@ -15,7 +15,7 @@ namespace {
 Status unreadable(error_value first = 0, error_value second = 0) { return fail(QM_ERR_CLIPBOARD_OPEN, first, second); }
 
 /// The bytes that a device-independent bitmap with this header takes; nothing for a header that none can have.
-std::optional<uint64_t> DIB_block_size(const bitmap_header& header) {
+std::optional<uint64_t> dib_block_size(const bitmap_header& header) {
     const int64_t rows = std::abs(int64_t{header.height});
     if (header.header_size != sizeof(bitmap_header) || header.width < 1 || rows < 1) return std::nullopt;
     if (!is_supported_depth(header.bits)) return std::nullopt;
@@ -113,11 +113,11 @@ uint32_t held_private_format(const char* name) {
     return format != 0 && OS_clipboard_format_available(format) ? format : 0;
 }
 
-Result<owned_image> DIB_block_load(const_bytes block) {
+Result<owned_image> dib_block_load(const_bytes block) {
     bitmap_header header;
     if (block.size() < sizeof header) return unreadable(block.size());
     std::memcpy(&header, block.data(), sizeof header);
-    const auto size = DIB_block_size(header);
+    const auto size = dib_block_size(header);
     if (!size) return unreadable(header.header_size, header.storage);
     if (*size > block.size()) return unreadable(*size, block.size());
 
@@ -128,7 +128,7 @@ Result<owned_image> DIB_block_load(const_bytes block) {
 Result<owned_image> iQM_clipboard_paste() {
     if (!OS_clipboard_image_available()) return fail(QM_ERR_CLIPBOARD_EMPTY);
     if (const uint32_t format = pasteable_gray16_format()) return with_clipboard_data(format, gray16_block_load);
-    if (OS_clipboard_DIB_available()) return with_clipboard_data(clipboard_DIB, DIB_block_load);
+    if (OS_clipboard_DIB_available()) return with_clipboard_data(clipboard_DIB, dib_block_load);
     return bitmap_paste();
 }
 

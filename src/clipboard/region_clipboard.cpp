@@ -49,7 +49,7 @@ Status NRA_clipboard_cut(image_record& image, const rect* area, uint32_t fill) {
 /// Gives the pasted image the mask from the clipboard as its region, at (0, 0) and on. A mask that cannot be a region
 /// is dropped.
 Status region_attach(image_record& pasted, uint32_t format) {
-    auto loaded = with_clipboard_data(format, DIB_block_load);
+    auto loaded = with_clipboard_data(format, dib_block_load);
     if (loaded.failed()) return fail(QM_ERR_CLIPBOARD_OPEN, format);
     owned_image mask = std::move(loaded).value();
     QM_TRY(iQM_IP_convert_DIB_to_runs(*mask));

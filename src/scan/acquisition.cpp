@@ -257,7 +257,7 @@ Result<bool> page_take(TW_state& state, page_run& run, QM_HDC context) {
 
 int32_t feeder_state(TW_state& state, const Status& pages) {
     if (pages.failed()) return -1;
-    const auto loaded = TW_bool_try_read(state, CAP_FEEDERLOADED);
+    const auto loaded = tw_bool_try_read(state, CAP_FEEDERLOADED);
     return loaded ? (*loaded ? 1 : 0) : -1;
 }
 

@@ -104,7 +104,7 @@ Result<uint32_t> TW_cap_get_current(TW_state& state, uint16_t capability, uint16
     return current_of(QM_TRY(container.read(record.ConType)), item_type);
 }
 
-std::optional<bool> TW_bool_try_read(TW_state& state, uint16_t capability, uint16_t message) {
+std::optional<bool> tw_bool_try_read(TW_state& state, uint16_t capability, uint16_t message) {
     const error_mark mark;
     const auto value = TW_cap_get_current(state, capability, TWTY_BOOL, message);
     if (value.ok()) return value.value() != 0;

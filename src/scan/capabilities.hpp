@@ -38,7 +38,7 @@ Result<uint32_t> TW_cap_get_current(TW_state& state, uint16_t capability, uint16
 
 /// A BOOL capability read with MSG_GETCURRENT, or nothing when it cannot be read. The failure's records are dropped:
 /// the callers go on without the value.
-std::optional<bool> TW_bool_try_read(TW_state& state, uint16_t capability, uint16_t message = twain::MSG_GETCURRENT);
+std::optional<bool> tw_bool_try_read(TW_state& state, uint16_t capability, uint16_t message = twain::MSG_GETCURRENT);
 
 /// The library's ids and the TWAIN capabilities. QM_ERR_TW_CAP_ID for one not in the table.
 Result<uint16_t> TW_cap_id_to_twain(int32_t id);

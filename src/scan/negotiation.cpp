@@ -40,13 +40,13 @@ Status feeder_mode_apply(TW_state& state) {
     switch (state.settings.feeder_mode) {
         case QM_SCAN_FEEDER_AUTO: {
             // The flatbed, unless the feeder is on and holds paper; a source that cannot tell keeps its choice.
-            const auto enabled = TW_bool_try_read(state, CAP_FEEDERENABLED);
-            const auto loaded = enabled == true ? TW_bool_try_read(state, CAP_FEEDERLOADED) : std::nullopt;
+            const auto enabled = tw_bool_try_read(state, CAP_FEEDERENABLED);
+            const auto loaded = enabled == true ? tw_bool_try_read(state, CAP_FEEDERLOADED) : std::nullopt;
             if (enabled == true && loaded == false) set_unchecked(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_false);
             return {};
         }
         case QM_SCAN_FEEDER_DISABLE:
-            if (TW_bool_try_read(state, CAP_FEEDERENABLED, MSG_GET) != true) return {};
+            if (tw_bool_try_read(state, CAP_FEEDERENABLED, MSG_GET) != true) return {};
             return set_or_fail(state, CAP_FEEDERENABLED, TWTY_BOOL, tw_false, QM_ERR_TW_FEEDER_DISABLE);
         case QM_SCAN_FEEDER_ENABLE: {
             const auto enabled = TW_cap_get_current(state, CAP_FEEDERENABLED, TWTY_BOOL, MSG_GET);

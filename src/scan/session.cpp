@@ -54,7 +54,7 @@ void library_free(twain_session& session) {
 Status manager_load(TW_state& state) {
     twain_session& session = state.session;
     library_free(session);
-    const std::string path = TW_manager_path();
+    const std::string path = tw_manager_path();
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_MISSING);
     }
@@ -78,12 +78,12 @@ bool is_preferred(const TW_state& state, const TW_IDENTITY& identity) {
 
 Status preferred_source_find(TW_state& state) {
     twain_session& session = state.session;
-    if (DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &session.source) != TWRC_SUCCESS) {
+    if (dsm_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &session.source) != TWRC_SUCCESS) {
         session.use_default_source = true;
         return fail(QM_ERR_TW_SOURCE_NOT_FOUND, 0, QM_SCAN_LIST_FIRST);
     }
     while (!is_preferred(state, session.source)) {
-        if (DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &session.source) != TWRC_SUCCESS) {
+        if (dsm_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &session.source) != TWRC_SUCCESS) {
             session.use_default_source = true;
             source_identity_forget(state);
             return fail(QM_ERR_TW_SOURCE_NOT_FOUND, 0, QM_SCAN_LIST_NEXT);
@@ -94,7 +94,7 @@ Status preferred_source_find(TW_state& state) {
 
 }  // namespace
 
-uint16_t DSM_call(TW_state& state, TW_IDENTITY* destination, uint32_t group, uint16_t data, uint16_t message,
+uint16_t dsm_call(TW_state& state, TW_IDENTITY* destination, uint32_t group, uint16_t data, uint16_t message,
                   void* payload) {
     if (!state.session.entry) return TWRC_FAILURE;
     return state.session.entry(&state.session.application, destination, group, data, message, payload);
@@ -102,7 +102,7 @@ uint16_t DSM_call(TW_state& state, TW_IDENTITY* destination, uint32_t group, uin
 
 int32_t TW_condition_error(TW_state& state) {
     TW_STATUS status{};
-    if (DSM_call(state, nullptr, DG_CONTROL, DAT_STATUS, MSG_GET, &status) != TWRC_SUCCESS) return QM_ERR_TW_SUCCESS;
+    if (dsm_call(state, nullptr, DG_CONTROL, DAT_STATUS, MSG_GET, &status) != TWRC_SUCCESS) return QM_ERR_TW_SUCCESS;
     switch (status.ConditionCode) {
         case TWCC_SUCCESS:
         case TWCC_OPERATIONERROR: return QM_ERR_TW_SUCCESS;
@@ -122,7 +122,7 @@ Status condition_fail(TW_state& state, error_value first, error_value second, st
     return fail(TW_condition_error(state), first, second, nullptr, where);
 }
 
-std::string TW_manager_path() {
+std::string tw_manager_path() {
     char folder[MAX_PATH];
     const UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
     std::string path = length > 0 && length < MAX_PATH ? std::string(folder, length) : std::string();
@@ -137,7 +137,7 @@ Status TW_manager_open(TW_state& state) {
     QM_TRY(manager_load(state));
     application_identity_fill(state);
     auto* parent = &session.parent;
-    if (DSM_call(state, nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, parent) != TWRC_SUCCESS ||
+    if (dsm_call(state, nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, parent) != TWRC_SUCCESS ||
         session.application.Id == 0) {
         library_free(session);
         return Status::from_code(QM_ERR_TW_MANAGER_OPEN);
@@ -153,7 +153,7 @@ Status TW_source_choose(TW_state& state) {
     if (!session.use_default_source) return {};
 
     std::memset(session.source.ProductName, 0, sizeof session.source.ProductName);
-    const uint16_t answer = DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &session.source);
+    const uint16_t answer = dsm_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &session.source);
     if (answer == TWRC_SUCCESS) return {};
     if (answer == TWRC_FAILURE) {
         session.source_open = false;
@@ -170,7 +170,7 @@ Status TW_source_open(TW_state& state) {
         fail(QM_ERR_TW_SOURCE_OPEN, 0, QM_SCAN_STEP_WRONG_STATE).ignore();
         return {};
     }
-    const uint16_t answer = DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &session.source);
+    const uint16_t answer = dsm_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &session.source);
     if (answer == TWRC_SUCCESS) {
         session.source_open = true;
         return {};
@@ -211,7 +211,7 @@ Status TW_source_disable(TW_state& state) {
 Status TW_source_close(TW_state& state) {
     twain_session& session = state.session;
     if (!session.source_open) return fail(QM_ERR_TW_SOURCE_CLOSE, 0, QM_SCAN_STEP_NOT_READY);
-    const uint16_t answer = DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &session.source);
+    const uint16_t answer = dsm_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &session.source);
     if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_SOURCE_CLOSE, answer, QM_SCAN_STEP_REFUSED);
     session.source_open = false;
     source_identity_forget(state);
@@ -222,7 +222,7 @@ Status TW_manager_close(TW_state& state) {
     twain_session& session = state.session;
     if (!session.manager_open) return fail(QM_ERR_TW_MANAGER_CLOSE, 0, QM_SCAN_STEP_NOT_READY);
     if (session.source_open) return fail(QM_ERR_TW_MANAGER_CLOSE, 0, QM_SCAN_STEP_WRONG_STATE);
-    const uint16_t answer = DSM_call(state, nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &session.parent);
+    const uint16_t answer = dsm_call(state, nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &session.parent);
     if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_MANAGER_CLOSE, answer, QM_SCAN_STEP_REFUSED);
     session.manager_open = false;
     session.source.Id = 0;

@@ -9,12 +9,12 @@
 namespace qm {
 
 /// A call to the manager (no destination) or through it. TWRC_FAILURE when the manager is not loaded.
-uint16_t DSM_call(TW_state& state, twain::TW_IDENTITY* destination, uint32_t group, uint16_t data, uint16_t message,
+uint16_t dsm_call(TW_state& state, twain::TW_IDENTITY* destination, uint32_t group, uint16_t data, uint16_t message,
                   void* payload);
 
 /// A call to the chosen source.
 inline uint16_t source_call(TW_state& state, uint32_t group, uint16_t data, uint16_t message, void* payload) {
-    return DSM_call(state, &state.session.source, group, data, message, payload);
+    return dsm_call(state, &state.session.source, group, data, message, payload);
 }
 
 /// The error code for the manager's condition code: QM_ERR_TW_SUCCESS to QM_ERR_TW_BAD_DESTINATION.
@@ -25,7 +25,7 @@ Status condition_fail(TW_state& state, error_value first = 0, error_value second
                       std::source_location where = std::source_location::current());
 
 /// The source manager library in the Windows folder.
-std::string TW_manager_path();
+std::string tw_manager_path();
 
 /// Loads the manager library and opens the manager. A failure after loading frees the library again; one without a
 /// record of its own (the manager refused, or gave no id) gives QM_ERR_TW_MANAGER_OPEN as a bare code.

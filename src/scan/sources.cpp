@@ -29,7 +29,7 @@ Status source_select(TW_state& state, QM_HWND window) {
 
     session.source.Id = 0;
     std::memset(session.source.ProductName, 0, sizeof session.source.ProductName);
-    const uint16_t answer = DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &session.source);
+    const uint16_t answer = dsm_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &session.source);
     if (answer == TWRC_SUCCESS) {
         session.use_default_source = false;
         return {};
@@ -48,7 +48,7 @@ Status default_source_get(TW_state& state, QM_HWND window, char* name) {
     session_guard guard(state);
     if (guard.open_manager().failed()) return fail(QM_ERR_TW_MANAGER_OPEN, 0, QM_SCAN_MANAGER_FOR_REQUEST);
     TW_IDENTITY identity{};
-    if (DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &identity) != TWRC_SUCCESS) {
+    if (dsm_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &identity) != TWRC_SUCCESS) {
         return fail(QM_ERR_TW_DEFAULT_SOURCE_GET, 0, QM_SCAN_ONE_POINT);
     }
     name_give(name, identity.ProductName);
@@ -57,7 +57,7 @@ Status default_source_get(TW_state& state, QM_HWND window, char* name) {
 
 Result<std::vector<source_name>> source_names_collect(TW_state& state) {
     TW_IDENTITY identity{};
-    if (DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &identity) != TWRC_SUCCESS) {
+    if (dsm_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &identity) != TWRC_SUCCESS) {
         return fail(QM_ERR_TW_SOURCE_ENUMERATION, 0, QM_SCAN_LIST_FIRST);
     }
     std::vector<source_name> names;
@@ -66,7 +66,7 @@ Result<std::vector<source_name>> source_names_collect(TW_state& state) {
         std::memcpy(name.data(), identity.ProductName, str32_size);
         name.back() = '\0';
         identity = {};
-        const uint16_t answer = DSM_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &identity);
+        const uint16_t answer = dsm_call(state, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &identity);
         if (answer == TWRC_ENDOFLIST) break;
         if (answer != TWRC_SUCCESS) return fail(QM_ERR_TW_SOURCE_ENUMERATION, answer, QM_SCAN_LIST_NEXT);
         // A manager that never ends its list would exhaust memory.
@@ -123,7 +123,7 @@ Status version_numbers_read(std::string_view text, int32_t& major, int32_t& mino
 Status manager_version_get(int32_t* major, int32_t* minor) {
     QM_TRY(write_required(major, 0));
     QM_TRY(write_required(minor, 0));
-    const std::string path = TW_manager_path();
+    const std::string path = tw_manager_path();
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return fail(QM_ERR_TW_LIBRARY_MISSING);
 
     DWORD ignored = 0;

@@ -36,7 +36,7 @@ int32_t strip_rows_store(const bitmap_view& pixels, const strip_place& place, co
     return columns > 0 ? static_cast<int32_t>(rows) : 0;
 }
 
-std::optional<QM_resolution> TW_resolution_of(uint16_t units, twain::TW_FIX32 horizontal, twain::TW_FIX32 vertical) {
+std::optional<QM_resolution> tw_resolution_of(uint16_t units, twain::TW_FIX32 horizontal, twain::TW_FIX32 vertical) {
     using namespace twain;
     int32_t unit = QM_UNIT_INCH;
     uint32_t factor = 1;

@@ -35,6 +35,6 @@ int32_t strip_rows_store(const bitmap_view& pixels, const strip_place& place, co
 
 /// The resolution of a scanned image from the source's two fixed-point values, in the source's TWUN_ units. Nothing
 /// for units that the image record cannot express.
-std::optional<QM_resolution> TW_resolution_of(uint16_t units, twain::TW_FIX32 horizontal, twain::TW_FIX32 vertical);
+std::optional<QM_resolution> tw_resolution_of(uint16_t units, twain::TW_FIX32 horizontal, twain::TW_FIX32 vertical);
 
 }  // namespace qm

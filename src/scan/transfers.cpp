@@ -81,7 +81,7 @@ Status layout_callback_run(TW_state& state, page_layout layout, mechanism_code m
 }
 
 Status resolution_apply(TW_state& state, image_record& image, const TW_IMAGEINFO& info) {
-    const auto resolution = TW_resolution_of(state.source_units, info.XResolution, info.YResolution);
+    const auto resolution = tw_resolution_of(state.source_units, info.XResolution, info.YResolution);
     return resolution ? iQM_image_resolution_set(image, *resolution) : Status();
 }
 

@@ -96,7 +96,7 @@ TEST(scan_containers, resolutions_in_the_sources_units) {
         {TWUN_POINTS, 3600, QM_UNIT_INCH}, {TWUN_TWIPS, 72000, QM_UNIT_INCH},          {TWUN_PIXELS, 50, QM_UNIT_NONE},
     };
     for (const unit_case& test : cases) {
-        const auto resolution = TW_resolution_of(test.units, {50, 0}, {25, 0});
+        const auto resolution = tw_resolution_of(test.units, {50, 0}, {25, 0});
         if (!resolution) {
             ADD_FAILURE() << "no resolution in units " << test.units;
             continue;
@@ -105,7 +105,7 @@ TEST(scan_containers, resolutions_in_the_sources_units) {
         EXPECT_EQ(resolution->y_numerator * 2, test.numerator) << test.units;
         EXPECT_EQ(resolution->unit, test.unit) << test.units;
     }
-    EXPECT_FALSE(TW_resolution_of(6, {50, 0}, {50, 0}));
+    EXPECT_FALSE(tw_resolution_of(6, {50, 0}, {50, 0}));
 }
 
 TEST(scan_containers, capability_ids_map_both_ways) {
