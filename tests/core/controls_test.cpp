@@ -15,7 +15,7 @@ uint32_t read(int32_t code) {
     return value;
 }
 
-TEST(controls, numbers_are_stored_by_the_rule_of_their_code) {
+TEST(Controls, NumbersAreStoredByTheRuleOfTheirCode) {
     const struct {
         int32_t code;
         uint32_t initial;
@@ -44,7 +44,7 @@ TEST(controls, numbers_are_stored_by_the_rule_of_their_code) {
     }
 }
 
-TEST(controls, the_one_strip_switch_works_on_three_tiff_options) {
+TEST(Controls, TheOneStripSwitchWorksOnThreeTiffOptions) {
     const scoped_control size(QM_CONTROL_TIFF_STRIP_SIZE, 100);
     const scoped_control count(QM_CONTROL_TIFF_STRIP_COUNT, 5);
     EXPECT_EQ(read(QM_CONTROL_TIFF_ONE_STRIP), 0U);
@@ -58,7 +58,7 @@ TEST(controls, the_one_strip_switch_works_on_three_tiff_options) {
     EXPECT_EQ(read(QM_CONTROL_TIFF_STRIP_COUNT), 1U);
 }
 
-TEST(controls, long_texts_are_cut_and_terminated) {
+TEST(Controls, LongTextsAreCutAndTerminated) {
     const std::string text(300, 'x');
     for (const auto& [code, size] : {std::pair{3112, 20}, {2856, 256}, {3369, 32}}) {
         std::vector<char> stored(size, '?');
@@ -70,7 +70,7 @@ TEST(controls, long_texts_are_cut_and_terminated) {
     }
 }
 
-TEST(controls, only_a_legal_scan_script_is_stored) {
+TEST(Controls, OnlyALegalScanScriptIsStored) {
     std::array<QM_JPG_scan_spec, 11> standard{};
     EXPECT_OK(QM_image_control_get(QM_CONTROL_JPEG_SCAN_SCRIPT, standard.data()));
     EXPECT_EQ(standard[10].component, 3);
@@ -100,7 +100,7 @@ TEST(controls, only_a_legal_scan_script_is_stored) {
     EXPECT_OK(QM_image_control_set(QM_CONTROL_JPEG_SCAN_SCRIPT, reinterpret_cast<intptr_t>(standard.data())));
 }
 
-TEST(controls, unknown_and_unreadable_codes_are_refused) {
+TEST(Controls, UnknownAndUnreadableCodesAreRefused) {
     double value = 0;
     for (const int32_t code : {0, 259, 3605, 4117}) {
         EXPECT_ERROR(QM_image_control_get(code, &value), QM_ERR_OPTION);

@@ -24,7 +24,7 @@ bool heap_is_exhausted = false;
 namespace qm::test {
 namespace {
 
-TEST(error_stack, running_out_of_heap_is_still_a_failure) {
+TEST(ErrorStack, RunningOutOfHeapIsStillAFailure) {
     heap_is_exhausted = true;
     std::vector<int> work;
     const int32_t first_count = framed([&] { work.resize(100); });
@@ -40,7 +40,7 @@ TEST(error_stack, running_out_of_heap_is_still_a_failure) {
     EXPECT_EQ(mark.status().code(), QM_ERR_NO_MEMORY);
 }
 
-TEST(error_mark, tells_new_errors_from_old_ones_across_a_clear) {
+TEST(ErrorMark, TellsNewErrorsFromOldOnesAcrossAClear) {
     fail(-1).ignore();
     const error_mark mark;
     warn(-2);
@@ -52,7 +52,7 @@ TEST(error_mark, tells_new_errors_from_old_ones_across_a_clear) {
     EXPECT_EQ(mark.status().code(), -3);
 }
 
-TEST(error_mark, drops_only_the_records_since_it_also_across_a_clear) {
+TEST(ErrorMark, DropsOnlyTheRecordsSinceItAlsoAcrossAClear) {
     QM_error_clear();
     fail(-1).ignore();
     const error_mark mark;

@@ -6,7 +6,7 @@
 namespace qm::test {
 namespace {
 
-TEST(errors, a_failure_names_its_place_in_the_source_tree) {
+TEST(Errors, AFailureNamesItsPlaceInTheSourceTree) {
     EXPECT_EQ(QM_color_space_level_set(6, 1), 1);
     const stack_record record = stack_records().at(0);
     EXPECT_EQ(record.file, "src/core/settings.cpp");
@@ -16,7 +16,7 @@ TEST(errors, a_failure_names_its_place_in_the_source_tree) {
     EXPECT_EQ(record.info, "Color space ID is not defnied");
 }
 
-TEST(errors, a_record_without_a_text_gets_that_of_its_code_and_level) {
+TEST(Errors, ARecordWithoutATextGetsThatOfItsCodeAndLevel) {
     const struct {
         int32_t code, level;
         const char *given, *stored;
@@ -39,7 +39,7 @@ TEST(errors, a_record_without_a_text_gets_that_of_its_code_and_level) {
 }
 
 // In the info text, or in the file name that a caller or a module gives for where the error arose.
-TEST(errors, no_record_or_callback_sees_the_password_of_a_url) {
+TEST(Errors, NoRecordOrCallbackSeesThePasswordOfAUrl) {
     using file_and_info = std::pair<std::string, std::string>;
     struct callbacks {
         static void QM_CALL pushed(void* heard, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char* file,
@@ -70,7 +70,7 @@ TEST(errors, no_record_or_callback_sees_the_password_of_a_url) {
     QM_err_callback_set(nullptr, nullptr, nullptr);
 }
 
-TEST(errors, records_are_read_by_level_into_buffers_of_any_size) {
+TEST(Errors, RecordsAreReadByLevelIntoBuffersOfAnySize) {
     QM_warning_set(nullptr, 1, -1, 0, 0, nullptr);
     for (int32_t i = 0; i < 40; ++i) QM_error_set("a long file name", i, -2, i + 100, i + 200);
 
@@ -90,7 +90,7 @@ TEST(errors, records_are_read_by_level_into_buffers_of_any_size) {
     }
 }
 
-TEST(errors, framed_calls_clear_the_stack_unless_clearing_is_off) {
+TEST(Errors, FramedCallsClearTheStackUnlessClearingIsOff) {
     int32_t level = 0;
     QM_error_set(nullptr, 0, -1, 0, 0);
     QPb_error_clear_on_set(0);
@@ -103,7 +103,7 @@ TEST(errors, framed_calls_clear_the_stack_unless_clearing_is_off) {
     EXPECT_OK(QM_color_space_level_get(QM_COLOR_SPACE_CMYK, &level));
 }
 
-TEST(errors, a_modules_clears_obey_the_switch_and_tell_themselves_apart_by_their_result) {
+TEST(Errors, AModulesClearsObeyTheSwitchAndTellThemselvesApartByTheirResult) {
     EXPECT_EQ(QPb_VF_warning_set("module.c", 3, -7, 1, 2, "odd"), -7);
     const stack_record record = stack_records().at(0);
     EXPECT_EQ((codes{record.level, record.line, record.first, record.second}), (codes{QM_LEVEL_WARNING, 3, 1, 2}));
@@ -118,7 +118,7 @@ TEST(errors, a_modules_clears_obey_the_switch_and_tell_themselves_apart_by_their
     EXPECT_EQ((codes{QPb_VF_error_clear(), QM_err_count_get()}), (codes{1, 0}));
 }
 
-TEST(errors, callbacks_hear_of_every_push_and_clear_and_may_call_back) {
+TEST(Errors, CallbacksHearOfEveryPushAndClearAndMayCallBack) {
     struct callbacks {
         static void QM_CALL pushed(void* log, int32_t index, int32_t, int32_t code, int32_t, int32_t, int32_t,
                                    const char*, const char* info) {
@@ -143,7 +143,7 @@ TEST(errors, callbacks_hear_of_every_push_and_clear_and_may_call_back) {
     QM_err_callback_set(nullptr, nullptr, nullptr);
 }
 
-TEST(errors, each_level_is_counted_and_read_with_its_own_text) {
+TEST(Errors, EachLevelIsCountedAndReadWithItsOwnText) {
     QM_err_stack_clear();
     QM_error_set("e.c", 1, -5, 0, 0);
     QM_warning_set("w.c", 2, -6, 3, 4, "first");

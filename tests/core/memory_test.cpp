@@ -6,7 +6,7 @@
 namespace qm::test {
 namespace {
 
-TEST(memory, only_large_blocks_go_to_the_callers_allocator) {
+TEST(Memory, OnlyLargeBlocksGoToTheCallersAllocator) {
     const counting_allocator allocator;
     const uint32_t tag = QPb_VF_mem_unique_tag_get();
     EXPECT_NE(tag & (1U << 28), 0U);
@@ -26,7 +26,7 @@ TEST(memory, only_large_blocks_go_to_the_callers_allocator) {
     EXPECT_EQ(QPb_VF_mem_free_all(tag), -1);
 }
 
-TEST(memory, a_block_stays_with_the_allocator_that_made_it) {
+TEST(Memory, ABlockStaysWithTheAllocatorThatMadeIt) {
     const uint32_t tag = QPb_VF_mem_unique_tag_get();
     void* built_in = QPb_VF_mem_alloc(tag, 5000);
     std::memcpy(built_in, "kept", 5);
@@ -44,7 +44,7 @@ TEST(memory, a_block_stays_with_the_allocator_that_made_it) {
     EXPECT_EQ(QPb_VF_mem_free(tag, built_in), nullptr);
 }
 
-TEST(memory, failures_change_nothing) {
+TEST(Memory, FailuresChangeNothing) {
     const uint32_t tag = QPb_VF_mem_unique_tag_get();
     const counting_allocator refusing_second(2);
     void* block = QPb_VF_mem_alloc(tag, 2000);
@@ -58,14 +58,14 @@ TEST(memory, failures_change_nothing) {
     EXPECT_EQ(QM_err_count_get(), 0);
 }
 
-TEST(memory, a_tag_in_use_is_not_given_out_again) {
+TEST(Memory, ATagInUseIsNotGivenOutAgain) {
     const uint32_t upcoming = QPb_VF_mem_unique_tag_get() + 1;
     QPb_VF_mem_alloc(upcoming, 1);
     EXPECT_EQ(QPb_VF_mem_unique_tag_get(), upcoming + 1);
     EXPECT_EQ(QPb_VF_mem_free_all(upcoming), 1);
 }
 
-TEST(slots, hold_one_value_per_key) {
+TEST(Slots, HoldOneValuePerKey) {
     int first = 0, second = 0;
     void* found = &second;
     EXPECT_EQ(QPb_VF_inst_data_lookup(77, &found), QM_SLOT_ABSENT);

@@ -14,7 +14,7 @@ std::vector<std::string> module_names() {
     return names;
 }
 
-TEST(modules, are_listed_newest_first_and_known_by_base_name) {
+TEST(Modules, AreListedNewestFirstAndKnownByBaseName) {
     const loaded_module first({}, "First.dll");
     const loaded_module second({}, "second.dll");
     const loaded_module same_name({}, "FIRST.DLL");
@@ -28,7 +28,7 @@ TEST(modules, are_listed_newest_first_and_known_by_base_name) {
     EXPECT_ERROR(QM_ext_unload("first.dll"), QM_ERR_MODULE_MISSING);
 }
 
-TEST(modules, a_failed_load_leaves_nothing) {
+TEST(Modules, AFailedLoadLeavesNothing) {
     const loaded_module unwilling({.refuses_attach = true});
     EXPECT_ERROR(unwilling.load_result, QM_ERR_MODULE_INIT);
     EXPECT_ERROR(QM_ext_load(unwilling.path.c_str(), "", nullptr), QM_ERR_MODULE_MISSING);
@@ -38,7 +38,7 @@ TEST(modules, a_failed_load_leaves_nothing) {
     EXPECT_TRUE(module_names().empty());
 }
 
-TEST(modules, texts_and_names_are_cut_and_terminated) {
+TEST(Modules, TextsAndNamesAreCutAndTerminated) {
     const loaded_module module({.texts = {"a long description", "maker"}, .numbers = {4, 5, 6}});
     char first[7], second[6];
     codes numbers(3);
@@ -60,7 +60,7 @@ intptr_t QM_CALL weighted_sum(void* arguments) {
     return sum;
 }
 
-TEST(modules, functions_get_their_arguments_in_a_row) {
+TEST(Modules, FunctionsGetTheirArgumentsInARow) {
     const loaded_module module({.features = {filter_feature(60), {.function_table = {nullptr, weighted_sum}}}});
     using word = intptr_t;
     EXPECT_EQ(QM_ext_call_function("addon.dll", 1, 1, word{1}, word{2}, word{3}, word{4}, word{5}, word{6}), 123456);
@@ -69,7 +69,7 @@ TEST(modules, functions_get_their_arguments_in_a_row) {
     EXPECT_EQ(errors(), codes{QM_ERR_MODULE_MISSING});
 }
 
-TEST(modules, serve_the_controls_that_the_library_does_not_know) {
+TEST(Modules, ServeTheControlsThatTheLibraryDoesNotKnow) {
     module_feature filter = filter_feature(60);
     filter.controls = {{316, 7}, {572, 8}};
     const loaded_module module({.features = {filter_feature(61), filter}});
@@ -99,7 +99,7 @@ TEST(modules, serve_the_controls_that_the_library_does_not_know) {
     EXPECT_EQ(size, 5U);
 }
 
-TEST(modules, the_message_box_for_modules_shows_nothing) {
+TEST(Modules, TheMessageBoxForModulesShowsNothing) {
     EXPECT_EQ(QPb_OS_message_box(nullptr, "text", "title"), 0);
     EXPECT_EQ(QM_err_count_get(), 0);
 }
@@ -111,7 +111,7 @@ intptr_t QM_CALL release_source(void* arguments) {
     return 0;
 }
 
-TEST(modules, hear_when_an_image_of_their_tiled_source_is_deleted) {
+TEST(Modules, HearWhenAnImageOfTheirTiledSourceIsDeleted) {
     const loaded_module module({.features = {{.function_table = {release_source}}}}, "qmfpx_p.dll");
     HQUIL tiled = noise_image(1, 1, 8).release();
     QPb_image_info_type_set(tiled, QM_INFO_TILED_SOURCE);

@@ -3,7 +3,7 @@
 namespace qm::test {
 namespace {
 
-TEST(settings, bad_values_are_ignored_or_refused) {
+TEST(Settings, BadValuesAreIgnoredOrRefused) {
     int32_t level = 0;
     EXPECT_OK(QM_color_space_level_set(QM_COLOR_SPACE_CMYK, 1));
     EXPECT_OK(QM_color_space_level_set(QM_COLOR_SPACE_CMYK, 3));
@@ -17,7 +17,7 @@ TEST(settings, bad_values_are_ignored_or_refused) {
     EXPECT_EQ(QPb_settings_hook_func_set(QM_HOOK_COUNT, nullptr), QM_HOOK_COUNT);
 }
 
-TEST(settings, modules_read_back_what_the_application_registered) {
+TEST(Settings, ModulesReadBackWhatTheApplicationRegistered) {
     struct callbacks {
         static int32_t QM_CALL progress(void*, int32_t, int32_t) { return 1; }
         static void* QM_CALL allocate(uint32_t) { return nullptr; }
@@ -63,7 +63,7 @@ TEST(settings, modules_read_back_what_the_application_registered) {
     EXPECT_EQ(errors(), (codes{QM_ERR_POINTER, QM_ERR_POINTER}));
 }
 
-TEST(settings, the_version_is_told_in_three_ways) {
+TEST(Settings, TheVersionIsToldInThreeWays) {
     char text[QM_VERSION_TEXT_SIZE];
     const int32_t length = QM_util_version_get(text);
     EXPECT_EQ(std::string(text, length), "Quillmark DLL-32 Release version:10.01.020, NEW_DSPL_API");
@@ -75,7 +75,7 @@ TEST(settings, the_version_is_told_in_three_ways) {
     EXPECT_STREQ(QM_version_compile_date(), "Jul 26 2000");
 }
 
-TEST(settings, resolutions_convert_with_rounding) {
+TEST(Settings, ResolutionsConvertWithRounding) {
     EXPECT_EQ(QM_convert_DPI_to_PPM(72), 2835);
     EXPECT_EQ(QM_convert_DPI_to_PPM(300), 11811);
     EXPECT_EQ(QM_convert_PPM_to_DPI(2835), 72);

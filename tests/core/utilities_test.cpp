@@ -19,7 +19,7 @@ namespace {
 
 using ids = std::vector<uint32_t>;
 
-TEST(property_store, gives_out_the_smallest_free_id_and_fills_gaps_from_the_end) {
+TEST(PropertyStore, GivesOutTheSmallestFreeIdAndFillsGapsFromTheEnd) {
     tsmp_store store;
     for (const uint32_t id : {3, 0, 1}) store.item_set(id, 0, id);
     EXPECT_EQ(store.record_new(0), 2U);
@@ -30,7 +30,7 @@ TEST(property_store, gives_out_the_smallest_free_id_and_fills_gaps_from_the_end)
     EXPECT_FALSE(store.item_get<uint32_t>(1, 1));
 }
 
-TEST(property_store, every_write_to_the_thread_record_makes_a_new_one) {
+TEST(PropertyStore, EveryWriteToTheThreadRecordMakesANewOne) {
     tsmp_store store;
     store.item_set(tsmp_store::thread_record, 0, 'a');
     store.item_set(tsmp_store::thread_record, 0, 'b');
@@ -39,7 +39,7 @@ TEST(property_store, every_write_to_the_thread_record_makes_a_new_one) {
     EXPECT_EQ(store.item_get<char>(1, 0), 'b');
 }
 
-TEST(property_store, releases_an_item_with_its_record_but_not_when_it_is_taken) {
+TEST(PropertyStore, ReleasesAnItemWithItsRecordButNotWhenItIsTaken) {
     tsmp_store store;
     const auto resource = std::make_shared<int>();
     store.item_set(1, 3, resource);
@@ -71,7 +71,7 @@ struct slow_release {
     }
 };
 
-TEST(property_store, one_that_is_busy_stalls_no_other) {
+TEST(PropertyStore, OneThatIsBusyStallsNoOther) {
     tsmp_store busy, other;
     slow_release item;
     const auto signals = item.shared;
@@ -91,7 +91,7 @@ TEST(property_store, one_that_is_busy_stalls_no_other) {
     EXPECT_EQ(elsewhere.get(), 5);
 }
 
-TEST(sort, orders_arrays_of_every_short_length) {
+TEST(Sort, OrdersArraysOfEveryShortLength) {
     std::mt19937 random(1);
     for (size_t count = 0; count < 200; ++count) {
         ids values(count);
@@ -103,14 +103,14 @@ TEST(sort, orders_arrays_of_every_short_length) {
     }
 }
 
-TEST(sort, leaves_equal_elements_in_its_own_fixed_order) {
+TEST(Sort, LeavesEqualElementsInItsOwnFixedOrder) {
     // Ten equal keys: the partition mirrors all but the ends, and the short ranges are left alone.
     ids values{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     sort_array(std::span(values), [](uint32_t, uint32_t) { return false; });
     EXPECT_EQ(values, (ids{0, 8, 7, 6, 5, 4, 3, 2, 1, 9}));
 }
 
-TEST(text, numbers_are_rounded_to_their_decimals) {
+TEST(Text, NumbersAreRoundedToTheirDecimals) {
     EXPECT_EQ(str_real_format(1.5, 5), "1.50000");
     EXPECT_EQ(str_real_format(2.999996, 5), "3.00000");
     EXPECT_EQ(str_real_format(7.4, 0), "7");
@@ -118,17 +118,17 @@ TEST(text, numbers_are_rounded_to_their_decimals) {
     EXPECT_EQ(str_real_format(-0.000001, 5), "0.00000");
 }
 
-TEST(text, extension_lists_match_whole_items) {
+TEST(Text, ExtensionListsMatchWholeItems) {
     EXPECT_TRUE(extension_list_has("EPS|EPSF|", "EPSF"));
     for (const char* part : {"PS", "EP", "S|EPSF", ""}) EXPECT_FALSE(extension_list_has("EPS|EPSF|", part));
 }
 
-TEST(text, the_time_has_a_fixed_form) {
+TEST(Text, TheTimeHasAFixedForm) {
     EXPECT_TRUE(testing::internal::RE::FullMatch(OS_time_string_get(), "... ... .. ..:..:.. 2..."))
         << OS_time_string_get();
 }
 
-TEST(buffer, grows_with_zeros_and_refuses_impossible_sizes) {
+TEST(Buffer, GrowsWithZerosAndRefusesImpossibleSizes) {
     auto words = buffer<uint32_t>::create(2).value();
     words[1] = 7;
     ASSERT_TRUE(words.resize(40000).ok());
@@ -138,7 +138,7 @@ TEST(buffer, grows_with_zeros_and_refuses_impossible_sizes) {
     EXPECT_EQ(std::ranges::count(words, 0U), 39999);
 }
 
-TEST(byte_reader, yields_zeros_past_the_end_and_says_so) {
+TEST(ByteReader, YieldsZerosPastTheEndAndSaysSo) {
     const uint8_t data[] = {1, 2, 3};
     byte_reader reader(data, std::endian::big);
     EXPECT_EQ(reader.read<uint16_t>(), 0x0102);

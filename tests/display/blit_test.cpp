@@ -5,7 +5,7 @@
 namespace qm::test {
 namespace {
 
-using Blit = display_test;
+using Blit = DisplayTest;
 
 TEST_F(Blit, RefusedCopyFailsUnlessItIsClippedAway) {
     const bitmap band = bitmap::create(DIB_init(2, 2, 24)).value();

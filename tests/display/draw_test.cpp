@@ -4,7 +4,7 @@
 namespace qm::test {
 namespace {
 
-class Draw : public display_test {
+class Draw : public DisplayTest {
     void TearDown() override { set_off_screen(0); }
 
 protected:

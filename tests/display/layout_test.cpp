@@ -6,7 +6,7 @@
 namespace qm::test {
 namespace {
 
-class DisplayLayout : public display_test {
+class DisplayLayout : public DisplayTest {
 protected:
     DisplayLayout() { set_rects(shown, {}, {}, {10, 20, 300, 200}); }
 

@@ -6,7 +6,7 @@
 namespace qm::test {
 namespace {
 
-using DisplayLoad = display_test;
+using DisplayLoad = DisplayTest;
 
 HQUIL loading = nullptr;
 int32_t paint_count = 0;

@@ -126,7 +126,7 @@ inline void set_negative(HQUIL shown) {
 }
 
 /// The display functions leave the stack alone, so each test starts with an empty one.
-class display_test : public testing::Test {
+class DisplayTest : public testing::Test {
     void SetUp() override { QM_error_clear(); }
 };
 

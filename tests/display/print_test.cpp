@@ -14,7 +14,7 @@ int32_t QM_CALL note_area(HQUIL, HWND, uint32_t, HDC, const RECT* area) {
     return 0;
 }
 
-class Print : public display_test {
+class Print : public DisplayTest {
 protected:
     void SetUp() override {
         char name[] = "Quillmark test";
@@ -97,7 +97,7 @@ TEST_F(Print, StoppingEndsTheDocumentAndReleasesEverything) {
     expect_in_output("/ImageType 1", 0);
 }
 
-using PrintToMemory = display_test;
+using PrintToMemory = DisplayTest;
 
 TEST_F(PrintToMemory, OnePieceEqualsBands) {
     const image shown = noise_image(30, 26, 4);

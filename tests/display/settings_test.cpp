@@ -6,7 +6,7 @@
 namespace qm::test {
 namespace {
 
-class DisplaySettings : public display_test {
+class DisplaySettings : public DisplayTest {
 protected:
     image shown = noise_image(100, 50, 8);
 

@@ -65,7 +65,7 @@ pixel_grid negative_of(const pixel_grid& source) {
 
 size_t count_of(const pixel_grid& source, uint32_t color) { return std::ranges::count(source.values, color); }
 
-using Strips = display_test;
+using Strips = DisplayTest;
 
 TEST_F(Strips, EveryFormScalesAndTurnsLikeTheModel) {
     const rect_xywh source{3, 2, 37, 19};

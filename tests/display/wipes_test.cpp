@@ -20,7 +20,7 @@ constexpr wipe_clock test_clock{[] {
                                 },
                                 [] { return 7U; }};
 
-class Wipe : public display_test {
+class Wipe : public DisplayTest {
 protected:
     /// What the window shows after a share of the time.
     pixel_grid wipe(uint32_t style, int32_t step, double share = 0.5, uint32_t duration = 100'000) {

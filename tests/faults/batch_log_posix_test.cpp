@@ -15,7 +15,7 @@
 namespace qm::test {
 namespace {
 
-TEST(batch_log, a_log_cut_by_a_full_disk_is_reported_and_the_images_that_fitted_stay) {
+TEST(BatchLog, ALogCutByAFullDiskIsReportedAndTheImagesThatFittedStay) {
     const temporary_folder sources, targets;
     const std::string document = sources / "document.tif", picture = sources / "picture.bmp";
     // The page saved last is the larger, so that the target that holds it is the largest file that its saves write.

@@ -9,12 +9,12 @@
 namespace qm::test {
 namespace {
 
-class batch : public testing::TestWithParam<fault> {
+class Batch : public testing::TestWithParam<fault> {
 protected:
     temporary_folder sources, targets;
 };
 
-TEST_P(batch, a_failure_is_reported_and_the_sources_stay) {
+TEST_P(Batch, AFailureIsReportedAndTheSourcesStay) {
     const std::string document = sources / "document.tif", picture = sources / "picture.bmp";
     ASSERT_OK(QM_fltr_save_file(noise_image(16, 9, 1, 1), document.c_str(), QM_FORMAT_TIFF, 1, 1));
     ASSERT_OK(QM_fltr_save_file(noise_image(12, 7, 1, 2), document.c_str(), QM_FORMAT_TIFF, 0, 0));
@@ -38,7 +38,7 @@ TEST_P(batch, a_failure_is_reported_and_the_sources_stay) {
         });
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, batch, testing::ValuesIn(every_fault),
+INSTANTIATE_TEST_SUITE_P(Faults, Batch, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

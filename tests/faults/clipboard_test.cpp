@@ -63,7 +63,7 @@ void discard_paste(image& pasted) {
     pasted = image();
 }
 
-class clipboard_memory : public testing::Test {
+class ClipboardMemory : public testing::Test {
 protected:
     void SetUp() override { clipboard_put({{CF_DIB, earlier}}); }
 
@@ -71,9 +71,9 @@ protected:
     const QM_rect area{2, 3, 16, 11};
 };
 
-class clipboard : public clipboard_memory, public testing::WithParamInterface<fault> {};
+class Clipboard : public ClipboardMemory, public testing::WithParamInterface<fault> {};
 
-TEST_P(clipboard, a_failed_copy_or_cut_leaves_the_clipboard_and_the_image) {
+TEST_P(Clipboard, AFailedCopyOrCutLeavesTheClipboardAndTheImage) {
     const fault kind = GetParam();
     if (kind == fault::progress) GTEST_SKIP() << "a copy reports no progress";
     for (const copied& each : every_copy) {
@@ -104,7 +104,7 @@ TEST_P(clipboard, a_failed_copy_or_cut_leaves_the_clipboard_and_the_image) {
     }
 }
 
-TEST_F(clipboard_memory, a_copy_without_global_memory_leaves_the_clipboard_and_the_image) {
+TEST_F(ClipboardMemory, ACopyWithoutGlobalMemoryLeavesTheClipboardAndTheImage) {
     for (const copied& each : every_copy) {
         for (const bool is_cut : {false, true}) {
             SCOPED_TRACE(testing::Message() << each << (is_cut ? ", cut" : ", copy"));
@@ -131,7 +131,7 @@ TEST_F(clipboard_memory, a_copy_without_global_memory_leaves_the_clipboard_and_t
     }
 }
 
-TEST_P(clipboard, a_failed_paste_hands_out_nothing_and_leaves_the_clipboard) {
+TEST_P(Clipboard, AFailedPasteHandsOutNothingAndLeavesTheClipboard) {
     const fault kind = GetParam();
     for (const copied& each : every_copy) {
         SCOPED_TRACE(testing::Message() << each);
@@ -159,7 +159,7 @@ TEST_P(clipboard, a_failed_paste_hands_out_nothing_and_leaves_the_clipboard) {
     }
 }
 
-TEST_P(clipboard, a_failed_merge_leaves_the_image) {
+TEST_P(Clipboard, AFailedMergeLeavesTheImage) {
     const fault kind = GetParam();
     for (const copied& each : every_copy) {
         SCOPED_TRACE(testing::Message() << each);
@@ -223,7 +223,7 @@ const question questions[] = {
      }},
 };
 
-TEST_P(clipboard, a_question_about_the_clipboard_fails_or_answers_right_and_leaves_it) {
+TEST_P(Clipboard, AQuestionAboutTheClipboardFailsOrAnswersRightAndLeavesIt) {
     const fault kind = GetParam();
     // Empty, what another application left, and each kind of copy.
     std::vector<std::pair<std::string, std::function<void()>>> contents = {
@@ -266,7 +266,7 @@ TEST_P(clipboard, a_question_about_the_clipboard_fails_or_answers_right_and_leav
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, clipboard, testing::ValuesIn(memory_and_progress_faults),
+INSTANTIATE_TEST_SUITE_P(Faults, Clipboard, testing::ValuesIn(memory_and_progress_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

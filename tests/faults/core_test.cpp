@@ -55,7 +55,7 @@ std::vector<uint8_t> block_of(HQUIL source) {
     return {bytes, bytes + QPb_DIB_size_get(source)};
 }
 
-TEST(making_images, a_failure_hands_out_no_image_and_leaves_the_source) {
+TEST(MakingImages, AFailureHandsOutNoImageAndLeavesTheSource) {
     int32_t failed_runs = 0;
     for (const fault kind : memory_faults) {
         for (const making& each : makings()) {
@@ -98,7 +98,7 @@ void free_exported(QM_DIB_header* block) {
 }
 
 // The export deletes the image only once the block is the caller's: after an error the image is there, whole.
-TEST(making_images, a_failed_export_keeps_the_image) {
+TEST(MakingImages, AFailedExportKeepsTheImage) {
     for (const fault kind : memory_faults) {
         for (const form& kind_of_image : swept_forms()) {
             SCOPED_TRACE(testing::Message() << kind_of_image << " under " << kind);
@@ -139,7 +139,7 @@ std::vector<uint16_t> runs_every(int32_t length, int32_t count) {
 
 // A row that fits where the old one was is written over it; a longer one is appended, and the area of run lists grows
 // and is repacked when it is full.
-TEST(making_images, a_failed_run_row_keeps_the_image) {
+TEST(MakingImages, AFailedRunRowKeepsTheImage) {
     const std::vector<uint16_t> short_row = runs_every(width, 1), long_row = runs_every(1, width);
     for (const fault kind : memory_faults) {
         for (const auto* entries : {&short_row, &long_row}) {
@@ -247,7 +247,7 @@ std::vector<keeping> keepings() {
     };
 }
 
-TEST(image_items, a_failure_keeps_what_the_image_had) {
+TEST(ImageItems, AFailureKeepsWhatTheImageHad) {
     for (const fault kind : memory_faults) {
         for (const keeping& each : keepings()) {
             for (const form& kind_of_image : swept_forms()) {
@@ -305,7 +305,7 @@ std::vector<uint8_t> control_value(const control_case& control) {
     return value;
 }
 
-TEST(image_controls, a_failure_keeps_the_value) {
+TEST(ImageControls, AFailureKeepsTheValue) {
     for (const fault kind : memory_faults) {
         for (const control_case& control : control_cases()) {
             SCOPED_TRACE(testing::Message() << control << " under " << kind);
@@ -398,7 +398,7 @@ std::vector<keeping> group_changes() {
     };
 }
 
-TEST(display_groups, a_failure_keeps_the_settings) {
+TEST(DisplayGroups, AFailureKeepsTheSettings) {
     for (const fault kind : memory_faults) {
         for (const keeping& each : group_changes()) {
             SCOPED_TRACE(testing::Message() << each << " under " << kind);
@@ -422,7 +422,7 @@ TEST(display_groups, a_failure_keeps_the_settings) {
 
 // A group's record and its first item are made together: a failure between them must not leave an empty record,
 // which would take the group's number from the free ones.
-TEST(display_groups, a_failed_first_question_leaves_no_group) {
+TEST(DisplayGroups, AFailedFirstQuestionLeavesNoGroup) {
     for (const fault kind : memory_faults) {
         SCOPED_TRACE(kind);
         image target = noise_image(width, height, 8, 4);

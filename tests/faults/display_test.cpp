@@ -111,9 +111,9 @@ void sweep_showings(fault kind, const std::function<int32_t(HQUIL)>& call,
     EXPECT_EQ(all_gdi_handles().count(), system_objects) << "failed calls left system objects behind";
 }
 
-class display : public testing::TestWithParam<fault> {};
+class Display : public testing::TestWithParam<fault> {};
 
-TEST_P(display, a_failed_draw_leaves_the_device_to_the_next) {
+TEST_P(Display, AFailedDrawLeavesTheDeviceToTheNext) {
     const canvas target(device_size, device_size);
     sweep_showings(
         GetParam(), [&](HQUIL shown) { return QM_dspl_image_draw(shown, 0, nullptr, target, nullptr); },
@@ -126,7 +126,7 @@ TEST_P(display, a_failed_draw_leaves_the_device_to_the_next) {
         });
 }
 
-TEST_P(display, a_failed_palette_or_device_bitmap_leaves_nothing_behind) {
+TEST_P(Display, AFailedPaletteOrDeviceBitmapLeavesNothingBehind) {
     const canvas target(device_size, device_size);
     HPALETTE palette = nullptr;
     HBITMAP bitmap = nullptr;
@@ -151,7 +151,7 @@ TEST_P(display, a_failed_palette_or_device_bitmap_leaves_nothing_behind) {
         deleted);
 }
 
-TEST_P(display, a_failed_import_hands_out_no_image) {
+TEST_P(Display, AFailedImportHandsOutNoImage) {
     const fault kind = GetParam();
     for (const form each : {form(1), form(4), form(8), form(24)}) {
         SCOPED_TRACE(testing::Message() << each);
@@ -182,7 +182,7 @@ TEST_P(display, a_failed_import_hands_out_no_image) {
 }
 
 /// Printing into memory takes the printer's own path, band by band or in one piece, without a printer.
-TEST_P(display, a_failed_print_stops_cleanly) {
+TEST_P(Display, AFailedPrintStopsCleanly) {
     const canvas target(device_size, device_size);
     for (const int32_t in_one_piece : {0, 1}) {
         SCOPED_TRACE(in_one_piece ? "in one piece" : "in bands");
@@ -221,7 +221,7 @@ private:
     HDC context_ = nullptr;
 };
 
-TEST_P(display, a_failed_print_on_a_printer_stops_cleanly) {
+TEST_P(Display, AFailedPrintOnAPrinterStopsCleanly) {
     const fault kind = GetParam();
     const printer_page page;
     if (!page.context()) GTEST_SKIP() << "Wine's PostScript driver is not available";
@@ -250,7 +250,7 @@ TEST_P(display, a_failed_print_on_a_printer_stops_cleanly) {
     }
 }
 
-TEST_P(display, a_failed_wipe_leaves_nothing_behind) {
+TEST_P(Display, AFailedWipeLeavesNothingBehind) {
     const fault kind = GetParam();
     const window target(width, height);
     const image old_image = noise_image(width, height, 24), new_image = noise_image(width, height, 8, 2);
@@ -268,7 +268,7 @@ TEST_P(display, a_failed_wipe_leaves_nothing_behind) {
 }
 
 /// A polygon's region is drawn by the system, which only the Windows builds have.
-TEST_P(display, a_failed_polygon_region_leaves_the_record) {
+TEST_P(Display, AFailedPolygonRegionLeavesTheRecord) {
     const int32_t star[] = {5, 0, 10, 0, 16, 19, 0, 7, 20, 7, 4, 19};
     const QM_NRA_record untouched{3, 4, nullptr};
     QM_NRA_record region = untouched;
@@ -296,14 +296,14 @@ TEST_P(display, a_failed_polygon_region_leaves_the_record) {
 }
 
 /// Loads that reach the device, which meet failing reads as well.
-class display_loads : public testing::TestWithParam<fault> {};
+class DisplayLoads : public testing::TestWithParam<fault> {};
 
 /// Told of the new image before its rows arrive: the caller may keep the handle, which a failed load must not leave
 /// behind.
 void QM_CALL remember_created(void* user, HQUIL created) { *static_cast<HQUIL*>(user) = created; }
 
 /// The rows arrive bottom up and top down, in bands of blocks and all at the end of a progressive image.
-TEST_P(display_loads, a_failed_load_into_a_window_hands_out_no_image) {
+TEST_P(DisplayLoads, AFailedLoadIntoAWindowHandsOutNoImage) {
     const fault kind = GetParam();
     const window target(width, height);
     const temporary_folder folder;
@@ -347,7 +347,7 @@ TEST_P(display_loads, a_failed_load_into_a_window_hands_out_no_image) {
 }
 
 /// A metafile is played into a page of the system's; a failure must give that page back.
-TEST_P(display_loads, a_failed_metafile_load_gives_back_its_page) {
+TEST_P(DisplayLoads, AFailedMetafileLoadGivesBackItsPage) {
     const fault kind = GetParam();
     const temporary_folder folder;
     const std::string name = folder / "drawing.wmf";
@@ -477,7 +477,7 @@ std::vector<setting> group_settings(HPALETTE palette) {
 
 // The settings live in a store of records that grows as they are added; the image has none of this group's until it
 // is first asked or set. A failure must keep what was set before, and leave the window scrolled where it was.
-TEST(display_settings, a_failure_keeps_the_earlier_setting) {
+TEST(DisplaySettings, AFailureKeepsTheEarlierSetting) {
     const image palette_source = noise_image(width, height, 8, 7);
     HPALETTE palette = nullptr;
     ASSERT_OK(QM_dspl_palette_create(palette_source, 0, nullptr, nullptr, &palette));
@@ -508,9 +508,9 @@ TEST(display_settings, a_failure_keeps_the_earlier_setting) {
     DeleteObject(palette);
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, display, testing::ValuesIn(memory_and_progress_faults),
+INSTANTIATE_TEST_SUITE_P(Faults, Display, testing::ValuesIn(memory_and_progress_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
-INSTANTIATE_TEST_SUITE_P(faults, display_loads, testing::ValuesIn(every_fault),
+INSTANTIATE_TEST_SUITE_P(Faults, DisplayLoads, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

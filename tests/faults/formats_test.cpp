@@ -13,13 +13,13 @@
 namespace qm::test {
 namespace {
 
-class every_format : public testing::TestWithParam<fault> {
+class EveryFormat : public testing::TestWithParam<fault> {
 protected:
     temporary_folder folder;
     const std::string name = folder / "picture";
 };
 
-TEST_P(every_format, save_fails_cleanly_and_keeps_the_image) {
+TEST_P(EveryFormat, SaveFailsCleanlyAndKeepsTheImage) {
     const fault kind = GetParam();
     const std::vector<coding> codings = every_saved_coding();
     ASSERT_GT(codings.size(), runs_emulated ? 30U : 40U);
@@ -48,7 +48,7 @@ TEST_P(every_format, save_fails_cleanly_and_keeps_the_image) {
     }
 }
 
-TEST_P(every_format, load_fails_cleanly_and_hands_out_no_half_image) {
+TEST_P(EveryFormat, LoadFailsCleanlyAndHandsOutNoHalfImage) {
     const fault kind = GetParam();
     for (const coding& each : every_saved_coding()) {
         SCOPED_TRACE(testing::Message() << each);
@@ -59,7 +59,7 @@ TEST_P(every_format, load_fails_cleanly_and_hands_out_no_half_image) {
     }
 }
 
-TEST_P(every_format, a_thumbnail_is_embedded_and_read_back_whole_or_not_at_all) {
+TEST_P(EveryFormat, AThumbnailIsEmbeddedAndReadBackWholeOrNotAtAll) {
     const fault kind = GetParam();
     const thumbnails_on embedded;
     const image source = banded_picture(24);
@@ -87,7 +87,7 @@ TEST_P(every_format, a_thumbnail_is_embedded_and_read_back_whole_or_not_at_all) 
 }
 
 // The layouts that break a page up into strips, bands, intervals or passes come into play only in tall pages.
-TEST(every_format_tall, a_load_stopped_anywhere_hands_out_no_half_image) {
+TEST(EveryFormatTall, ALoadStoppedAnywhereHandsOutNoHalfImage) {
     temporary_folder folder;
     const std::string name = folder / "picture";
     for (const coding& each : runs_emulated ? one_coding_per_format() : one_form_per_coding()) {
@@ -115,7 +115,7 @@ TEST(every_format_tall, a_load_stopped_anywhere_hands_out_no_half_image) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, every_format, testing::ValuesIn(every_fault),
+INSTANTIATE_TEST_SUITE_P(Faults, EveryFormat, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

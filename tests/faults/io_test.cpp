@@ -154,9 +154,9 @@ struct row_catcher {
 
 /// @name Through a caller's handle
 /// @{
-class through_handles : public testing::TestWithParam<fault> {};
+class ThroughHandles : public testing::TestWithParam<fault> {};
 
-TEST_P(through_handles, a_load_puts_the_handle_back_and_hands_out_no_half_image) {
+TEST_P(ThroughHandles, ALoadPutsTheHandleBackAndHandsOutNoHalfImage) {
     const fault kind = GetParam();
     for (const coding& each : one_coding_per_format()) {
         SCOPED_TRACE(testing::Message() << each);
@@ -209,7 +209,7 @@ TEST_P(through_handles, a_load_puts_the_handle_back_and_hands_out_no_half_image)
     }
 }
 
-TEST_P(through_handles, a_thumbnail_and_a_page_of_tiles_load_whole_or_not_at_all) {
+TEST_P(ThroughHandles, AThumbnailAndAPageOfTilesLoadWholeOrNotAtAll) {
     const fault kind = GetParam();
     const byte_vector with_thumbnail = [] {
         const thumbnails_on embedded;
@@ -254,7 +254,7 @@ TEST_P(through_handles, a_thumbnail_and_a_page_of_tiles_load_whole_or_not_at_all
     }
 }
 
-TEST_P(through_handles, a_save_writes_the_file_of_a_plain_save_and_keeps_the_image) {
+TEST_P(ThroughHandles, ASaveWritesTheFileOfAPlainSaveAndKeepsTheImage) {
     const fault kind = GetParam();
     if (kind == fault::read) GTEST_SKIP() << "a save of a new file reads nothing";
     for (const coding& each : one_coding_per_format()) {
@@ -280,9 +280,9 @@ TEST_P(through_handles, a_save_writes_the_file_of_a_plain_save_and_keeps_the_ima
 
 /// @name Through a caller's callbacks
 /// @{
-class through_callbacks : public testing::TestWithParam<fault> {};
+class ThroughCallbacks : public testing::TestWithParam<fault> {};
 
-TEST_P(through_callbacks, a_load_stops_cleanly_and_hands_over_the_rows_of_a_plain_load) {
+TEST_P(ThroughCallbacks, ALoadStopsCleanlyAndHandsOverTheRowsOfAPlainLoad) {
     const fault kind = GetParam();
     for (const coding& each : one_coding_per_format()) {
         SCOPED_TRACE(testing::Message() << each);
@@ -318,7 +318,7 @@ TEST_P(through_callbacks, a_load_stops_cleanly_and_hands_over_the_rows_of_a_plai
     }
 }
 
-TEST_P(through_callbacks, a_save_fails_with_an_error_or_writes_the_file_of_a_plain_save) {
+TEST_P(ThroughCallbacks, ASaveFailsWithAnErrorOrWritesTheFileOfAPlainSave) {
     const fault kind = GetParam();
     if (kind == fault::read) GTEST_SKIP() << "a save of a new file reads nothing";
     for (const coding& each : one_coding_per_format()) {
@@ -394,7 +394,7 @@ private:
     static inline int32_t most_ = 0;
 };
 
-TEST(short_reads_of_a_caller, load_every_format_whole) {
+TEST(ShortReadsOfACaller, LoadEveryFormatWhole) {
     for (const coding& each : one_coding_per_format()) {
         SCOPED_TRACE(testing::Message() << each);
         const byte_vector file = save_bytes(banded_picture(each.kind), each.save_code());
@@ -419,7 +419,7 @@ TEST(short_reads_of_a_caller, load_every_format_whole) {
 }
 /// @}
 
-class loads : public testing::TestWithParam<fault> {
+class Loads : public testing::TestWithParam<fault> {
 protected:
     /// By name for the faults of reading, else from memory.
     void sweep_loads(const byte_vector& file, int32_t page = 1) {
@@ -444,7 +444,7 @@ protected:
 
 /// @name Headerless fax data, with the caller's width, height and fill order
 /// @{
-TEST_P(loads, headerless_fax_data) {
+TEST_P(Loads, HeaderlessFaxData) {
     const fault kind = GetParam();
     const image page = noise_image(40, 12, 1);
     const pixel_grid expected = pixels_of(page);
@@ -521,7 +521,7 @@ public:
     applied& operator=(const applied&) = delete;
 };
 
-TEST_P(loads, the_load_options_each_take_their_own_path) {
+TEST_P(Loads, TheLoadOptionsEachTakeTheirOwnPath) {
     const std::vector<load_settings> settings = {
         {"an area", {3, 2, 10, 9}},
         {"an area that sticks out", {20, 15, 10, 10}},
@@ -558,7 +558,7 @@ TEST_P(loads, the_load_options_each_take_their_own_path) {
     }
 }
 
-TEST_P(loads, a_later_page_of_a_file) {
+TEST_P(Loads, ALaterPageOfAFile) {
     for (const int32_t format : formats_that(QM_CAN_SAVE_PAGES | QM_CAN_LOAD_PAGES)) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         const auto code = static_cast<uint32_t>(format);
@@ -573,7 +573,7 @@ TEST_P(loads, a_later_page_of_a_file) {
 
 /// @name The questions asked of a file by name or in memory, and a page of tiles put together from memory
 /// @{
-TEST_P(loads, the_questions_before_a_load_answer_as_plain_ones_or_fail) {
+TEST_P(Loads, TheQuestionsBeforeALoadAnswerAsPlainOnesOrFail) {
     const fault kind = GetParam();
     for (const coding& each : one_coding_per_format()) {
         SCOPED_TRACE(testing::Message() << each);
@@ -636,7 +636,7 @@ TEST_P(loads, the_questions_before_a_load_answer_as_plain_ones_or_fail) {
     }
 }
 
-TEST_P(loads, a_page_of_tiles_put_together_from_memory) {
+TEST_P(Loads, APageOfTilesPutTogetherFromMemory) {
     const fault kind = GetParam();
     if (!reaches_memory(kind)) GTEST_SKIP() << "memory has no reads to fail";
     const byte_vector file = [] {
@@ -665,7 +665,7 @@ TEST_P(loads, a_page_of_tiles_put_together_from_memory) {
 
 /// @name Text files
 /// @{
-TEST_P(loads, text_import) {
+TEST_P(Loads, TextImport) {
     const fault kind = GetParam();
     // Each run lays the whole page out again, and a stop may come at each of its rows: under the emulator the page is
     // laid out at a quarter of the resolution, the same code over a sixteenth of the pixels.
@@ -697,13 +697,13 @@ TEST_P(loads, text_import) {
 
 /// @name Save controls that take a path of their own, and pages put into a file that holds some
 /// @{
-class saves : public testing::TestWithParam<fault> {
+class Saves : public testing::TestWithParam<fault> {
 protected:
     temporary_folder folder;
     const std::string name = folder / "file";
 };
 
-TEST_P(saves, under_the_controls_that_change_how_a_writer_works) {
+TEST_P(Saves, UnderTheControlsThatChangeHowAWriterWorks) {
     const fault kind = GetParam();
     struct controlled {
         const char* name;
@@ -772,7 +772,7 @@ TEST_P(saves, under_the_controls_that_change_how_a_writer_works) {
     }
 }
 
-TEST_P(saves, the_size_of_a_save_is_that_of_the_file_a_plain_save_writes) {
+TEST_P(Saves, TheSizeOfASaveIsThatOfTheFileAPlainSaveWrites) {
     const fault kind = GetParam();
     if (!reaches_memory(kind)) GTEST_SKIP() << "the size is counted without a file";
     for (const coding& each : one_coding_per_format()) {
@@ -818,7 +818,7 @@ std::vector<std::pair<int32_t, byte_vector>> files_of_two_pages(const std::strin
     return files;
 }
 
-TEST_P(saves, a_page_put_in_front_keeps_the_file_whole) {
+TEST_P(Saves, APagePutInFrontKeepsTheFileWhole) {
     const fault kind = GetParam();
     const image added = noise_image(30, 22, 1, 3);
     for (const auto& [format, original] : files_of_two_pages(name)) {
@@ -853,7 +853,7 @@ void refill(QM_file file, const byte_vector& contents) {
     OS_file_seek(file, 0, QM_SEEK_START);
 }
 
-TEST_P(saves, a_page_added_through_a_handle_keeps_those_before) {
+TEST_P(Saves, APageAddedThroughAHandleKeepsThoseBefore) {
     const fault kind = GetParam();
     const image added = noise_image(30, 22, 1, 3);
     for (const auto& [format, original] : files_of_two_pages(name)) {
@@ -884,18 +884,18 @@ TEST_P(saves, a_page_added_through_a_handle_keeps_those_before) {
 }
 /// @}
 
-INSTANTIATE_TEST_SUITE_P(faults, through_handles, testing::ValuesIn(every_fault),
+INSTANTIATE_TEST_SUITE_P(Faults, ThroughHandles, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return shown_of(info.param); });
 
 constexpr fault every_fault_and_callbacks[] = {fault::allocation, fault::read,      fault::write,
                                                fault::progress,   fault::container, fault::callback};
-INSTANTIATE_TEST_SUITE_P(faults, saves, testing::ValuesIn(every_fault),
+INSTANTIATE_TEST_SUITE_P(Faults, Saves, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return shown_of(info.param); });
 
-INSTANTIATE_TEST_SUITE_P(faults, loads, testing::ValuesIn(reading_faults),
+INSTANTIATE_TEST_SUITE_P(Faults, Loads, testing::ValuesIn(reading_faults),
                          [](const testing::TestParamInfo<fault>& info) { return shown_of(info.param); });
 
-INSTANTIATE_TEST_SUITE_P(faults, through_callbacks, testing::ValuesIn(every_fault_and_callbacks),
+INSTANTIATE_TEST_SUITE_P(Faults, ThroughCallbacks, testing::ValuesIn(every_fault_and_callbacks),
                          [](const testing::TestParamInfo<fault>& info) { return shown_of(info.param); });
 
 }  // namespace

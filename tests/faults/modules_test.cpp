@@ -195,7 +195,7 @@ offer offer_seen(const std::string& path) {
     return seen;
 }
 
-TEST(module_loading, a_failed_load_or_unload_leaves_the_library_as_it_was) {
+TEST(ModuleLoading, AFailedLoadOrUnloadLeavesTheLibraryAsItWas) {
     offering_module offering(everything_offered());
     loaded_module& module = offering.loaded();
     const offer loaded = offer_seen(module.path);
@@ -246,7 +246,7 @@ TEST(module_loading, a_failed_load_or_unload_leaves_the_library_as_it_was) {
     EXPECT_OK(QPb_VF_inst_data_remove(module_description_slot));
 }
 
-TEST(module_loading, its_image_control_keeps_its_value_under_faults) {
+TEST(ModuleLoading, ItsImageControlKeepsItsValueUnderFaults) {
     offering_module offering({format_offered()});
     for (const fault kind : memory_faults) {
         SCOPED_TRACE(testing::Message() << kind);
@@ -290,7 +290,7 @@ const std::vector<coding>& module_codings() {
 
 uint32_t size_of(const byte_vector& bytes) { return static_cast<uint32_t>(bytes.size()); }
 
-class module_coding : public testing::TestWithParam<fault> {
+class ModuleCoding : public testing::TestWithParam<fault> {
 protected:
     const std::vector<coding>& codings = module_codings();
     offering_module coders{coders_offered()};
@@ -299,7 +299,7 @@ protected:
     const std::string name = folder / "picture";
 };
 
-TEST(module_codings, come_from_each_of_its_coders_and_its_format) {
+TEST(ModuleCodings, ComeFromEachOfItsCodersAndItsFormat) {
     const auto has = [](uint32_t format, int32_t compression) {
         return std::ranges::any_of(module_codings(), [&](const coding& each) {
             return each.format == format && each.compression == compression;
@@ -319,7 +319,7 @@ void expect_same_file(const byte_vector& saved, const byte_vector& expected) {
     EXPECT_EQ(pixels_of(load_bytes(saved)), pixels_of(load_bytes(expected))) << "the save that met no failure differs";
 }
 
-TEST_P(module_coding, a_save_fails_cleanly_and_keeps_the_image) {
+TEST_P(ModuleCoding, ASaveFailsCleanlyAndKeepsTheImage) {
     const fault kind = GetParam();
     for (const coding& each : codings) {
         SCOPED_TRACE(testing::Message() << each);
@@ -387,7 +387,7 @@ std::vector<std::pair<std::string, byte_vector>> files_to_load(const std::vector
 }
 
 // Bare data, which detection cannot find, is loaded by the test below.
-TEST_P(module_coding, a_load_fails_cleanly_and_hands_out_no_half_image) {
+TEST_P(ModuleCoding, ALoadFailsCleanlyAndHandsOutNoHalfImage) {
     const fault kind = GetParam();
     if (kind == fault::write) GTEST_SKIP() << "a load writes nothing";
     for (const auto& [shown, file] : files_to_load(codings)) {
@@ -414,7 +414,7 @@ std::vector<bare_data> bare_data_cases() {
     return cases;
 }
 
-TEST_P(module_coding, bare_data_loads_whole_or_not_at_all) {
+TEST_P(ModuleCoding, BareDataLoadsWholeOrNotAtAll) {
     const fault kind = GetParam();
     if (!reaches_memory(kind)) GTEST_SKIP() << "bare data is loaded from memory";
     for (const bare_data& each : bare_data_cases()) {
@@ -444,7 +444,7 @@ TEST_P(module_coding, bare_data_loads_whole_or_not_at_all) {
 
 // The module's format counts the new page before writing it: after a failure the library must take the file, or the
 // caller's memory, back to the pages it had.
-TEST_P(module_coding, adding_a_page_of_the_modules_format_keeps_those_before) {
+TEST_P(ModuleCoding, AddingAPageOfTheModulesFormatKeepsThoseBefore) {
     const fault kind = GetParam();
     constexpr auto code = static_cast<uint32_t>(sample_format);
     ASSERT_OK(QM_fltr_save_file(banded_picture(8), name.c_str(), code, 1, 1));
@@ -493,7 +493,7 @@ TEST_P(module_coding, adding_a_page_of_the_modules_format_keeps_those_before) {
         });
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, module_coding, testing::ValuesIn(every_fault),
+INSTANTIATE_TEST_SUITE_P(Faults, ModuleCoding, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 // The services that a module's own code calls straight, with a descriptor that it sets up itself. A read into an image
@@ -579,13 +579,13 @@ QM_JPG_option_block jpeg_options() {
     return options;
 }
 
-class module_service : public testing::TestWithParam<fault> {
+class ModuleService : public testing::TestWithParam<fault> {
 protected:
     temporary_folder folder;
     const std::string name = folder / "stream";
 };
 
-TEST_P(module_service, the_jpeg_writer_writes_a_whole_stream_or_reports_its_failure) {
+TEST_P(ModuleService, TheJpegWriterWritesAWholeStreamOrReportsItsFailure) {
     const fault kind = GetParam();
     if (kind == fault::read || kind == fault::progress)
         GTEST_SKIP() << "the rows come from the module, which reads none";
@@ -620,7 +620,7 @@ TEST_P(module_service, the_jpeg_writer_writes_a_whole_stream_or_reports_its_fail
     }
 }
 
-TEST_P(module_service, the_jpeg_reader_hands_out_a_whole_image_or_none) {
+TEST_P(ModuleService, TheJpegReaderHandsOutAWholeImageOrNone) {
     const fault kind = GetParam();
     if (kind == fault::write) GTEST_SKIP() << "a read writes nothing";
     byte_vector file = save_bytes(noise_image(40, 30, 24), QM_FORMAT_JPEG);
@@ -674,7 +674,7 @@ constexpr fax_encoder fax_encoders[] = {
      }},
 };
 
-TEST_P(module_service, the_fax_encoders_write_whole_pages_or_report_their_failure) {
+TEST_P(ModuleService, TheFaxEncodersWriteWholePagesOrReportTheirFailure) {
     const fault kind = GetParam();
     if (kind == fault::read || kind == fault::progress)
         GTEST_SKIP() << "the rows come from the module, which reads none";
@@ -711,7 +711,7 @@ TEST_P(module_service, the_fax_encoders_write_whole_pages_or_report_their_failur
     }
 }
 
-TEST_P(module_service, the_buffered_writer_writes_everything_or_reports_its_failure) {
+TEST_P(ModuleService, TheBufferedWriterWritesEverythingOrReportsItsFailure) {
     const fault kind = GetParam();
     if (kind == fault::read || kind == fault::progress)
         GTEST_SKIP() << "the writer reads nothing and reports no progress";
@@ -745,7 +745,7 @@ TEST_P(module_service, the_buffered_writer_writes_everything_or_reports_its_fail
 }
 
 // Memory too small for the stream takes a short write silently; the writers above must not.
-TEST(module_services, report_memory_too_small_for_their_stream) {
+TEST(ModuleServices, ReportMemoryTooSmallForTheirStream) {
     const image picture = banded_picture(24), page = banded_picture(1);
     presented_image presented_picture(picture), presented_page(page);
     const QM_JPG_option_block given = jpeg_options();
@@ -794,7 +794,7 @@ TEST(module_services, report_memory_too_small_for_their_stream) {
     }
 }
 
-TEST_P(module_service, a_bitmap_block_is_allocated_whole_or_not_at_all) {
+TEST_P(ModuleService, ABitmapBlockIsAllocatedWholeOrNotAtAll) {
     const fault kind = GetParam();
     if (!reaches_memory(kind) || kind == fault::progress) GTEST_SKIP() << "an allocation meets only memory faults";
     const image target = banded_picture(8);
@@ -845,7 +845,7 @@ TEST_P(module_service, a_bitmap_block_is_allocated_whole_or_not_at_all) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, module_service, testing::ValuesIn(every_fault),
+INSTANTIATE_TEST_SUITE_P(Faults, ModuleService, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

@@ -20,7 +20,7 @@ std::vector<int32_t> formats_of_pages() { return formats_that(QM_CAN_SAVE_PAGES 
 /// Each page differs from the others; 1 bit, as every format of pages writes it.
 image page(uint32_t seed) { return noise_image(width, height, 1, seed); }
 
-class pages : public testing::TestWithParam<fault> {
+class Pages : public testing::TestWithParam<fault> {
 protected:
     /// Writes the file anew with pages 1 to `count`.
     void write_pages(uint32_t format, uint32_t count) const {
@@ -33,7 +33,7 @@ protected:
     const std::string name = folder / "document";
 };
 
-TEST_P(pages, adding_one_keeps_those_before) {
+TEST_P(Pages, AddingOneKeepsThoseBefore) {
     const fault kind = GetParam();
     const std::vector<int32_t> formats = formats_of_pages();
     ASSERT_FALSE(formats.empty());
@@ -47,7 +47,7 @@ TEST_P(pages, adding_one_keeps_those_before) {
     }
 }
 
-TEST_P(pages, adding_one_in_memory_keeps_those_before) {
+TEST_P(Pages, AddingOneInMemoryKeepsThoseBefore) {
     const fault kind = GetParam();
     if (!reaches_memory(kind)) GTEST_SKIP() << "memory has no reads or writes to fail";
     for (const int32_t format : formats_of_pages()) {
@@ -83,7 +83,7 @@ TEST_P(pages, adding_one_in_memory_keeps_those_before) {
 }
 
 /// A document of four pages attached for editing, edited with each call in turn.
-TEST_P(pages, editing_in_place_keeps_the_file_whole) {
+TEST_P(Pages, EditingInPlaceKeepsTheFileWhole) {
     const fault kind = GetParam();
     for (const int32_t format : formats_of_pages()) {
         SCOPED_TRACE(testing::Message() << "format " << format);
@@ -154,7 +154,7 @@ TEST_P(pages, editing_in_place_keeps_the_file_whole) {
 }
 
 /// The same edits by the file's name: a failed one leaves the file byte for byte.
-TEST_P(pages, editing_by_name_keeps_the_file_byte_for_byte) {
+TEST_P(Pages, EditingByNameKeepsTheFileByteForByte) {
     const fault kind = GetParam();
     int32_t edited = 0;
     for (const int32_t format : formats_of_pages()) {
@@ -197,7 +197,7 @@ TEST_P(pages, editing_by_name_keeps_the_file_byte_for_byte) {
 }
 
 /// The questions asked of an attached file's pages, and a page handed out by itself.
-TEST_P(pages, asking_of_an_attached_file_answers_as_a_plain_question_or_fails) {
+TEST_P(Pages, AskingOfAnAttachedFileAnswersAsAPlainQuestionOrFails) {
     const fault kind = GetParam();
     for (const int32_t format : formats_of_pages()) {
         SCOPED_TRACE(testing::Message() << "format " << format);
@@ -246,7 +246,7 @@ TEST_P(pages, asking_of_an_attached_file_answers_as_a_plain_question_or_fails) {
     }
 }
 
-TEST_P(pages, loading_into_slots_leaves_a_failed_page_empty) {
+TEST_P(Pages, LoadingIntoSlotsLeavesAFailedPageEmpty) {
     const fault kind = GetParam();
     for (const int32_t format : formats_of_pages()) {
         SCOPED_TRACE(testing::Message() << "format " << format);
@@ -279,7 +279,7 @@ TEST_P(pages, loading_into_slots_leaves_a_failed_page_empty) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, pages, testing::ValuesIn(every_fault),
+INSTANTIATE_TEST_SUITE_P(Faults, Pages, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr int32_t every_kind[] = {
     QM_PALETTE_FILE_RAW_RGBQ, QM_PALETTE_FILE_TEXT,     QM_PALETTE_FILE_HALO,
 };
 
-TEST(palette_save, fails_on_a_full_disk_and_keeps_the_file_that_was_there) {
+TEST(PaletteSave, FailsOnAFullDiskAndKeepsTheFileThatWasThere) {
     const temporary_folder folder;
     const std::string name = folder / "colors.pal", written = folder / "written.pal";
     std::array<QM_palette_entry, QM_PALETTE_MAX_ENTRIES> entries{};

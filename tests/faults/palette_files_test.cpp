@@ -31,9 +31,9 @@ std::vector<uint32_t> values_of(const entries& shown) {
     return values;
 }
 
-class palette_files : public testing::TestWithParam<fault> {};
+class PaletteFiles : public testing::TestWithParam<fault> {};
 
-TEST_P(palette_files, a_failed_save_keeps_the_older_file_and_a_failed_load_the_entries) {
+TEST_P(PaletteFiles, AFailedSaveKeepsTheOlderFileAndAFailedLoadTheEntries) {
     const temporary_folder folder;
     const std::string name = folder / "colours.pal", plain = folder / "plain.pal";
     const entries older = palette_of(3), newer = palette_of(90);
@@ -67,7 +67,7 @@ TEST_P(palette_files, a_failed_save_keeps_the_older_file_and_a_failed_load_the_e
 }
 
 // The files are read and written through the system's own functions, which the read and write faults do not reach.
-INSTANTIATE_TEST_SUITE_P(faults, palette_files, testing::ValuesIn(memory_faults),
+INSTANTIATE_TEST_SUITE_P(Faults, PaletteFiles, testing::ValuesIn(memory_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

@@ -491,13 +491,13 @@ void sweep_operations(fault kind, const QM_NRA_record* region = nullptr) {
     EXPECT_GT(swept, 60);
 }
 
-TEST(processing, a_refused_allocation_leaves_the_image_as_it_was) { sweep_operations(fault::allocation); }
+TEST(Processing, ARefusedAllocationLeavesTheImageAsItWas) { sweep_operations(fault::allocation); }
 
-TEST(processing, a_container_out_of_memory_leaves_the_image_as_it_was) { sweep_operations(fault::container); }
+TEST(Processing, AContainerOutOfMemoryLeavesTheImageAsItWas) { sweep_operations(fault::container); }
 
-TEST(processing, a_stop_leaves_nothing_behind) { sweep_operations(fault::progress); }
+TEST(Processing, AStopLeavesNothingBehind) { sweep_operations(fault::progress); }
 
-TEST(processing, under_a_region_a_refused_allocation_leaves_the_image_as_it_was) {
+TEST(Processing, UnderARegionARefusedAllocationLeavesTheImageAsItWas) {
     const int32_t oval[] = {4, 3, 33, 24};
     QM_NRA_record region{};
     ASSERT_OK(QM_IP_NR_ROI_to_HQUIL_mask(QM_SHAPE_ELLIPSE, oval, &region));

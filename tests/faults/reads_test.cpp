@@ -404,7 +404,7 @@ std::vector<sample> tall_samples() {
 /// @}
 
 /// Sweeps each reading that the fault reaches.
-class read_sweeps : public testing::Test {
+class ReadSweeps : public testing::Test {
 protected:
     /// Gives whether any load of an image succeeded without a fault.
     static bool sweep_all(fault kind, const std::vector<reading>& readings) {
@@ -442,12 +442,12 @@ protected:
     const std::string name = folder / "sample";
 };
 
-class reads : public read_sweeps, public testing::WithParamInterface<fault> {
+class Reads : public ReadSweeps, public testing::WithParamInterface<fault> {
 protected:
-    bool sweep_every_reading(const sample& each) { return read_sweeps::sweep_every_reading(GetParam(), each); }
+    bool sweep_every_reading(const sample& each) { return ReadSweeps::sweep_every_reading(GetParam(), each); }
 };
 
-TEST_P(reads, every_fuzzer_sample) {
+TEST_P(Reads, EveryFuzzerSample) {
     // Metafiles are played only on Windows; here the bitmaps inside them are read.
     const scoped_control bitmaps(QM_CONTROL_WMF_RENDER, 0);
     const std::vector<sample> samples = fuzzer_samples();
@@ -463,7 +463,7 @@ TEST_P(reads, every_fuzzer_sample) {
     EXPECT_EQ(refused, unreadable) << "other samples than these do not load at all";
 }
 
-TEST_P(reads, every_coding_that_only_readers_know) {
+TEST_P(Reads, EveryCodingThatOnlyReadersKnow) {
     for (const sample& each : hand_made_samples()) {
         SCOPED_TRACE(each);
         EXPECT_TRUE(sweep_every_reading(each))
@@ -472,7 +472,7 @@ TEST_P(reads, every_coding_that_only_readers_know) {
     }
 }
 
-TEST_P(reads, every_tall_page) {
+TEST_P(Reads, EveryTallPage) {
     for (const sample& each : tall_samples()) {
         SCOPED_TRACE(each);
         EXPECT_TRUE(sweep_every_reading(each))
@@ -486,11 +486,11 @@ sample cut_short(const sample& whole) {
     return {whole.name + ", cut short", slice(whole.file, 0, whole.file.size() * 2 / 3), whole.raw};
 }
 
-using cut_samples = read_sweeps;
+using CutSamples = ReadSweeps;
 
 // A load that warns copies the warning's texts into containers of the error stack, which may find no room. Such a
 // load fails with an error of memory, or gives what a plain load gives.
-TEST_F(cut_samples, warn_as_a_plain_load_does_or_fail_when_containers_run_out) {
+TEST_F(CutSamples, WarnAsAPlainLoadDoesOrFailWhenContainersRunOut) {
     const scoped_control bitmaps(QM_CONTROL_WMF_RENDER, 0);
     // Under the emulator the samples made here only.
     std::vector<sample> wholes = runs_emulated ? std::vector<sample>() : fuzzer_samples();
@@ -509,7 +509,7 @@ TEST_F(cut_samples, warn_as_a_plain_load_does_or_fail_when_containers_run_out) {
     EXPECT_GE(warning_loads, runs_emulated ? 5 : 25) << "fewer cut samples than before load with a warning";
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, reads, testing::ValuesIn(reading_faults),
+INSTANTIATE_TEST_SUITE_P(Faults, Reads, testing::ValuesIn(reading_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

@@ -53,7 +53,7 @@ void expect_page_or_old(const std::string& name, int32_t page, const byte_vector
     EXPECT_EQ(colors_of(loaded), page_colors(page, 1)) << name;
 }
 
-class scanning : public ScanSession, public testing::WithParamInterface<fault> {
+class Scanning : public ScanSession, public testing::WithParamInterface<fault> {
 protected:
     void SetUp() override {
         // The first session loads the manager and makes what the library keeps for scanning, which stays.
@@ -78,7 +78,7 @@ protected:
     const byte_vector old = only_copy();
 };
 
-TEST_P(scanning, a_failed_run_into_one_file_keeps_its_first_pages_or_the_old_file) {
+TEST_P(Scanning, AFailedRunIntoOneFileKeepsItsFirstPagesOrTheOldFile) {
     const std::string name = folder / "run.tif";
     for (const int32_t mechanism : {QM_SCAN_NATIVE, QM_SCAN_MEMORY}) {
         SCOPED_TRACE(testing::Message() << "mechanism " << mechanism);
@@ -99,7 +99,7 @@ TEST_P(scanning, a_failed_run_into_one_file_keeps_its_first_pages_or_the_old_fil
     }
 }
 
-TEST_P(scanning, a_failed_run_into_a_file_per_page_keeps_the_pages_before_and_the_old_files) {
+TEST_P(Scanning, AFailedRunIntoAFilePerPageKeepsThePagesBeforeAndTheOldFiles) {
     const std::vector<std::string> names = {folder / "scan1.bmp", folder / "scan2.bmp", folder / "scan3.bmp"};
     const std::string& pattern = names.front();
     for (const std::string& name : names) write_file(name, old);
@@ -119,7 +119,7 @@ TEST_P(scanning, a_failed_run_into_a_file_per_page_keeps_the_pages_before_and_th
                });
 }
 
-TEST_P(scanning, a_failed_run_of_file_transfers_keeps_the_pages_before_and_the_old_files) {
+TEST_P(Scanning, AFailedRunOfFileTransfersKeepsThePagesBeforeAndTheOldFiles) {
     const std::vector<std::string> names = {folder / "page0.bmp", folder / "page1.bmp", folder / "page2.bmp"};
     ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_MECHANISM, QM_SCAN_FILE));
     ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_FILE, reinterpret_cast<intptr_t>(names.front().c_str())));
@@ -141,7 +141,7 @@ TEST_P(scanning, a_failed_run_of_file_transfers_keeps_the_pages_before_and_the_o
                });
 }
 
-TEST_P(scanning, a_failed_single_image_hands_out_nothing) {
+TEST_P(Scanning, AFailedSingleImageHandsOutNothing) {
     image scanned;
     sweep_scan([&] { return QM_scan_acquire(nullptr, 0, scanned.out()); },
                [&](const outcome& run) {
@@ -153,12 +153,12 @@ TEST_P(scanning, a_failed_single_image_hands_out_nothing) {
                });
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, scanning, testing::ValuesIn(every_fault),
+INSTANTIATE_TEST_SUITE_P(Faults, Scanning, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 // A capability query and the value getters after it meet a refused allocation or a thrown container: a failed query
 // says so, writes zeros and keeps no answer for the getters, and the next query answers as a plain one.
-class capability_questions : public ScanSession, public testing::WithParamInterface<fault> {
+class CapabilityQuestions : public ScanSession, public testing::WithParamInterface<fault> {
 protected:
     // Fixed arrays, since a sweep of thrown containers reaches the test's own too.
     using query_written = std::array<int32_t, 4>;
@@ -228,7 +228,7 @@ protected:
 constexpr int32_t asked_capabilities[] = {QM_SCAN_X_RESOLUTION, QM_SCAN_BRIGHTNESS, QM_SCAN_CAP_FEEDER_ENABLED,
                                           QM_SCAN_CAP_SUPPORTED_CAPS, QM_SCAN_CAP_FEEDER_LOADED};
 
-TEST_P(capability_questions, a_failed_query_keeps_no_answer_and_the_next_one_works) {
+TEST_P(CapabilityQuestions, AFailedQueryKeepsNoAnswerAndTheNextOneWorks) {
     for (const int32_t id : asked_capabilities) {
         SCOPED_TRACE(testing::Message() << "capability " << id);
         script();
@@ -259,7 +259,7 @@ TEST_P(capability_questions, a_failed_query_keeps_no_answer_and_the_next_one_wor
     }
 }
 
-TEST_P(capability_questions, a_getter_that_fails_writes_nothing) {
+TEST_P(CapabilityQuestions, AGetterThatFailsWritesNothing) {
     for (const value_getter each :
          {value_getter{QM_scan_cap_get_default_value}, value_getter{QM_scan_cap_get_current_value},
           value_getter{QM_scan_cap_get_next_value}}) {
@@ -285,7 +285,7 @@ TEST_P(capability_questions, a_getter_that_fails_writes_nothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, capability_questions, testing::ValuesIn(memory_faults),
+INSTANTIATE_TEST_SUITE_P(Faults, CapabilityQuestions, testing::ValuesIn(memory_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 // Asking for the installed sources and choosing one open the manager and keep what they learn for the calls after
@@ -313,7 +313,7 @@ std::string source_opened_next(const scripted_scanner& scanner) {
     return opened.empty() ? "none" : opened.back().text;
 }
 
-class source_choice : public ScanSession, public testing::WithParamInterface<fault> {
+class SourceChoice : public ScanSession, public testing::WithParamInterface<fault> {
 protected:
     char name[QM_SCAN_NAME_SIZE] = {};
 
@@ -329,7 +329,7 @@ protected:
     }
 };
 
-TEST_P(source_choice, a_failure_keeps_no_half_answer) {
+TEST_P(SourceChoice, AFailureKeepsNoHalfAnswer) {
     for (const source_call& each : calls()) {
         SCOPED_TRACE(each);
         // A list from before, read to its second name, and a dialog that chooses the second source.
@@ -357,7 +357,7 @@ TEST_P(source_choice, a_failure_keeps_no_half_answer) {
     expect_next_scan_works();
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, source_choice, testing::ValuesIn(memory_faults),
+INSTANTIATE_TEST_SUITE_P(Faults, SourceChoice, testing::ValuesIn(memory_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 // The capability callback that the library calls when it enables a source, under failures of its own and the
@@ -378,9 +378,9 @@ int32_t QM_CALL two_settings(int32_t, int32_t* cap, int32_t* item_type, int32_t*
     return 0;
 }
 
-class capability_callback : public ScanSession, public testing::WithParamInterface<fault> {};
+class CapabilityCallback : public ScanSession, public testing::WithParamInterface<fault> {};
 
-TEST_P(capability_callback, a_scan_whose_callback_or_negotiation_fails_hands_out_nothing) {
+TEST_P(CapabilityCallback, AScanWhoseCallbackOrNegotiationFailsHandsOutNothing) {
     capability_requests requests;
     const int32_t capacity = 4;
     ASSERT_OK(QM_scan_CB_register(reinterpret_cast<QM_function>(two_settings), QM_SCAN_CB_CAPABILITIES, 0, &capacity, 1,
@@ -413,14 +413,14 @@ TEST_P(capability_callback, a_scan_whose_callback_or_negotiation_fails_hands_out
     expect_next_scan_works();
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, capability_callback,
+INSTANTIATE_TEST_SUITE_P(Faults, CapabilityCallback,
                          testing::Values(fault::allocation, fault::container, fault::callback),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 // The source itself fails the n-th transfer: of a whole bitmap, or of one strip of a page in memory.
-class failing_source : public ScanSession {};
+class FailingSource : public ScanSession {};
 
-TEST_F(failing_source, a_transfer_that_fails_keeps_the_pages_before_it_whole) {
+TEST_F(FailingSource, ATransferThatFailsKeepsThePagesBeforeItWhole) {
     const std::string name = folder / "run.tif";
     const byte_vector old = only_copy();
     for (const int32_t mechanism : {QM_SCAN_NATIVE, QM_SCAN_MEMORY}) {
@@ -455,7 +455,7 @@ TEST_F(failing_source, a_transfer_that_fails_keeps_the_pages_before_it_whole) {
     expect_next_scan_works();
 }
 
-TEST_F(failing_source, a_file_transfer_that_fails_keeps_the_file_that_it_was_to_write_over) {
+TEST_F(FailingSource, AFileTransferThatFailsKeepsTheFileThatItWasToWriteOver) {
     const std::vector<std::string> names = {folder / "page0.bmp", folder / "page1.bmp", folder / "page2.bmp"};
     const byte_vector old = only_copy();
     ASSERT_OK(QM_scan_cap_set_int(QM_SCAN_TRANSFER_MECHANISM, QM_SCAN_FILE));
@@ -483,7 +483,7 @@ TEST_F(failing_source, a_file_transfer_that_fails_keeps_the_file_that_it_was_to_
     expect_next_scan_works();
 }
 
-TEST_F(failing_source, a_single_image_whose_transfer_fails_is_not_handed_out) {
+TEST_F(FailingSource, ASingleImageWhoseTransferFailsIsNotHandedOut) {
     struct transfer_case {
         int32_t mechanism;
         uint16_t transfer;
@@ -521,7 +521,7 @@ int32_t QM_CALL layout_seen(int32_t page, double, double, double, double, void* 
     return page == static_cast<call_off*>(user)->layout_veto ? 0 : 1;
 }
 
-TEST_F(failing_source, a_run_called_off_at_the_nth_page_keeps_the_pages_before_it) {
+TEST_F(FailingSource, ARunCalledOffAtTheNthPageKeepsThePagesBeforeIt) {
     const std::string name = folder / "run.tif";
     const byte_vector old = only_copy();
     call_off rule;

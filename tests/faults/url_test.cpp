@@ -69,12 +69,12 @@ load_result result_of(int32_t result, const image& loaded) {
     return ended;
 }
 
-class url_loads : public testing::TestWithParam<fault> {
+class UrlLoads : public testing::TestWithParam<fault> {
 protected:
     own_temporary_folder temporary;
 };
 
-TEST_P(url_loads, a_failed_load_hands_out_no_image_and_leaves_no_copy) {
+TEST_P(UrlLoads, AFailedLoadHandsOutNoImageAndLeavesNoCopy) {
     const image source = noise_image(12, 9, 24);
     const byte_vector picture = save_bytes(source, QM_FORMAT_PNG);
     const http_server web({{"/a.png", {picture}}});
@@ -96,12 +96,12 @@ TEST_P(url_loads, a_failed_load_hands_out_no_image_and_leaves_no_copy) {
         });
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, url_loads, testing::ValuesIn(every_fault),
+INSTANTIATE_TEST_SUITE_P(Faults, UrlLoads, testing::ValuesIn(every_fault),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 // A transfer broken off after some of its pieces: the load gives what a load of the same shortened file gives, so that
 // nothing that did not arrive is taken for a picture.
-TEST(url_transfers, one_broken_off_at_each_piece_loads_as_the_bytes_that_came) {
+TEST(UrlTransfers, OneBrokenOffAtEachPieceLoadsAsTheBytesThatCame) {
     const temporary_folder folder;
     const own_temporary_folder temporary;
     const std::string cut_file = folder / "cut.bmp";

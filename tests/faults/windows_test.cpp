@@ -127,7 +127,7 @@ std::ostream& operator<<(std::ostream& out, const ready_made& shown) { return ou
 
 /// What the windows show: an image window with a picture larger than its client area, so that it scrolls, and the
 /// files that the strips load.
-class window_scene : public testing::Test {
+class WindowScene : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_OK(QM_GUI_window_create(photo, 0, nullptr, "faults", 20, 20, 100, 80, &image_window));
@@ -185,10 +185,10 @@ protected:
     HWND image_window = nullptr;
 };
 
-class ready_made_windows : public window_scene, public testing::WithParamInterface<fault> {};
+class ReadyMadeWindows : public WindowScene, public testing::WithParamInterface<fault> {};
 
 /// The image window and the windows that follow what it shows.
-std::vector<ready_made> window_scene::viewing_windows() {
+std::vector<ready_made> WindowScene::viewing_windows() {
     return {
         {"image window",
          [this](HWND* made) { return QM_GUI_window_create(photo, 0, nullptr, "image", 40, 40, 90, 70, made); },
@@ -242,7 +242,7 @@ std::vector<ready_made> window_scene::viewing_windows() {
 }
 
 /// The windows that read the pixels, counts and palette of an image.
-std::vector<ready_made> window_scene::reading_windows() {
+std::vector<ready_made> WindowScene::reading_windows() {
     return {
         {"pixel-dump window",
          [this](HWND* made) {
@@ -302,7 +302,7 @@ std::vector<ready_made> window_scene::reading_windows() {
 }
 
 /// The windows of small pictures while they load them.
-std::vector<ready_made> window_scene::strip_windows() {
+std::vector<ready_made> WindowScene::strip_windows() {
     return {
         {"thumbnail window",
          [](HWND* made) { return QM_GUI_thumbnail_window_create(nullptr, "thumbnails", 400, 200, 240, 160, made); },
@@ -339,7 +339,7 @@ std::vector<ready_made> window_scene::strip_windows() {
 }
 
 /// The same windows once they hold pictures, and the scanner window, which holds one of them.
-std::vector<ready_made> window_scene::filled_strip_windows() {
+std::vector<ready_made> WindowScene::filled_strip_windows() {
     return {
         {"thumbnail window with pictures",
          [](HWND* made) { return QM_GUI_thumbnail_window_create(nullptr, "thumbnails", 400, 200, 240, 160, made); },
@@ -396,7 +396,7 @@ std::vector<ready_made> window_scene::filled_strip_windows() {
     };
 }
 
-std::vector<ready_made> window_scene::every_window() {
+std::vector<ready_made> WindowScene::every_window() {
     std::vector<ready_made> kinds = viewing_windows();
     for (auto&& more : {reading_windows(), strip_windows(), filled_strip_windows()}) {
         kinds.insert(kinds.end(), more.begin(), more.end());
@@ -405,7 +405,7 @@ std::vector<ready_made> window_scene::every_window() {
 }
 
 /// Each window, made while one thing after another fails, is either made and handed out or not made at all.
-TEST_P(ready_made_windows, a_window_that_cannot_be_made_leaves_nothing) {
+TEST_P(ReadyMadeWindows, AWindowThatCannotBeMadeLeavesNothing) {
     const pixel_grid photo_before = pixels_of(photo), indexed_before = pixels_of(indexed);
     const int32_t windows_before = library_windows();
     std::vector<ready_made> kinds = every_window();
@@ -447,7 +447,7 @@ TEST_P(ready_made_windows, a_window_that_cannot_be_made_leaves_nothing) {
 }
 
 /// What a window offers fails cleanly, and leaves the window working and its image the caller's.
-TEST_P(ready_made_windows, what_a_window_offers_fails_cleanly) {
+TEST_P(ReadyMadeWindows, WhatAWindowOffersFailsCleanly) {
     const pixel_grid photo_before = pixels_of(photo), indexed_before = pixels_of(indexed);
     const int32_t windows_before = library_windows();
     std::vector<ready_made> kinds = every_window();
@@ -500,7 +500,7 @@ struct track {
 
 /// A track that cannot start leaves the image window as it was: no subclass, capture or cursor of its own, and the
 /// next track starts.
-TEST_P(ready_made_windows, a_track_that_cannot_start_leaves_the_image_window) {
+TEST_P(ReadyMadeWindows, ATrackThatCannotStartLeavesTheImageWindow) {
     const pixel_grid photo_before = pixels_of(photo), indexed_before = pixels_of(indexed);
     const std::vector<track> tracks = {
         {"selection",
@@ -562,7 +562,7 @@ TEST_P(ready_made_windows, a_track_that_cannot_start_leaves_the_image_window) {
 
 /// An application's window bound as an image window takes the library's handler in front of its procedure: a binding
 /// that fails leaves the window's own procedure and no record.
-TEST_P(ready_made_windows, a_binding_that_fails_leaves_the_application_window) {
+TEST_P(ReadyMadeWindows, ABindingThatFailsLeavesTheApplicationWindow) {
     const pixel_grid photo_before = pixels_of(photo), indexed_before = pixels_of(indexed);
     const desktop::app_window application(120, 90);
     const auto own_procedure = reinterpret_cast<LONG_PTR>(desktop::app_window::class_procedure(application));
@@ -619,7 +619,7 @@ int32_t scanner_setting(HWND window, int32_t code) {
 
 /// The system's colour chooser, file dialog and the scanner window's own dialogs, run while one thing after another
 /// fails: a run that fails changes neither the image nor the settings, and leaves no dialog open.
-TEST_P(ready_made_windows, a_dialog_that_fails_leaves_its_window_and_image) {
+TEST_P(ReadyMadeWindows, ADialogThatFailsLeavesItsWindowAndImage) {
     const image tinted = noise_image(16, 16, 8, 7);
     const pixel_grid tinted_before = pixels_of(tinted);
     std::array<QM_palette_entry, 256> tints{};
@@ -750,10 +750,10 @@ TEST_P(ready_made_windows, a_dialog_that_fails_leaves_its_window_and_image) {
 }
 
 /// A file of three pages, of three forms, alone in a folder of its own: the strip windows load it page by page.
-class strip_loads : public window_scene, public testing::WithParamInterface<fault> {
+class StripLoads : public WindowScene, public testing::WithParamInterface<fault> {
 protected:
     void SetUp() override {
-        window_scene::SetUp();
+        WindowScene::SetUp();
         for (const image& page : pages) {
             ASSERT_OK(QM_fltr_save_file(page, document.c_str(), QM_FORMAT_TIFF, 0, 0));
             pages_before.push_back(pixels_of(page));
@@ -799,7 +799,7 @@ struct thumbnail_load {
 /// A load by name, from a folder or dropped that fails keeps the items before it and the pages that it read, in order,
 /// and says so when a page is missing. A folder scan passes over what it cannot load: each page starts afresh, as a
 /// caller's load would, so only the last page's failure is told, and the scan takes a single page here.
-TEST_P(strip_loads, a_failed_thumbnail_load_keeps_what_it_read) {
+TEST_P(StripLoads, AFailedThumbnailLoadKeepsWhatItRead) {
     // A window of its own for each run, as its list of items grows only once in the window's life.
     HWND window = nullptr;
     const auto make_window = [&] {
@@ -860,7 +860,7 @@ TEST_P(strip_loads, a_failed_thumbnail_load_keeps_what_it_read) {
 
 /// The page window hands what it loaded to the caller, who deletes it: a load by name or dropped that fails appends
 /// the pages that it read, whole, after the earlier pages, and says so when a page is missing.
-TEST_P(strip_loads, a_failed_page_load_keeps_what_it_read) {
+TEST_P(StripLoads, AFailedPageLoadKeepsWhatItRead) {
     // A window of its own for each run, as its list of pages grows only once in the window's life.
     HWND window = nullptr;
     const auto make_window = [&] {
@@ -940,7 +940,7 @@ TEST_P(strip_loads, a_failed_page_load_keeps_what_it_read) {
 
 /// The histogram's counts go to the clipboard as text, in the system's global memory: a copy for which it runs out
 /// leaves what the clipboard held.
-TEST_F(window_scene, counts_copied_without_global_memory_leave_the_clipboard) {
+TEST_F(WindowScene, CountsCopiedWithoutGlobalMemoryLeaveTheClipboard) {
     HWND histogram = nullptr;
     ASSERT_OK(QM_GUI_histogram_window_create(photo, 0, nullptr, "histogram", 300, 20, 120, 90, &histogram));
     // Text on the clipboard ends in a zero, which the system writes when it finds none.
@@ -965,9 +965,9 @@ TEST_F(window_scene, counts_copied_without_global_memory_leave_the_clipboard) {
     DestroyWindow(histogram);
 }
 
-INSTANTIATE_TEST_SUITE_P(faults, ready_made_windows, testing::ValuesIn(memory_and_progress_faults),
+INSTANTIATE_TEST_SUITE_P(Faults, ReadyMadeWindows, testing::ValuesIn(memory_and_progress_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
-INSTANTIATE_TEST_SUITE_P(faults, strip_loads, testing::ValuesIn(reading_faults),
+INSTANTIATE_TEST_SUITE_P(Faults, StripLoads, testing::ValuesIn(reading_faults),
                          [](const testing::TestParamInfo<fault>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

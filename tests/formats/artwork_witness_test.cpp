@@ -9,7 +9,7 @@ struct exchange {
     const char* command;
 };
 
-TEST(artwork_witness, others_read_what_is_written) {
+TEST(ArtworkWitness, OthersReadWhatIsWritten) {
     const exchange readers[] = {{QM_FORMAT_PSD, "convert psd:- -depth 8 ppm:-"},
                                 {packed_PSD, "convert psd:- -depth 8 ppm:-"},
                                 {QM_FORMAT_SGI, "convert sgi:- -depth 8 ppm:-"},
@@ -26,7 +26,7 @@ TEST(artwork_witness, others_read_what_is_written) {
     }
 }
 
-TEST(artwork_witness, what_others_write_is_read) {
+TEST(ArtworkWitness, WhatOthersWriteIsRead) {
     const char* writers[] = {"convert - -depth 8 -compress RLE psd:-", "convert - -depth 8 sgi:-", "convert - pict:-",
                              "pnmtosgi -quiet", "ppmtoilbm -quiet -24if -maxplanes 8"};
     for (const int32_t bits : {4, 24}) {

@@ -5,7 +5,7 @@ namespace {
 
 constexpr uint32_t formats[] = {QM_FORMAT_PSD, packed_PSD, QM_FORMAT_PICT, QM_FORMAT_SGI, QM_FORMAT_IFF};
 
-TEST(artwork_writers, every_depth_and_width_comes_back) {
+TEST(ArtworkWriters, EveryDepthAndWidthComesBack) {
     for (const uint32_t format : formats) {
         for (const int32_t bits : {1, 4, 8, 24}) {
             if (bits == 4 && (format & 0xFFFF) == QM_FORMAT_PSD) continue;
@@ -19,7 +19,7 @@ TEST(artwork_writers, every_depth_and_width_comes_back) {
     }
 }
 
-TEST(artwork_writers, every_kind_of_stream_gets_the_same_and_none_is_cut_silently) {
+TEST(ArtworkWriters, EveryKindOfStreamGetsTheSameAndNoneIsCutSilently) {
     const scoped_control coded(QM_CONTROL_SGI_RUN_LENGTH, 1);
     const image small = artwork(5, 2, 24), large = noise_image(8000, 4, 24);
     for (const uint32_t format : formats) {
@@ -33,7 +33,7 @@ TEST(artwork_writers, every_kind_of_stream_gets_the_same_and_none_is_cut_silentl
     }
 }
 
-TEST(artwork_writers, refuse_what_the_file_cannot_hold) {
+TEST(ArtworkWriters, RefuseWhatTheFileCannotHold) {
     const auto pairs = [](int32_t x, int32_t) { return x % 3 == 0 ? 1U : 2U; };
     struct refusal {
         uint32_t format;
@@ -54,7 +54,7 @@ TEST(artwork_writers, refuse_what_the_file_cannot_hold) {
     EXPECT_EQ(load_bytes(save_bytes(artwork(70000, 1, 8), packed_PSD)).width(), 70000);
 }
 
-TEST(artwork_writers, each_coder_ends_its_packets_in_its_own_places) {
+TEST(ArtworkWriters, EachCoderEndsItsPacketsInItsOwnPlaces) {
     const scoped_control coded(QM_CONTROL_SGI_RUN_LENGTH, 1);
     struct coding {
         uint32_t format;
@@ -74,7 +74,7 @@ TEST(artwork_writers, each_coder_ends_its_packets_in_its_own_places) {
     }
 }
 
-TEST(artwork_formats, describe_themselves) {
+TEST(ArtworkFormats, DescribeThemselves) {
     EXPECT_EQ(answers_of(QM_FORMAT_PSD), (format_answers{"PSD", "Adobe PSD", "*.psd", 23}));
     EXPECT_EQ(answers_of(QM_FORMAT_IFF), (format_answers{"IFF", "Interchange File Format", "*.iff", 23}));
     EXPECT_EQ(answers_of(QM_FORMAT_PCD).capabilities, 7U);

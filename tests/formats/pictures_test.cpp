@@ -7,7 +7,7 @@
 namespace qm::test {
 namespace {
 
-TEST(picture_formats, describe_themselves) {
+TEST(PictureFormats, DescribeThemselves) {
     struct expected {
         int32_t format;
         format_answers answers;
@@ -40,7 +40,7 @@ byte_vector cut(int32_t width, int32_t height, const std::vector<byte_vector>& r
     return file;
 }
 
-TEST(cut, rows_are_decoded_and_cut_at_their_ends) {
+TEST(Cut, RowsAreDecodedAndCutAtTheirEnds) {
     const byte_vector file = cut(8, 3, {{3, 10, 20, 30, 0x84, 7, 0}, {0x0A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0x7F, 9}});
     EXPECT_EQ(loaded_values(file), (values{10, 20, 30, 7, 7, 7, 7, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(pixels_of(load_bytes(file)).palette[200], 0xC8C8C8U);
@@ -54,7 +54,7 @@ byte_vector gem(int32_t planes, int32_t width, int32_t height, const byte_vector
     return big().u16({1, 8, planes, pattern_length, 85, 85, width, height}).append(lines);
 }
 
-TEST(gem, codes_of_plane_rows_and_replicated_lines) {
+TEST(Gem, CodesOfPlaneRowsAndReplicatedLines) {
     const byte_vector lines{0x84,                                // solid
                             0x00, 0x02, 0xAA, 0x55,              // pattern run
                             0x80, 0x04, 0x01, 0x02, 0x03, 0x04,  // bit string
@@ -78,7 +78,7 @@ TEST(gem, codes_of_plane_rows_and_replicated_lines) {
     EXPECT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
 }
 
-TEST(gem, planes_make_indices_of_their_palettes) {
+TEST(Gem, PlanesMakeIndicesOfTheirPalettes) {
     // Planes 0 to 3 of one line: pixel 0 has plane 0 only, pixel 1 planes 0 and 1, pixel 2 plane 3.
     const image four = load_bytes(gem(4, 8, 1, {0x80, 1, 0xC0, 0x80, 1, 0x40, 0x01, 0x80, 1, 0x20}));
     EXPECT_EQ(slice_values(pixels_of(four).values, 0, 4), (values{1, 3, 8, 0}));
@@ -101,7 +101,7 @@ file_builder& bitmap(file_builder& file, int32_t width, int32_t height, int32_t 
     return file.u8({0x0B, static_cast<int64_t>(10 + rows.size())}).u16({width, height, depth, 75, 150}).append(rows);
 }
 
-TEST(wpg, records_lead_to_the_bitmap_and_its_colours) {
+TEST(Wpg, RecordsLeadToTheBitmapAndItsColours) {
     file_builder two_level = wpg().u8({0x0F, 4}).u32({0});
     bitmap(two_level, 8, 2, 1, {0x81, 0x0F, 0x00, 0x01}).u8({0x10, 0});
     const image bitonal = load_bytes(two_level);
@@ -125,7 +125,7 @@ TEST(wpg, records_lead_to_the_bitmap_and_its_colours) {
     EXPECT_EQ(colors_of(load_bytes(gray)).values, (values{0, 0xFFFFFF}));
 }
 
-TEST(wpg, damage_and_absence) {
+TEST(Wpg, DamageAndAbsence) {
     file_builder short_rows = wpg();
     bitmap(short_rows, 8, 3, 8, {0x88, 5});
     load_bytes(short_rows);
@@ -145,7 +145,7 @@ byte_vector afx(const byte_vector& stream) {
     return file_builder().append(header).append(stream);
 }
 
-TEST(afx, a_header_of_stored_tags_before_a_jpeg_stream) {
+TEST(Afx, AHeaderOfStoredTagsBeforeAJpegStream) {
     const byte_vector jpeg = save_bytes(photo_image(40, 24), QM_FORMAT_JPEG);
     const byte_vector file = afx(jpeg);
     const tag_log tags;
@@ -164,7 +164,7 @@ image load_raw(const byte_vector& data, int32_t width, int32_t height, int32_t b
     return loaded_image;
 }
 
-TEST(raw_data, padded_rows_from_the_bottom_up) {
+TEST(RawData, PaddedRowsFromTheBottomUp) {
     const pixel_grid eight = pixels_of(load_raw({1, 2, 3, 0, 4, 5, 6, 0}, 3, 2, 8));
     EXPECT_EQ(eight.values, (values{4, 5, 6, 1, 2, 3}));
     EXPECT_EQ(eight.palette[255], 0xFFFFFFU);
@@ -181,7 +181,7 @@ TEST(raw_data, padded_rows_from_the_bottom_up) {
     EXPECT_ERROR(QM_load_raw_mem("abcd", 4, 1, 1, 2, 1, 0, refused.out()), QM_ERR_FORMAT_BIT_COUNT);
 }
 
-TEST(gif, without_a_module_every_use_is_refused) {
+TEST(Gif, WithoutAModuleEveryUseIsRefused) {
     const byte_vector file = file_builder().text("GIF89a").u16({1, 1}).zeros(20);
     EXPECT_EQ(load_errors(file), codes{QM_ERR_MODULE_MISSING});
     EXPECT_EQ(save_errors(pattern(4, 4, 8), QM_FORMAT_GIF), codes{QM_ERR_MODULE_MISSING});

@@ -4,7 +4,7 @@
 namespace qm::test {
 namespace {
 
-TEST(pictures_witness, icons_are_exchanged) {
+TEST(PicturesWitness, IconsAreExchanged) {
     for (const int32_t bits : {1, 4, 8}) {
         const image source = pattern(37, 19, bits);
         const byte_vector saved = save_bytes(source, QM_FORMAT_ICO);
@@ -18,7 +18,7 @@ TEST(pictures_witness, icons_are_exchanged) {
     EXPECT_EQ(colors_of(load_bytes(run_tool("pamtowinicon", to_pnm(small)))), colors_of(small));
 }
 
-TEST(pictures_witness, gem_rasters_of_another_writer) {
+TEST(PicturesWitness, GemRastersOfAnotherWriter) {
     const image page = make_image(203, 41, 1, [](int32_t x, int32_t y) { return (x * x + 3 * y) % 7 < 3 ? 1U : 0U; });
     EXPECT_EQ(colors_of(load_bytes(run_tool("ppmtopgm | pgmtopbm -threshold | pbmtogem", to_pnm(page)))),
               colors_of(page));

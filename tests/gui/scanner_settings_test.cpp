@@ -12,7 +12,7 @@ namespace {
 
 scan_settings& scanning() { return twain_state()->settings; }
 
-class scanner_hand_over : public testing::Test {
+class ScannerHandOver : public testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(twain_state(), nullptr); }
     void TearDown() override {
@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(scanner_hand_over, every_setting_reaches_the_scanning_layer) {
+TEST_F(ScannerHandOver, EverySettingReachesTheScanningLayer) {
     scanner_settings kept;
     kept.contrast = -20;
     kept.brightness = 30;
@@ -49,7 +49,7 @@ TEST_F(scanner_hand_over, every_setting_reaches_the_scanning_layer) {
     EXPECT_EQ(got.mechanism, QM_SCAN_NATIVE);
 }
 
-TEST_F(scanner_hand_over, the_buffer_size_goes_only_with_memory_transfers) {
+TEST_F(ScannerHandOver, TheBufferSizeGoesOnlyWithMemoryTransfers) {
     struct buffer_case {
         uint16_t mode;
         int32_t uses_default;
@@ -72,7 +72,7 @@ TEST_F(scanner_hand_over, the_buffer_size_goes_only_with_memory_transfers) {
     }
 }
 
-TEST_F(scanner_hand_over, a_refused_depth_stays_on_the_stack_and_the_rest_still_goes) {
+TEST_F(ScannerHandOver, ARefusedDepthStaysOnTheStackAndTheRestStillGoes) {
     iQM_error_clear();
     scanner_settings kept;
     kept.bits = 0;
@@ -85,7 +85,7 @@ TEST_F(scanner_hand_over, a_refused_depth_stays_on_the_stack_and_the_rest_still_
     EXPECT_EQ(scanning().frame_bottom, 14.0);
 }
 
-TEST(scanner_attributes, codes_store_their_fields_and_say_whether_to_hand_over) {
+TEST(ScannerAttributes, CodesStoreTheirFieldsAndSayWhetherToHandOver) {
     scanner_settings kept;
     EXPECT_EQ(scanner_attribute_store(kept, QM_SCAN_TRANSFER_MECHANISM, 0x10003), attribute_outcome::handed_over);
     EXPECT_EQ(scanner_attribute_read(kept, QM_SCAN_TRANSFER_MECHANISM), QM_SCAN_MEMORY);
@@ -103,7 +103,7 @@ TEST(scanner_attributes, codes_store_their_fields_and_say_whether_to_hand_over) 
     }
 }
 
-TEST(scanner_dialog_texts, a_coordinate_reads_back_as_itself) {
+TEST(ScannerDialogTexts, ACoordinateReadsBackAsItself) {
     for (const double value : {0.0, 8.5, 11.0, -0.125, 1.0 / 3.0, 1e10}) {
         EXPECT_EQ(frame_field_value(frame_field_text(value)), value) << frame_field_text(value);
     }
@@ -111,7 +111,7 @@ TEST(scanner_dialog_texts, a_coordinate_reads_back_as_itself) {
     EXPECT_EQ(frame_field_text(11.0), "11");
 }
 
-TEST(scanner_dialog_texts, a_field_is_read_as_its_leading_number) {
+TEST(ScannerDialogTexts, AFieldIsReadAsItsLeadingNumber) {
     struct text_case {
         const char* text;
         double value;
@@ -124,7 +124,7 @@ TEST(scanner_dialog_texts, a_field_is_read_as_its_leading_number) {
     EXPECT_TRUE(std::isinf(frame_field_value("inf")));
 }
 
-TEST(scanner_dialog_texts, depths_and_their_buttons) {
+TEST(ScannerDialogTexts, DepthsAndTheirButtons) {
     EXPECT_EQ(depth_button(8), 2);
     EXPECT_FALSE(depth_button(2));
     EXPECT_EQ(depth_of_button(3), 24);

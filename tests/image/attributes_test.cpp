@@ -4,7 +4,7 @@
 namespace qm::test {
 namespace {
 
-TEST(attributes, a_resolution_reaches_the_header_in_the_unit_of_the_settings) {
+TEST(Attributes, AResolutionReachesTheHeaderInTheUnitOfTheSettings) {
     const struct {
         uint32_t numerator, denominator;
         int32_t unit, per_meter, per_inch;
@@ -28,7 +28,7 @@ TEST(attributes, a_resolution_reaches_the_header_in_the_unit_of_the_settings) {
     }
 }
 
-TEST(attributes, refused_values_change_nothing) {
+TEST(Attributes, RefusedValuesChangeNothing) {
     const image subject = noise_image(1, 1, 8);
     EXPECT_OK(QM_image_resolution_set(subject, 200, 0, 200, 0, QM_UNIT_INCH));
     EXPECT_ERROR(QM_image_resolution_set(subject, 1, 1, 1, 1, 7), QM_ERR_RESOLUTION_UNIT);
@@ -46,7 +46,7 @@ TEST(attributes, refused_values_change_nothing) {
     EXPECT_EQ(orientation, 8);
 }
 
-TEST(attributes, an_alpha_image_is_owned_and_replaced_only_by_one_that_fits) {
+TEST(Attributes, AnAlphaImageIsOwnedAndReplacedOnlyByOneThatFits) {
     const image subject = noise_image(3, 2, 24);
     HQUIL first = noise_image(3, 2, 8).release();
     EXPECT_OK(QM_image_alpha_set(subject, first));
@@ -62,7 +62,7 @@ TEST(attributes, an_alpha_image_is_owned_and_replaced_only_by_one_that_fits) {
     EXPECT_EQ(QM_image_is_valid(first), 0);
 }
 
-TEST(attributes, an_alpha_image_that_the_caller_deleted_is_forgotten) {
+TEST(Attributes, AnAlphaImageThatTheCallerDeletedIsForgotten) {
     image subject = noise_image(3, 2, 24);
     HQUIL alpha = noise_image(3, 2, 8).release();
     QM_image_alpha_set(subject, alpha);
@@ -76,7 +76,7 @@ TEST(attributes, an_alpha_image_that_the_caller_deleted_is_forgotten) {
     EXPECT_EQ(QM_image_is_valid(bystander), 1);
 }
 
-TEST(attributes, grey_depends_on_depth_palette_and_pixels) {
+TEST(Attributes, GreyDependsOnDepthPaletteAndPixels) {
     const auto is_gray = [](const image& subject, const std::vector<uint32_t>& palette = {}) {
         set_palette(subject, palette);
         int32_t answer = -1;
@@ -94,7 +94,7 @@ TEST(attributes, grey_depends_on_depth_palette_and_pixels) {
     EXPECT_EQ(is_gray(noise_image(2, 2, gray16)), 0);
 }
 
-TEST(attributes, display_options_belong_to_an_image_or_to_the_library) {
+TEST(Attributes, DisplayOptionsBelongToAnImageOrToTheLibrary) {
     const image subject = noise_image(1, 1, gray16);
     const auto option = [](HQUIL owner, int32_t code) {
         int32_t value = -1;
@@ -109,7 +109,7 @@ TEST(attributes, display_options_belong_to_an_image_or_to_the_library) {
               (codes{8, 1, -1, 0}));
 }
 
-TEST(attributes, the_16_bit_table_is_made_on_demand_copied_and_removed) {
+TEST(Attributes, The16BitTableIsMadeOnDemandCopiedAndRemoved) {
     const image subject = noise_image(1, 1, gray16);
     uint8_t* table = nullptr;
     EXPECT_OK(QM_display_option_get(subject, QM_DISPLAY_OPTION_GRAY16_LUT, &table, 0));
@@ -127,7 +127,7 @@ TEST(attributes, the_16_bit_table_is_made_on_demand_copied_and_removed) {
     }
 }
 
-TEST(attributes, storage_palette_and_row_sizes_follow_the_form) {
+TEST(Attributes, StoragePaletteAndRowSizesFollowTheForm) {
     const auto with_table = [] {
         image made = noise_image(5, 1, gray16);
         EXPECT_OK(
@@ -170,7 +170,7 @@ TEST(attributes, storage_palette_and_row_sizes_follow_the_form) {
     }
 }
 
-TEST(attributes, storage_and_palette_questions_refuse_what_they_cannot_answer) {
+TEST(Attributes, StorageAndPaletteQuestionsRefuseWhatTheyCannotAnswer) {
     const image subject = noise_image(2, 2, 8);
     const QM_rect area{0, 0, 1, 0};
     QM_palette_entry* palette = nullptr;

@@ -31,7 +31,7 @@ codes resolution_of(HQUIL source) {
     return all;
 }
 
-TEST(lifecycle, a_new_image_is_all_zeros_with_the_default_masks) {
+TEST(Lifecycle, ANewImageIsAllZerosWithTheDefaultMasks) {
     const counting_allocator uninitialised_memory;
     image made;
     ASSERT_OK(QM_image_create_DIB(50, 40, 8, nullptr, made.out()));
@@ -43,7 +43,7 @@ TEST(lifecycle, a_new_image_is_all_zeros_with_the_default_masks) {
     EXPECT_EQ(QPb_image_pointer_get(made), reinterpret_cast<uint8_t*>(QPb_DIB_pointer_get(made)) + 52);
 }
 
-TEST(lifecycle, creation_returns_the_code_of_what_it_refuses) {
+TEST(Lifecycle, CreationReturnsTheCodeOfWhatItRefuses) {
     const struct {
         int32_t width, height, bits;
         uint32_t storage;
@@ -67,7 +67,7 @@ TEST(lifecycle, creation_returns_the_code_of_what_it_refuses) {
     }
 }
 
-TEST(lifecycle, the_handle_test_is_safe_for_any_value) {
+TEST(Lifecycle, TheHandleTestIsSafeForAnyValue) {
     HQUIL deleted = noise_image(2, 2, 8).release();
     EXPECT_EQ(std::memcmp(deleted, "REEB", 4), 0);
     EXPECT_EQ(QM_image_is_valid(deleted), 1);
@@ -84,7 +84,7 @@ TEST(lifecycle, the_handle_test_is_safe_for_any_value) {
     }
 }
 
-TEST(lifecycle, a_duplicate_has_the_same_pixels_and_resolution_and_nothing_else) {
+TEST(Lifecycle, ADuplicateHasTheSamePixelsAndResolutionAndNothingElse) {
     QM_DIB_resolution_units_set(QM_UNIT_INCH);
     // A copy is no load, so these are not applied.
     QM_load_size_set(9, 2);
@@ -109,7 +109,7 @@ TEST(lifecycle, a_duplicate_has_the_same_pixels_and_resolution_and_nothing_else)
     }
 }
 
-TEST(lifecycle, duplication_survives_every_failed_allocation) {
+TEST(Lifecycle, DuplicationSurvivesEveryFailedAllocation) {
     const image source = noise_image(300, 300, 1);
     image copy;
     for_each_allocation_failure([&] { return QM_image_duplicate(source, copy.out()); },
@@ -117,7 +117,7 @@ TEST(lifecycle, duplication_survives_every_failed_allocation) {
     EXPECT_EQ(pixels_of(copy), pixels_of(source));
 }
 
-TEST(lifecycle, an_exported_block_can_be_imported_and_stays_the_callers) {
+TEST(Lifecycle, AnExportedBlockCanBeImportedAndStaysTheCallers) {
     for (const int32_t size : {4, 200}) {
         image source = noise_image(size, size, run_lists);
         const pixel_grid expected = pixels_of(source);
@@ -135,7 +135,7 @@ TEST(lifecycle, an_exported_block_can_be_imported_and_stays_the_callers) {
     }
 }
 
-TEST(lifecycle, import_refuses_blocks_that_would_be_misread) {
+TEST(Lifecycle, ImportRefusesBlocksThatWouldBeMisread) {
     const struct {
         int32_t height, bits;
         uint32_t storage, colors_used;
@@ -173,7 +173,7 @@ int32_t QM_CALL on_duplicated(HQUIL /*source*/, HQUIL /*copy*/) {
     return 0;
 }
 
-TEST(lifecycle, hooks_follow_an_image_and_its_alpha_image) {
+TEST(Lifecycle, HooksFollowAnImageAndItsAlphaImage) {
     set_hook(QM_HOOK_IMAGE_CREATED, on_created);
     set_hook(QM_HOOK_IMAGE_DELETING, on_deleting);
     set_hook(QM_HOOK_GRAY16_DUPLICATED, on_duplicated);

@@ -7,7 +7,7 @@
 namespace qm::test {
 namespace {
 
-TEST(module_services, sizes_follow_depth_and_storage) {
+TEST(ModuleServices, SizesFollowDepthAndStorage) {
     const struct {
         int32_t width, bits;
         uint32_t storage, row, unpacked_row, palette, rows_offset;
@@ -41,7 +41,7 @@ TEST(module_services, sizes_follow_depth_and_storage) {
     EXPECT_EQ(QPb_DIB_red_mask_set(QPb_DIB_pointer_get(noise_image(1, 1, 16)), 1), 0);
 }
 
-TEST(module_services, an_images_sizes_are_those_of_its_block) {
+TEST(ModuleServices, AnImagesSizesAreThoseOfItsBlock) {
     const struct {
         int32_t width;
         form kind;
@@ -62,7 +62,7 @@ TEST(module_services, an_images_sizes_are_those_of_its_block) {
               0U);
 }
 
-TEST(module_services, a_separate_palette_is_grey_over_the_entries_of_the_headers_depth) {
+TEST(ModuleServices, ASeparatePaletteIsGreyOverTheEntriesOfTheHeadersDepth) {
     std::vector<QM_palette_entry> ramp(256);
     for (size_t i = 0; i < ramp.size(); ++i) {
         const auto level = static_cast<uint8_t>(i);
@@ -88,7 +88,7 @@ TEST(module_services, a_separate_palette_is_grey_over_the_entries_of_the_headers
     EXPECT_EQ(QPb_DIB_palette_is_gray_scale(&header, nullptr) + QPb_DIB_palette_is_gray_scale(nullptr, ramp.data()), 0);
 }
 
-TEST(module_services, a_module_builds_an_image_step_by_step) {
+TEST(ModuleServices, AModuleBuildsAnImageStepByStep) {
     const uint32_t tag = QPb_VF_mem_unique_tag_get();
     const image built(QPb_image_alloc(tag));
     EXPECT_EQ(QM_image_is_valid(built), 0);
@@ -113,7 +113,7 @@ TEST(module_services, a_module_builds_an_image_step_by_step) {
     QPb_image_info_mem_tag_set(built, info_tag);
 }
 
-TEST(module_services, a_block_for_run_lists_has_room_for_packed_rows) {
+TEST(ModuleServices, ABlockForRunListsHasRoomForPackedRows) {
     const image subject = noise_image(1, 1, form(24));
     for (const auto& [width, storage] : {std::pair(1000, QM_STORAGE_RUNS), std::pair(70000, QM_STORAGE_PLAIN)}) {
         QM_DIB_header header;
@@ -126,7 +126,7 @@ TEST(module_services, a_block_for_run_lists_has_room_for_packed_rows) {
     }
 }
 
-TEST(module_services, a_replaced_bitmap_stays_signed_only_while_it_is_16_bit) {
+TEST(ModuleServices, AReplacedBitmapStaysSignedOnlyWhileItIs16Bit) {
     const image subject = noise_image(4, 4, gray16);
     QM_image_is_signed_set(subject, 1);
     for (const form kind : {gray16, form(24)}) {
@@ -139,7 +139,7 @@ TEST(module_services, a_replaced_bitmap_stays_signed_only_while_it_is_16_bit) {
     }
 }
 
-TEST(module_services, associating_keeps_the_previous_block_until_it_is_freed) {
+TEST(ModuleServices, AssociatingKeepsThePreviousBlockUntilItIsFreed) {
     const image subject = make_image(1, 1, 24, std::vector<uint32_t>{0x123456});
     QM_DIB_header* previous = QPb_DIB_pointer_get(subject);
     EXPECT_EQ(
@@ -150,7 +150,7 @@ TEST(module_services, associating_keeps_the_previous_block_until_it_is_freed) {
     EXPECT_EQ(subject.width(), 2);
 }
 
-TEST(module_services, rectangles_are_clipped_to_a_strip_at_least) {
+TEST(ModuleServices, RectanglesAreClippedToAStripAtLeast) {
     const image subject = noise_image(100, 50, 8);
     const auto clipped = [&](const QM_rect* area) {
         QM_rect result{};
@@ -169,7 +169,7 @@ TEST(module_services, rectangles_are_clipped_to_a_strip_at_least) {
     EXPECT_EQ(errors(), codes{QM_ERR_OUT_OF_LIMITS});
 }
 
-TEST(module_services, record_fields_read_back_and_a_stranger_reads_as_nothing) {
+TEST(ModuleServices, RecordFieldsReadBackAndAStrangerReadsAsNothing) {
     const image subject = noise_image(5, 3, 8);
     int32_t information = 0;
     const uint32_t tag = QPb_VF_mem_unique_tag_get();
@@ -204,7 +204,7 @@ TEST(module_services, record_fields_read_back_and_a_stranger_reads_as_nothing) {
     EXPECT_EQ(errors(), codes{});
 }
 
-TEST(module_services, compatible_images_agree_in_width_height_and_depth) {
+TEST(ModuleServices, CompatibleImagesAgreeInWidthHeightAndDepth) {
     const image subject = noise_image(5, 3, 8);
     const struct {
         int32_t width, height;
@@ -218,7 +218,7 @@ TEST(module_services, compatible_images_agree_in_width_height_and_depth) {
     }
 }
 
-TEST(module_services, unframed_image_calls_leave_earlier_errors_and_count_them) {
+TEST(ModuleServices, UnframedImageCallsLeaveEarlierErrorsAndCountThem) {
     const image subject = noise_image(5, 3, 8);
     QM_DIB_resolution_units_set(QM_UNIT_METER);
     QM_error_set("caller.c", 1, QM_ERR_FAILURE, 0, 0);
@@ -251,7 +251,7 @@ TEST(module_services, unframed_image_calls_leave_earlier_errors_and_count_them) 
     EXPECT_EQ(errors(), (codes{QM_ERR_FAILURE, QM_ERR_RESOLUTION_UNIT, QM_ERR_HANDLE, QM_ERR_POINTER}));
 }
 
-TEST(module_services, creation_without_a_frame_keeps_the_stack_and_returns_its_own_code) {
+TEST(ModuleServices, CreationWithoutAFrameKeepsTheStackAndReturnsItsOwnCode) {
     const image source = noise_image(3, 2, cmyk), indexed = noise_image(3, 2, 4);
     const pixel_grid expected = pixels_of(indexed);
     QM_error_set("caller.c", 1, QM_ERR_FAILURE, 0, 0);

@@ -41,7 +41,7 @@ struct run_block {
     uint16_t words[32] = {};
 };
 
-TEST(runs, conversion_agrees_with_a_naive_coder_both_ways) {
+TEST(Runs, ConversionAgreesWithANaiveCoderBothWays) {
     std::mt19937 random(1);
     for (const int32_t width : {0, 1, 7, 8, 9, 31, 32, 33, 63, 64, 65, 127, 128, 200}) {
         SCOPED_TRACE(width);
@@ -64,7 +64,7 @@ TEST(runs, conversion_agrees_with_a_naive_coder_both_ways) {
     }
 }
 
-TEST(runs, what_16_bits_cannot_describe_stays_packed) {
+TEST(Runs, What16BitsCannotDescribeStaysPacked) {
     const auto with_changes = [](int32_t width, int32_t changes) {
         return make_image(width, 2, 1, [=](int32_t x, int32_t y) { return y == 0 ? 1 : std::min(x, changes - 1) % 2; });
     };
@@ -83,7 +83,7 @@ TEST(runs, what_16_bits_cannot_describe_stays_packed) {
     EXPECT_ERROR(set_row(image_without_rows(40000, 1), 0, too_long), QM_ERR_OUT_OF_LIMITS);
 }
 
-TEST(runs, a_failed_conversion_leaves_the_image_alone) {
+TEST(Runs, AFailedConversionLeavesTheImageAlone) {
     const image subject = noise_image(300, 300, 1);
     const pixel_grid expected = pixels_of(subject);
     for (const auto convert : {QM_IP_convert_DIB_to_runs, QM_IP_convert_runs_to_DIB}) {
@@ -91,7 +91,7 @@ TEST(runs, a_failed_conversion_leaves_the_image_alone) {
     }
 }
 
-TEST(runs, malformed_rows_are_refused) {
+TEST(Runs, MalformedRowsAreRefused) {
     const image subject = noise_image(10, 2, run_lists);
     const pixel_grid expected = pixels_of(subject);
     const entries malformed[] = {{10, 10},         {3, 10, 10},  {5, 3, 10, 10, 10},
@@ -114,7 +114,7 @@ TEST(runs, malformed_rows_are_refused) {
     EXPECT_ERROR(QM_image_import_DIB(&overrunning.header, imported.out()), QM_ERR_COMPRESSION);
 }
 
-TEST(runs, an_imported_block_starts_with_its_top_row_and_is_copied_to_grow) {
+TEST(Runs, AnImportedBlockStartsWithItsTopRowAndIsCopiedToGrow) {
     run_block block({10, 3, 10, 10, 10, 8, 10, 10, 10});
     image imported;
     ASSERT_OK(QM_image_import_DIB(&block.header, imported.out()));
@@ -126,7 +126,7 @@ TEST(runs, an_imported_block_starts_with_its_top_row_and_is_copied_to_grow) {
               (std::vector<uint32_t>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
 }
 
-TEST(runs, a_missing_row_borrows_its_nearest_neighbour_until_it_is_set) {
+TEST(Runs, AMissingRowBorrowsItsNearestNeighbourUntilItIsSet) {
     const image subject = image_without_rows(10, 8);
     EXPECT_EQ(run_entries(subject, 3), (entries{10, 10, 10}));
     EXPECT_EQ(QPb_image_run_row_get(subject, 3), sizeof(void*) == 4 ? 0xFFFFFFFF00000000 : 0);
@@ -142,7 +142,7 @@ TEST(runs, a_missing_row_borrows_its_nearest_neighbour_until_it_is_set) {
     EXPECT_EQ(run_entries(subject, 0).at(0), 2);
 }
 
-TEST(runs, rows_can_be_copied_within_an_image_while_its_area_grows) {
+TEST(Runs, RowsCanBeCopiedWithinAnImageWhileItsAreaGrows) {
     const image subject = make_image(500, 60, run_lists, [](int32_t x, int32_t y) { return y == 0 ? x % 2 : 1; });
     const entries busy = run_entries(subject, 59);
     for (int32_t row = 0; row < 59; ++row) {

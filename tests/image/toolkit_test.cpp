@@ -16,7 +16,7 @@ namespace {
 using indices = std::vector<uint32_t>;
 
 // What an operation does on the way must not clear the errors that it reported before.
-TEST(workers, leave_the_errors_of_the_operation_that_calls_them) {
+TEST(Workers, LeaveTheErrorsOfTheOperationThatCallsThem) {
     const std::pair<const char*, std::function<Status(image_record&)>> steps[] = {
         {"duplicate", [](image_record& image) { return iQM_image_duplicate(image).status(); }},
         {"delete a copy",
@@ -41,7 +41,7 @@ TEST(workers, leave_the_errors_of_the_operation_that_calls_them) {
     }
 }
 
-TEST(bits, copying_and_filling_touch_exactly_their_bits) {
+TEST(Bits, CopyingAndFillingTouchExactlyTheirBits) {
     std::mt19937 random(1);
     for (int32_t trial = 0; trial < 3000; ++trial) {
         const size_t from = random() % 20, to = random() % 20, count = random() % 200;
@@ -61,7 +61,7 @@ TEST(bits, copying_and_filling_touch_exactly_their_bits) {
     }
 }
 
-TEST(runs_builder, drops_empty_runs_and_what_passes_the_width) {
+TEST(RunsBuilder, DropsEmptyRunsAndWhatPassesTheWidth) {
     runs_builder row = runs_builder::create(10).value();
     for (const int32_t column : {-2, 3, 3, 5, 7, 6, 10, 12}) row.flip_from(column);
     row.set_from(8, true);
@@ -69,7 +69,7 @@ TEST(runs_builder, drops_empty_runs_and_what_passes_the_width) {
     EXPECT_EQ(codes(row.changes().begin(), row.changes().end()), (codes{0, 5, 9}));
 }
 
-TEST(packed_rows, run_lists_come_back_after_a_failure) {
+TEST(PackedRows, RunListsComeBackAfterAFailure) {
     const image subject = noise_image(20, 3, run_lists);
     const pixel_grid expected = pixels_of(subject);
     image_record& record = *find_image(subject);
@@ -80,7 +80,7 @@ TEST(packed_rows, run_lists_come_back_after_a_failure) {
     EXPECT_EQ(pixels_of(subject), expected);
 }
 
-TEST(rectangles, clipping_reports_only_what_lies_left_or_above) {
+TEST(Rectangles, ClippingReportsOnlyWhatLiesLeftOrAbove) {
     rect before{0, 0, 5, 5}, after{30, 30, 40, 40};
     EXPECT_TRUE(rect_clip_to_rect(after, {10, 10, 20, 20}).ok());
     EXPECT_EQ(after, (rect{20, 20, 20, 20}));
@@ -89,12 +89,12 @@ TEST(rectangles, clipping_reports_only_what_lies_left_or_above) {
     EXPECT_EQ(errors(), codes(2, QM_ERR_CLIP_RECTANGLE));
 }
 
-TEST(rectangles, intersection_and_union_do_not_overflow) {
+TEST(Rectangles, IntersectionAndUnionDoNotOverflow) {
     EXPECT_EQ(rect_intersect({5, 5, INT32_MAX, 2}, {0, 8, 9, 9}), (rect_xywh{5, 8, 4, 0}));
     EXPECT_EQ(rect_union({INT32_MIN, 1, 1, 1}, {5, 5, INT32_MAX, 2}), (rect_xywh{INT32_MIN, 1, INT32_MAX, 6}));
 }
 
-TEST(index_maps, are_exact_at_any_size) {
+TEST(IndexMaps, AreExactAtAnySize) {
     indices map(5), inverse(2);
     scale_index_map_build(2, map, inverse);
     EXPECT_EQ(map, (indices{0, 0, 1, 1, 2}));
@@ -107,7 +107,7 @@ TEST(index_maps, are_exact_at_any_size) {
     EXPECT_EQ(inverse.back(), 65536U);
 }
 
-TEST(resolution, a_readers_header_truncates_to_pixels_per_meter) {
+TEST(Resolution, AReadersHeaderTruncatesToPixelsPerMeter) {
     const auto converted = [](uint32_t value, int32_t unit) {
         return DIB_init_resolution(1, 1, 8, 0, {value, 0, 1, 1, unit}).x_resolution;
     };
@@ -121,7 +121,7 @@ TEST(resolution, a_readers_header_truncates_to_pixels_per_meter) {
     EXPECT_EQ(errors(), codes{QM_ERR_RESOLUTION_MODE});
 }
 
-TEST(default_tables, palettes_have_their_known_colours) {
+TEST(DefaultTables, PalettesHaveTheirKnownColours) {
     EXPECT_EQ(default_palette_16[6], (palette_entry{0, 128, 128, 0}));
     EXPECT_EQ(default_palette_16[9], (palette_entry{255, 0, 0, 0}));
     EXPECT_EQ(default_palette_256[0b011'101'01], (palette_entry{85, 182, 109, 0}));

@@ -60,7 +60,7 @@ void follow_a_model(IO_descriptor& io, byte_vector data, uint32_t seed) {
     EXPECT_EQ(IO_tell(io), static_cast<int32_t>(position));
 }
 
-TEST(buffered_reader, reads_files_and_memory_alike) {
+TEST(BufferedReader, ReadsFilesAndMemoryAlike) {
     byte_vector data(100);
     std::ranges::generate(data, [random = std::mt19937()]() mutable { return static_cast<uint8_t>(random() % 4); });
     const open_file file(data);
@@ -73,7 +73,7 @@ TEST(buffered_reader, reads_files_and_memory_alike) {
     }
 }
 
-TEST(buffered_reader, reads_numbers_in_its_own_byte_order) {
+TEST(BufferedReader, ReadsNumbersInItsOwnByteOrder) {
     const byte_vector data = {1, 2, 3, 4, 5, 6, 7};
     for (const std::endian descriptor_order : {std::endian::little, std::endian::big}) {
         IO_descriptor io = IO_template_copy();
@@ -89,7 +89,7 @@ TEST(buffered_reader, reads_numbers_in_its_own_byte_order) {
     }
 }
 
-TEST(buffered_reader, reads_zero_past_the_end_and_remembers_it) {
+TEST(BufferedReader, ReadsZeroPastTheEndAndRemembersIt) {
     const byte_vector data = {1, 2, 3};
     IO_descriptor io = IO_template_copy();
     IO_read_from_memory(io, data);
@@ -103,7 +103,7 @@ TEST(buffered_reader, reads_zero_past_the_end_and_remembers_it) {
     EXPECT_EQ(in.tell(), 3);
 }
 
-TEST(buffered_writer, keeps_the_order_and_reports_one_failure) {
+TEST(BufferedWriter, KeepsTheOrderAndReportsOneFailure) {
     const byte_vector expected = file_builder().u8({1}).u16({0x302}).text("longer than it").zeros(9).u8({7});
     for (size_t size = 1; size <= expected.size(); ++size) {
         QM_error_clear();
@@ -126,7 +126,7 @@ TEST(buffered_writer, keeps_the_order_and_reports_one_failure) {
     }
 }
 
-TEST(buffered_writer, writes_numbers_in_its_own_byte_order) {
+TEST(BufferedWriter, WritesNumbersInItsOwnByteOrder) {
     for (const std::endian descriptor_order : {std::endian::little, std::endian::big}) {
         byte_vector memory(6);
         IO_descriptor io = IO_template_copy();

@@ -14,7 +14,7 @@ QM_IO_descriptor on_memory(byte_vector& memory, uint32_t used) {
     return io;
 }
 
-TEST(stream, memory_clips_silently_and_ends_at_its_high_water_mark) {
+TEST(Stream, MemoryClipsSilentlyAndEndsAtItsHighWaterMark) {
     byte_vector memory(100), data(60, 7);
     QM_IO_descriptor io = on_memory(memory, 0);
     EXPECT_EQ(QPb_IO_write(&io, data.data(), 10), 10);
@@ -34,7 +34,7 @@ TEST(stream, memory_clips_silently_and_ends_at_its_high_water_mark) {
     EXPECT_EQ(QPb_IO_mem_file_size_get(&io), 60U);
 }
 
-TEST(stream, a_short_write_to_a_file_is_an_error) {
+TEST(Stream, AShortWriteToAFileIsAnError) {
     QM_error_clear();
     byte_vector none;
     QM_IO_descriptor io = on_memory(none, 0);
@@ -42,7 +42,7 @@ TEST(stream, a_short_write_to_a_file_is_an_error) {
     EXPECT_EQ(errors(), codes{QM_ERR_FILE_WRITE});
 }
 
-TEST(stream, numbers_follow_the_byte_order) {
+TEST(Stream, NumbersFollowTheByteOrder) {
     byte_vector memory(8);
     QM_IO_descriptor io = on_memory(memory, 0);
     uint16_t word = 0x1234;
@@ -60,7 +60,7 @@ TEST(stream, numbers_follow_the_byte_order) {
     EXPECT_EQ(dword, 0x04030201U);
 }
 
-TEST(stream, single_bytes_and_fixed_orders_ignore_the_descriptors_order) {
+TEST(Stream, SingleBytesAndFixedOrdersIgnoreTheDescriptorsOrder) {
     byte_vector memory{0, 0, 0, 1, 2, 3, 4, 5};
     QM_IO_descriptor io = on_memory(memory, 8);
     uint8_t byte = 0xAB;
@@ -95,14 +95,14 @@ TEST(stream, single_bytes_and_fixed_orders_ignore_the_descriptors_order) {
     EXPECT_EQ(errors(), (codes{QM_ERR_POINTER, QM_ERR_POINTER}));
 }
 
-TEST(stream, swaps_convert_only_from_big_endian) {
+TEST(Stream, SwapsConvertOnlyFromBigEndian) {
     EXPECT_EQ(QPb_ii_word_swap(0x1234), 0x1234);
     EXPECT_EQ(QPb_mm_word_swap(0x1234), 0x3412);
     EXPECT_EQ(QPb_ii_dword_swap(0x01020304), 0x01020304U);
     EXPECT_EQ(QPb_mm_dword_swap(0x01020304), 0x04030201U);
 }
 
-TEST(stream, the_file_name_is_given_only_when_there_is_one) {
+TEST(Stream, TheFileNameIsGivenOnlyWhenThereIsOne) {
     QM_IO_descriptor io;
     QPb_IO_inst_lookup(&io);
     const char* name = "kept";
@@ -119,7 +119,7 @@ TEST(stream, the_file_name_is_given_only_when_there_is_one) {
     EXPECT_EQ(errors(), codes{QM_ERR_POINTER});
 }
 
-TEST(stream, a_modules_resolution_reaches_writers_with_denominators_of_at_least_1) {
+TEST(Stream, AModulesResolutionReachesWritersWithDenominatorsOfAtLeast1) {
     struct callbacks {
         static int32_t QM_CALL attribute(void*, int32_t code, void* value) {
             if (code != QM_ATTRIBUTE_RESOLUTION) return 0;
@@ -136,7 +136,7 @@ TEST(stream, a_modules_resolution_reaches_writers_with_denominators_of_at_least_
               (std::vector{300U, 1U, 150U, 1U}));
 }
 
-TEST(stream, each_tag_question_asks_for_its_own_kind_of_callback) {
+TEST(Stream, EachTagQuestionAsksForItsOwnKindOfCallback) {
     struct callbacks {
         static int32_t QM_CALL set(void*, uint32_t, uint32_t, const void*, uint32_t) { return 0; }
         static int32_t QM_CALL value(void*, uint32_t, uint32_t*, void*, uint32_t) { return 0; }
@@ -168,7 +168,7 @@ TEST(stream, each_tag_question_asks_for_its_own_kind_of_callback) {
     }
 }
 
-TEST(stream, numbered_tags_go_with_their_type_and_size) {
+TEST(Stream, NumberedTagsGoWithTheirTypeAndSize) {
     struct asked {
         static int32_t QM_CALL value(void* log, uint32_t id, uint32_t* type, void* place, uint32_t size) {
             static_cast<std::vector<codes>*>(log)->push_back(
@@ -208,7 +208,7 @@ TEST(stream, numbered_tags_go_with_their_type_and_size) {
     EXPECT_EQ(reported.tags[1].value, (byte_vector{0x22, 0x33}));
 }
 
-TEST(stream, a_modules_tag_callbacks_stand_beside_the_applications) {
+TEST(Stream, AModulesTagCallbacksStandBesideTheApplications) {
     struct second {
         static int32_t QM_CALL set(void* log, uint32_t, uint32_t, const void*, uint32_t) {
             return static_cast<int32_t>(static_cast<tag_log*>(log)->tags.size());
@@ -236,7 +236,7 @@ TEST(stream, a_modules_tag_callbacks_stand_beside_the_applications) {
     EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2}));
 }
 
-TEST(module_buffer, reads_and_seeks) {
+TEST(ModuleBuffer, ReadsAndSeeks) {
     byte_vector memory{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, taken(6);
     QM_IO_descriptor io = on_memory(memory, 10);
     QM_IOb in;
@@ -258,7 +258,7 @@ TEST(module_buffer, reads_and_seeks) {
     EXPECT_EQ(QPb_IO_tell(&io), 3);
 }
 
-TEST(module_buffer, writes_what_fits_its_buffer) {
+TEST(ModuleBuffer, WritesWhatFitsItsBuffer) {
     byte_vector memory(6);
     QM_IO_descriptor io = on_memory(memory, 0);
     QM_IOb out;

@@ -39,7 +39,7 @@ void expect_current_tile(IO_descriptor& io, layer which, const pixel_grid& whole
     }
 }
 
-TEST(tiles, cover_the_image_and_its_alpha_at_every_depth) {
+TEST(Tiles, CoverTheImageAndItsAlphaAtEveryDepth) {
     for (const form& stored : {form(1), run_lists, form(4), form(8), gray16, form(24)}) {
         SCOPED_TRACE(stored);
         const image source = noise_image(18, 7, stored);
@@ -60,7 +60,7 @@ TEST(tiles, cover_the_image_and_its_alpha_at_every_depth) {
     }
 }
 
-TEST(tiles, refusals_are_failures_and_keep_the_mode) {
+TEST(Tiles, RefusalsAreFailuresAndKeepTheMode) {
     const image source = noise_image(10, 10, cmyk);
     presented save(source);
     EXPECT_EQ(IO_tile_mode_set(save.io, QM_TILES_BY_SIZE, 0, 4).code(), QM_ERR_OPTION);
@@ -73,14 +73,14 @@ TEST(tiles, refusals_are_failures_and_keep_the_mode) {
     EXPECT_EQ(IO_raster_get(save.io, 0, row).code(), QM_ERR_WRITE_BIT_COUNT);
 }
 
-TEST(writer_rows, the_huge_palette_of_16_bit_grey_is_not_copied) {
+TEST(WriterRows, TheHugePaletteOf16BitGreyIsNotCopied) {
     const owned_image source = make_image(bitmap::create(DIB_init(2, 2, 16, QM_STORAGE_GRAY16_LUT)).value()).value();
     presented save(source->handle());
     EXPECT_TRUE(IO_tile_mode_set(save.io, QM_TILES_BY_SIZE, 1, 1).ok());
     EXPECT_TRUE(IO_DIB_get(save.io).ok());
 }
 
-TEST(writer_rows, run_lists_are_the_same_from_any_source) {
+TEST(WriterRows, RunListsAreTheSameFromAnySource) {
     for (const form& stored : {form(1), run_lists}) {
         const image source = make_image(6, 1, stored, {0, 0, 1, 1, 1, 0});
         for (const std::optional<rect>& area : {std::optional<rect>(), std::optional(rect{2, 0, 5, 0})}) {
@@ -92,7 +92,7 @@ TEST(writer_rows, run_lists_are_the_same_from_any_source) {
     }
 }
 
-TEST(writer_rows, a_thumbnail_shows_what_is_saved) {
+TEST(WriterRows, AThumbnailShowsWhatIsSaved) {
     const image source = make_image(8, 4, 8, [](int32_t x, int32_t) { return x < 4 ? 10 : 20; });
     for (const bool is_hidden : {false, true}) {
         presented whole(source), right(source, rect{4, 0, 7, 3});

@@ -19,9 +19,9 @@ std::string folded(std::string text) {
     return text;
 }
 
-class batch : public testing::Test {
+class Batch : public testing::Test {
 protected:
-    batch() {
+    Batch() {
         // Three pages told apart by their widths, a bitmap, a damaged file and a folder that the patterns match.
         for (const int32_t width : {4, 5, 6}) {
             EXPECT_OK(QM_save_file(noise_image(width, 3, 24), (in_ / "a.tif").c_str(), QM_FORMAT_TIFF));
@@ -55,7 +55,7 @@ protected:
     std::string log_ = out_ / "batch.log";
 };
 
-TEST_F(batch, converts_every_page_and_logs_it_going_on_after_a_damaged_file) {
+TEST_F(Batch, ConvertsEveryPageAndLogsItGoingOnAfterADamagedFile) {
     // The damaged file's errors count in the result, but it gets no line.
     EXPECT_ERROR(convert(QM_FORMAT_BMP), QM_ERR_HEADER_READ);
 
@@ -75,7 +75,7 @@ TEST_F(batch, converts_every_page_and_logs_it_going_on_after_a_damaged_file) {
     EXPECT_EQ(log_lines(), (std::vector<std::string>{tiff_page, tiff_page, tiff_page, bitmap}));
 }
 
-TEST_F(batch, logs_each_failed_page_by_its_own_error_and_goes_on) {
+TEST_F(Batch, LogsEachFailedPageByItsOwnErrorAndGoesOn) {
     // A file that passes the queries but whose page cannot be loaded, before one that converts: the failure stays in
     // the result without making the next page look failed.
     const scripted_filter filter([](QM_IO_descriptor* io, const int32_t*) {
@@ -100,18 +100,18 @@ TEST_F(batch, logs_each_failed_page_by_its_own_error_and_goes_on) {
     EXPECT_EQ(log_lines(), std::vector<std::string>{unsaved});
 }
 
-TEST_F(batch, pages_of_a_multi_page_target_go_into_one_file) {
+TEST_F(Batch, PagesOfAMultiPageTargetGoIntoOneFile) {
     EXPECT_OK(convert(QM_FORMAT_TIFF, "a.*"));
     EXPECT_EQ(page_count(joined(target_, "a.TIF")), 3);
 }
 
-TEST_F(batch, names_without_a_dot_get_the_extension) {
+TEST_F(Batch, NamesWithoutADotGetTheExtension) {
     EXPECT_OK(QM_save_file(noise_image(3, 3, 24), (in_ / "plain").c_str(), QM_FORMAT_TIFF));
     EXPECT_OK(convert(QM_FORMAT_BMP, "PLAIN"));
     EXPECT_TRUE(file_exists(joined(target_, "plain.BMP")));
 }
 
-TEST_F(batch, refuses_what_it_cannot_do_before_converting) {
+TEST_F(Batch, RefusesWhatItCannotDoBeforeConverting) {
     struct example {
         uint32_t format, naming;
         int32_t code;
@@ -137,7 +137,7 @@ TEST_F(batch, refuses_what_it_cannot_do_before_converting) {
     EXPECT_ERROR(QM_image_batch_convert(nullptr, &target, nullptr), QM_ERR_POINTER);
 }
 
-TEST_F(batch, a_target_that_would_be_its_source_is_skipped) {
+TEST_F(Batch, ATargetThatWouldBeItsSourceIsSkipped) {
     const byte_vector kept = save_bytes(noise_image(2, 2, 24), QM_FORMAT_BMP);
     write_file(in_ / "s.BMP", kept);
     // The same folder, spelt as given and otherwise.
@@ -151,13 +151,13 @@ TEST_F(batch, a_target_that_would_be_its_source_is_skipped) {
     }
 }
 
-TEST_F(batch, a_path_too_long_is_skipped) {
+TEST_F(Batch, APathTooLongIsSkipped) {
     const std::string long_pattern = std::string(235, 'x') + "*.tif";
     EXPECT_ERROR(convert(QM_FORMAT_BMP, long_pattern + ";a.tif"), QM_ERR_PATH);
     EXPECT_TRUE(file_exists(joined(target_, "a.BMP")));
 }
 
-TEST_F(batch, a_format_that_cannot_count_its_pages_holds_one) {
+TEST_F(Batch, AFormatThatCannotCountItsPagesHoldsOne) {
     const scripted_filter filter([](QM_IO_descriptor* io, const int32_t*) { announce(io, 2, 1, 8); });
     write_file(in_ / "e.scr", scripted_filter::file);
     EXPECT_OK(convert(QM_FORMAT_BMP, "*.scr"));

@@ -6,14 +6,14 @@ namespace qm::test {
 namespace {
 
 /// The module's format keeps every depth and alpha, and delivers the top row first.
-class load_options : public testing::Test {
+class LoadOptions : public testing::Test {
 protected:
     static image reloaded(HQUIL source) { return load_bytes(save_bytes(source, sample_format)); }
 
     loaded_module module_{{.features = {sample_feature()}}};
 };
 
-TEST_F(load_options, cut_and_scale_every_depth_and_the_alpha) {
+TEST_F(LoadOptions, CutAndScaleEveryDepthAndTheAlpha) {
     QM_load_rect_set(15, -2, 6, 4);
     QM_load_size_set(3, 8);
     for (const form& stored : every_form) {
@@ -34,7 +34,7 @@ TEST_F(load_options, cut_and_scale_every_depth_and_the_alpha) {
     }
 }
 
-TEST_F(load_options, fill_every_target_row) {
+TEST_F(LoadOptions, FillEveryTargetRow) {
     const image source = make_image(1, 10, 8, [](int32_t, int32_t y) { return y + 1; });
     const std::pair<int32_t, values> examples[] = {
         {1, {1}}, {5, {1, 3, 5, 7, 9}}, {11, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}}};
@@ -50,14 +50,14 @@ TEST_F(load_options, fill_every_target_row) {
     EXPECT_EQ(stopping.calls, (std::vector<progress_log::call>{{4, 5}, {4, 5}, {3, 5}}));
 }
 
-TEST_F(load_options, half_a_size_or_rectangle_is_none) {
+TEST_F(LoadOptions, HalfASizeOrRectangleIsNone) {
     QM_load_size_set(0, 3);
     QM_load_rect_set(1, 1, 2, -1);
     const image source = noise_image(5, 4, 4);
     EXPECT_EQ(pixels_of(reloaded(source)), pixels_of(source));
 }
 
-TEST_F(load_options, reduce_by_the_thresholds_of_the_row) {
+TEST_F(LoadOptions, ReduceByTheThresholdsOfTheRow) {
     // The thresholds of this row begin 4, 128, 32, 160, and for 256 colours 0, 16, 4, 20. The grey of the colour is 99.
     constexpr uint32_t color = 0xC43F1E;
     struct example {
@@ -86,7 +86,7 @@ TEST_F(load_options, reduce_by_the_thresholds_of_the_row) {
     EXPECT_EQ(load_bytes(save_bytes(inks, QM_FORMAT_BMP)).storage(), uint32_t{QM_STORAGE_PLAIN});
 }
 
-TEST_F(load_options, sixteen_bits_become_grey_or_stay) {
+TEST_F(LoadOptions, SixteenBitsBecomeGreyOrStay) {
     const image source = make_image(1, 1, gray16, values{0x1234});
     QM_load_color_reduction_set(QM_LOAD_COLORS_16);
     EXPECT_EQ(pixels_of(reloaded(source)), pixels_of(source));

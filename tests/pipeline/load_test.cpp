@@ -8,7 +8,7 @@ namespace {
 
 byte_vector small_file() { return save_bytes(noise_image(5, 3, 24), QM_FORMAT_BMP); }
 
-TEST(load, says_why_there_is_no_image) {
+TEST(Load, SaysWhyThereIsNoImage) {
     const temporary_folder folder;
     image picture;
     int32_t format = -1;
@@ -31,7 +31,7 @@ TEST(load, says_why_there_is_no_image) {
     EXPECT_EQ(load_errors(bytes_of("SMPL....")), codes{QM_ERR_NO_READER});
 }
 
-TEST(load, each_handle_form_leaves_the_position_its_own_way) {
+TEST(Load, EachHandleFormLeavesThePositionItsOwnWay) {
     open_file file(file_builder().zeros(10).append(small_file()));
     int32_t format = 0, count = 0, across = 1, down = 1;
     file.seek(4);
@@ -45,7 +45,7 @@ TEST(load, each_handle_form_leaves_the_position_its_own_way) {
     EXPECT_EQ((codes{format, file.position()}), (codes{0, 11}));
 }
 
-TEST(load, counts_progress_down_and_can_be_stopped) {
+TEST(Load, CountsProgressDownAndCanBeStopped) {
     const byte_vector file = with_number(small_file(), 22, -3);
     {
         const progress_log log;
@@ -56,7 +56,7 @@ TEST(load, counts_progress_down_and_can_be_stopped) {
     EXPECT_EQ(load_errors(file), codes{QM_ERR_INTERRUPTED});
 }
 
-TEST(load, a_callback_stops_it_without_an_error) {
+TEST(Load, ACallbackStopsItWithoutAnError) {
     struct stop {
         static int32_t QM_CALL header(void* width, const QM_DIB_header* given, const QM_palette_entry*) {
             return *static_cast<int32_t*>(width) = given->width;
@@ -68,7 +68,7 @@ TEST(load, a_callback_stops_it_without_an_error) {
     EXPECT_EQ(width, 5);
 }
 
-TEST(load, holds_little_more_than_the_image_and_survives_lack_of_memory) {
+TEST(Load, HoldsLittleMoreThanTheImageAndSurvivesLackOfMemory) {
     const byte_vector contents = save_bytes(noise_image(1000, 700, 24), QM_FORMAT_BMP);
     const open_file file(contents);
     image picture;
@@ -85,7 +85,7 @@ TEST(load, holds_little_more_than_the_image_and_survives_lack_of_memory) {
     }
 }
 
-TEST(load, goes_through_registered_file_functions) {
+TEST(Load, GoesThroughRegisteredFileFunctions) {
     static byte_vector contents;
     static int32_t position;
     struct functions {
@@ -116,7 +116,7 @@ TEST(load, goes_through_registered_file_functions) {
     EXPECT_EQ(pixels_of(picture), pixels_of(source));
 }
 
-TEST(load, a_thumbnail_is_read_with_changed_options) {
+TEST(Load, AThumbnailIsReadWithChangedOptions) {
     const scripted_filter filter(
         [](QM_IO_descriptor* io, const int32_t* options) { announce(io, *options ? 1 : 9, 1, 8); });
     image picture;
@@ -128,7 +128,7 @@ TEST(load, a_thumbnail_is_read_with_changed_options) {
     EXPECT_ERROR(QM_load_thumbnail_FD(bitmap, 0, picture.out()), QM_ERR_THUMBNAIL_UNSUPPORTED);
 }
 
-TEST(load, raw_arguments_reach_the_reader_in_its_own_layout) {
+TEST(Load, RawArgumentsReachTheReaderInItsOwnLayout) {
     struct example {
         int32_t compression, format;
         codes options;
@@ -150,7 +150,7 @@ TEST(load, raw_arguments_reach_the_reader_in_its_own_layout) {
     EXPECT_ERROR(QM_load_CCITT_FD(0, 5, 6, 4, 1, picture.out()), QM_ERR_FILE_OPEN);
 }
 
-TEST(load, an_image_made_from_a_block_is_loaded_from_it) {
+TEST(Load, AnImageMadeFromABlockIsLoadedFromIt) {
     for (const form& stored : {form(1), form(8), gray16, form(24)}) {
         const image source = noise_image(7, 5, stored);
         image copy;

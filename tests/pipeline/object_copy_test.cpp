@@ -26,7 +26,7 @@ std::string contents_of(const std::string& name) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-TEST(object_copy, stores_every_piece_and_takes_a_failed_read_or_write_for_an_error) {
+TEST(ObjectCopy, StoresEveryPieceAndTakesAFailedReadOrWriteForAnError) {
     const struct {
         std::optional<size_t> last;
         bool writable;

@@ -13,7 +13,7 @@ void deliver_record(QM_IO_descriptor* io, int32_t y, const std::vector<uint16_t>
     QPb_IO_raster_set(io, reinterpret_cast<const uint8_t*>(record.data()), y, record[0]);
 }
 
-TEST(reader_callbacks, run_records_reach_every_kind_of_load) {
+TEST(ReaderCallbacks, RunRecordsReachEveryKindOfLoad) {
     const scripted_filter filter([](QM_IO_descriptor* io, const int32_t*) {
         announce(io, 4, 2, run_lists);
         deliver_record(io, 0, {12, 1, 3, 4, 4, 4});
@@ -27,7 +27,7 @@ TEST(reader_callbacks, run_records_reach_every_kind_of_load) {
     EXPECT_EQ(pixels_of(loaded()).values, (values{0, 255}));
 }
 
-TEST(reader_callbacks, bitonal_rows_that_never_arrive_are_ones) {
+TEST(ReaderCallbacks, BitonalRowsThatNeverArriveAreOnes) {
     const scripted_filter filter([](QM_IO_descriptor* io, const int32_t*) {
         announce(io, 2, 2, 1);
         QPb_IO_raster_set(io, byte_vector(4).data(), 0, 4);
@@ -37,7 +37,7 @@ TEST(reader_callbacks, bitonal_rows_that_never_arrive_are_ones) {
     EXPECT_EQ(pixels_of(picture).values, (values{0, 0, 1, 1}));
 }
 
-TEST(reader_callbacks, rows_that_run_lists_cannot_hold_stay_packed) {
+TEST(ReaderCallbacks, RowsThatRunListsCannotHoldStayPacked) {
     for (const int32_t width : {40000, 70000}) {
         const image stripes = make_image(width, 2, 1, [](int32_t x, int32_t y) { return y == 0 && x % 2; });
         const image picture = load_bytes(save_bytes(stripes, QM_FORMAT_BMP));
@@ -46,7 +46,7 @@ TEST(reader_callbacks, rows_that_run_lists_cannot_hold_stay_packed) {
     }
 }
 
-TEST(reader_callbacks, unsound_deliveries_are_refused) {
+TEST(ReaderCallbacks, UnsoundDeliveriesAreRefused) {
     const std::pair<std::function<void(QM_IO_descriptor*)>, int32_t> examples[] = {
         {[](auto* io) { deliver_record(io, 2, {8, 4, 4, 4}); }, QM_ERR_ROW_NUMBER},
         {[](auto* io) { deliver_record(io, 0, {10, 5, 4, 4, 4}); }, QM_ERR_TIFF_UNEXPECTED_DATA},
@@ -61,7 +61,7 @@ TEST(reader_callbacks, unsound_deliveries_are_refused) {
     }
 }
 
-TEST(reader_callbacks, planes_are_put_together_only_in_a_plain_load) {
+TEST(ReaderCallbacks, PlanesArePutTogetherOnlyInAPlainLoad) {
     const scripted_filter filter([](QM_IO_descriptor* io, const int32_t*) {
         announce(io, 3, 1, 4);
         const uint8_t planes[] = {0x40, 0xC0, 0x20};  // 2, 3, 4
@@ -76,7 +76,7 @@ TEST(reader_callbacks, planes_are_put_together_only_in_a_plain_load) {
     EXPECT_EQ(load_errors(scripted_filter::file), codes(4, QM_ERR_NOT_IMPLEMENTED));
 }
 
-TEST(reader_callbacks, attributes_travel_from_a_reader_to_a_writer) {
+TEST(ReaderCallbacks, AttributesTravelFromAReaderToAWriter) {
     struct attribute {
         int32_t code, given, applied, kept;
     };
@@ -110,7 +110,7 @@ TEST(reader_callbacks, attributes_travel_from_a_reader_to_a_writer) {
     EXPECT_EQ(save_bytes(picture, 61), bytes_of("!"));
 }
 
-TEST(reader_callbacks, the_header_counts_in_the_unit_of_the_settings) {
+TEST(ReaderCallbacks, TheHeaderCountsInTheUnitOfTheSettings) {
     const scripted_filter filter([](QM_IO_descriptor* io, const int32_t*) { announce(io, 1, 1, 8, 300); });
     QM_DIB_resolution_units_set(QM_UNIT_INCH);
     for (const int32_t side : {0, 2}) {
@@ -121,7 +121,7 @@ TEST(reader_callbacks, the_header_counts_in_the_unit_of_the_settings) {
     }
 }
 
-TEST(reader_callbacks, a_module_loads_an_embedded_file_by_itself) {
+TEST(ReaderCallbacks, AModuleLoadsAnEmbeddedFileByItself) {
     const image source = noise_image(6, 4, 24);
     byte_vector file = save_bytes(source, QM_FORMAT_BMP);
     QM_load_rect_set(0, 0, 6, 2);

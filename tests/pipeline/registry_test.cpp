@@ -29,7 +29,7 @@ int32_t detection_of(int32_t format) {
     return enabled;
 }
 
-TEST(registry, modules_come_before_or_after_TIFF_and_JPEG) {
+TEST(Registry, ModulesComeBeforeOrAfterTIFFAndJPEG) {
     codes expected(47);
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(walk(), expected);
@@ -44,7 +44,7 @@ TEST(registry, modules_come_before_or_after_TIFF_and_JPEG) {
     EXPECT_EQ(QM_fltr_formatlist_get(0, nullptr, 0, nullptr), QM_ERR_NO_QUERY);
 }
 
-TEST(registry, tells_each_filters_format_and_whether_it_adds_pages) {
+TEST(Registry, TellsEachFiltersFormatAndWhetherItAddsPages) {
     module_feature paged = filter_feature(70);
     paged.numbers[QM_ITEM_IS_MULTIPAGE] = 1;
     const loaded_module module({.features = {paged}});
@@ -77,7 +77,7 @@ TEST(registry, tells_each_filters_format_and_whether_it_adds_pages) {
     EXPECT_EQ(errors(), (codes{QM_ERR_POINTER, QM_ERR_POINTER}));
 }
 
-TEST(registry, detection_can_be_switched_off) {
+TEST(Registry, DetectionCanBeSwitchedOff) {
     const byte_vector file = save_bytes(noise_image(1, 1, 24), QM_FORMAT_BMP);
     EXPECT_EQ(detection_of(QM_FORMAT_TXT), 0);
     ASSERT_OK(QM_load_auto_detect_set(QM_FORMAT_BMP, 0));
@@ -89,7 +89,7 @@ TEST(registry, detection_can_be_switched_off) {
     QM_load_auto_detect_set(0, 1);
 }
 
-TEST(registry, lists_compressions) {
+TEST(Registry, ListsCompressions) {
     EXPECT_EQ(compressions_of(0), (codes{0, 1, 2, 3, 4, 5, 6, 7, 14, 15, 17}));
     EXPECT_EQ(compressions_of(0, 8), (codes{0, 1, 6, 7, 14, 15, 17}));
     EXPECT_EQ(QM_fltr_compressionlist_get(nullptr, 200, nullptr, 0, nullptr), QM_ERR_IMAGE_FORMAT);
@@ -101,7 +101,7 @@ TEST(registry, lists_compressions) {
     EXPECT_EQ(compressions_of(0, 1), (codes{0, 1, 2, 3, 4, 5, 7, 8, 16, 9, 11, 12, 13, 14, 15, 17}));
 }
 
-TEST(registry, lists_every_way_to_save_by_name) {
+TEST(Registry, ListsEveryWayToSaveByName) {
     int32_t formats = 0, count = 0;
     ASSERT_OK(QM_fltr_savelist_get(nullptr, nullptr, &formats, nullptr, 0, &count));
     std::vector<uint32_t> ways(count);
@@ -119,7 +119,7 @@ TEST(registry, lists_every_way_to_save_by_name) {
     EXPECT_STREQ(name, "BM..");
 }
 
-TEST(registry, page_edits_get_a_page_cache_and_are_undone_on_failure) {
+TEST(Registry, PageEditsGetAPageCacheAndAreUndoneOnFailure) {
     static int32_t open_caches;
     struct editor {
         static int32_t QM_CALL count(QM_IO_descriptor*, void*, int32_t*, void** context) {
@@ -152,7 +152,7 @@ TEST(registry, page_edits_get_a_page_cache_and_are_undone_on_failure) {
     EXPECT_EQ(open_caches, 0);
 }
 
-TEST(registry, sorts_formats_by_short_name) {
+TEST(Registry, SortsFormatsByShortName) {
     int32_t count = 0;
     ASSERT_OK(QM_fltr_formatlist_get(QM_CAN_LOAD, nullptr, 0, &count));
     codes formats(count);

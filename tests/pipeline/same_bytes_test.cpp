@@ -183,7 +183,7 @@ std::vector<chain> reduction_and_page_chains() {
     };
 }
 
-TEST(same_bytes, in_every_chain_of_load_process_and_save) {
+TEST(SameBytes, InEveryChainOfLoadProcessAndSave) {
     const fixed_date date;
     std::string table;
     std::vector<chain> chains = loading_and_geometry_chains();
@@ -245,7 +245,7 @@ void expect_every_format_gives(const image& source, const std::vector<saved_file
     if (testing::Test::HasFailure()) std::printf("%s", table.c_str());
 }
 
-TEST(same_bytes, in_every_format_from_a_colour_picture) {
+TEST(SameBytes, InEveryFormatFromAColourPicture) {
     const std::vector<saved_file> expected{
         {QM_FORMAT_BMP, QM_COMPRESSION_NONE, "125FF5DEAD3F98D1"},
         {QM_FORMAT_CLP, QM_COMPRESSION_NONE, "E486AFAFB590925B"},
@@ -272,7 +272,7 @@ TEST(same_bytes, in_every_format_from_a_colour_picture) {
     expect_every_format_gives(picture(), expected);
 }
 
-TEST(same_bytes, in_every_format_from_a_gray_picture) {
+TEST(SameBytes, InEveryFormatFromAGrayPicture) {
     const std::vector<saved_file> expected{
         {QM_FORMAT_BMP, QM_COMPRESSION_NONE, "7DDD343A80D26795"},
         {QM_FORMAT_BMP, QM_COMPRESSION_RLE, "25B81CA2B9BDAAFE"},
@@ -303,7 +303,7 @@ TEST(same_bytes, in_every_format_from_a_gray_picture) {
     expect_every_format_gives(gray_picture(), expected);
 }
 
-TEST(same_bytes, in_every_format_from_a_page) {
+TEST(SameBytes, InEveryFormatFromAPage) {
     const std::vector<saved_file> expected{
         {QM_FORMAT_BMP, QM_COMPRESSION_NONE, "1D141C84FAAD538C"},
         {QM_FORMAT_BTR, QM_COMPRESSION_G3, "6074407D4D5ED186"},

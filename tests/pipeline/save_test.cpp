@@ -9,7 +9,7 @@
 namespace qm::test {
 namespace {
 
-class save : public testing::Test {
+class Save : public testing::Test {
 protected:
     int32_t page_count(const std::string& name) {
         int32_t count = 0;
@@ -45,7 +45,7 @@ struct image_rows {
     }
 };
 
-TEST_F(save, a_modules_filter_serves_every_form) {
+TEST_F(Save, AModulesFilterServesEveryForm) {
     expect_every_save_form_agrees(source_, sample_format);
     const tag_log log;
     const byte_vector file = save_bytes(source_, sample_format);
@@ -58,7 +58,7 @@ TEST_F(save, a_modules_filter_serves_every_form) {
     EXPECT_EQ(errors(), codes{QM_ERR_FILE_WRITE});
 }
 
-TEST_F(save, callbacks_give_the_same_file_and_their_failure_is_reported) {
+TEST_F(Save, CallbacksGiveTheSameFileAndTheirFailureIsReported) {
     const byte_vector expected = save_bytes(source_, QM_FORMAT_BMP);
     const auto size = static_cast<uint32_t>(expected.size());
     for (const int32_t failing_row : {-1, 2}) {
@@ -82,7 +82,7 @@ TEST_F(save, callbacks_give_the_same_file_and_their_failure_is_reported) {
     }
 }
 
-TEST_F(save, appends_pages_unless_told_to_overwrite) {
+TEST_F(Save, AppendsPagesUnlessToldToOverwrite) {
     for (int32_t i = 0; i < 2; ++i) {
         ASSERT_OK(QM_save_file(source_, pages_.c_str(), QM_FORMAT_UNKNOWN));
         ASSERT_OK(QM_save_file(i == 0 ? noise_image(40, 40, 8) : HQUIL{source_}, bitmap_.c_str(), QM_FORMAT_UNKNOWN));
@@ -105,7 +105,7 @@ TEST_F(save, appends_pages_unless_told_to_overwrite) {
 
 // A file under the name that the writer of a multi-page format does not take for its own holds no pages to keep: it
 // is replaced whole, and none of its longer tail stays behind the new page.
-TEST_F(save, a_multi_page_writer_replaces_a_file_of_another_kind_whole) {
+TEST_F(Save, AMultiPageWriterReplacesAFileOfAnotherKindWhole) {
     const image page = noise_image(64, 24, 1);
     for (const auto& [format, name] : {std::pair{QM_FORMAT_DCX, "a.dcx"}, {QM_FORMAT_MODCA, "a.ica"}}) {
         SCOPED_TRACE(name);
@@ -117,7 +117,7 @@ TEST_F(save, a_multi_page_writer_replaces_a_file_of_another_kind_whole) {
     }
 }
 
-TEST_F(save, a_failure_leaves_an_existing_file_as_it_was) {
+TEST_F(Save, AFailureLeavesAnExistingFileAsItWas) {
     for (const std::string& name : {bitmap_, pages_}) {
         ASSERT_OK(QM_save_file(noise_image(4, 4, 8), name.c_str(), QM_FORMAT_UNKNOWN));
         const byte_vector before = read_file(name);
@@ -142,7 +142,7 @@ TEST_F(save, a_failure_leaves_an_existing_file_as_it_was) {
 }
 
 // A new file stays as far as the writer got: less than the whole file, or nothing.
-TEST_F(save, a_failure_leaves_a_new_file_as_far_as_the_writer_got) {
+TEST_F(Save, AFailureLeavesANewFileAsFarAsTheWriterGot) {
     struct full_disk {
         static int32_t QM_CALL write(QM_file, const void*, int32_t) { return -1; }
     };
@@ -174,7 +174,7 @@ TEST_F(save, a_failure_leaves_a_new_file_as_far_as_the_writer_got) {
     }
 }
 
-TEST_F(save, says_what_it_cannot_open_or_present) {
+TEST_F(Save, SaysWhatItCannotOpenOrPresent) {
     EXPECT_ERROR(QM_save_file(source_, (folder_ / "no extension").c_str(), 0), QM_ERR_IMAGE_FORMAT);
     std::filesystem::create_directory(pages_);
     EXPECT_ERROR(QM_save_file(source_, pages_.c_str(), 0), QM_ERR_OPEN_FAILURE);
@@ -184,7 +184,7 @@ TEST_F(save, says_what_it_cannot_open_or_present) {
     EXPECT_EQ(save_errors(source_, QM_FORMAT_BMP), codes{QM_ERR_LOCK_FAILED});
 }
 
-TEST_F(save, takes_the_part_that_display_group_0_shows) {
+TEST_F(Save, TakesThePartThatDisplayGroup0Shows) {
     const auto part_of = [](HQUIL whole, const form& kind) {
         const pixel_grid all = pixels_of(whole);
         return pixels_of(make_image(6, 2, kind, [&](int32_t x, int32_t y) { return all.at(x + 3, y + 4); }));
@@ -210,7 +210,7 @@ TEST_F(save, takes_the_part_that_display_group_0_shows) {
     }
 }
 
-TEST_F(save, a_file_that_outgrows_its_positions_is_a_failure) {
+TEST_F(Save, AFileThatOutgrowsItsPositionsIsAFailure) {
     static int64_t position;
     struct sink {
         static int32_t QM_CALL write(QM_file, const void*, int32_t count) {
@@ -227,7 +227,7 @@ TEST_F(save, a_file_that_outgrows_its_positions_is_a_failure) {
     EXPECT_ERROR(QM_save_FD(source_, 1, 0, 1, QM_FORMAT_BMP), QM_ERR_BMP_SIZE_WRITE);
 }
 
-TEST_F(save, an_extension_selects_the_first_format_that_lists_it) {
+TEST_F(Save, AnExtensionSelectsTheFirstFormatThatListsIt) {
     const std::pair<const char*, int32_t> examples[] = {
         {"a.Tiff", QM_FORMAT_TIFF}, {"a.ras", QM_FORMAT_CALS}, {"a.ica", QM_FORMAT_IOCA}, {"a.301", QM_FORMAT_BTR}};
     const image page = noise_image(16, 2, 1);
@@ -240,7 +240,7 @@ TEST_F(save, an_extension_selects_the_first_format_that_lists_it) {
     EXPECT_ERROR(QM_save_file(page, (folder_ / "a.jpeg").c_str(), QM_FORMAT_UNKNOWN), QM_ERR_IMAGE_FORMAT);
 }
 
-TEST_F(save, counts_progress_down_but_a_part_up_and_a_size_not_at_all) {
+TEST_F(Save, CountsProgressDownButAPartUpAndASizeNotAtAll) {
     const image three_rows = noise_image(2, 3, 8);
     const progress_log log;
     uint32_t size = 0;
@@ -252,7 +252,7 @@ TEST_F(save, counts_progress_down_but_a_part_up_and_a_size_not_at_all) {
     EXPECT_EQ(log.calls, (std::vector<progress_log::call>{{2, 3}, {1, 3}, {0, 3}, {1, 3}, {2, 3}}));
 }
 
-TEST(writer_callbacks, the_header_describes_the_packed_rows_that_follow) {
+TEST(WriterCallbacks, TheHeaderDescribesThePackedRowsThatFollow) {
     constexpr int32_t format = 61;
     QM_DIB_header seen{};
     const scripted_filter writer(
@@ -289,7 +289,7 @@ struct seen {
     }
 };
 
-TEST(writer_callbacks, a_writer_finds_the_resolution_and_the_image_that_it_saves) {
+TEST(WriterCallbacks, AWriterFindsTheResolutionAndTheImageThatItSaves) {
     constexpr int32_t format = 61;
     const scripted_filter writer(
         [](QM_IO_descriptor* io, const int32_t*) {
@@ -319,7 +319,7 @@ TEST(writer_callbacks, a_writer_finds_the_resolution_and_the_image_that_it_saves
 }
 
 // A module may bind a bitmap without initialising the image, which then has no resolution at all.
-TEST(writer_callbacks, a_resolution_without_denominators_is_read_over_1) {
+TEST(WriterCallbacks, AResolutionWithoutDenominatorsIsReadOver1) {
     constexpr int32_t format = 61;
     const scripted_filter writer(
         [](QM_IO_descriptor* io, const int32_t*) {
@@ -340,7 +340,7 @@ TEST(writer_callbacks, a_resolution_without_denominators_is_read_over_1) {
     EXPECT_EQ(read, (std::array{0U, 1U, 0U, 1U}));
 }
 
-TEST(save_settings, the_JPEG_quality_is_the_control_that_the_writer_reads) {
+TEST(SaveSettings, TheJPEGQualityIsTheControlThatTheWriterReads) {
     constexpr uint32_t jpeg = QM_SAVE_FORMAT(QM_FORMAT_JPEG, QM_COMPRESSION_JPEG);
     const image picture = photo_image(64, 64);
     ASSERT_OK(QM_save_JPEG_quality_set(20));

@@ -4,7 +4,7 @@
 namespace qm::test {
 namespace {
 
-TEST(url, needs_an_internet_library) {
+TEST(Url, NeedsAnInternetLibrary) {
     image loaded;
     EXPECT_ERROR(QM_load_file("http://localhost/a.bmp", loaded.out()), QM_ERR_PLATFORM);
     EXPECT_ERROR(QM_load_internet("localhost", "/a.bmp", nullptr, nullptr, 80, QM_SERVICE_HTTP, loaded.out()),

@@ -17,7 +17,7 @@ size_t downloads_left() {
         [](const fs::directory_entry& entry) { return entry.path().filename().string().starts_with("qmu"); });
 }
 
-class url : public testing::Test {
+class Url : public testing::Test {
 protected:
     void TearDown() override { EXPECT_EQ(downloads_left(), downloads_before_); }
 
@@ -30,7 +30,7 @@ protected:
     size_t downloads_before_ = downloads_left();
 };
 
-TEST_F(url, loads_over_http_and_ftp_by_url_and_by_parts) {
+TEST_F(Url, LoadsOverHttpAndFtpByUrlAndByParts) {
     const http_server web({{"/pictures/a.bmp", {bitmap_}}});
     const ftp_server files({{"/a.bmp", {bitmap_}}});
     image loaded;
@@ -51,7 +51,7 @@ void expect_failure_without_image(const std::string& name, int32_t code) {
     EXPECT_EQ(handle, nullptr) << name;
 }
 
-TEST_F(url, a_failed_transfer_gives_an_error_and_no_image) {
+TEST_F(Url, AFailedTransferGivesAnErrorAndNoImage) {
     const http_server web({{"/page.html", {bytes_of("<html><body>not a picture</body></html>")}},
                            {"/cut.bmp", {byte_vector(bitmap_.begin(), bitmap_.begin() + 20), bitmap_.size()}}});
     struct example {
@@ -68,14 +68,14 @@ TEST_F(url, a_failed_transfer_gives_an_error_and_no_image) {
     for (const example& each : examples) expect_failure_without_image(each.name, each.code);
 }
 
-TEST_F(url, an_unreachable_server_or_a_name_that_is_not_a_url_gives_an_error_and_no_image) {
+TEST_F(Url, AnUnreachableServerOrANameThatIsNotAUrlGivesAnErrorAndNoImage) {
     expect_failure_without_image(address("http", unused_port(), "/a.bmp"), QM_ERR_HTTP_OPEN);
     expect_failure_without_image(address("ftp", unused_port(), "/a.bmp"), QM_ERR_INTERNET_CONNECT);
     expect_failure_without_image("http://" + std::string(300, 'h') + "/a.bmp", QM_ERR_FILE_NAME);
 }
 
 // A password goes to the server, but into no error record: a URL that cannot be split is recorded without it.
-TEST_F(url, a_password_reaches_the_server_and_no_error_record) {
+TEST_F(Url, APasswordReachesTheServerAndNoErrorRecord) {
     const ftp_server files({{"/a.bmp", {bitmap_}}});
     image loaded;
     const std::string with_password = "ftp://reader:s3cret@127.0.0.1:" + std::to_string(files.port());
@@ -97,7 +97,7 @@ TEST_F(url, a_password_reaches_the_server_and_no_error_record) {
 
 // The extended form hands its access type, proxy and bypass list to the session: through a named proxy the object
 // comes from it, for a server that is not there, unless the bypass list names that server.
-TEST_F(url, loads_through_the_proxy_that_the_session_is_given) {
+TEST_F(Url, LoadsThroughTheProxyThatTheSessionIsGiven) {
     constexpr uint32_t through_proxy = 3;  // the internet library's access type for a named proxy
     const int32_t absent = unused_port();
     const char object[] = "/pictures/a.bmp";
@@ -115,7 +115,7 @@ TEST_F(url, loads_through_the_proxy_that_the_session_is_given) {
     EXPECT_EQ(loaded, nullptr);
 }
 
-TEST_F(url, refuses_a_service_that_it_does_not_know) {
+TEST_F(Url, RefusesAServiceThatItDoesNotKnow) {
     image loaded;
     EXPECT_ERROR(QM_load_internet("127.0.0.1", "/a.bmp", nullptr, nullptr, 80, 4, loaded.out()), QM_ERR_OUT_OF_LIMITS);
 }

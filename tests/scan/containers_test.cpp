@@ -27,7 +27,7 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-TEST(scan_containers, read_each_kind_as_laid_out) {
+TEST(ScanContainers, ReadEachKindAsLaidOut) {
     block_writer one;
     one.u16(TWTY_INT16).u32(0xfffe);
     const auto one_value = container_read(TWON_ONEVALUE, one.bytes());
@@ -56,7 +56,7 @@ TEST(scan_containers, read_each_kind_as_laid_out) {
     EXPECT_EQ(TW_fix32_to_double(fixed.item(1)), -0.5);
 }
 
-TEST(scan_containers, refuse_counts_that_the_block_does_not_hold) {
+TEST(ScanContainers, RefuseCountsThatTheBlockDoesNotHold) {
     block_writer lying;
     lying.u16(TWTY_UINT16).u32(0xffffffff).u32(0).u32(0).u16(1).u16(2);
     EXPECT_EQ(container_read(TWON_ENUMERATION, lying.bytes()).status().code(), QM_ERR_TW_CONTAINER_LOCK);
@@ -74,7 +74,7 @@ TEST(scan_containers, refuse_counts_that_the_block_does_not_hold) {
     EXPECT_EQ(errors().size(), 6U);
 }
 
-TEST(scan_containers, fixed_point_numbers) {
+TEST(ScanContainers, FixedPointNumbers) {
     EXPECT_EQ(fix32_of_bits(TW_double_to_fix32(8.5)).Whole, 8);
     EXPECT_EQ(fix32_of_bits(TW_double_to_fix32(8.5)).Frac, 0x8000);
     EXPECT_EQ(TW_fix32_to_double(TW_double_to_fix32(-0.25)), -0.25);
@@ -85,7 +85,7 @@ TEST(scan_containers, fixed_point_numbers) {
     EXPECT_EQ(TW_fix32_to_ratio({300, 0}).denominator, 1U);
 }
 
-TEST(scan_containers, resolutions_in_the_sources_units) {
+TEST(ScanContainers, ResolutionsInTheSourcesUnits) {
     struct unit_case {
         uint16_t units;
         uint32_t numerator;
@@ -108,7 +108,7 @@ TEST(scan_containers, resolutions_in_the_sources_units) {
     EXPECT_FALSE(tw_resolution_of(6, {50, 0}, {50, 0}));
 }
 
-TEST(scan_containers, capability_ids_map_both_ways) {
+TEST(ScanContainers, CapabilityIdsMapBothWays) {
     EXPECT_EQ(TW_cap_id_to_twain(QM_SCAN_X_RESOLUTION).value(), ICAP_XRESOLUTION);
     EXPECT_EQ(TW_cap_id_to_twain(115).value(), CAP_FEEDERLOADED);
     EXPECT_EQ(TW_cap_id_from_twain(ICAP_BITDEPTH).value(), QM_SCAN_BITS);

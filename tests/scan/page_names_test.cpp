@@ -28,7 +28,7 @@ struct naming_case {
     name_list expected;
 };
 
-TEST(page_names, count_on_from_page_to_page) {
+TEST(PageNames, CountOnFromPageToPage) {
     const naming_case cases[] = {
         {"scan0009.tif", {"scan0009.tif", "scan0010.tif", "scan0011.tif"}},
         {"scan98.tif", {"scan98.tif", "scan99.tif", "sca100.tif"}},
@@ -52,18 +52,18 @@ TEST(page_names, count_on_from_page_to_page) {
     for (const naming_case& test : cases) EXPECT_EQ(names_of(test.pattern, "tif", 3), test.expected) << test.pattern;
 }
 
-TEST(page_names, one_file_names_every_page_and_a_folder_still_counts) {
+TEST(PageNames, OneFileNamesEveryPageAndAFolderStillCounts) {
     EXPECT_EQ(names_of("out.tif", "tif", 3, true), (name_list{"out.tif", "out.tif", "out.tif"}));
     EXPECT_EQ(names_of("C:\\scans", "", 2, true), (name_list{"C:\\scans\\00000001.img", "C:\\scans\\00000002.img"}));
 }
 
-TEST(page_names, a_folder_counter_carries) {
+TEST(PageNames, AFolderCounterCarries) {
     auto names = page_names::start("C:\\", "bmp", false).value();
     for (int32_t page = 1; page <= 100; ++page) ASSERT_EQ(names.before_page().code(), QM_SUCCESS);
     EXPECT_EQ(names.current(), "C:\\00000100.bmp");
 }
 
-TEST(page_names, refuses_names_that_it_would_have_to_cut) {
+TEST(PageNames, RefusesNamesThatItWouldHaveToCut) {
     EXPECT_EQ(page_names::start("scan", "tif", false).status().code(), QM_ERR_FILE_NAME);
     EXPECT_EQ(page_names::start(std::string(260, 'a') + ".tif", "tif", false).status().code(), QM_ERR_FILE_NAME);
     EXPECT_EQ(page_names::start(std::string(252, 'a') + "\\", "tif", false).status().code(), QM_ERR_FILE_NAME);

@@ -12,7 +12,7 @@ std::vector<uint32_t> gray_steps(uint32_t entries, uint32_t step) {
     return ramp;
 }
 
-TEST(scan_palette, the_standard_gray_ramp_replaces_an_indexed_palette) {
+TEST(ScanPalette, TheStandardGrayRampReplacesAnIndexedPalette) {
     const struct {
         int32_t bits;
         std::vector<uint32_t> palette;

@@ -8,7 +8,7 @@ namespace {
 
 scan_settings& stored() { return twain_state()->settings; }
 
-TEST(scan_settings, integer_codes_store_what_is_given_until_it_is_sent) {
+TEST(ScanSettings, IntegerCodesStoreWhatIsGivenUntilItIsSent) {
     ASSERT_NE(twain_state(), nullptr);
     EXPECT_TRUE(stored().transfer_file.ends_with("diskfile.qm7"));
     EXPECT_OK(QM_scan_cap_set_int(QM_SCAN_BRIGHTNESS, 5000));
@@ -25,7 +25,7 @@ TEST(scan_settings, integer_codes_store_what_is_given_until_it_is_sent) {
     EXPECT_EQ(resolution_to_send(stored().y_resolution = 1), 1);
 }
 
-TEST(scan_settings, codes_of_the_other_setter_and_unknown_codes_change_nothing) {
+TEST(ScanSettings, CodesOfTheOtherSetterAndUnknownCodesChangeNothing) {
     const scan_settings before = stored();
     EXPECT_OK(QM_scan_cap_set_int(QM_SCAN_FRAME_LEFT, 3));
     EXPECT_OK(QM_scan_cap_set_int(64, 3));
@@ -38,7 +38,7 @@ TEST(scan_settings, codes_of_the_other_setter_and_unknown_codes_change_nothing) 
     EXPECT_EQ(stored().frame_bottom, 14.0);
 }
 
-TEST(scan_settings, bits_per_pixel_must_be_positive) {
+TEST(ScanSettings, BitsPerPixelMustBePositive) {
     EXPECT_OK(QM_scan_cap_set_int(QM_SCAN_BITS, 8));
     EXPECT_ERROR(QM_scan_cap_set_int(QM_SCAN_BITS, 0), QM_ERR_TW_BIT_DEPTH_VALUE);
     EXPECT_EQ(stack_records().at(0).first, 0);
@@ -56,7 +56,7 @@ TEST(scan_settings, bits_per_pixel_must_be_positive) {
     EXPECT_EQ(stored().contrast, 20);
 }
 
-TEST(scan_settings, texts_are_cut_to_their_room_and_null_is_ignored) {
+TEST(ScanSettings, TextsAreCutToTheirRoomAndNullIsIgnored) {
     const std::string forty(40, 'n');
     EXPECT_OK(QM_scan_cap_set_int(QM_SCAN_PRODUCT_NAME, reinterpret_cast<intptr_t>(forty.c_str())));
     EXPECT_EQ(stored().product_name, std::string(33, 'n'));
@@ -69,7 +69,7 @@ TEST(scan_settings, texts_are_cut_to_their_room_and_null_is_ignored) {
     EXPECT_OK(QM_scan_cap_set_int(QM_SCAN_PREFERRED_SOURCE, reinterpret_cast<intptr_t>("")));
 }
 
-TEST(scan_settings, the_default_transfer_file_lies_in_the_temporary_folder) {
+TEST(ScanSettings, TheDefaultTransferFileLiesInTheTemporaryFolder) {
     EXPECT_EQ(default_transfer_file("C:\\Temp\\", '\\'), "C:\\Temp\\diskfile.qm7");
     EXPECT_EQ(default_transfer_file("C:\\Temp", '\\'), "C:\\Temp\\diskfile.qm7");
     EXPECT_EQ(default_transfer_file("", '\\'), "diskfile.qm7");
@@ -79,7 +79,7 @@ TEST(scan_settings, the_default_transfer_file_lies_in_the_temporary_folder) {
 
 int32_t QM_CALL page_seen(int32_t, HQUIL, int32_t, const char*, void*) { return 1; }
 
-TEST(scan_settings, callbacks_keep_their_extra_value_only_when_one_is_given) {
+TEST(ScanSettings, CallbacksKeepTheirExtraValueOnlyWhenOneIsGiven) {
     const scan_callbacks& callbacks = twain_state()->callbacks;
     const int32_t no_files = QM_SCAN_PAGE_NO_FILES;
     const auto page = reinterpret_cast<QM_function>(page_seen);

@@ -9,7 +9,7 @@ namespace {
 
 using namespace twain;
 
-TEST(scan_strips, buffer_size_within_the_sources_limits) {
+TEST(ScanStrips, BufferSizeWithinTheSourcesLimits) {
     struct size_case {
         int32_t setting;
         TW_SETUPMEMXFER limits;
@@ -43,7 +43,7 @@ std::vector<uint8_t> strip_of(uint32_t rows, uint32_t bytes_per_row) {
     return strip;
 }
 
-TEST(scan_strips, rows_land_where_the_strip_says_and_nowhere_else) {
+TEST(ScanStrips, RowsLandWhereTheStripSaysAndNowhereElse) {
     owned_image image = create_blank_image(6, 5, 8).value();
     const std::vector<uint8_t> strip = strip_of(3, 8);
     EXPECT_EQ(strip_rows_store(image->pixels, {8, 4, 3, 1, 2}, strip), 3);
@@ -56,7 +56,7 @@ TEST(scan_strips, rows_land_where_the_strip_says_and_nowhere_else) {
     }
 }
 
-TEST(scan_strips, counts_that_a_source_gets_wrong_are_cut) {
+TEST(ScanStrips, CountsThatASourceGetsWrongAreCut) {
     owned_image image = create_blank_image(6, 5, 8).value();
     const std::vector<uint8_t> strip = strip_of(2, 8);
     // More rows than the buffer holds, more columns than the image and the row have, rows below the image.
@@ -72,7 +72,7 @@ TEST(scan_strips, counts_that_a_source_gets_wrong_are_cut) {
     EXPECT_EQ(strip_rows_store(image->pixels, {0xffffffff, 6, 0xffffffff, 0, 0}, strip), 0);
 }
 
-TEST(scan_strips, bitonal_rows_from_an_odd_column) {
+TEST(ScanStrips, BitonalRowsFromAnOddColumn) {
     owned_image image = create_blank_image(16, 2, 1).value();
     const std::vector<uint8_t> strip = {0xff, 0xff, 0xf0, 0x0f};
     EXPECT_EQ(strip_rows_store(image->pixels, {2, 8, 2, 4, 0}, strip), 2);

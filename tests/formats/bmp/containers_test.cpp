@@ -30,7 +30,7 @@ byte_vector icon(const std::vector<icon_image>& images) {
     return file;
 }
 
-TEST(ico, pages_are_the_images_of_the_directory) {
+TEST(Ico, PagesAreTheImagesOfTheDirectory) {
     const byte_vector mask(16, 0xFF);
     const byte_vector file = icon({
         {2, 2, 2,
@@ -60,7 +60,7 @@ TEST(ico, pages_are_the_images_of_the_directory) {
     EXPECT_EQ(load_errors(png), (codes{QM_ERR_HEADER_INVALID}));
 }
 
-TEST(ico, saved_icons_are_opaque_and_small) {
+TEST(Ico, SavedIconsAreOpaqueAndSmall) {
     const image source = pattern(32, 32, 8);
     const byte_vector file = save_bytes(source, QM_FORMAT_ICO);
     EXPECT_EQ(file.size(), 22U + 40 + 1024 + 1024 + 128);
@@ -89,7 +89,7 @@ byte_vector clipboard(const std::vector<std::pair<int32_t, byte_vector>>& entrie
     return file;
 }
 
-TEST(clp, the_packed_bitmap_of_a_saved_clipboard) {
+TEST(Clp, ThePackedBitmapOfASavedClipboard) {
     const byte_vector text_and_bitmap =
         clipboard({{1, file_builder().text("text")}, {8, packed(2, 1, 16, 0, file_builder().u16({0x7C00, 0x001F}))}});
     const tag_log tags;
@@ -111,7 +111,7 @@ TEST(clp, the_packed_bitmap_of_a_saved_clipboard) {
     expect_every_load_form_agrees(cut_short);
 }
 
-TEST(clp, saved_with_one_entry) {
+TEST(Clp, SavedWithOneEntry) {
     const image source = pattern(21, 4, 8);
     const byte_vector coded = save_bytes(source, QM_SAVE_FORMAT(QM_FORMAT_CLP, QM_COMPRESSION_RLE));
     EXPECT_EQ((values{number_at(coded, 4, 2), number_at(coded, 6), number_at(coded, 10), number_at(coded, 93 + 16)}),
@@ -192,7 +192,7 @@ byte_vector avi(const movie& m) {
     return chunk(file, "RIFF", body).contents;
 }
 
-TEST(avi, frames_of_the_video_stream_by_page) {
+TEST(Avi, FramesOfTheVideoStreamByPage) {
     const byte_vector file = avi({});
     EXPECT_EQ(
         (values{static_cast<uint32_t>(info_of(file).page_count), static_cast<uint32_t>(info_of(file).compression)}),
@@ -214,7 +214,7 @@ TEST(avi, frames_of_the_video_stream_by_page) {
     EXPECT_EQ(load_errors(avi({.compression = 4})), codes{QM_ERR_COMPRESSION_UNSUPPORTED});
 }
 
-TEST(avi, uncoded_and_bit_field_frames) {
+TEST(Avi, UncodedAndBitFieldFrames) {
     const byte_vector masked = avi({.bits = 16,
                                     .compression = 3,
                                     .height = -1,
@@ -230,7 +230,7 @@ TEST(avi, uncoded_and_bit_field_frames) {
     EXPECT_EQ(colors_of(load_bytes(plain)).values, (values{0x030201, 0x060504}));
 }
 
-TEST(avi, a_short_frame_ends_at_its_chunk) {
+TEST(Avi, AShortFrameEndsAtItsChunk) {
     // The first frame holds only its bottom row; the chunks of the second frame follow it.
     const byte_vector row = file_builder().u8({1, 2, 3, 4, 5, 6}).zeros(2);
     const byte_vector next = file_builder().u8({9, 9, 9, 9, 9, 9}).zeros(2);

@@ -6,7 +6,7 @@
 namespace qm::test {
 namespace {
 
-TEST(bmp_reader, decodes_every_coding) {
+TEST(BmpReader, DecodesEveryCoding) {
     struct example {
         const char* name;
         layout shape;
@@ -51,7 +51,7 @@ TEST(bmp_reader, decodes_every_coding) {
     }
 }
 
-TEST(bmp_reader, refuses_what_it_cannot_read) {
+TEST(BmpReader, RefusesWhatItCannotRead) {
     struct example {
         layout shape;
         byte_vector rows;
@@ -91,7 +91,7 @@ TEST(bmp_reader, refuses_what_it_cannot_read) {
     EXPECT_EQ(errors(), (codes{QM_ERR_FORMAT_BIT_COUNT, QM_ERR_HEADER_READ}));
 }
 
-TEST(bmp_reader, keeps_the_rows_before_an_early_end) {
+TEST(BmpReader, KeepsTheRowsBeforeAnEarlyEnd) {
     const std::pair<layout, byte_vector> examples[] = {{{1, 3, 24}, {8, 0, 0, 0, 9}},
                                                        {{1, 3, 32}, {8, 0, 0, 0, 9}},
                                                        {{1, 3, 16}, {1, 0, 0, 0, 9}},
@@ -103,7 +103,7 @@ TEST(bmp_reader, keeps_the_rows_before_an_early_end) {
     }
 }
 
-TEST(bmp_reader, copies_plain_rows_whole_as_it_would_take_them_one_by_one) {
+TEST(BmpReader, CopiesPlainRowsWholeAsItWouldTakeThemOneByOne) {
     // With no progress to report, plain rows go straight into the image; with it, they arrive one by one. Odd widths
     // have padding, which the rows here fill with noise, and the cut files end inside a row or before the first.
     const layout shapes[] = {{7, 5, 24}, {7, -5, 24}, {5, 3, 8}, {9, 2, 4}};
@@ -126,7 +126,7 @@ TEST(bmp_reader, copies_plain_rows_whole_as_it_would_take_them_one_by_one) {
     }
 }
 
-TEST(bmp_reader, blank_rows_are_cheap_but_still_reported) {
+TEST(BmpReader, BlankRowsAreCheapButStillReported) {
     // Clearing each of these rows would move a terabyte.
     QM_load_rect_set(0, 0, 2, 1);
     EXPECT_EQ(loaded_values(bmp({1 << 22, -(1 << 18), 8, 1}, {1, 7, 0, 1})), (values{7, 0}));
@@ -137,13 +137,13 @@ TEST(bmp_reader, blank_rows_are_cheap_but_still_reported) {
     EXPECT_EQ(log.calls, (std::vector<progress_log::call>{{0, 3}, {1, 3}, {2, 3}}));
 }
 
-TEST(bmp_reader, reads_a_bare_big_endian_header_and_repairs_its_palette) {
+TEST(BmpReader, ReadsABareBigEndianHeaderAndRepairsItsPalette) {
     const byte_vector file =
         file_builder(QM_BIG_ENDIAN).u32({40, 2, 1}).u16({1, 1}).zeros(24).u32({0x777700, 0x777700}).u8({0x40, 0, 0, 0});
     EXPECT_EQ(colors_of(load_bytes(file)).values, (values{0, 0xFFFFFF}));
 }
 
-TEST(bmp_reader, reads_the_masks_of_a_bare_big_endian_header_in_its_order) {
+TEST(BmpReader, ReadsTheMasksOfABareBigEndianHeaderInItsOrder) {
     const byte_vector file = file_builder(QM_BIG_ENDIAN)
                                  .u32({40, 1, 1})
                                  .u16({1, 16})
@@ -154,7 +154,7 @@ TEST(bmp_reader, reads_the_masks_of_a_bare_big_endian_header_in_its_order) {
     EXPECT_EQ(loaded_values(file), values{0x302010});
 }
 
-TEST(bmp_reader, takes_the_pages_of_an_array) {
+TEST(BmpReader, TakesThePagesOfAnArray) {
     const int64_t second = 14 + 58;
     const byte_vector file = file_builder()
                                  .text("BA")
@@ -176,7 +176,7 @@ TEST(bmp_reader, takes_the_pages_of_an_array) {
     EXPECT_EQ(load_errors(endless, INT32_MAX), codes{QM_ERR_PAGE_MISSING});
 }
 
-TEST(bmp_reader, reports_the_header) {
+TEST(BmpReader, ReportsTheHeader) {
     const tag_log log;
     const byte_vector file = bmp({4, -1, 8, 1, 64}, {4, 1, 0, 1});
     const QM_resolution resolution = resolution_of(load_bytes(file));
@@ -190,7 +190,7 @@ TEST(bmp_reader, reports_the_header) {
     EXPECT_EQ(info_of(bmp({1, 1, 32}, {})).header.bits, 24);
 }
 
-TEST(bmp_reader, reads_grey_when_a_module_and_the_options_say_so) {
+TEST(BmpReader, ReadsGreyWhenAModuleAndTheOptionsSaySo) {
     const byte_vector file = bmp({1, 1, 16}, words({0x0800, 0}));
     const scoped_control grey(QM_CONTROL_BMP_GRAY16, 1);
     EXPECT_EQ(load_bytes(file).bits(), 24);

@@ -16,7 +16,7 @@ image colorful(int32_t bits) {
 }
 
 // ImageMagick expects 3-byte palette entries under the 64-byte header, so that is tried without a palette.
-TEST(bmp_witness, others_read_what_is_written) {
+TEST(BmpWitness, OthersReadWhatIsWritten) {
     struct variant {
         int32_t bits, header, top_down, compression;
     };
@@ -34,7 +34,7 @@ TEST(bmp_witness, others_read_what_is_written) {
     }
 }
 
-TEST(bmp_witness, inks_and_wide_grey_are_read_as_they_are_shown) {
+TEST(BmpWitness, InksAndWideGreyAreReadAsTheyAreShown) {
     for (const form& stored : {cmyk, gray16}) {
         const image source = noise_image(37, 11, stored);
         const byte_vector file = save_bytes(source, QM_FORMAT_BMP);
@@ -44,7 +44,7 @@ TEST(bmp_witness, inks_and_wide_grey_are_read_as_they_are_shown) {
     }
 }
 
-TEST(bmp_witness, what_others_write_is_read) {
+TEST(BmpWitness, WhatOthersWriteIsRead) {
     const char* writers[] = {"ppmtobmp -quiet",  "ppmtobmp -quiet -os2",          "convert - bmp2:-",
                              "convert - bmp3:-", "convert - -compress RLE bmp:-", "convert - -alpha on bmp:-"};
     for (const int32_t bits : {1, 4, 8, 24}) {
@@ -57,7 +57,7 @@ TEST(bmp_witness, what_others_write_is_read) {
     }
 }
 
-TEST(bmp_witness, sixteen_bits_lose_only_their_low_bits) {
+TEST(BmpWitness, SixteenBitsLoseOnlyTheirLowBits) {
     const image source = colorful(24);
     for (const std::string subtype : {"RGB565", "RGB555"}) {
         const byte_vector file = run_tool("convert - -define bmp:subtype=" + subtype + " bmp:-", to_pnm(source));
@@ -68,7 +68,7 @@ TEST(bmp_witness, sixteen_bits_lose_only_their_low_bits) {
 
 // Cases that no peer writes: ImageMagick reads them as the library does. It takes palettes under the 64-byte header
 // to have 3-byte entries, so that header is tried without one.
-TEST(bmp_witness, side_paths_read_as_others_read_them) {
+TEST(BmpWitness, SidePathsReadAsOthersReadThem) {
     const auto array_of = [](const byte_vector& page) {
         const byte_vector file = file_builder().text("BA").u32({0, 0, 0}).append(page);
         return with_number(file, 14 + 2, std::ssize(file));  // the peer checks the size against the whole file

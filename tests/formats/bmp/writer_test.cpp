@@ -12,14 +12,14 @@ constexpr uint32_t coded = QM_SAVE_FORMAT(QM_FORMAT_BMP, QM_COMPRESSION_RLE);
 
 byte_vector rows_of(const byte_vector& file) { return slice(file, number_at(file, 10)); }
 
-TEST(bmp_writer, describes_itself) {
+TEST(BmpWriter, DescribesItself) {
     EXPECT_EQ(answers_of(QM_FORMAT_BMP), (format_answers{"BMP", "Microsoft Windows Bitmap", "*.bmp;*.dib", 19}));
     EXPECT_EQ(compressions_of(QM_FORMAT_BMP), (codes{0, 7}));
     EXPECT_EQ(compressions_of(QM_FORMAT_BMP, 4), (codes{0, 7}));
     EXPECT_EQ(compressions_of(QM_FORMAT_BMP, 24), codes{0});
 }
 
-TEST(bmp_writer, lays_the_file_out) {
+TEST(BmpWriter, LaysTheFileOut) {
     const image source = make_image(1, 2, 24, {0x010203, 0x040506});
     QM_image_resolution_set(source, 100, 1, 200, 1, QM_UNIT_METER);
     const byte_vector expected = file_builder()
@@ -36,7 +36,7 @@ TEST(bmp_writer, lays_the_file_out) {
     EXPECT_EQ(number_at(save_bytes(noise_image(3, 2, 8), coded), 22), 2U);
 }
 
-TEST(bmp_writer, every_header_and_form_comes_back) {
+TEST(BmpWriter, EveryHeaderAndFormComesBack) {
     for (const int32_t kind : {0, 1, 2}) {
         const scoped_control header(QM_CONTROL_BMP_HEADER, kind);
         for (const form& stored : {run_lists, form(1), form(4), form(8), form(24)}) {
@@ -52,7 +52,7 @@ TEST(bmp_writer, every_header_and_form_comes_back) {
     expect_short_buffers_fail(noise_image(9, 2, 4), coded);
 }
 
-TEST(bmp_writer, writes_inks_and_wide_grey_as_they_are_shown) {
+TEST(BmpWriter, WritesInksAndWideGreyAsTheyAreShown) {
     struct example {
         form stored;
         uint32_t bits, colors;
@@ -74,7 +74,7 @@ TEST(bmp_writer, writes_inks_and_wide_grey_as_they_are_shown) {
     EXPECT_EQ(pixels_of(load_bytes(save_bytes(wide, plain))).values, pixels_of(wide).values);
 }
 
-TEST(bmp_writer, writes_plain_rows_whole_as_it_would_fetch_them_one_by_one) {
+TEST(BmpWriter, WritesPlainRowsWholeAsItWouldFetchThemOneByOne) {
     // With no progress to report, the image's rows go out in one piece; with it, they are fetched one by one.
     for (const form& stored : {form(4), form(8), form(24)}) {
         SCOPED_TRACE(stored);
@@ -86,7 +86,7 @@ TEST(bmp_writer, writes_plain_rows_whole_as_it_would_fetch_them_one_by_one) {
     }
 }
 
-TEST(bmp_writer, codes_runs_and_literals) {
+TEST(BmpWriter, CodesRunsAndLiterals) {
     struct example {
         int32_t bits;
         std::vector<uint32_t> row;
@@ -109,7 +109,7 @@ TEST(bmp_writer, codes_runs_and_literals) {
     }
 }
 
-TEST(bmp_writer, runs_and_literals_of_every_length_come_back) {
+TEST(BmpWriter, RunsAndLiteralsOfEveryLengthComeBack) {
     for (const int32_t bits : {4, 8}) {
         for (const int32_t width : {254, 255, 256, 257, 530}) {
             const image source = make_image(width, 40, bits, [](int32_t x, int32_t y) {
@@ -120,7 +120,7 @@ TEST(bmp_writer, runs_and_literals_of_every_length_come_back) {
     }
 }
 
-TEST(bmp_writer, refuses_what_the_file_cannot_hold) {
+TEST(BmpWriter, RefusesWhatTheFileCannotHold) {
     EXPECT_EQ(save_errors(noise_image(2, 2, 24), coded), codes{QM_ERR_COMPRESSION});
     EXPECT_EQ(save_errors(noise_image(0, 2, 24), plain), codes{QM_ERR_DIMENSIONS});
     {
@@ -138,7 +138,7 @@ TEST(bmp_writer, refuses_what_the_file_cannot_hold) {
     EXPECT_EQ(save_errors(noise_image(2, 2, 8), plain), codes{QM_ERR_HEADER_INVALID});
 }
 
-TEST(bmp_writer, says_which_part_did_not_fit) {
+TEST(BmpWriter, SaysWhichPartDidNotFit) {
     const image source = noise_image(3, 2, 4);  // 14 + 40 bytes of headers, 64 of palette, 8 of rows
     const std::pair<uint32_t, int32_t> examples[] = {
         {10, QM_ERR_HEADER_WRITE}, {30, QM_ERR_HEADER_WRITE}, {60, QM_ERR_PALETTE_WRITE}, {120, QM_ERR_PIXELS_WRITE}};
@@ -151,7 +151,7 @@ TEST(bmp_writer, says_which_part_did_not_fit) {
     }
 }
 
-TEST(bmp_writer, offers_its_tags) {
+TEST(BmpWriter, OffersItsTags) {
     const scoped_control OS2(QM_CONTROL_BMP_HEADER, 2);
     const tag_answers answers({{106, 77}, {112, 5}, {116, 0xABCDEF}});
     const byte_vector file = save_bytes(noise_image(2, 2, 24), plain);
@@ -161,7 +161,7 @@ TEST(bmp_writer, offers_its_tags) {
     EXPECT_EQ(number_at(file, 14 + 60), 0xABCDEFU);
 }
 
-TEST(bmp_writer, counts_per_meter_when_headers_count_per_inch) {
+TEST(BmpWriter, CountsPerMeterWhenHeadersCountPerInch) {
     QM_DIB_resolution_units_set(QM_UNIT_INCH);
     const image source = noise_image(2, 2, 24);
     QM_image_resolution_set(source, 300, 1, 300, 1, QM_UNIT_INCH);

@@ -33,7 +33,7 @@ byte_vector planes_of(const values& pixels, int32_t planes) {
     return row;
 }
 
-TEST(iff, display_modes_give_their_colours) {
+TEST(Iff, DisplayModesGiveTheirColours) {
     const byte_vector map = chunk("CMAP", {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 1, 2, 3});
     const auto colors = [&](int32_t planes, int32_t mode, const values& pixels, const byte_vector& more) {
         return colors_of(load_bytes(ilbm({4, 1, planes, 0, 0, mode}, planes_of(pixels, planes), more))).values;
@@ -45,7 +45,7 @@ TEST(iff, display_modes_give_their_colours) {
     EXPECT_EQ(colors(12, 0, {0x001, 0x100, 0xFFF, 0}, {}), (values{0x010000, 0x000100, 0xFF0F00, 0}));
 }
 
-TEST(iff, rows_may_have_a_mask_and_share_a_run) {
+TEST(Iff, RowsMayHaveAMaskAndShareARun) {
     const byte_vector masked = ilbm({2, 2, 1, 1}, {0x80, 0, 0xFF, 0xFF, 0x40, 0, 0xFF, 0xFF});
     EXPECT_EQ(loaded_values(masked), (values{1, 0, 0, 1}));
     expect_robust(masked);
@@ -56,7 +56,7 @@ TEST(iff, rows_may_have_a_mask_and_share_a_run) {
     EXPECT_EQ(load_errors(ilbm({1, 1, 1, 0, 2}, {0, 0})), codes{QM_ERR_COMPRESSION});
 }
 
-TEST(iff, each_body_is_a_page) {
+TEST(Iff, EachBodyIsAPage) {
     const byte_vector file = ilbm({1, 1, 1}, {0, 0}, chunk("BODY", {0x80, 0}));
     EXPECT_EQ(info_of(file).page_count, 2);
     EXPECT_EQ(loaded_values(file, 0), values{1});
@@ -65,7 +65,7 @@ TEST(iff, each_body_is_a_page) {
     EXPECT_EQ(load_errors(chunk("FORM", bytes_of("PBM "))), codes{QM_ERR_FILE_TYPE});
 }
 
-TEST(iff, plain_letters_are_left_to_the_text_format) {
+TEST(Iff, PlainLettersAreLeftToTheTextFormat) {
     const byte_vector file = ilbm({1, 1, 1}, {0, 0});
     int32_t format = 0;
     QM_load_auto_detect_set(QM_FORMAT_TXT, 1);
@@ -74,7 +74,7 @@ TEST(iff, plain_letters_are_left_to_the_text_format) {
     EXPECT_NE(format, QM_FORMAT_IFF);
 }
 
-TEST(iff, a_written_file_is_padded_and_has_its_resolution_as_aspect) {
+TEST(Iff, AWrittenFileIsPaddedAndHasItsResolutionAsAspect) {
     const byte_vector row{1, 2, 3, 3, 3, 4};
     const image source = make_image(48, 1, 1, [&](int32_t x, int32_t) { return row[x / 8] >> (7 - x % 8) & 1U; });
     ASSERT_OK(QM_image_resolution_set(source, 300, 1, 100, 1, QM_UNIT_INCH));

@@ -32,7 +32,7 @@ byte_vector bitmap_record(int32_t colors_used, bool is_stretched = true) {
     return record.append(bitmap);
 }
 
-TEST(wmf, the_embedded_bitmap_when_not_rendered) {
+TEST(Wmf, TheEmbeddedBitmapWhenNotRendered) {
     const scoped_control embedded(QM_CONTROL_WMF_RENDER, 0);
     const byte_vector drawing = file_builder().u32({5}).u16({0x020B, 0, 0}).u32({3}).u16({0});
     for (const int32_t colors_used : {0, 2}) {
@@ -82,7 +82,7 @@ TEST(wmf, the_embedded_bitmap_when_not_rendered) {
     EXPECT_EQ(colors_of(load_bytes(enhanced)).values, (values{0xFF0000, 0x00FF00}));
 }
 
-TEST(wmf, rendered_pages_take_their_size_from_the_frame) {
+TEST(Wmf, RenderedPagesTakeTheirSizeFromTheFrame) {
     struct example {
         byte_vector file;
         int32_t width, height, x_pixels_per_meter;
@@ -119,7 +119,7 @@ TEST(wmf, rendered_pages_take_their_size_from_the_frame) {
     }
 }
 
-TEST(wmf, saved_as_one_stretched_bitmap) {
+TEST(Wmf, SavedAsOneStretchedBitmap) {
     const byte_vector file = save_bytes(pattern(10, 10, 8), QM_FORMAT_WMF);
     EXPECT_EQ(file.size(), 1306U);
     EXPECT_EQ((values{number_at(file, 28), number_at(file, 34), number_at(file, 88), number_at(file, 1300)}),

@@ -3,7 +3,7 @@
 namespace qm::test {
 namespace {
 
-TEST(wmf_render, saved_bitmaps_play_back_pixel_for_pixel) {
+TEST(WmfRender, SavedBitmapsPlayBackPixelForPixel) {
     for (const int32_t bits : {1, 4, 8, 24}) {
         const image source = pattern(37, 11, bits);
         const image played = load_bytes(save_bytes(source, QM_FORMAT_WMF));
@@ -11,7 +11,7 @@ TEST(wmf_render, saved_bitmaps_play_back_pixel_for_pixel) {
     }
 }
 
-TEST(wmf_render, the_whole_page_is_white_first) {
+TEST(WmfRender, TheWholePageIsWhiteFirst) {
     const byte_vector empty = file_builder()
                                   .u32({0x9AC6CDD7})
                                   .u16({0, 0, 0, 2100, 12, 96})

@@ -3,7 +3,7 @@
 namespace qm::test {
 namespace {
 
-TEST(macpaint, runs_are_cut_at_the_row_and_a_wrapper_is_passed) {
+TEST(Macpaint, RunsAreCutAtTheRowAndAWrapperIsPassed) {
     file_builder bare = big().u32({2}).zeros(508);
     for (int32_t y = 0; y < 720; ++y) bare.u8({0x80, y == 1 ? 0x80 : 0});
     const byte_vector wrapped = big().zeros(128).append(bare);
@@ -23,7 +23,7 @@ byte_vector msp(int32_t key_1, int32_t key_2, const byte_vector& data) {
     return file_builder().u16({key_1, key_2, 9, 2}).zeros(16).u16({key_1 ^ key_2 ^ 9 ^ 2}).zeros(6).append(data);
 }
 
-TEST(msp, both_versions_are_read_and_checked) {
+TEST(Msp, BothVersionsAreReadAndChecked) {
     const auto coded = [](const byte_vector& last_row) {
         return msp(0x694C, 0x536E, file_builder().u16({3, length(last_row)}).u8({0, 2, 0xFF}).append(last_row));
     };
@@ -56,7 +56,7 @@ values inked(const byte_vector& file) {
     return places;
 }
 
-TEST(interpress, tokens_and_line_codes) {
+TEST(Interpress, TokensAndLineCodes) {
     EXPECT_EQ(inked(img(1, "02 2E 69 9 C10 C29 DA1 71")), (values{46, 54, 55, 57, 324, 327, 435}));
     const byte_vector raw_between = img(4, "02 8 00 4" + std::string(127, '0') + " 01 C25 01 9 71");
     EXPECT_EQ(inked(raw_between), (values{0, 1001, 2001, 2009, 2011, 3009, 3011}));

@@ -68,7 +68,7 @@ uint32_t ycc(int32_t y, int32_t c1, int32_t c2) {
     return level(7461 * c2 - 1022138) << 16 | level(795202 - 1762 * c1 - 3798 * c2) << 8 | level(9085 * c1 - 1417185);
 }
 
-TEST(photo_cd, the_low_resolutions_are_stored) {
+TEST(PhotoCd, TheLowResolutionsAreStored) {
     const byte_vector file = image_pack();
     EXPECT_EQ(info_of(file).page_count, 5);
     const tag_log log;
@@ -89,7 +89,7 @@ TEST(photo_cd, the_low_resolutions_are_stored) {
     EXPECT_EQ(load_errors(slice(file, 0, 300 * sector)), codes{QM_ERR_PIXELS_READ});
 }
 
-TEST(photo_cd, the_high_resolutions_are_interpolated_and_corrected) {
+TEST(PhotoCd, TheHighResolutionsAreInterpolatedAndCorrected) {
     const byte_vector file = image_pack();
     const pixel_grid four = pixels_of(load_bytes(file, 4));
     EXPECT_EQ((values{four.at(1, 0), four.at(0, 1), four.at(0, 2), four.at(0, 1023)}),

@@ -36,7 +36,7 @@ byte_vector indexed(numbers bounds, numbers source, numbers destination, const b
 
 byte_vector seven() { return indexed({0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}, {7, 0}); }
 
-TEST(pict, the_walk_keeps_step) {
+TEST(Pict, TheWalkKeepsStep) {
     const auto junk = [](size_t count) { return byte_vector(count, 0x98); };
     const byte_vector passed[] = {
         big()
@@ -59,12 +59,12 @@ TEST(pict, the_walk_keeps_step) {
     EXPECT_EQ(load_errors(big().zeros(522).u8({0x11, 1, 0x15}).append(slice(seven(), 1))), codes{QM_ERR_NO_RASTER});
 }
 
-TEST(pict, bands_are_cut_from_their_bounds_and_stacked) {
+TEST(Pict, BandsAreCutFromTheirBoundsAndStacked) {
     const byte_vector lower = indexed({5, 5, 8, 7}, {6, 6, 7, 7}, {2, 0, 3, 1}, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(loaded_values(picture(1, 4, {lower, seven()})), (values{7, 0, 4, 0}));
 }
 
-TEST(pict, direct_pixels_come_in_every_packing) {
+TEST(Pict, DirectPixelsComeInEveryPacking) {
     struct packing {
         int32_t type, size, components;
         byte_vector row;
@@ -88,7 +88,7 @@ TEST(pict, direct_pixels_come_in_every_packing) {
     }
 }
 
-TEST(pict, quicktime_images_come_before_all_others) {
+TEST(Pict, QuicktimeImagesComeBeforeAllOthers) {
     const auto wrapped = [](int32_t opcode, const byte_vector& data) -> byte_vector {
         return big().u16({opcode}).u32({50 + length(data)}).zeros(50).append(data);
     };
@@ -102,7 +102,7 @@ TEST(pict, quicktime_images_come_before_all_others) {
     EXPECT_EQ(info_of(file).compression, QM_COMPRESSION_JPEG);
 }
 
-TEST(pict, compressed_bands_are_stacked_where_they_meet) {
+TEST(Pict, CompressedBandsAreStackedWhereTheyMeet) {
     const auto jpeg = [](int32_t height) {
         return save_bytes(photo_image(8, height), QM_SAVE_FORMAT(QM_FORMAT_JPEG, QM_COMPRESSION_JPEG));
     };
@@ -120,7 +120,7 @@ TEST(pict, compressed_bands_are_stacked_where_they_meet) {
     expect_every_load_form_agrees(file);
 }
 
-TEST(pict, version_1_keeps_the_colours_and_a_tall_frame_starts_low) {
+TEST(Pict, Version1KeepsTheColoursAndATallFrameStartsLow) {
     const scoped_control old(QM_CONTROL_PICT_VERSION_1, 1);
     const image source = artwork(70, 2, 1);
     for (const uint32_t resolution : {72, 73}) {

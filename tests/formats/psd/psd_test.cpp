@@ -43,7 +43,7 @@ byte_vector layers() {
     return big().append(sized(info)).append(sized({1, 2}));
 }
 
-TEST(psd, colour_modes) {
+TEST(Psd, ColourModes) {
     const byte_vector planes{0, 0, 255, 0, 254, 255, 253, 255, 252, 255, 9, 8};
     const image rgb = load_bytes(psd(3, 5, planes));
     EXPECT_EQ(pixels_of(rgb).values, (values{0xFFFEFD, 0x00FFFF}));
@@ -63,7 +63,7 @@ TEST(psd, colour_modes) {
     EXPECT_EQ(load_errors(psd(3, 3, with_big(planes, 0, 2, 2))), codes{QM_ERR_COMPRESSION_UNSUPPORTED});
 }
 
-TEST(psd, layers_are_pages) {
+TEST(Psd, LayersArePages) {
     const byte_vector merged{0, 0, 1, 2}, file = psd(1, 1, merged, {}, layers());
     EXPECT_EQ(info_of(file).page_count, 3);
     EXPECT_EQ(info_of(psd(1, 1, merged, {}, big().u32({0, 0x50000}))).page_count, 1);
@@ -80,7 +80,7 @@ TEST(psd, layers_are_pages) {
     EXPECT_EQ(loaded_values(file, 3), values{77});
 }
 
-TEST(psd, damaged_layers_do_no_harm) {
+TEST(Psd, DamagedLayersDoNoHarm) {
     const byte_vector file = psd(1, 1, {0, 0, 1, 2}, resource(7, {1}), layers());
     for (size_t offset = 0; offset < file.size(); ++offset) {
         for (const int32_t value : {0, 0xFF, file[offset] + 1}) {
@@ -96,7 +96,7 @@ TEST(psd, damaged_layers_do_no_harm) {
     }
 }
 
-TEST(psd, layers_report_their_tags) {
+TEST(Psd, LayersReportTheirTags) {
     const tag_log log;
     load_bytes(psd(1, 1, {0, 0, 1, 2}, resource(7, {1}), layers()), 2);
     EXPECT_EQ(log.ids(),
@@ -108,7 +108,7 @@ TEST(psd, layers_report_their_tags) {
     EXPECT_EQ(log.at(QM_TAG_PSD_LAYER_NAME).value, big().text("2 shade").zeros(8).contents);
 }
 
-TEST(psd, resolution_and_thumbnail_are_resources) {
+TEST(Psd, ResolutionAndThumbnailAreResources) {
     const auto with = [](const byte_vector& resources) { return psd(1, 1, {0, 0, 1, 2}, resources); };
     const QM_resolution mixed = resolution_of(load_bytes(with(resource(1005, big().u16({72, 0, 1, 1, 28, 0, 2, 1})))));
     EXPECT_EQ((values{mixed.x_numerator, mixed.y_numerator}), (values{72, 71}));
@@ -125,7 +125,7 @@ TEST(psd, resolution_and_thumbnail_are_resources) {
     EXPECT_EQ(pixels_of(small).values, loaded_values(jpeg));
 }
 
-TEST(psd, the_resolution_is_written_per_inch_whatever_the_unit_of_headers) {
+TEST(Psd, TheResolutionIsWrittenPerInchWhateverTheUnitOfHeaders) {
     for (const int32_t unit : {QM_UNIT_INCH, QM_UNIT_METER}) {
         QM_DIB_resolution_units_set(unit);
         const image source = artwork(1, 1, 24);

@@ -7,7 +7,7 @@ byte_vector sgi(int32_t storage, int32_t dimension, int32_t channels, const byte
     return big().u16({474}).u8({storage, 1}).u16({dimension, 2, 2, channels}).zeros(500).append(data);
 }
 
-TEST(sgi, the_dimension_decides_what_is_read) {
+TEST(Sgi, TheDimensionDecidesWhatIsRead) {
     const byte_vector planes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     EXPECT_EQ(loaded_values(sgi(0, 1, 3, planes)), (values{1, 2}));
     EXPECT_EQ(loaded_values(sgi(0, 2, 3, planes)), (values{3, 4, 1, 2}));
@@ -22,11 +22,11 @@ TEST(sgi, the_dimension_decides_what_is_read) {
     EXPECT_EQ(load_errors(sgi(0, 4, 1, planes)), codes{QM_ERR_FILE_TYPE});
 }
 
-TEST(sgi, coded_rows_lie_anywhere_and_may_end_early) {
+TEST(Sgi, CodedRowsLieAnywhereAndMayEndEarly) {
     EXPECT_EQ(loaded_values(sgi(1, 2, 1, big().u32({531, 528, 3, 3}).u8({0x81, 5, 0, 2, 9, 0}))), (values{5, 0, 9, 9}));
 }
 
-TEST(sgi, tags_go_both_ways) {
+TEST(Sgi, TagsGoBothWays) {
     const tag_answers answers({{QM_TAG_SGI_MAXIMUM, 99}});
     const tag_log log;
     load_bytes(save_bytes(artwork(2, 2, 24), QM_FORMAT_SGI));

@@ -12,12 +12,10 @@ namespace {
 using namespace std::string_view_literals;
 
 /// A 400 by 400 page at 200 per inch whose edges lie 50 pixels in, in the tabbed or the formatted layout.
-class text_page : public testing::Test {
+class TextPage : public testing::Test {
 protected:
-    text_page() {
-        EXPECT_OK(QM_image_control_set(QM_CONTROL_TEXT_FACE, reinterpret_cast<intptr_t>("Liberation Mono")));
-    }
-    ~text_page() override { QM_image_control_set(QM_CONTROL_TEXT_FACE, reinterpret_cast<intptr_t>("")); }
+    TextPage() { EXPECT_OK(QM_image_control_set(QM_CONTROL_TEXT_FACE, reinterpret_cast<intptr_t>("Liberation Mono"))); }
+    ~TextPage() override { QM_image_control_set(QM_CONTROL_TEXT_FACE, reinterpret_cast<intptr_t>("")); }
 
     const scoped_control width_{QM_CONTROL_TEXT_PAGE_WIDTH, 2000};
     const scoped_control height_{QM_CONTROL_TEXT_PAGE_HEIGHT, 2000};
@@ -59,7 +57,7 @@ std::array<int32_t, 4> ink_of(const pixel_grid& page) {
     return bounds;
 }
 
-TEST_F(text_page, tabbed_text_flows_over_pages_of_whole_lines) {
+TEST_F(TextPage, TabbedTextFlowsOverPagesOfWholeLines) {
     // Five lines of 60 pixels fill the 300 between the edges: the next line would start a page of its own.
     const scoped_control size(QM_CONTROL_TEXT_POINT_SIZE, 0);
     const scoped_control lines_per_page(QM_CONTROL_TEXT_LINES_PER_PAGE, 5);
@@ -85,7 +83,7 @@ TEST_F(text_page, tabbed_text_flows_over_pages_of_whole_lines) {
     EXPECT_EQ(errors(), codes{});
 }
 
-TEST_F(text_page, formatted_text_counts_the_pages_that_it_draws_on) {
+TEST_F(TextPage, FormattedTextCountsThePagesThatItDrawsOn) {
     // With cells of 60 pixels a line must start above 400 - 60 - 50: four fit on a page.
     const scoped_control formatted(QM_CONTROL_TEXT_FORMATTED, 1);
     const scoped_control size(QM_CONTROL_TEXT_POINT_SIZE, 60);
@@ -103,7 +101,7 @@ TEST_F(text_page, formatted_text_counts_the_pages_that_it_draws_on) {
     EXPECT_EQ(load_errors(bytes_of(lines(5)), 3), (codes{QM_ERR_PAGE_MISSING}));
 }
 
-TEST_F(text_page, tabs_stop_every_few_characters_and_carriage_returns_vanish) {
+TEST_F(TextPage, TabsStopEveryFewCharactersAndCarriageReturnsVanish) {
     const scoped_control tab_size(QM_CONTROL_TEXT_TAB_SIZE, 4);
     for (const int32_t mode : {0, 1}) {
         const scoped_control formatted(QM_CONTROL_TEXT_FORMATTED, mode);
@@ -136,7 +134,7 @@ int32_t width_at(int32_t points, std::string_view line) {
     return size.cx;
 }
 
-TEST_F(text_page, a_negative_point_size_fits_the_widest_line_between_the_margins) {
+TEST_F(TextPage, ANegativePointSizeFitsTheWidestLineBetweenTheMargins) {
     const scoped_control width(QM_CONTROL_TEXT_PAGE_WIDTH, 8500);
     const std::string widest(80, 'M');
     int32_t expected = 1;
@@ -158,7 +156,7 @@ TEST_F(text_page, a_negative_point_size_fits_the_widest_line_between_the_margins
     EXPECT_NE(fitted, drawn(text));
 }
 
-TEST_F(text_page, the_page_width_is_what_the_widest_line_needs) {
+TEST_F(TextPage, ThePageWidthIsWhatTheWidestLineNeeds) {
     const scoped_control formatted(QM_CONTROL_TEXT_FORMATTED, 1);
     const scoped_control size(QM_CONTROL_TEXT_POINT_SIZE, 40);
     const auto page_width = [](std::string_view text) {
@@ -174,7 +172,7 @@ TEST_F(text_page, the_page_width_is_what_the_widest_line_needs) {
     EXPECT_EQ(page_width(""), 500);
 }
 
-TEST_F(text_page, the_import_reads_text_and_leaves_detection_as_it_was) {
+TEST_F(TextPage, TheImportReadsTextAndLeavesDetectionAsItWas) {
     const scoped_control point_size(QM_CONTROL_TEXT_POINT_SIZE, 20);
     const text_file file(lines(3));
     const pixel_grid expected = drawn(lines(3));

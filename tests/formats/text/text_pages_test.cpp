@@ -12,7 +12,7 @@ int32_t detected(std::string_view start) {
     return format;
 }
 
-TEST(text_pages, are_detected_as_seven_bit_or_two_byte_text_once_switched_on) {
+TEST(TextPages, AreDetectedAsSevenBitOrTwoByteTextOnceSwitchedOn) {
     EXPECT_NE(detected("plain words\n"), QM_FORMAT_TXT);
     const text_detection on;
     const std::pair<std::string_view, bool> starts[] = {
@@ -27,7 +27,7 @@ TEST(text_pages, are_detected_as_seven_bit_or_two_byte_text_once_switched_on) {
     for (const auto& [start, is_text] : starts) EXPECT_EQ(detected(start) == QM_FORMAT_TXT, is_text) << start;
 }
 
-TEST(text_pages, describe_a_page_from_the_options) {
+TEST(TextPages, DescribeAPageFromTheOptions) {
     EXPECT_EQ(answers_of(QM_FORMAT_TXT), (format_answers{"TXT", "TXT", "*.txt", 7}));
     EXPECT_EQ(compressions_of(QM_FORMAT_TXT), codes{});
 
@@ -50,7 +50,7 @@ TEST(text_pages, describe_a_page_from_the_options) {
               (std::vector<int32_t>{300, 0, QM_convert_DPI_to_PPM(300)}));
 }
 
-TEST(text_pages, report_files_that_cannot_be_opened_or_measured) {
+TEST(TextPages, ReportFilesThatCannotBeOpenedOrMeasured) {
     const temporary_folder folder;
     const std::string missing = folder / "none.txt";
     HQUIL image = nullptr;
@@ -67,7 +67,7 @@ TEST(text_pages, report_files_that_cannot_be_opened_or_measured) {
 }
 
 #ifndef _WIN32
-TEST(text_pages, need_fonts_to_be_counted_drawn_or_measured) {
+TEST(TextPages, NeedFontsToBeCountedDrawnOrMeasured) {
     const text_file file("one\ttwo\n");
     HQUIL image = nullptr;
     int32_t width = -1;

@@ -16,7 +16,7 @@ byte_vector with_tag_value(const byte_vector& file, uint16_t tag, uint32_t value
                        value);
 }
 
-TEST(tiff_jpeg, all_forms_hold_the_same_picture) {
+TEST(TiffJpeg, AllFormsHoldTheSamePicture) {
     const image photo = photo_image(45, 37);
     const pixel_grid expected = pixels_of(load_bytes(save_bytes(photo, QM_FORMAT_JPEG)));
     EXPECT_EQ(pixels_of(load_bytes(save_bytes(photo, as_jpeg))), expected);
@@ -44,7 +44,7 @@ TEST(tiff_jpeg, all_forms_hold_the_same_picture) {
 }
 
 // Other writers number YCbCr components from 0, which alone would make them CIELab.
-TEST(tiff_jpeg, a_stream_without_jfif_has_the_colours_of_the_tags) {
+TEST(TiffJpeg, AStreamWithoutJfifHasTheColoursOfTheTags) {
     byte_vector stream = save_bytes(photo_image(40, 24), QM_FORMAT_JPEG);
     constexpr size_t after_start = 2, marker_and_length = 4;
     ASSERT_EQ(stream[after_start + 1], 0xE0);
@@ -89,7 +89,7 @@ byte_vector flat_bare_page(uint32_t photometric, uint32_t components, const byte
     return file_builder().append(with_tables_at(static_cast<uint32_t>(with_tables_at(0).size()))).append(tables);
 }
 
-TEST(tiff_jpeg, bare_strips_are_decoded_from_the_tags) {
+TEST(TiffJpeg, BareStripsAreDecodedFromTheTags) {
     for (const byte_vector& preamble :
          {byte_vector(), byte_vector{0xFF, 0xDA, 0, 3, 1}, byte_vector{0xE4, 0x9D, 7, 0, 0xE4, 0x9D, 7, 0}}) {
         EXPECT_EQ(pixels_of(load_bytes(flat_bare_page(1, 1, preamble))).values, values(128, 192));
@@ -103,7 +103,7 @@ TEST(tiff_jpeg, bare_strips_are_decoded_from_the_tags) {
     expect_damage_is_survived(flat_bare_page(2, 4, {}));
 }
 
-TEST(tiff_jpeg, the_tags_say_what_the_stream_holds) {
+TEST(TiffJpeg, TheTagsSayWhatTheStreamHolds) {
     const image indexed = noise_image(8, 8, 8);
     EXPECT_EQ(pages_of(save_bytes(indexed, as_jpeg)).at(0)[tags::photometric], values{1});
     set_palette(indexed, {0xFF0000});

@@ -26,7 +26,7 @@ pixel_grid read_by_libtiff(const byte_vector& file, int32_t page = 0) {
         through("tiffcp -c none -s in," + std::to_string(page) + " plain && tifftopnm plain >out", file));
 }
 
-TEST(tiff_and_libtiff, we_read_what_it_writes) {
+TEST(TiffAndLibtiff, WeReadWhatItWrites) {
     const image page = noise_image(211, 40, 1), gray = noise_image(33, 40, 8), photo = photo_image(33, 40);
     const std::pair<HQUIL, const char*> cases[] = {
         {page, "-c none -f lsb2msb"},
@@ -47,7 +47,7 @@ TEST(tiff_and_libtiff, we_read_what_it_writes) {
 }
 
 // Deeper samples, alpha and inks come from other programs, and libtiff lays them out.
-TEST(tiff_and_libtiff, we_read_its_deeper_samples_alpha_and_inks) {
+TEST(TiffAndLibtiff, WeReadItsDeeperSamplesAlphaAndInks) {
     const image photo = photo_image(31, 20), ramp = make_image(31, 20, 8, [](int32_t x, int32_t y) {
                                                  return static_cast<uint32_t>(std::min(255, x * 9 + y));
                                              });
@@ -96,7 +96,7 @@ TEST(tiff_and_libtiff, we_read_its_deeper_samples_alpha_and_inks) {
 }
 
 // The pages are made by ImageMagick from sRGB pictures, and it reads them back as we should.
-TEST(tiff_and_libtiff, cielab_pages_show_what_imagemagick_shows) {
+TEST(TiffAndLibtiff, CielabPagesShowWhatImagemagickShows) {
     const image photo = photo_image(40, 30),
                 grays = make_image(64, 4, 24, [](int32_t x, int32_t y) { return (x * 4 + y) * 0x010101U; });
     for (const HQUIL source : {HQUIL(photo), HQUIL(grays)}) {
@@ -108,7 +108,7 @@ TEST(tiff_and_libtiff, cielab_pages_show_what_imagemagick_shows) {
     }
 }
 
-TEST(tiff_and_libtiff, we_read_its_jpeg_strips_and_shared_tables) {
+TEST(TiffAndLibtiff, WeReadItsJpegStripsAndSharedTables) {
     const image photo = photo_image(50, 70), gray = make_image(50, 70, 8, [](int32_t x, int32_t y) { return x + y; });
     const std::pair<HQUIL, const char*> cases[] = {{photo, "-c jpeg:95 -r 16"},
                                                    {photo, "-c jpeg:95:r -r 8"},
@@ -121,7 +121,7 @@ TEST(tiff_and_libtiff, we_read_its_jpeg_strips_and_shared_tables) {
     }
 }
 
-TEST(tiff_and_libtiff, it_reads_what_we_write) {
+TEST(TiffAndLibtiff, ItReadsWhatWeWrite) {
     const scoped_control strips(QM_CONTROL_TIFF_STRIP_COUNT, 3), width(QM_CONTROL_TIFF_TILE_WIDTH, 32),
         height(QM_CONTROL_TIFF_TILE_HEIGHT, 16);
     const std::pair<int32_t, int32_t> options[] = {{QM_CONTROL_TIFF_BIG_ENDIAN, 1},
@@ -149,7 +149,7 @@ TEST(tiff_and_libtiff, it_reads_what_we_write) {
 
 // Its plain contiguous strip of what we wrote is the one we write. It gathers the planes of a compressed strip only
 // when the strip holds one row.
-TEST(tiff_and_libtiff, it_reads_our_deeper_samples_alpha_and_inks) {
+TEST(TiffAndLibtiff, ItReadsOurDeeperSamplesAlphaAndInks) {
     const scoped_control width(QM_CONTROL_TIFF_TILE_WIDTH, 32), height(QM_CONTROL_TIFF_TILE_HEIGHT, 16);
     const image gray = noise_image(45, 20, gray16), inks = noise_image(45, 20, cmyk),
                 translucent = noise_image(45, 20, 24);
@@ -174,7 +174,7 @@ TEST(tiff_and_libtiff, it_reads_our_deeper_samples_alpha_and_inks) {
 
 // Its programs warn of tiles whose sides are not multiples of 16. Its PDF maker takes ours, and Ghostscript shows the
 // page at the size of its pixels.
-TEST(tiff_and_libtiff, it_takes_our_tiles_by_count) {
+TEST(TiffAndLibtiff, ItTakesOurTilesByCount) {
     const image photo = photo_image(100, 50);
     QM_image_resolution_set(photo, 72, 1, 72, 1, QM_UNIT_INCH);
     const scoped_control layout(QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_COUNT),
@@ -193,7 +193,7 @@ TEST(tiff_and_libtiff, it_takes_our_tiles_by_count) {
 
 // A caller that stops after 40 rows of 100 gets a page of 40, which libtiff reads whole and without complaint. Rows
 // are asked for again for each plane, so with planes they may run out only in a later one.
-TEST(tiff_and_libtiff, it_reads_a_page_whose_rows_ran_out) {
+TEST(TiffAndLibtiff, ItReadsAPageWhoseRowsRanOut) {
     const struct {
         const char* name;
         row_supply supply;
@@ -214,7 +214,7 @@ TEST(tiff_and_libtiff, it_reads_a_page_whose_rows_ran_out) {
     }
 }
 
-TEST(tiff_and_libtiff, it_reads_our_jpeg_and_fax_pages) {
+TEST(TiffAndLibtiff, ItReadsOurJpegAndFaxPages) {
     const image photo = photo_image(48, 32);
     const scoped_control quality(QM_CONTROL_JPEG_QUALITY, 95);
     for (const int32_t new_style : {1, 0}) {
@@ -231,14 +231,14 @@ TEST(tiff_and_libtiff, it_reads_our_jpeg_and_fax_pages) {
         EXPECT_EQ(read_by_libtiff(save_bytes(fax, tiff_with(compression))), colors_of(fax));
 }
 
-TEST(tiff_and_libtiff, group_4_strips_are_the_same_bytes) {
+TEST(TiffAndLibtiff, Group4StripsAreTheSameBytes) {
     const image page =
         make_image(700, 90, run_lists, [](int32_t x, int32_t y) { return (x * x / 97 + y * 3) / 41 % 2; });
     const byte_vector ours = save_bytes(page, tiff_with(QM_COMPRESSION_G4));
     EXPECT_EQ(strip_of(ours), strip_of(through("tiffcp -c none in plain && tiffcp -c g4 plain out", ours)));
 }
 
-TEST(tiff_and_libtiff, it_follows_our_edits_of_its_files) {
+TEST(TiffAndLibtiff, ItFollowsOurEditsOfItsFiles) {
     const temporary_folder folder;
     const std::string name = folder / "pages.tif";
     write_file(name, through("tiffcp -B in in in out", copied_by_libtiff(noise_image(1, 1, 1), "-c g4")));
@@ -265,7 +265,7 @@ std::vector<std::pair<int32_t, std::string>> listed_pages(const std::string& nam
 }
 
 /// Pages are told apart by their width. Edits count pages from 0; a replacement's value is its new page's width.
-TEST(tiff_and_libtiff, page_numbers_follow_every_edit_in_both_forms) {
+TEST(TiffAndLibtiff, PageNumbersFollowEveryEditInBothForms) {
     enum kind { insert, replace, swap, erase };
     struct edit {
         kind what;
@@ -342,7 +342,7 @@ TEST(tiff_and_libtiff, page_numbers_follow_every_edit_in_both_forms) {
 }
 
 /// Pages are told apart by their width, in every compression of one bit, with the directory on either side of the data.
-TEST(tiff_and_libtiff, it_reads_every_state_of_a_long_series_of_edits) {
+TEST(TiffAndLibtiff, ItReadsEveryStateOfALongSeriesOfEdits) {
     const temporary_folder folder;
     const std::string name = folder / "pages.tif";
     const auto page_of_width = [](int32_t width) { return noise_image(width, 3, run_lists, width); };

@@ -59,7 +59,7 @@ module_description coders() {
                          coder_feature(QM_COMPRESSION_JBIG, nullptr, as_function(decode))}};
 }
 
-TEST(tiff_modules, strips_go_through_the_coder_both_ways) {
+TEST(TiffModules, StripsGoThroughTheCoderBothWays) {
     const loaded_module module(coders());
     const scoped_control strips(QM_CONTROL_TIFF_STRIP_COUNT, 2), big_endian(QM_CONTROL_TIFF_BIG_ENDIAN, 1);
     EXPECT_EQ(compressions_of(QM_FORMAT_TIFF, 4), (codes{0, 1, QM_COMPRESSION_LZW}));
@@ -79,7 +79,7 @@ TEST(tiff_modules, strips_go_through_the_coder_both_ways) {
         (byte_vector{0xFD, 0xFA}));
 }
 
-TEST(tiff_modules, the_decoder_is_told_the_layout) {
+TEST(TiffModules, TheDecoderIsToldTheLayout) {
     const loaded_module module(coders());
     tiff_fields fields{{tags::width, {1}},       {tags::length, {1}},      {tags::samples, {4}},
                        {tags::bits, {8}},        {tags::photometric, {2}}, {tags::predictor, {2}},

@@ -15,10 +15,10 @@ constexpr uint32_t group4 = tiff_with(QM_COMPRESSION_G4);
 
 image page_of_width(int32_t width) { return noise_image(width, 3, run_lists, width); }
 
-class document : public testing::Test {
+class Document : public testing::Test {
 protected:
-    document() { QM_mpi_create(&pages, 0); }
-    ~document() override { QM_mpi_delete(pages); }
+    Document() { QM_mpi_create(&pages, 0); }
+    ~Document() override { QM_mpi_delete(pages); }
 
     void make(const codes& widths) const {
         for (const int32_t width : widths) ASSERT_OK(QM_save_file(page_of_width(width), name.c_str(), group4));
@@ -59,7 +59,7 @@ protected:
     HQUIL_MPI pages = nullptr;
 };
 
-TEST_F(document, saving_appends_or_inserts_and_renumbers) {
+TEST_F(Document, SavingAppendsOrInsertsAndRenumbers) {
     {
         const scoped_control big_endian(QM_CONTROL_TIFF_BIG_ENDIAN, 1);
         make({1});
@@ -84,7 +84,7 @@ TEST_F(document, saving_appends_or_inserts_and_renumbers) {
     EXPECT_EQ(widths(), codes{5});
 }
 
-TEST_F(document, a_long_series_of_edits_matches_a_list) {
+TEST_F(Document, ALongSeriesOfEditsMatchesAList) {
     open();
     codes model;
     std::mt19937 random(1);
@@ -141,7 +141,7 @@ struct watched_files {
     static inline QM_IO_descriptor system;
 };
 
-TEST_F(document, a_write_that_fails_anywhere_loses_no_page) {
+TEST_F(Document, AWriteThatFailsAnywhereLosesNoPage) {
     const struct {
         std::function<int32_t()> run;
         std::vector<codes> outcomes;  // after a failure, and last after success
@@ -172,7 +172,7 @@ TEST_F(document, a_write_that_fails_anywhere_loses_no_page) {
     }
 }
 
-TEST_F(document, a_cancelled_or_starved_save_adds_no_page) {
+TEST_F(Document, ACancelledOrStarvedSaveAddsNoPage) {
     make({1, 2});
     {
         const progress_log stopping(2);
@@ -184,7 +184,7 @@ TEST_F(document, a_cancelled_or_starved_save_adds_no_page) {
     EXPECT_EQ(widths(), (codes{1, 2, 3000}));
 }
 
-TEST_F(document, an_open_file_is_not_walked_again) {
+TEST_F(Document, AnOpenFileIsNotWalkedAgain) {
     const scoped_control unnumbered(QM_CONTROL_TIFF_PAGE_NUMBER, 0);
     open();
     fill_slots(0, codes(300, 8));
@@ -201,7 +201,7 @@ TEST_F(document, an_open_file_is_not_walked_again) {
 // The emulator that runs the 32-bit tests crashes in any program with threads.
 #if UINTPTR_MAX > UINT32_MAX
 // Each thread reads the first page and adds pages of its own width from a slot of its own.
-TEST_F(document, threads_read_and_add_pages_in_turn) {
+TEST_F(Document, ThreadsReadAndAddPagesInTurn) {
     constexpr int32_t thread_count = 4, rounds = 10;
     make({1, 2, 3, 4});  // so that every thread's page can be inserted from the start
     open();
@@ -232,7 +232,7 @@ TEST_F(document, threads_read_and_add_pages_in_turn) {
 }
 #endif
 
-TEST_F(document, a_page_that_another_writer_added_is_not_lost) {
+TEST_F(Document, APageThatAnotherWriterAddedIsNotLost) {
     make({1});
     open();
     make({2});
@@ -243,7 +243,7 @@ TEST_F(document, a_page_that_another_writer_added_is_not_lost) {
 
 // A circle or an empty directory ends the chain. A link to a directory that is not there leaves a page that cannot be
 // read, which a count reports as its load would.
-TEST_F(document, a_damaged_chain_ends_or_fails_the_count_and_can_be_appended_to) {
+TEST_F(Document, ADamagedChainEndsOrFailsTheCountAndCanBeAppendedTo) {
     make({1, 2});
     const byte_vector sound = file_builder().append(read_file(name)).zeros(6);
     const auto size = static_cast<uint32_t>(sound.size());
@@ -273,7 +273,7 @@ TEST_F(document, a_damaged_chain_ends_or_fails_the_count_and_can_be_appended_to)
 }
 
 // Pages written before their directories, and the file cut short before the first directory or inside the last.
-TEST_F(document, a_page_that_cannot_be_read_fails_the_count_and_the_attach_keeps_the_slots) {
+TEST_F(Document, APageThatCannotBeReadFailsTheCountAndTheAttachKeepsTheSlots) {
     {
         const scoped_control directory_last(QM_CONTROL_TIFF_DIRECTORY_LAST, 1);
         make({1, 2, 3});
@@ -309,7 +309,7 @@ TEST_F(document, a_page_that_cannot_be_read_fails_the_count_and_the_attach_keeps
 // A file of another kind under a TIFF name has no pages to keep, nor has a TIFF header without a page, as a stopped
 // save leaves: saving onto it, by name or attached, gives the file that a save makes anew, without the old file's tail.
 // An image of another kind is attached as what it is.
-TEST_F(document, a_file_of_another_kind_is_replaced_whole) {
+TEST_F(Document, AFileOfAnotherKindIsReplacedWhole) {
     const fixed_time same_time;
     const byte_vector fresh = save_bytes(page_of_width(5), group4);
     const byte_vector without_pages = file_builder().text("II").u16({42}).u32({0}).zeros(fresh.size() + 1000);
@@ -337,7 +337,7 @@ TEST_F(document, a_file_of_another_kind_is_replaced_whole) {
     }
 }
 
-TEST(tiff_memory, only_the_bytes_in_use_are_an_existing_file) {
+TEST(TiffMemory, OnlyTheBytesInUseAreAnExistingFile) {
     byte_vector memory(5000);
     uint32_t used = 0;
     for (const int32_t width : {1, 2})
@@ -353,7 +353,7 @@ void QM_CALL log_event(uint32_t /*id*/, void* log, int32_t event, int32_t first,
     if (event != QM_MPI_REGISTERED) static_cast<events*>(log)->push_back({event, first, count});
 }
 
-TEST_F(document, reading_fills_the_slots_and_passes_over_a_bad_page) {
+TEST_F(Document, ReadingFillsTheSlotsAndPassesOverABadPage) {
     make({1, 2, 3});
     write_file(name, with_number(read_file(name), pages_of(read_file(name))[1].directory + 2 + 12 + 8, 0));
     events log;
@@ -392,7 +392,7 @@ TEST_F(document, reading_fills_the_slots_and_passes_over_a_bad_page) {
     QM_mpi_CB_reset_all(pages);
 }
 
-TEST_F(document, replacing_deletes_only_the_pages_that_were_written_anew) {
+TEST_F(Document, ReplacingDeletesOnlyThePagesThatWereWrittenAnew) {
     make({1, 2, 3, 4});
     open();
     fill_slots(0, {5, 0, 6, 0});
@@ -409,7 +409,7 @@ TEST_F(document, replacing_deletes_only_the_pages_that_were_written_anew) {
     QM_mpi_CB_reset_all(pages);
 }
 
-TEST_F(document, an_edit_of_a_page_that_is_not_there_is_refused_in_both_forms) {
+TEST_F(Document, AnEditOfAPageThatIsNotThereIsRefusedInBothForms) {
     make({1, 2, 3});
     const byte_vector original = read_file(name);
     events log;
@@ -436,7 +436,7 @@ TEST_F(document, an_edit_of_a_page_that_is_not_there_is_refused_in_both_forms) {
     QM_mpi_CB_reset_all(pages);
 }
 
-TEST_F(document, a_format_of_one_page_takes_no_second) {
+TEST_F(Document, AFormatOfOnePageTakesNoSecond) {
     ASSERT_OK(QM_mpi_file_open(name.c_str(), pages, QM_FORMAT_BMP, QM_MPI_READ_WRITE));
     fill_slots(0, {1, 2});
     EXPECT_EQ(QM_mpf_page_save(pages, 0, 2, 0, 0), QM_ERR_NOT_ALLOWED);

@@ -19,7 +19,7 @@ tiff_fields samples(uint32_t photometric, values bits, tiff_fields more = {}) {
     return more;
 }
 
-TEST(tiff_reader, converts_every_layout_of_samples) {
+TEST(TiffReader, ConvertsEveryLayoutOfSamples) {
     const tiff_fields planes{{tags::planar, {2}}};
     const struct {
         const char* name;
@@ -102,7 +102,7 @@ TEST(tiff_reader, converts_every_layout_of_samples) {
 
 // The curve of sRGB comes from the system's pow, which is not the same in every build; the colours must be. The hash
 // is that of the same formulas worked out directly in double precision, outside the library.
-TEST(tiff_reader, cielab_shows_the_same_colours_in_every_build) {
+TEST(TiffReader, CielabShowsTheSameColoursInEveryBuild) {
     byte_vector strip;
     for (int lightness = 0; lightness < 256; ++lightness) {
         for (int a = 0; a < 256; ++a) {
@@ -117,7 +117,7 @@ TEST(tiff_reader, cielab_shows_the_same_colours_in_every_build) {
     EXPECT_EQ(hash, 822424071U);
 }
 
-TEST(tiff_reader, ycbcr_without_usable_luma_coefficients_takes_the_usual_ones) {
+TEST(TiffReader, YcbcrWithoutUsableLumaCoefficientsTakesTheUsualOnes) {
     const auto minus = [](uint32_t share) { return static_cast<uint32_t>(-static_cast<int32_t>(share)); };
     const tiff_field cases[] = {
         {QM_TAG_RATIONAL, {1, 0, 1, 0, 1, 0}},
@@ -134,7 +134,7 @@ TEST(tiff_reader, ycbcr_without_usable_luma_coefficients_takes_the_usual_ones) {
     }
 }
 
-TEST(tiff_reader, refuses_what_it_cannot_show) {
+TEST(TiffReader, RefusesWhatItCannotShow) {
     const struct {
         tiff_fields fields;
         int32_t code;
@@ -170,7 +170,7 @@ TEST(tiff_reader, refuses_what_it_cannot_show) {
     }
 }
 
-TEST(tiff_reader, keeps_the_rows_before_the_data_ends) {
+TEST(TiffReader, KeepsTheRowsBeforeTheDataEnds) {
     for (const auto& [compression, strip] :
          {std::pair{1U, byte_vector{5, 5, 6}}, {32773U, byte_vector{0xFF, 5, 1, 6}}}) {
         const image loaded = load_bytes(two_pixels({{tags::length, {3}}, {tags::compression, {compression}}}, {strip}));
@@ -180,12 +180,12 @@ TEST(tiff_reader, keeps_the_rows_before_the_data_ends) {
     }
 }
 
-TEST(tiff_reader, makes_too_few_rows_per_strip_cover_the_page) {
+TEST(TiffReader, MakesTooFewRowsPerStripCoverThePage) {
     const tiff_fields fields{{tags::width, {1}}, {tags::length, {5}}, {tags::rows_per_strip, {1}}};
     EXPECT_EQ(pixels_of(load_bytes(two_pixels(fields, {{1, 2, 99}, {3, 4, 5}}))).values, (values{1, 2, 3, 4, 5}));
 }
 
-TEST(tiff_reader, options_and_settings_change_the_result) {
+TEST(TiffReader, OptionsAndSettingsChangeTheResult) {
     const byte_vector gray = two_pixels(samples(1, {16}), {{0, 0x10, 0, 0x40}}, QM_LITTLE_ENDIAN);
     {
         const scoped_control full_range(QM_CONTROL_TIFF_GRAY16_STRETCH, 0);
@@ -210,7 +210,7 @@ TEST(tiff_reader, options_and_settings_change_the_result) {
     EXPECT_EQ(pixels_of(load_bytes(two_pixels({}, {{0xFF, 7}}))).values, (values{7, 7}));
 }
 
-TEST(tiff_reader, chooses_the_group_3_decoder_by_the_first_option_bit) {
+TEST(TiffReader, ChoosesTheGroup3DecoderByTheFirstOptionBit) {
     const image page = noise_image(40, 6, 1);
     for (const auto& [compression, options] :
          {std::pair{QM_COMPRESSION_G3_2D, 7U}, {QM_COMPRESSION_G3_2D, 3U}, {QM_COMPRESSION_G3, 2U}}) {
@@ -223,7 +223,7 @@ TEST(tiff_reader, chooses_the_group_3_decoder_by_the_first_option_bit) {
     }
 }
 
-TEST(tiff_reader, reports_tags_and_attributes) {
+TEST(TiffReader, ReportsTagsAndAttributes) {
     const tiff_fields fields{{tags::orientation, {6}},
                              {tags::x_resolution, {QM_TAG_RATIONAL, {236, 2}}},
                              {tags::y_resolution, {QM_TAG_RATIONAL, {59, 0}}},
@@ -246,7 +246,7 @@ TEST(tiff_reader, reports_tags_and_attributes) {
     EXPECT_EQ(orientation, 6);
 }
 
-TEST(tiff_reader, a_tiled_page_loads_one_padded_tile) {
+TEST(TiffReader, ATiledPageLoadsOnePaddedTile) {
     const scoped_control layout(QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_SIZE);
     const byte_vector file =
         save_bytes(make_image(100, 70, 8, [](int32_t x, int32_t y) { return x + y; }), tiff_with(QM_COMPRESSION_NONE));
@@ -262,7 +262,7 @@ TEST(tiff_reader, a_tiled_page_loads_one_padded_tile) {
     EXPECT_ERROR(QM_load_mem(file.data(), size, 1, 5, tile.out()), QM_ERR_TIFF_INFO_MISSING);
 }
 
-TEST(tiff_reader, survives_damage_and_failing_allocations) {
+TEST(TiffReader, SurvivesDamageAndFailingAllocations) {
     const scoped_control strips(QM_CONTROL_TIFF_STRIP_COUNT, 2), planes(QM_CONTROL_TIFF_PLANAR, 1);
     for (const auto& [bits, compression] :
          {std::pair{24, QM_COMPRESSION_PACKBITS}, {1, QM_COMPRESSION_G4}, {4, QM_COMPRESSION_NONE}}) {

@@ -9,7 +9,7 @@ constexpr uint32_t plain = tiff_with(QM_COMPRESSION_NONE);
 
 tiff_page saved_page(HQUIL source, uint32_t format = plain) { return pages_of(save_bytes(source, format)).at(0); }
 
-TEST(tiff_writer, every_layout_reads_back_the_same) {
+TEST(TiffWriter, EveryLayoutReadsBackTheSame) {
     const fixed_time time;
     const scoped_control strips(QM_CONTROL_TIFF_STRIP_COUNT, 3), tile_width(QM_CONTROL_TIFF_TILE_WIDTH, 13),
         tile_height(QM_CONTROL_TIFF_TILE_HEIGHT, 5);
@@ -31,7 +31,7 @@ TEST(tiff_writer, every_layout_reads_back_the_same) {
     }
 }
 
-TEST(tiff_writer, bitonal_pages_follow_the_palette_and_the_option) {
+TEST(TiffWriter, BitonalPagesFollowThePaletteAndTheOption) {
     const struct {
         values palette;
         int32_t option;
@@ -52,7 +52,7 @@ TEST(tiff_writer, bitonal_pages_follow_the_palette_and_the_option) {
     }
 }
 
-TEST(tiff_writer, samples_follow_depth_alpha_and_options) {
+TEST(TiffWriter, SamplesFollowDepthAlphaAndOptions) {
     const image translucent = make_image(1, 1, 24, values{0x102030});
     QM_image_alpha_set(translucent, make_image(1, 1, 8, values{7}).release());
     EXPECT_EQ(strip_of(save_bytes(translucent, plain)), (byte_vector{0x10, 0x20, 0x30, 7}));
@@ -79,7 +79,7 @@ TEST(tiff_writer, samples_follow_depth_alpha_and_options) {
     EXPECT_EQ(alpha_of(load_bytes(save_bytes(translucent, tiff_with(QM_COMPRESSION_PACKBITS)))).values, values{7});
 }
 
-TEST(tiff_writer, packbits_has_its_fixed_packets) {
+TEST(TiffWriter, PackbitsHasItsFixedPackets) {
     const auto packed = [](const values& row) {
         return strip_of(
             save_bytes(make_image(static_cast<int32_t>(row.size()), 1, 8, row), tiff_with(QM_COMPRESSION_PACKBITS)));
@@ -89,7 +89,7 @@ TEST(tiff_writer, packbits_has_its_fixed_packets) {
     EXPECT_EQ(packed({1, 2, 2, 2, 3}), (byte_vector{0, 1, 0xFE, 2, 0, 3}));
 }
 
-TEST(tiff_writer, declares_only_the_strips_and_tiles_that_there_are) {
+TEST(TiffWriter, DeclaresOnlyTheStripsAndTilesThatThereAre) {
     const image source = noise_image(10, 10, 24);
     const scoped_control count(QM_CONTROL_TIFF_STRIP_COUNT, 6), size(QM_CONTROL_TIFF_STRIP_SIZE, 100);
     const scoped_control across(QM_CONTROL_TIFF_TILES_ACROSS, 6), down(QM_CONTROL_TIFF_TILES_DOWN, 0);
@@ -102,7 +102,7 @@ TEST(tiff_writer, declares_only_the_strips_and_tiles_that_there_are) {
     EXPECT_EQ(saved_page(source)[tags::tile_sizes], values{16 * 16 * 3});
 }
 
-TEST(tiff_writer, describes_the_page) {
+TEST(TiffWriter, DescribesThePage) {
     const image source = noise_image(1, 1, 1);
     QM_image_orientation_set(source, 3);
     const struct {
@@ -128,7 +128,7 @@ TEST(tiff_writer, describes_the_page) {
     EXPECT_EQ(page.fields.count(tags::document_name) + page.fields.count(tags::planar), 0U);
 }
 
-TEST(tiff_writer, takes_tags_from_the_callbacks) {
+TEST(TiffWriter, TakesTagsFromTheCallbacks) {
     tag_answers answers({{10254, 1}, {10282, 5}, {11282, 6}, {10283, 7}, {11283, 8}, {10296, 3}});
     answers.values[10305] = bytes_of("scanner");
     answers.values[10269] = bytes_of(std::string(300, 'n'));
@@ -144,7 +144,7 @@ TEST(tiff_writer, takes_tags_from_the_callbacks) {
     EXPECT_EQ(page[tags::document_name].size(), 256U);
 }
 
-TEST(tiff_writer, class_f_takes_only_fax_pages) {
+TEST(TiffWriter, ClassFTakesOnlyFaxPages) {
     const scoped_control class_f(QM_CONTROL_TIFF_CLASS_F, 1);
     const auto broken_rule = [](int32_t width, int32_t compression, uint32_t per_unit, int32_t unit) {
         const image source = noise_image(width, 2, 1);
@@ -159,7 +159,7 @@ TEST(tiff_writer, class_f_takes_only_fax_pages) {
     EXPECT_EQ(broken_rule(1728, QM_COMPRESSION_G3, 200, QM_UNIT_INCH), 11);
 }
 
-TEST(tiff_writer, a_refusal_writes_nothing) {
+TEST(TiffWriter, ARefusalWritesNothing) {
     const auto expect_refused = [](HQUIL source, int32_t compression, int32_t code) {
         open_file file;
         EXPECT_ERROR(QM_save_FD(source, file, 0, 1, tiff_with(compression)), code);
@@ -183,7 +183,7 @@ TEST(tiff_writer, a_refusal_writes_nothing) {
     expect_refused(noise_image(2, 2, 8), QM_COMPRESSION_NONE, QM_ERR_OPTION);
 }
 
-TEST(tiff_writer, never_passes_a_cut_file_as_saved) {
+TEST(TiffWriter, NeverPassesACutFileAsSaved) {
     for (const int32_t directory_last : {0, 1}) {
         const scoped_control order(QM_CONTROL_TIFF_DIRECTORY_LAST, directory_last);
         for (const int32_t compression : {QM_COMPRESSION_NONE, QM_COMPRESSION_G4})
@@ -191,7 +191,7 @@ TEST(tiff_writer, never_passes_a_cut_file_as_saved) {
     }
 }
 
-TEST(tiff_writer, a_page_ends_where_the_callers_rows_do) {
+TEST(TiffWriter, APageEndsWhereTheCallersRowsDo) {
     // Ten rows make strips of 4, 4 and 2 rows when three are asked for.
     const struct {
         int32_t strips_asked, rows;
@@ -228,7 +228,7 @@ TEST(tiff_writer, a_page_ends_where_the_callers_rows_do) {
     EXPECT_EQ(pixels_of(load_whole_page(row_supply{}.save())).at(3, 9), 9U);
 }
 
-TEST(tiff_writer, tells_about_itself) {
+TEST(TiffWriter, TellsAboutItself) {
     EXPECT_EQ(answers_of(QM_FORMAT_TIFF), (format_answers{"TIFF", "Tagged Image File Format", "*.tif;*.tiff", 255}));
     EXPECT_EQ(compressions_of(QM_FORMAT_TIFF), (codes{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(compressions_of(QM_FORMAT_TIFF, 4), (codes{0, 1}));

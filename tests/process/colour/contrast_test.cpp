@@ -27,7 +27,7 @@ values after(const contrast_call& call, form kind, const values& row, const QM_r
     return pixels_of(picture).values;
 }
 
-TEST(contrast, maps_levels_in_pixels_and_palettes_alike) {
+TEST(Contrast, MapsLevelsInPixelsAndPalettesAlike) {
     const values levels{50, 75, 99, 100};
     const std::pair<contrast_call, values> cases[] = {
         {adjust(3, -160.5), {0, 64, 136, 139}},
@@ -48,13 +48,13 @@ TEST(contrast, maps_levels_in_pixels_and_palettes_alike) {
     }
 }
 
-TEST(contrast, gamma_1_changes_no_level) {
+TEST(Contrast, Gamma1ChangesNoLevel) {
     values all(256);
     for (uint32_t level = 0; level < all.size(); ++level) all[level] = level;
     EXPECT_EQ(after(gamma_of(1), 8, all), all);
 }
 
-TEST(contrast, color_channels_share_one_table) {
+TEST(Contrast, ColorChannelsShareOneTable) {
     const QM_rect first_two{0, 0, 1, 0};
     EXPECT_EQ(after(adjust(2, 0), cmyk, {0x01020380, 2, 3}, &first_two), (values{0x020406FF, 4, 3}));
     EXPECT_EQ(after(stretch, 24, {0x19324B, 0x646464, 0xC8C8C8}, &first_two), (values{0x00007F, 0xFFFFFF, 0xC8C8C8}));
@@ -75,7 +75,7 @@ TEST(contrast, color_channels_share_one_table) {
     }
 }
 
-TEST(contrast, measures_and_changes_only_the_inside_of_a_region) {
+TEST(Contrast, MeasuresAndChangesOnlyTheInsideOfARegion) {
     const QM_rect_xywh place{-3, 2, 40, 40};
     const image probe = noise_image(30, 30, 8);
     const random_region shape(probe, place);
@@ -138,7 +138,7 @@ void set_gray16_hooks() {
     set_hook(QM_HOOK_GRAY16_VALUE_RANGE, value_range);
 }
 
-TEST(contrast, works_on_16_bits_within_the_range_that_the_hooks_give) {
+TEST(Contrast, WorksOn16BitsWithinTheRangeThatTheHooksGive) {
     set_gray16_hooks();
     const values row{1000, 1250, 1500, 2000};
     told = {1000, 2000, 1250, 1750, 0};
@@ -161,7 +161,7 @@ TEST(contrast, works_on_16_bits_within_the_range_that_the_hooks_give) {
     EXPECT_EQ(after(gamma_of(2), gray16, row), row);
 }
 
-TEST(contrast, changes_16_bits_only_inside_a_region) {
+TEST(Contrast, Changes16BitsOnlyInsideARegion) {
     set_gray16_hooks();
     told = {1000, 2000, 1250, 1750, 0};
     const std::pair<contrast_call, uint32_t> cases[] = {{adjust(-2, 0), 2200}, {gamma_of(2), 1160}, {stretch, 1300}};
@@ -182,7 +182,7 @@ void expect_refusal(const contrast_call& call, HQUIL picture, int32_t mode, int3
     EXPECT_EQ(pixels_of(picture), before);
 }
 
-TEST(contrast, a_missing_16_bit_hook_changes_nothing) {
+TEST(Contrast, AMissing16BitHookChangesNothing) {
     told = {1, 9, 2, 5, 0};
     const image picture = noise_image(4, 4, gray16);
     for (const contrast_call& call : {adjust(-2, 0), gamma_of(2), stretch})
@@ -194,7 +194,7 @@ TEST(contrast, a_missing_16_bit_hook_changes_nothing) {
     }
 }
 
-TEST(contrast, a_refusal_changes_nothing) {
+TEST(Contrast, ARefusalChangesNothing) {
     set_gray16_hooks();
     const image colored = noise_image(4, 4, 8);
     set_palette(colored, {0xFF0000});

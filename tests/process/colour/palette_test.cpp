@@ -22,7 +22,7 @@ entries sample_entries() {
     return palette;
 }
 
-TEST(palette, is_read_and_written_whole_or_by_entry) {
+TEST(Palette, IsReadAndWrittenWholeOrByEntry) {
     const image picture = noise_image(2, 2, 4);
     ASSERT_OK(QM_palette_set(picture, sample_entries().data()));
     const QM_color color{1, 2, 3};
@@ -43,7 +43,7 @@ TEST(palette, is_read_and_written_whole_or_by_entry) {
     EXPECT_ERROR(QM_palette_entry_set(noise_image(2, 2, cmyk), &color, 0), QM_ERR_OUT_OF_LIMITS);
 }
 
-class palette_file : public testing::Test {
+class PaletteFile : public testing::Test {
 protected:
     byte_vector saved(uint32_t saved_count, int32_t saved_kind) {
         EXPECT_OK(QM_palette_save(name.c_str(), sample_entries().data(), saved_count, saved_kind));
@@ -63,7 +63,7 @@ protected:
     int32_t kind = -1;
 };
 
-TEST_F(palette_file, each_kind_has_its_layout) {
+TEST_F(PaletteFile, EachKindHasItsLayout) {
     EXPECT_EQ(saved(2, QM_PALETTE_FILE_RAW_BGR), (byte_vector{1, 2, 200, 2, 5, 199}));
     EXPECT_EQ(saved(2, QM_PALETTE_FILE_RAW_BGRQ), (byte_vector{1, 2, 200, 9, 2, 5, 199, 9}));
     EXPECT_EQ(saved(2, QM_PALETTE_FILE_RAW_RGB), (byte_vector{200, 2, 1, 199, 5, 2}));
@@ -83,7 +83,7 @@ TEST_F(palette_file, each_kind_has_its_layout) {
     EXPECT_EQ(byte_vector(&full[40 + 510], &full[40 + 518]), (byte_vector{30, 0, 171, 0, 0, 29, 3, 172}));
 }
 
-TEST_F(palette_file, each_kind_loads_back) {
+TEST_F(PaletteFile, EachKindLoadsBack) {
     for (int32_t saved_kind = QM_PALETTE_FILE_RAW_BGR; saved_kind <= QM_PALETTE_FILE_HALO; ++saved_kind) {
         for (const uint32_t saved_count : {2, 16, 256}) {
             ASSERT_OK(load(saved(saved_count, saved_kind), saved_kind <= QM_PALETTE_FILE_RAW_BGRQ));
@@ -99,7 +99,7 @@ TEST_F(palette_file, each_kind_loads_back) {
     }
 }
 
-TEST_F(palette_file, text_is_just_numbers) {
+TEST_F(PaletteFile, TextIsJustNumbers) {
     const std::string title = "Velquist Palette File ver 1.2.3\n";
     ASSERT_OK(load(bytes_of(title + "300 1 1 1\n4294967296 1 1 1\n-5,266,x20;30")));
     EXPECT_EQ(count, 1U);
@@ -114,7 +114,7 @@ TEST_F(palette_file, text_is_just_numbers) {
     EXPECT_EQ(value_of(loaded[255]), 0xEE6FDE21);
 }
 
-TEST_F(palette_file, a_halo_count_is_not_trusted) {
+TEST_F(PaletteFile, AHaloCountIsNotTrusted) {
     byte_vector halo = saved(256, QM_PALETTE_FILE_HALO);
     halo[12] = 44;  // 300 entries, which the padding can supply
     ASSERT_OK(load(halo));
@@ -126,7 +126,7 @@ TEST_F(palette_file, a_halo_count_is_not_trusted) {
     EXPECT_ERROR(load(halo), QM_ERR_PALETTE_FILE_READ);
 }
 
-TEST_F(palette_file, refusals) {
+TEST_F(PaletteFile, Refusals) {
     EXPECT_ERROR(QM_palette_load(name.c_str(), loaded.data(), &count, 0, nullptr), QM_ERR_FILE_OPEN);
     EXPECT_ERROR(QM_palette_save((folder / "no/such.pal").c_str(), loaded.data(), 2, 1), QM_ERR_FILE_CREATE);
 
@@ -148,7 +148,7 @@ values entries_at(HQUIL source, const values& indices) {
     return found;
 }
 
-TEST(pseudocolor, limits_paint_both_ends_and_the_high_one_wins) {
+TEST(Pseudocolor, LimitsPaintBothEndsAndTheHighOneWins) {
     const QM_color blue{255, 0, 0};
     const QM_color red{0, 0, 255};
     const struct {
@@ -168,7 +168,7 @@ TEST(pseudocolor, limits_paint_both_ends_and_the_high_one_wins) {
     EXPECT_ERROR(QM_IP_pseudocolor_limits(nullptr, &blue, &red, 0, 0), QM_ERR_GRAY8_ONLY);
 }
 
-TEST(pseudocolor, gradients_repeat_in_green_and_blue) {
+TEST(Pseudocolor, GradientsRepeatInGreenAndBlue) {
     const std::pair<uint32_t, values> cases[] = {
         {4, {0x010404, 0x061818, 0xFFFCFC}},
         {10, {0x010A01, 0x063C00, 0xFFF6F0}},

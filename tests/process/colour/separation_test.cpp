@@ -27,7 +27,7 @@ struct channel_set {
     std::array<image, 4> images;
 };
 
-TEST(separation, gives_the_channels_of_each_space_in_order_and_combines_them_again) {
+TEST(Separation, GivesTheChannelsOfEachSpaceInOrderAndCombinesThemAgain) {
     const struct {
         uint32_t space;
         values channels;
@@ -70,7 +70,7 @@ TEST(separation, gives_the_channels_of_each_space_in_order_and_combines_them_aga
     EXPECT_EQ(pixels_of(copy), pixels_of(gray));
 }
 
-TEST(separation, keeps_stored_inks_and_agrees_with_the_conversion_in_place) {
+TEST(Separation, KeepsStoredInksAndAgreesWithTheConversionInPlace) {
     const image source = noise_image(7, 5, cmyk);
     channel_set channels;
     image combined;
@@ -87,7 +87,7 @@ TEST(separation, keeps_stored_inks_and_agrees_with_the_conversion_in_place) {
     EXPECT_EQ(source.storage(), QM_STORAGE_CMYK);
 }
 
-TEST(separation, deletes_what_the_outputs_held_even_the_source) {
+TEST(Separation, DeletesWhatTheOutputsHeldEvenTheSource) {
     const pixel_grid expected = pixels_of(noise_image(7, 5, 24));
     std::array<HQUIL, 3> handles{noise_image(7, 5, 24).release(), noise_image(1, 1, 8).release(),
                                  HQUIL(noise_image(1, 1, 8))};
@@ -103,7 +103,7 @@ TEST(separation, deletes_what_the_outputs_held_even_the_source) {
     EXPECT_EQ(pixels_of(combined), expected);
 }
 
-TEST(separation, refusals) {
+TEST(Separation, Refusals) {
     channel_set channels;
     const image source = noise_image(40, 30, 24);
     EXPECT_ERROR(channels.separate(source, 10), QM_ERR_COLOR_SPACE);

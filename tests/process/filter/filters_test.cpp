@@ -108,7 +108,7 @@ const matrix narrow_high_pass{3, 3, {1, -2, 1, -2, 4, -2, 1, -2, 1}};
 const matrix wide_high_pass{
     5, 5, {-1, -1, -1, -1, -1, -1, 0, 2, 0, -1, -1, 2, 8, 2, -1, -1, 0, 2, 0, -1, -1, -1, -1, -1, -1}, 1.0 / 16};
 
-TEST(convolution, follows_its_rule_at_every_border) {
+TEST(Convolution, FollowsItsRuleAtEveryBorder) {
     const matrix kernels[] = {
         {3, 3, {0, -1, 0, -1, 5, -1, 0, -1, 0}},
         {4, 2, {1, 2, -7, 0, 3, 0, 2, -1}, 0.3},
@@ -127,7 +127,7 @@ TEST(convolution, follows_its_rule_at_every_border) {
     }
 }
 
-TEST(convolution, leaves_no_seam_in_a_wide_row_and_no_frame_around_a_flat_image) {
+TEST(Convolution, LeavesNoSeamInAWideRowAndNoFrameAroundAFlatImage) {
     const matrix kernel{3, 3, {0, -1, 0, -1, 5, -1, 0, -1, 0}};
     const image wide = noise_image(1100, 3, 24);
     const pixel_grid expected = filtered_by_rule(pixels_of(wide), {0, 0, 1099, 2}, [&](auto& source, int x, int y) {
@@ -141,7 +141,7 @@ TEST(convolution, leaves_no_seam_in_a_wide_row_and_no_frame_around_a_flat_image)
     EXPECT_EQ(pixels_of(flat).values, values(16, 100));
 }
 
-TEST(convolution, rounds_whole_16_bit_values_once_a_module_supports_them) {
+TEST(Convolution, RoundsWhole16BitValuesOnceAModuleSupportsThem) {
     const loaded_module module({.features{gray16_feature()}});
     const struct {
         double normalizer;
@@ -159,7 +159,7 @@ TEST(convolution, rounds_whole_16_bit_values_once_a_module_supports_them) {
     }
 }
 
-TEST(convolution, result_modes) {
+TEST(Convolution, ResultModes) {
     const struct {
         double normalizer;
         int32_t mode, add_to_source;
@@ -178,7 +178,7 @@ TEST(convolution, result_modes) {
     }
 }
 
-TEST(convolution, changes_only_the_chosen_channel) {
+TEST(Convolution, ChangesOnlyTheChosenChannel) {
     const matrix from_left{3, 1, {1, 0, 0}};
     const QM_rect last{1, 0, 1, 0};
     const std::pair<int32_t, uint32_t> cases[] = {{QM_CHANNEL_RED, 0x105050},
@@ -194,7 +194,7 @@ TEST(convolution, changes_only_the_chosen_channel) {
     }
 }
 
-TEST(sharpen, adds_the_scaled_high_pass_response) {
+TEST(Sharpen, AddsTheScaledHighPassResponse) {
     const double factors[] = {0.125, 0.25, 0.5, 0.75, 0.0625, 0.125, 0.25};
     for (int32_t level = 1; level <= QM_SHARPEN_MAX_LEVEL; ++level) {
         matrix kernel = level <= 4 ? narrow_high_pass : wide_high_pass;
@@ -209,7 +209,7 @@ TEST(sharpen, adds_the_scaled_high_pass_response) {
     }
 }
 
-TEST(smooth, takes_the_mean_of_what_lies_inside) {
+TEST(Smooth, TakesTheMeanOfWhatLiesInside) {
     for (int32_t level = 1; level <= QM_SMOOTH_MAX_LEVEL; ++level) {
         const int32_t side = 2 * level + 1;
         const matrix box{side, side, std::vector<int32_t>(side * side, 1), 1.0 / (side * side)};
@@ -234,7 +234,7 @@ filter_call edge_map(int32_t method) {
     return [=](HQUIL target, const QM_rect* area) { return QM_IP_edge_map(target, area, method); };
 }
 
-TEST(edge_map, gradients_saturate_and_spare_the_border) {
+TEST(EdgeMap, GradientsSaturateAndSpareTheBorder) {
     const struct {
         int32_t method;
         matrix across, down;
@@ -258,7 +258,7 @@ TEST(edge_map, gradients_saturate_and_spare_the_border) {
     }
 }
 
-TEST(edge_map, high_pass_and_compass_methods_are_convolutions) {
+TEST(EdgeMap, HighPassAndCompassMethodsAreConvolutions) {
     const struct {
         int32_t method;
         std::vector<form> forms;
@@ -284,7 +284,7 @@ int32_t QM_CALL note_edge_map(HQUIL, const QM_rect* area, intptr_t, intptr_t, in
     return 0;
 }
 
-TEST(edge_map, tells_the_hook_what_it_rewrote_at_16_bits) {
+TEST(EdgeMap, TellsTheHookWhatItRewroteAt16Bits) {
     set_hook(QM_HOOK_GRAY16_EDGE_MAP, note_edge_map);
     ASSERT_OK(QM_IP_edge_map(noise_image(6, 5, gray16), nullptr, QM_EDGE_SOBEL));
     EXPECT_EQ(told_edges, (std::vector<int32_t>{1, 1, 4, 3}));
@@ -300,7 +300,7 @@ int32_t median_of(const plane& source, int32_t x, int32_t y, int32_t width, int3
     return window[width * height / 2];
 }
 
-TEST(median, takes_the_upper_middle_value) {
+TEST(Median, TakesTheUpperMiddleValue) {
     for (const std::pair<int32_t, int32_t>& size : {std::pair{1, 1}, {2, 1}, {2, 2}, {3, 4}, {7, 7}, {16, 16}}) {
         expect_rule(
             {8, 24},
@@ -315,7 +315,7 @@ TEST(median, takes_the_upper_middle_value) {
     EXPECT_EQ(pixels_of(dark).values, values(256, 3));
 }
 
-TEST(despeckle, is_a_majority_vote_in_either_storage) {
+TEST(Despeckle, IsAMajorityVoteInEitherStorage) {
     expect_rule({1, run_lists}, QM_IP_despeckle,
                 [](const plane& source, int32_t x, int32_t y) { return median_of(source, x, y, 3, 3); });
 
@@ -331,7 +331,7 @@ TEST(despeckle, is_a_majority_vote_in_either_storage) {
     EXPECT_EQ(page.storage(), QM_STORAGE_RUNS);
 }
 
-TEST(filters, change_only_the_inside_of_a_region) {
+TEST(Filters, ChangeOnlyTheInsideOfARegion) {
     const std::pair<form, filter_call> cases[] = {
         {24, [](HQUIL h, const QM_rect* area) { return convolve(h, area, narrow_high_pass); }},
         {8, [](HQUIL h, const QM_rect* area) { return QM_IP_sharpen(h, area, 3); }},
@@ -356,7 +356,7 @@ TEST(filters, change_only_the_inside_of_a_region) {
     }
 }
 
-TEST(filters, a_stop_keeps_the_rows_done) {
+TEST(Filters, AStopKeepsTheRowsDone) {
     const image whole = noise_image(9, 6, 8);
     const image stopped = noise_image(9, 6, 8);
     const QM_rect area{0, 1, 8, 5};
@@ -369,7 +369,7 @@ TEST(filters, a_stop_keeps_the_rows_done) {
     EXPECT_EQ(pixels_of(stopped), pixels_of(whole));
 }
 
-TEST(filters, hold_a_window_of_rows_and_survive_a_lack_of_memory) {
+TEST(Filters, HoldAWindowOfRowsAndSurviveALackOfMemory) {
     const image picture = noise_image(600, 100, 24);
     const pixel_grid before = pixels_of(picture);
     for_each_allocation_failure([&] { return QM_IP_smooth(picture, nullptr, 2); },
@@ -380,7 +380,7 @@ TEST(filters, hold_a_window_of_rows_and_survive_a_lack_of_memory) {
     EXPECT_LT(allocator.peak_bytes(), 600U * 3 * 8);
 }
 
-TEST(filters, a_refusal_changes_nothing) {
+TEST(Filters, ARefusalChangesNothing) {
     const matrix one{1, 1, {1}, 0.5};
     const struct {
         form kind;

@@ -49,7 +49,7 @@ values turning_levels(int32_t side, const reduction& reduce, uint32_t white) {
     return levels;
 }
 
-TEST(ordered_dither, uses_its_matrices_from_the_bottom_row_up) {
+TEST(OrderedDither, UsesItsMatricesFromTheBottomRowUp) {
     const values fine = turning_levels(16, [](HQUIL h) { return QM_IP_color_reduce_bayer(h, 1, nullptr); }, 1);
     EXPECT_EQ(values(fine.begin(), fine.begin() + 8), (values{2, 236, 60, 220, 16, 232, 56, 216}));
     EXPECT_EQ(values(&fine[11 * 16], &fine[11 * 16 + 4]), (values{164, 100, 148, 84}));
@@ -60,7 +60,7 @@ TEST(ordered_dither, uses_its_matrices_from_the_bottom_row_up) {
     for (size_t i = 0; i < thresholds.size(); ++i) EXPECT_EQ(coarse[i], (thresholds[i] * 15 + 63) / 64 * 16) << i;
 }
 
-TEST(halftone, grows_dots_in_a_chequerboard) {
+TEST(Halftone, GrowsDotsInAChequerboard) {
     const values levels = turning_levels(8, [](HQUIL h) { return QM_IP_color_reduce_halftone(h, 5); }, 1);
     const std::map<size_t, values> rows{
         {0, {14, 12, 13, 16, 19, 21, 20, 17}}, {2, {6, 1, 2, 11, 27, 32, 31, 22}}, {5, {28, 29, 30, 23, 5, 4, 3, 10}}};
@@ -69,7 +69,7 @@ TEST(halftone, grows_dots_in_a_chequerboard) {
     }
 }
 
-TEST(dither, the_two_standard_palettes_differ_in_order_and_a_callers_prefers_the_lower_index) {
+TEST(Dither, TheTwoStandardPalettesDifferInOrderAndACallersPrefersTheLowerIndex) {
     const values corners{0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};
     const image ordered = row_of(corners);
     ASSERT_OK(QM_IP_color_reduce_bayer(ordered, 4, nullptr));
@@ -88,7 +88,7 @@ TEST(dither, the_two_standard_palettes_differ_in_order_and_a_callers_prefers_the
     EXPECT_EQ(pixels_of(own).values, (values{3, 0}));
 }
 
-TEST(threshold, compares_the_chosen_value) {
+TEST(Threshold, ComparesTheChosenValue) {
     const struct {
         int32_t method;
         triple weights;
@@ -148,7 +148,7 @@ uint32_t nearest(const values& palette, const std::function<int32_t(triple)>& di
     return static_cast<uint32_t>(best - palette.begin());
 }
 
-TEST(diffusion, to_1_bit_scales_the_error_by_the_threshold) {
+TEST(Diffusion, To1BitScalesTheErrorByTheThreshold) {
     for (const form kind : {4, 8, 24}) {
         for (const uint32_t threshold : {0U, 60U, 128U, 200U, 255U, 256U, 400U, UINT32_MAX}) {
             const image picture = noise_image(37, 9, kind);
@@ -168,7 +168,7 @@ TEST(diffusion, to_1_bit_scales_the_error_by_the_threshold) {
     }
 }
 
-TEST(diffusion, to_4_bits_passes_on_thirteen_sixteenths) {
+TEST(Diffusion, To4BitsPassesOnThirteenSixteenths) {
     const image picture = noise_image(37, 9, 24);
     const pixel_grid source = pixels_of(picture);
     ASSERT_OK(QM_IP_color_reduce_diffuse(picture, 4, 0, nullptr));
@@ -184,7 +184,7 @@ TEST(diffusion, to_4_bits_passes_on_thirteen_sixteenths) {
               }));
 }
 
-TEST(diffusion, a_row_too_busy_for_a_run_list_gives_packed_rows) {
+TEST(Diffusion, ARowTooBusyForARunListGivesPackedRows) {
     const image wide = make_image(40000, 2, 8, [](int32_t x, int32_t y) { return y == 0 && x % 2 ? 255 : 0; });
     const pixel_grid before = colors_of(wide);
     ASSERT_OK(QM_IP_color_reduce_diffuse(wide, 1, 128, nullptr));
@@ -273,7 +273,7 @@ private:
     size_t leaves_ = 0;
 };
 
-TEST(octree, merges_and_maps_in_its_fixed_order) {
+TEST(Octree, MergesAndMapsInItsFixedOrder) {
     const struct {
         uint32_t asked, count;
         int32_t is_fast, bits;
@@ -306,7 +306,7 @@ TEST(octree, merges_and_maps_in_its_fixed_order) {
     }
 }
 
-TEST(octree, takes_its_palette_from_a_list) {
+TEST(Octree, TakesItsPaletteFromAList) {
     std::vector<QM_color> list;
     for (uint8_t level = 200; level > 0; level -= 10) list.push_back({level, 0, 0});
     const image picture = row_of({10, 200, 100});
@@ -323,7 +323,7 @@ TEST(octree, takes_its_palette_from_a_list) {
     EXPECT_EQ(first_entries(matching, 4), (values{200, 190, 0, 0}));
 }
 
-TEST(median_cut, splits_the_shallowest_box_at_its_median) {
+TEST(MedianCut, SplitsTheShallowestBoxAtItsMedian) {
     // 32 equally frequent reds fall into pairs, in the order in which four rounds of halving number them.
     values reds;
     for (uint32_t level = 0; level < 256; level += 8) reds.push_back(level << 16);
@@ -355,7 +355,7 @@ TEST(median_cut, splits_the_shallowest_box_at_its_median) {
     EXPECT_EQ(first_entries(weighted, 3), (values{0x100000, 0x008000, 0x20F800}));
 }
 
-TEST(median_cut, keeps_the_order_in_which_its_sort_leaves_equal_colors) {
+TEST(MedianCut, KeepsTheOrderInWhichItsSortLeavesEqualColors) {
     // The medians of this lattice fall among equal values, so another sort gives other means.
     values lattice;
     for (uint32_t i = 0; i < 75; ++i) lattice.push_back((i % 5 * 48) << 16 | (i / 5 % 5 * 40) << 8 | (i / 25 * 56));
@@ -380,14 +380,14 @@ void expect_nearest_entries(const pixel_grid& source, HQUIL reduced, size_t coun
     EXPECT_EQ(pixels_of(reduced).values, expected);
 }
 
-TEST(median_cut, maps_to_the_nearest_entry_unless_asked_to_be_fast) {
+TEST(MedianCut, MapsToTheNearestEntryUnlessAskedToBeFast) {
     const image picture = noise_image(30, 20, 24);
     const pixel_grid source = pixels_of(picture);
     ASSERT_OK(QM_IP_color_reduce_median_cut(picture, 0, 0x10000 + 40));
     expect_nearest_entries(source, picture, 40);
 }
 
-TEST(popularity, keeps_the_most_frequent_colors) {
+TEST(Popularity, KeepsTheMostFrequentColors) {
     values colors;
     for (uint32_t level = 0; level < 18; ++level) colors.push_back(level * 8 << 8);
     colors.insert(colors.end(), {0x8800, 0x8800, 0x2800});
@@ -402,7 +402,7 @@ TEST(popularity, keeps_the_most_frequent_colors) {
     EXPECT_EQ(first_entries(all_kept, 18), values(colors.begin(), colors.begin() + 18));
 }
 
-TEST(color_grid, a_color_of_exactly_65536_pixels_is_not_lost) {
+TEST(ColorGrid, AColorOfExactly65536PixelsIsNotLost) {
     for (const auto reduce : {QM_IP_color_reduce_median_cut, QM_IP_color_reduce_popularity}) {
         const image picture = make_image(256, 257, 24, [](int32_t, int32_t y) { return y == 0 ? 0x102030 : 0xFFFFFF; });
         ASSERT_OK(reduce(picture, 0, 16));
@@ -422,7 +422,7 @@ const std::vector<std::pair<reduction, int32_t>> every_reduction{
     {[](HQUIL h) { return QM_IP_color_reduce_popularity(h, 0, 20); }, 8},
 };
 
-TEST(reduction, changes_the_image_only_when_it_succeeds) {
+TEST(Reduction, ChangesTheImageOnlyWhenItSucceeds) {
     for (const auto& each : every_reduction) {
         const image picture = noise_image(400, 4, 24);
         const pixel_grid before = pixels_of(picture);
@@ -453,7 +453,7 @@ int32_t gray_conversions = 0;
 
 int32_t QM_CALL leave_gray16(HQUIL, intptr_t, intptr_t) { return ++gray_conversions; }
 
-TEST(reduction, tests_the_target_before_it_converts_16_bits_and_the_depth_after) {
+TEST(Reduction, TestsTheTargetBeforeItConverts16BitsAndTheDepthAfter) {
     gray_conversions = 0;
     set_hook(QM_HOOK_GRAY16_TO_GRAY8, leave_gray16);
     const image picture = noise_image(3, 3, gray16);
@@ -466,7 +466,7 @@ TEST(reduction, tests_the_target_before_it_converts_16_bits_and_the_depth_after)
     EXPECT_EQ(gray_conversions, 2);
 }
 
-TEST(reduction, a_refusal_changes_nothing_and_converts_no_16_bits) {
+TEST(Reduction, ARefusalChangesNothingAndConvertsNo16Bits) {
     gray_conversions = 0;
     set_hook(QM_HOOK_GRAY16_TO_GRAY8, leave_gray16);
     // Nine colours: fewer than ten asked for, or of one leaf, whose mean (2, 2, 2) none of them is.
@@ -510,7 +510,7 @@ int32_t QM_CALL make_black_gray8(HQUIL target, intptr_t, intptr_t) {
     return QPb_IP_replace_DIB(target, QPb_DIB_alloc(target, QPb_DIB_pointer_get(model), black.data()));
 }
 
-TEST(reduction, dithers_what_the_hook_makes_of_16_bits) {
+TEST(Reduction, DithersWhatTheHookMakesOf16Bits) {
     set_hook(QM_HOOK_GRAY16_TO_GRAY8, make_black_gray8);
     for (const int32_t bits : {1, 4, 8}) {
         const image picture = noise_image(3, 3, gray16);
