@@ -54,7 +54,8 @@ void decode_table<Alphabet>::build(const_bytes lengths) {
 template <alphabet Alphabet>
 void decode_table<Alphabet>::join_literals() {
     const auto shortest = std::ranges::find_if(code_.counts, [](uint32_t count) { return count != 0; });
-    if (2 * (shortest - code_.counts.begin()) > index_bits) return;
+    const auto shortest_length = static_cast<uint32_t>(shortest - code_.counts.begin());
+    if (2 * shortest_length > index_bits) return;
 
     // Downwards, so that the entries of the remaining bits are still single.
     const auto join = [&](decode_entry joined, size_t index) {
