@@ -48,11 +48,23 @@ Result<owned_image> iQM_image_duplicate(const image_record& image) {
 
 QM_API int32_t QM_CALL QM_image_is_valid(HQUIL image) { return find_image(image) != nullptr; }
 
+namespace {
+
+Result<HQUIL> image_from_block(QM_DIB_header* block) {
+    QM_TRY(require(block));
+    return QM_TRY(make_image(QM_TRY(bitmap::import(block)))).release()->handle();
+}
+
+void delete_if_found(HQUIL image) {
+    if (image_record* record = find_record(image)) iQM_image_delete(*record);
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_image_import_DIB(QM_DIB_header* block, HQUIL* image) {
     return framed([&]() -> Status {
         QM_TRY(write_required(image, nullptr));
-        QM_TRY(require(block));
-        *image = QM_TRY(make_image(QM_TRY(bitmap::import(block)))).release()->handle();
+        *image = QM_TRY(image_from_block(block));
         return {};
     });
 }
@@ -76,9 +88,7 @@ QM_API int32_t QM_CALL QM_image_duplicate(HQUIL image, HQUIL* copy) {
 QM_API int32_t QM_CALL QM_image_delete(HQUIL image) { return framed(image, iQM_image_delete); }
 
 QM_API int32_t QM_CALL QPb_iQM_image_delete(HQUIL image) {
-    return unframed([&] {
-        if (image_record* record = find_record(image)) iQM_image_delete(*record);
-    });
+    return unframed([&] { delete_if_found(image); });
 }
 
 }  // namespace qm

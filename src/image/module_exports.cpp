@@ -72,23 +72,32 @@ QM_API QM_DIB_header* QM_CALL QPb_IP_allocate_dest_DIB(HQUIL image, const QM_pal
     return allocate_block(image, DIB_init(width, height, bits, storage, x_resolution, y_resolution), palette);
 }
 
+namespace {
+
+/// A block the image holds is dropped with the image's bitmap; any other was allocated under the image's tag.
+void free_block(QM_DIB_header* block, HQUIL image) {
+    image_record* record = find_record(image);
+    if (!record) return;
+    if (block == record->pixels.block()) {
+        record->pixels = {};
+    } else {
+        mem_free(record->tag, block);
+    }
+}
+
+int32_t associate_block(image_record& record, QM_DIB_header* block, int32_t initialize) {
+    if (bind_block(record, block, true).failed()) return 0;
+    return initialize ? record.initialize() : 1;
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QPb_DIB_free(QM_DIB_header* block, HQUIL image) {
-    return unframed([&] {
-        image_record* record = find_record(image);
-        if (!record) return;
-        if (block == record->pixels.block()) {
-            record->pixels = {};
-        } else {
-            mem_free(record->tag, block);
-        }
-    });
+    return unframed([&] { free_block(block, image); });
 }
 
 QM_API int32_t QM_CALL QPb_image_associate(QM_DIB_header* block, HQUIL image, int32_t initialize) {
-    return from_record(image, [&](image_record& record) {
-        if (bind_block(record, block, true).failed()) return 0;
-        return initialize ? record.initialize() : 1;
-    });
+    return from_record(image, [&](image_record& record) { return associate_block(record, block, initialize); });
 }
 
 QM_API int32_t QM_CALL QPb_IP_replace_DIB(HQUIL image, QM_DIB_header* block) {

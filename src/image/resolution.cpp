@@ -102,26 +102,37 @@ QM_API int32_t QM_CALL iQM_image_resolution_set(HQUIL image, uint32_t x_numerato
     });
 }
 
+namespace {
+
+/// A module may have bound a bitmap without giving the image a resolution.
+QM_resolution settled_resolution(image_record& image) {
+    image.resolution = readable_resolution(image.resolution);
+    return image.resolution;
+}
+
+void write_pels_per_meter(HQUIL image, int32_t* x, int32_t* y) {
+    if (const image_record* record = find_image(image)) {
+        write_optional(x, record->pixels.block()->x_resolution);
+        write_optional(y, record->pixels.block()->y_resolution);
+    }
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_image_resolution_get(HQUIL image, uint32_t* x_numerator, uint32_t* x_denominator,
                                                uint32_t* y_numerator, uint32_t* y_denominator, int32_t* unit) {
     return framed_code(image, [&](image_record& record) {
-        // A module may have bound a bitmap without giving the image a resolution.
-        record.resolution = readable_resolution(record.resolution);
-        write_optional(x_numerator, record.resolution.x_numerator);
-        write_optional(x_denominator, record.resolution.x_denominator);
-        write_optional(y_numerator, record.resolution.y_numerator);
-        write_optional(y_denominator, record.resolution.y_denominator);
-        write_optional(unit, record.resolution.unit);
+        const QM_resolution resolution = settled_resolution(record);
+        write_optional(x_numerator, resolution.x_numerator);
+        write_optional(x_denominator, resolution.x_denominator);
+        write_optional(y_numerator, resolution.y_numerator);
+        write_optional(y_denominator, resolution.y_denominator);
+        write_optional(unit, resolution.unit);
     });
 }
 
 QM_API int32_t QM_CALL QPb_iQM_image_pels_per_meter_get(HQUIL image, int32_t* x, int32_t* y) {
-    return unframed([&] {
-        if (const image_record* record = find_image(image)) {
-            write_optional(x, record->pixels.block()->x_resolution);
-            write_optional(y, record->pixels.block()->y_resolution);
-        }
-    });
+    return unframed([&] { write_pels_per_meter(image, x, y); });
 }
 
 }  // namespace qm

@@ -78,16 +78,22 @@ void IOb_done(IOb& record) {
     if (record.buffer) mem_free(mem_tag{record.tag}, std::exchange(record.buffer, nullptr));
 }
 
+Status checked_init(QM_IO_descriptor* io, uint32_t tag, QM_IOb* buffered, int32_t size, uint16_t mode) {
+    return io && buffered ? IOb_init(*io, tag, *buffered, size, mode) : fail(QM_ERR_POINTER);
+}
+
+void checked_done(QM_IOb* buffered) {
+    if (require(buffered).ok()) IOb_done(*buffered);
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QPb_IOb_init(QM_IO_descriptor* io, uint32_t tag, QM_IOb* buffered, int32_t size, uint16_t mode) {
-    return unframed([&] { return io && buffered ? IOb_init(*io, tag, *buffered, size, mode) : fail(QM_ERR_POINTER); });
+    return unframed([&] { return checked_init(io, tag, buffered, size, mode); });
 }
 
 QM_API int32_t QM_CALL QPb_IOb_done(QM_IOb* buffered) {
-    return unframed([&] {
-        if (require(buffered).ok()) IOb_done(*buffered);
-    });
+    return unframed([&] { checked_done(buffered); });
 }
 
 QM_API int32_t QM_CALL QPb_IOb_read(QM_IOb* buffered, void* data, int32_t count) {

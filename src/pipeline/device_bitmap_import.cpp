@@ -43,13 +43,20 @@ Result<owned_image> OS_dspl_DDB_import(QM_HDC context, QM_HBITMAP pixels, QM_HPA
     return mark.status().failed() ? mark.status() : fail(QM_ERR_DDB_DATA);
 }
 
+namespace {
+
+/// Without a bitmap or an output this import does nothing and reports nothing.
+Status import_into(QM_HDC context, QM_HBITMAP bitmap, QM_HPALETTE palette, HQUIL* image) {
+    if (!bitmap || !image) return {};
+    *image = nullptr;
+    *image = QM_TRY(OS_dspl_DDB_import(context, bitmap, palette)).release()->handle();
+    return {};
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_dspl_DDB_import(QM_HDC context, QM_HBITMAP bitmap, QM_HPALETTE palette, HQUIL* image) {
-    return unframed([&]() -> Status {
-        if (!bitmap || !image) return {};
-        *image = nullptr;
-        *image = QM_TRY(OS_dspl_DDB_import(context, bitmap, palette)).release()->handle();
-        return {};
-    });
+    return unframed([&] { return import_into(context, bitmap, palette, image); });
 }
 
 }  // namespace qm

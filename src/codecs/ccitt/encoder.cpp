@@ -146,14 +146,16 @@ Result<std::optional<ioca::segment_writer>> segment_for(const layout& chosen, co
 }
 
 /// A caller of the exports chooses the order of a segment's words on its descriptor.
+Status checked_write(IO_descriptor* io, const bitmap_header* header, coding accepted, ccitt_write_options options) {
+    QM_TRY(require(io));
+    QM_TRY(require(header));
+    if (QM_TRY(layout_of(options.variant)).rows != accepted) return fail(QM_ERR_OUT_OF_LIMITS, options.variant);
+    options.segment_order = IO_byte_order_get(*io);
+    return CCITT_write(*io, *header, options);
+}
+
 int32_t exported_write(IO_descriptor* io, const bitmap_header* header, coding accepted, ccitt_write_options options) {
-    return unframed([&]() -> Status {
-        QM_TRY(require(io));
-        QM_TRY(require(header));
-        if (QM_TRY(layout_of(options.variant)).rows != accepted) return fail(QM_ERR_OUT_OF_LIMITS, options.variant);
-        options.segment_order = IO_byte_order_get(*io);
-        return CCITT_write(*io, *header, options);
-    });
+    return unframed([&] { return checked_write(io, header, accepted, options); });
 }
 
 }  // namespace

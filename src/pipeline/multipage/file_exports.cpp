@@ -116,12 +116,18 @@ Status swap_pages(mpi_record& pages, int32_t a, int32_t b) {
     return swapped;
 }
 
+Status on_page(const mpi_record& pages, int32_t error_without_file, int32_t page, auto& body) {
+    const held_file file = QM_TRY(require_file(pages, error_without_file));
+    return file->has_page(page) ? body(*file) : fail(QM_ERR_MPI_PAGE, page, file->page_count());
+}
+
 /// The frame of the exports that ask the file about one of its pages.
 int32_t framed_page(HQUIL_MPI handle, int32_t error_without_file, int32_t page, auto body) {
-    return framed_code(handle, [&](const mpi_record& pages) -> Status {
-        const held_file file = QM_TRY(require_file(pages, error_without_file));
-        return file->has_page(page) ? body(*file) : fail(QM_ERR_MPI_PAGE, page, file->page_count());
-    });
+    return framed_code(handle, [&](const mpi_record& pages) { return on_page(pages, error_without_file, page, body); });
+}
+
+Result<int32_t> open_page_count(const mpi_record& pages) {
+    return QM_TRY(require_file(pages, QM_ERR_MPI_NOT_OPEN))->page_count();
 }
 
 }  // namespace
@@ -141,7 +147,7 @@ QM_API int32_t QM_CALL QM_mpi_info_get(HQUIL_MPI pages, int32_t item, void* valu
 
 QM_API int32_t QM_CALL QM_mpf_page_count_get(HQUIL_MPI pages, int32_t* page_count) {
     return framed_code(pages, [&](const mpi_record& record) -> Status {
-        write_optional(page_count, QM_TRY(require_file(record, QM_ERR_MPI_NOT_OPEN))->page_count());
+        write_optional(page_count, QM_TRY(open_page_count(record)));
         return {};
     });
 }

@@ -127,11 +127,17 @@ QM_API int32_t QM_CALL QM_IP_color_promote(HQUIL image, int32_t mode) {
     return framed(image, [&](image_record& record) { return iQM_IP_color_promote(record, mode); });
 }
 
+namespace {
+
+Status convert_to_gray_by_handle(HQUIL image) {
+    image_record* record = find_image(image);
+    return record ? iQM_IP_convert_to_gray(*record) : fail(QM_ERR_HEADER_INVALID);
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_IP_convert_to_gray(HQUIL image) {
-    return framed([&] {
-        image_record* record = find_image(image);
-        return record ? iQM_IP_convert_to_gray(*record) : fail(QM_ERR_HEADER_INVALID);
-    });
+    return framed([&] { return convert_to_gray_by_handle(image); });
 }
 
 QM_API int32_t QM_CALL QM_IP_swap_red_blue(HQUIL image) {

@@ -46,11 +46,18 @@ QM_API int32_t QM_CALL QM_IP_crop(HQUIL image, const QM_rect* area) {
     return framed(image, [&](image_record& record) { return iQM_IP_crop(record, area); });
 }
 
+namespace {
+
+/// No handle and a handle that names no image fail with different codes.
+Status crop_by_handle(HQUIL image, const QM_rect* area) {
+    image_record* record = find_image(image);
+    return record ? iQM_IP_crop(*record, area) : fail(image ? QM_ERR_HEADER_INVALID : QM_ERR_HANDLE, image);
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL iQM_IP_crop(HQUIL image, const QM_rect* area) {
-    return unframed([&] {
-        image_record* record = find_image(image);
-        return record ? iQM_IP_crop(*record, area) : fail(image ? QM_ERR_HEADER_INVALID : QM_ERR_HANDLE, image);
-    });
+    return unframed([&] { return crop_by_handle(image, area); });
 }
 
 }  // namespace qm

@@ -42,31 +42,42 @@ rect pixels_that_land(const bitmap_view& source, const bitmap_view& target, int3
     return {first(x), first(y), last(source.width(), target.width(), x), last(source.height(), target.height(), y)};
 }
 
+namespace {
+
+Result<int32_t> duplicate_region_part(HQUIL image, HQUIL* part) {
+    if (!part) return fail(QM_ERR_NULL_ARGUMENT);
+    *part = nullptr;
+    const image_record* record = find_image(image);
+    if (!record || !record->is_region_on || !region_mask(record->region)) return int32_t{QM_REGION_PART_NONE};
+
+    const auto region = QM_TRY(placed_region::of(*record));
+    if (!region) return int32_t{QM_REGION_PART_OUTSIDE};
+    *part = QM_TRY(NRA_duplicate_rect(*record, region->area())).release()->handle();
+    return int32_t{QM_REGION_PART_MADE};
+}
+
+Status merge_masked(HQUIL image, HQUIL part) {
+    image_record* target = QM_TRY(require_handle(image));
+    const image_record* source = QM_TRY(require_handle(part));
+    if (!region_mask(target->region)) return {};
+
+    const auto region = QM_TRY(placed_region::of(*target));
+    return region ? region->copy(region_side::inside, source->pixels, target->pixels) : fail(QM_ERR_SIZES_DIFFER);
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL _Image_duplicate_NRA_rect(HQUIL image, HQUIL* part) {
     int32_t outcome = QM_REGION_PART_NONE;
     unframed([&]() -> Status {
-        if (!part) return fail(QM_ERR_NULL_ARGUMENT);
-        *part = nullptr;
-        const image_record* record = find_image(image);
-        if (!record || !record->is_region_on || !region_mask(record->region)) return {};
-
-        const auto region = QM_TRY(placed_region::of(*record));
-        if (region) *part = QM_TRY(NRA_duplicate_rect(*record, region->area())).release()->handle();
-        outcome = region ? QM_REGION_PART_MADE : QM_REGION_PART_OUTSIDE;
+        outcome = QM_TRY(duplicate_region_part(image, part));
         return {};
     });
     return outcome;
 }
 
 QM_API int32_t QM_CALL QPr_ROI_Merge_Masked(HQUIL image, HQUIL part) {
-    return unframed([&]() -> Status {
-        image_record* target = QM_TRY(require_handle(image));
-        const image_record* source = QM_TRY(require_handle(part));
-        if (!region_mask(target->region)) return {};
-
-        const auto region = QM_TRY(placed_region::of(*target));
-        return region ? region->copy(region_side::inside, source->pixels, target->pixels) : fail(QM_ERR_SIZES_DIFFER);
-    });
+    return unframed([&] { return merge_masked(image, part); });
 }
 
 }  // namespace qm
