@@ -93,31 +93,31 @@ void register_class(const class_row& row) {
     }
 }
 
+void register_classes() {
+    bool skips_companion = false;
+    for (const class_row& row : class_table) {
+        if (row.is_companion && skips_companion) continue;
+        skips_companion = class_exists(row);
+        if (!skips_companion) register_class(row);
+    }
+}
+
+void unregister_classes() {
+    const HINSTANCE module = library_module();
+    for (const class_row& row : class_table) {
+        if (!UnregisterClassA(row.name, module)) fail(QM_ERR_CLASS_UNREGISTER, module).ignore();
+    }
+}
+
 }  // namespace
 
 const char* gui_class_name(gui_class id) { return row_of(id).name; }
 
 // Steps of attach and detach, which count the errors as an export's frame does.
 
-int32_t GUI_classes_register() {
-    return unframed([] {
-        bool skips_companion = false;
-        for (const class_row& row : class_table) {
-            if (row.is_companion && skips_companion) continue;
-            skips_companion = class_exists(row);
-            if (!skips_companion) register_class(row);
-        }
-    });
-}
+int32_t GUI_classes_register() { return unframed(register_classes); }
 
-int32_t GUI_classes_unregister() {
-    return unframed([] {
-        const HINSTANCE module = library_module();
-        for (const class_row& row : class_table) {
-            if (!UnregisterClassA(row.name, module)) fail(QM_ERR_CLASS_UNREGISTER, module).ignore();
-        }
-    });
-}
+int32_t GUI_classes_unregister() { return unframed(unregister_classes); }
 
 bool is_window_of(HWND window, gui_class id) {
     // The longest name is 29 characters; a longer one cannot be ours.

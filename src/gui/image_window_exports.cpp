@@ -75,6 +75,13 @@ Status iQM_GUI_window_attribute_get(HWND window, int32_t code, int32_t* value) {
     }
 }
 
+Status destroy_callback_set(HWND window, QM_GUI_window_destroy_callback callback, void* user) {
+    GUI_window_record* record = QM_TRY(require_window_record(window));
+    record->destroy_callback = callback;
+    record->destroy_user = user;
+    return {};
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_GUI_window_create(HQUIL image, uint32_t group, QM_HWND parent, const char* title, int32_t x,
@@ -89,12 +96,7 @@ QM_API int32_t QM_CALL QM_GUI_window_associate(HQUIL image, uint32_t group, QM_H
 }
 
 QM_API int32_t QM_CALL QM_GUI_window_CB_register(QM_HWND window, QM_GUI_window_destroy_callback callback, void* user) {
-    return framed([&]() -> Status {
-        GUI_window_record* record = QM_TRY(require_window_record(window));
-        record->destroy_callback = callback;
-        record->destroy_user = user;
-        return {};
-    });
+    return framed([&] { return destroy_callback_set(window, callback, user); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_window_attribute_set(QM_HWND window, int32_t code, uint32_t group, intptr_t value) {

@@ -355,6 +355,12 @@ Status magnify_attribute_get(int32_t code, int32_t* value) {
     }
 }
 
+/// A window that is not a magnifier is left alone.
+Status magnifier_update(HWND window, HQUIL image, uint32_t group) {
+    magnifier_record* record = find_magnifier(window);
+    return record ? magnifier_refresh(*record, image, group) : Status{};
+}
+
 }  // namespace
 
 LRESULT CALLBACK magnifier_window_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -404,10 +410,7 @@ QM_API int32_t QM_CALL QM_GUI_magnify_window_create(HQUIL image, uint32_t group,
 }
 
 QM_API int32_t QM_CALL QM_GUI_magnify_update(HQUIL image, uint32_t group, QM_HWND window) {
-    return qm::framed(image, [&](qm::image_record&) {
-        qm::magnifier_record* record = qm::find_magnifier(window);
-        return record ? qm::magnifier_refresh(*record, image, group) : qm::Status{};
-    });
+    return qm::framed(image, [&](qm::image_record&) { return qm::magnifier_update(window, image, group); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_magnify_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y) {

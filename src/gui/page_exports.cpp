@@ -5,19 +5,22 @@
 namespace qm {
 namespace {
 
+template <class Body>
+Status on_record(QM_HWND window, Body& body) {
+    page_window_record* record = find_page_record(window);
+    if (!record) return {};
+    if constexpr (std::is_void_v<std::invoke_result_t<Body, page_window_record&>>) {
+        body(*record);
+        return {};
+    } else {
+        return body(*record);
+    }
+}
+
 /// The usual frame, for a body that needs the window's record and is skipped without one.
 template <class Body>
 int32_t with_record(QM_HWND window, Body&& body) noexcept {
-    return framed([&]() -> Status {
-        page_window_record* record = find_page_record(window);
-        if (!record) return {};
-        if constexpr (std::is_void_v<std::invoke_result_t<Body, page_window_record&>>) {
-            body(*record);
-            return {};
-        } else {
-            return body(*record);
-        }
-    });
+    return framed([&] { return on_record(window, body); });
 }
 
 template <class Callback>
@@ -33,6 +36,91 @@ Status page_window_hand_out(HWND parent, uint32_t group, DWORD style, const char
     const HWND made = QM_TRY(page_window_create(parent, group, style, title, x, y, width, height));
     write_optional(window, made);
     return {};
+}
+
+void document_set(HWND window, page_window_record& record, uint32_t group) {
+    record.group = group;
+    page_thumbnails_rebuild(window, std::nullopt);
+}
+
+void focus_page(HWND window, const page_window_record& record, int32_t page, int32_t scroll) {
+    if (!record.holds(page)) return;
+    page_activate(window, page, false);
+    if (scroll) page_bring_into_view(window, page - 1);
+}
+
+void thumbnail_size_set(HWND window, page_window_record& record, page_thumbnail_size size) {
+    record.size = size;
+    page_thumbnails_rebuild(window, std::nullopt);
+}
+
+struct shown_thumbnail {
+    HBITMAP bitmap = nullptr;
+    HPALETTE palette = nullptr;
+};
+
+/// Nothing for a window that is not a page window or a page it does not hold.
+shown_thumbnail thumbnail_of(HWND window, int32_t page) {
+    const page_window_record* record = find_page_record(window);
+    if (!record || !record->holds(page)) return {};
+    return {record->pages[page - 1].thumbnail.get(), record->palette.get()};
+}
+
+HQUIL image_of(HWND window, int32_t page) {
+    const page_window_record* record = find_page_record(window);
+    return record && record->holds(page) ? record->pages[page - 1].image : nullptr;
+}
+
+int32_t page_count_of(HWND window) {
+    const page_window_record* record = find_page_record(window);
+    return record ? record->count() : 0;
+}
+
+int32_t active_page_of(HWND window) {
+    const page_window_record* record = find_page_record(window);
+    return record ? record->active + 1 : 0;
+}
+
+Status attribute_set(HWND window, int32_t code, intptr_t value) {
+    page_window_record* record = QM_TRY(require_word_record<page_window_record>(window, gui_class::page));
+    switch (code) {
+        case QM_PAGE_PALETTE_WINDOW: record->palette_window = reinterpret_cast<HWND>(value); break;
+        case QM_PAGE_DRAGGING: record->drags_pages = static_cast<int32_t>(value); break;
+        case QM_PAGE_THRESHOLD: record->threshold = static_cast<int32_t>(value); break;
+        default: break;
+    }
+    return {};
+}
+
+/// An unknown code asks for nothing, so it needs no output either.
+Status attribute_get(HWND window, int32_t code, void* value) {
+    const page_window_record* record = QM_TRY(require_word_record<page_window_record>(window, gui_class::page));
+    if (code < QM_PAGE_PALETTE_WINDOW || code > QM_PAGE_THRESHOLD) return {};
+    QM_TRY(require(value));
+    switch (code) {
+        case QM_PAGE_PALETTE_WINDOW: *static_cast<HWND*>(value) = record->palette_window; break;
+        case QM_PAGE_DRAGGING: *static_cast<int32_t*>(value) = record->drags_pages; break;
+        case QM_PAGE_THRESHOLD: *static_cast<int32_t*>(value) = record->threshold; break;
+        default: break;
+    }
+    return {};
+}
+
+/// The page under a point, counted from 1; 0 for none.
+int32_t page_hit(HWND window, const QM_point* point) {
+    const page_window_record* record = find_page_record(window);
+    return record && point ? page_at_point(*record, {point->x, point->y}) + 1 : 0;
+}
+
+void title_set(HWND window, int32_t page, const char* text) {
+    page_window_record* record = find_page_record(window);
+    if (!record || !record->holds(page)) return;
+    std::optional<std::string>& title = record->pages[page - 1].title;
+    if (text) {
+        title = text;
+    } else {
+        title.reset();
+    }
 }
 
 }  // namespace
@@ -56,10 +144,7 @@ QM_API int32_t QM_CALL QM_GUI_page_update(QM_HWND window) {
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_document_update(QM_HWND window, uint32_t group) {
-    return with_record(window, [&](page_window_record& record) {
-        record.group = group;
-        page_thumbnails_rebuild(window, std::nullopt);
-    });
+    return with_record(window, [&](page_window_record& record) { document_set(window, record, group); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_document_refresh(QM_HWND window, int32_t page) {
@@ -67,18 +152,12 @@ QM_API int32_t QM_CALL QM_GUI_page_document_refresh(QM_HWND window, int32_t page
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_focus_set(QM_HWND window, int32_t page, int32_t scroll) {
-    return with_record(window, [&](page_window_record& record) {
-        if (!record.holds(page)) return;
-        page_activate(window, page, false);
-        if (scroll) page_bring_into_view(window, page - 1);
-    });
+    return with_record(window, [&](page_window_record& record) { focus_page(window, record, page, scroll); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_thumbnail_size_set(QM_HWND window, int32_t width, int32_t height) {
-    return with_record(window, [&](page_window_record& record) {
-        record.size = {width, height};
-        page_thumbnails_rebuild(window, std::nullopt);
-    });
+    return with_record(window,
+                       [&](page_window_record& record) { thumbnail_size_set(window, record, {width, height}); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_thumbnail_size_get(QM_HWND window, int32_t* width, int32_t* height) {
@@ -91,25 +170,18 @@ QM_API int32_t QM_CALL QM_GUI_page_thumbnail_size_get(QM_HWND window, int32_t* w
 QM_API int32_t QM_CALL QM_GUI_page_thumbnail_get(QM_HWND window, int32_t page, QM_HBITMAP* bitmap,
                                                  QM_HPALETTE* palette) {
     return framed([&] {
-        const page_window_record* record = find_page_record(window);
-        const bool is_known = record && record->holds(page);
-        write_optional(bitmap, is_known ? record->pages[page - 1].thumbnail.get() : nullptr);
-        write_optional(palette, is_known ? record->palette.get() : nullptr);
+        const shown_thumbnail shown = thumbnail_of(window, page);
+        write_optional(bitmap, shown.bitmap);
+        write_optional(palette, shown.palette);
     });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_handle_get(QM_HWND window, int32_t page, HQUIL* image) {
-    return framed([&] {
-        const page_window_record* record = find_page_record(window);
-        write_optional(image, record && record->holds(page) ? record->pages[page - 1].image : nullptr);
-    });
+    return framed([&] { write_optional(image, image_of(window, page)); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_count_get(QM_HWND window, int32_t* count) {
-    return framed([&] {
-        const page_window_record* record = find_page_record(window);
-        write_optional(count, record ? record->count() : 0);
-    });
+    return framed([&] { write_optional(count, page_count_of(window)); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_remove(QM_HWND window, int32_t page) {
@@ -141,59 +213,23 @@ QM_API int32_t QM_CALL QM_GUI_page_active_set(QM_HWND window, int32_t page) {
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_active_get(QM_HWND window, int32_t* page) {
-    return framed([&] {
-        const page_window_record* record = find_page_record(window);
-        write_optional(page, record ? record->active + 1 : 0);
-    });
+    return framed([&] { write_optional(page, active_page_of(window)); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_attribute_set(QM_HWND window, int32_t code, intptr_t value) {
-    return framed([&]() -> Status {
-        page_window_record* record = QM_TRY(require_word_record<page_window_record>(window, gui_class::page));
-        switch (code) {
-            case QM_PAGE_PALETTE_WINDOW: record->palette_window = reinterpret_cast<HWND>(value); break;
-            case QM_PAGE_DRAGGING: record->drags_pages = static_cast<int32_t>(value); break;
-            case QM_PAGE_THRESHOLD: record->threshold = static_cast<int32_t>(value); break;
-            default: break;
-        }
-        return {};
-    });
+    return framed([&] { return attribute_set(window, code, value); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_attribute_get(QM_HWND window, int32_t code, void* value) {
-    return framed([&]() -> Status {
-        const page_window_record* record = QM_TRY(require_word_record<page_window_record>(window, gui_class::page));
-        if (code < QM_PAGE_PALETTE_WINDOW || code > QM_PAGE_THRESHOLD) return {};
-        QM_TRY(require(value));
-        switch (code) {
-            case QM_PAGE_PALETTE_WINDOW: *static_cast<HWND*>(value) = record->palette_window; break;
-            case QM_PAGE_DRAGGING: *static_cast<int32_t*>(value) = record->drags_pages; break;
-            case QM_PAGE_THRESHOLD: *static_cast<int32_t*>(value) = record->threshold; break;
-            default: break;
-        }
-        return {};
-    });
+    return framed([&] { return attribute_get(window, code, value); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_hit_test(QM_HWND window, const QM_point* point, int32_t* page) {
-    return unframed([&] {
-        write_optional(page, 0);
-        const page_window_record* record = find_page_record(window);
-        if (record && point) write_optional(page, page_at_point(*record, {point->x, point->y}) + 1);
-    });
+    return unframed([&] { write_optional(page, page_hit(window, point)); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_title_set(QM_HWND window, int32_t page, const char* text) {
-    return unframed([&] {
-        page_window_record* record = find_page_record(window);
-        if (!record || !record->holds(page)) return;
-        std::optional<std::string>& title = record->pages[page - 1].title;
-        if (text) {
-            title = text;
-        } else {
-            title.reset();
-        }
-    });
+    return unframed([&] { title_set(window, page, text); });
 }
 
 }  // namespace qm

@@ -262,6 +262,18 @@ Status pan_track_mouse(HQUIL image, uint32_t group, HWND window, POINT start) {
                                  image, group, start);
 }
 
+/// A window that is not a pan window is left alone.
+void pan_update(HWND window, HQUIL image, uint32_t group, bool is_full) {
+    if (pan_record* record = find_pan(window)) pan_refresh(*record, image, group, is_full);
+}
+
+Status pan_callback_set(HWND window, QM_pan_callback callback, void* user) {
+    pan_record* record = QM_TRY(require_word_record<pan_record>(window, gui_class::pan));
+    record->callback = callback;
+    record->user = user;
+    return {};
+}
+
 }  // namespace
 
 LRESULT CALLBACK pan_window_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -305,18 +317,11 @@ QM_API int32_t QM_CALL QM_GUI_pan_window_create_ex(HQUIL image, uint32_t group, 
 }
 
 QM_API int32_t QM_CALL QM_GUI_pan_update(HQUIL image, uint32_t group, QM_HWND window, int32_t full) {
-    return qm::framed([&] {
-        if (qm::pan_record* record = qm::find_pan(window)) qm::pan_refresh(*record, image, group, full != 0);
-    });
+    return qm::framed([&] { qm::pan_update(window, image, group, full != 0); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_pan_CB_register(QM_HWND window, QM_pan_callback callback, void* user) {
-    return qm::framed([&]() -> qm::Status {
-        qm::pan_record* record = QM_TRY(qm::require_word_record<qm::pan_record>(window, qm::gui_class::pan));
-        record->callback = callback;
-        record->user = user;
-        return {};
-    });
+    return qm::framed([&] { return qm::pan_callback_set(window, callback, user); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_pan_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y) {

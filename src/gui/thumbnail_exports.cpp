@@ -173,6 +173,45 @@ Status update(const thumbnail_record& record) {
     return {};
 }
 
+// A window that is closing takes no new items, and that is no failure.
+Status file_append(thumbnail_record& record, const char* file_name) {
+    return takes_changes(record) ? thumbnail_file_append(record, file_name) : Status();
+}
+
+Status memory_append(thumbnail_record& record, const void* data, uint32_t size, int32_t page) {
+    return takes_changes(record) ? thumbnail_memory_append(record, data, size, page) : Status();
+}
+
+Status dir_append(thumbnail_record& record, const char* folder, const char* masks) {
+    return takes_changes(record) ? thumbnail_dir_append(record, folder, masks) : Status();
+}
+
+Status highlight_icons(thumbnail_record& record, int32_t index) {
+    QM_TRY(require_item(record, index));
+    thumbnail_highlight_like(record.items, index);
+    thumbnail_invalidate_all(record, true);
+    return {};
+}
+
+Result<uint32_t> state_of(const thumbnail_record& record, int32_t index, uint32_t mask) {
+    QM_TRY(require_item(record, index));
+    return record.items[index].state & mask;
+}
+
+Status state_set(thumbnail_record& record, int32_t index, uint32_t mask, uint32_t state) {
+    QM_TRY(require_item(record, index));
+    uint32_t& word = record.items[index].state;
+    word = (word & ~mask) | (state & mask);
+    thumbnail_invalidate_all(record, false);
+    return {};
+}
+
+/// The item under a point of the client area; the scroll position moves it onto the grid.
+int32_t item_at(thumbnail_record& record, int32_t x, int32_t y) {
+    const POINT scroll = thumbnail_scroll_position(record);
+    return thumbnail_hit_test(record.geometry(), record.grid, record.count(), x + scroll.x, y + scroll.y);
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_window_create(QM_HWND parent, const char* title, int32_t x, int32_t y,
@@ -190,21 +229,15 @@ QM_API int32_t QM_CALL QM_GUI_thumbnail_window_create_ex(QM_HWND parent, uint32_
 QM_API int32_t QM_CALL QM_GUI_thumbnail_update(QM_HWND window) { return thumbnail_framed(window, update); }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_file_append(QM_HWND window, const char* file_name) {
-    return thumbnail_framed(window, [&](thumbnail_record& record) {
-        return takes_changes(record) ? thumbnail_file_append(record, file_name) : Status();
-    });
+    return thumbnail_framed(window, [&](thumbnail_record& record) { return file_append(record, file_name); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_memory_append(QM_HWND window, const void* data, uint32_t size, int32_t page) {
-    return thumbnail_framed(window, [&](thumbnail_record& record) {
-        return takes_changes(record) ? thumbnail_memory_append(record, data, size, page) : Status();
-    });
+    return thumbnail_framed(window, [&](thumbnail_record& record) { return memory_append(record, data, size, page); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_dir_append(QM_HWND window, const char* folder, const char* masks) {
-    return thumbnail_framed(window, [&](thumbnail_record& record) {
-        return takes_changes(record) ? thumbnail_dir_append(record, folder, masks) : Status();
-    });
+    return thumbnail_framed(window, [&](thumbnail_record& record) { return dir_append(record, folder, masks); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_remove(QM_HWND window, int32_t index, int32_t count) {
@@ -212,30 +245,18 @@ QM_API int32_t QM_CALL QM_GUI_thumbnail_remove(QM_HWND window, int32_t index, in
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_highlight_icons(QM_HWND window, int32_t index) {
-    return thumbnail_framed(window, [&](thumbnail_record& record) -> Status {
-        QM_TRY(require_item(record, index));
-        thumbnail_highlight_like(record.items, index);
-        thumbnail_invalidate_all(record, true);
-        return {};
-    });
+    return thumbnail_framed(window, [&](thumbnail_record& record) { return highlight_icons(record, index); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_state_get(QM_HWND window, int32_t index, uint32_t mask, uint32_t* state) {
     return thumbnail_framed(window, [&](thumbnail_record& record) -> Status {
-        QM_TRY(require_item(record, index));
-        write_optional(state, record.items[index].state & mask);
+        write_optional(state, QM_TRY(state_of(record, index, mask)));
         return {};
     });
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_state_set(QM_HWND window, int32_t index, uint32_t mask, uint32_t state) {
-    return thumbnail_framed(window, [&](thumbnail_record& record) -> Status {
-        QM_TRY(require_item(record, index));
-        uint32_t& word = record.items[index].state;
-        word = (word & ~mask) | (state & mask);
-        thumbnail_invalidate_all(record, false);
-        return {};
-    });
+    return thumbnail_framed(window, [&](thumbnail_record& record) { return state_set(record, index, mask, state); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_data_set(QM_HWND window, int32_t index, int32_t code, intptr_t data) {
@@ -247,11 +268,8 @@ QM_API int32_t QM_CALL QM_GUI_thumbnail_data_get(QM_HWND window, int32_t index, 
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_hit_test(QM_HWND window, int32_t x, int32_t y, int32_t* index) {
-    return thumbnail_framed(window, [&](thumbnail_record& record) {
-        const POINT scroll = thumbnail_scroll_position(record);
-        return write_required(
-            index, thumbnail_hit_test(record.geometry(), record.grid, record.count(), x + scroll.x, y + scroll.y));
-    });
+    return thumbnail_framed(window,
+                            [&](thumbnail_record& record) { return write_required(index, item_at(record, x, y)); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_sort(QM_HWND window, QM_thumbnail_compare_callback compare, void* user) {
