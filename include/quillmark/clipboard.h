@@ -29,7 +29,8 @@ QM_API int32_t QM_CALL QM_clipboard_copy(HQUIL image, const QM_rect* area);
  * unless the copy failed. Region-aware: the pixels inside the region become 0 and `fill` is ignored. */
 QM_API int32_t QM_CALL QM_clipboard_cut(HQUIL image, const QM_rect* area, uint32_t fill);
 
-/* A new image from the clipboard, with the region that a region-aware copy gave it; null after any error. */
+/* A new image from the clipboard, with the region that a region-aware copy gave it; null after an error of its own (see
+ * load.h). */
 QM_API int32_t QM_CALL QM_clipboard_paste(HQUIL* image);
 
 /* 1 when the clipboard holds a device-independent bitmap or a bitmap, else 0. */

@@ -4,8 +4,9 @@
  * of memory (_mem), which is read only during the call and stays the caller's. Its format is detected from its
  * content. Pages and tiles count from 1.
  *
- * A load gives an image that the caller deletes with QM_image_delete, or null after any error. 1-bit images are held as
- * run lists. A file that ends early may load with the warning QM_WARN_END_OF_DATA.
+ * A load gives an image that the caller deletes with QM_image_delete, or null after an error of its own. Errors left on
+ * the stack by earlier calls (with the error clear-on setting 0) count in the result but keep the image. 1-bit images
+ * are held as run lists. A file that ends early may load with the warning QM_WARN_END_OF_DATA.
  * Errors: QM_ERR_FILE_OPEN, QM_ERR_UNDETECTED, QM_ERR_NO_READER, QM_ERR_INTERRUPTED, and those of the format. */
 #ifndef QUILLMARK_LOAD_H
 #define QUILLMARK_LOAD_H

@@ -42,16 +42,22 @@ Status build_image(HQUIL& image, IO_descriptor& io, load_options options, const 
 /// Deletes the image, if there is one, and makes the handle null.
 void discard(HQUIL& image);
 
-/// The frame of an export that loads: `load(image)` runs with the caller's output, which ends up null unless the error
-/// count that is returned is 0. A template, as a function object made before the frame could fail to allocate where
-/// nothing catches it.
+/// The frame of an export that loads: `load(image)` runs with the caller's output, which ends up null when the load
+/// failed. Only the records that the load pushed tell that: errors that a caller left on the stack (with the clear-on
+/// setting 0) count in the result but keep the image. A template, as a function object made before the frame could
+/// fail to allocate where nothing catches it.
 template <class Load>
 int32_t framed_load(HQUIL* image, Load&& load) {
+    bool has_loaded = false;
     const int32_t errors = framed([&]() -> Status {
+        const error_mark mark;
         QM_TRY(write_required(image, nullptr));
-        return load(*image);
+        QM_TRY(load(*image));
+        QM_TRY(mark.status());
+        has_loaded = true;
+        return {};
     });
-    if (errors != 0 && image) discard(*image);
+    if (!has_loaded && image) discard(*image);
     return errors;
 }
 /// @}

@@ -31,6 +31,25 @@ TEST(Load, SaysWhyThereIsNoImage) {
     EXPECT_EQ(load_errors(bytes_of("SMPL....")), codes{QM_ERR_NO_READER});
 }
 
+TEST(Load, ErrorsLeftOnTheStackNeitherUndoALoadNorHideItsOwn) {
+    const byte_vector file = small_file();
+    const temporary_folder folder;
+    const std::string name = folder / "small.bmp";
+    write_file(name, file);
+    image picture;
+    keeping_errors([&] {
+        QM_error_set(nullptr, 0, QM_ERR_FAILURE, 0, 0);
+        EXPECT_EQ(QM_load_mem(file.data(), static_cast<uint32_t>(file.size()), 1, 1, picture.out()), 1);
+        EXPECT_EQ(picture.width(), 5);
+        EXPECT_EQ(QM_load_file(name.c_str(), picture.out()), 1);
+        EXPECT_EQ(picture.height(), 3);
+
+        EXPECT_EQ(QM_load_mem(file.data(), 20, 1, 1, picture.out()), 2);
+        EXPECT_EQ(static_cast<HQUIL>(picture), nullptr);
+        EXPECT_EQ(errors().front(), QM_ERR_FAILURE);
+    });
+}
+
 TEST(Load, EachHandleFormLeavesThePositionItsOwnWay) {
     open_file file(file_builder().zeros(10).append(small_file()));
     int32_t format = 0, count = 0, across = 1, down = 1;
