@@ -8,6 +8,7 @@ namespace {
 
 constexpr int32_t sync_ones = 23;
 constexpr uint32_t sync_start = 0xFFFF, sync_end = 0xFE;
+constexpr int32_t sync_start_bits = 16, sync_end_bits = 8;
 constexpr int32_t row_header_bits = 16;
 constexpr uint32_t first_chroma_header = 0x8000;
 
@@ -55,8 +56,8 @@ void residual_stream::refill() {
 
 /// Callers know undecodable data by the code of exhausted memory, with the number of bits that made no sense.
 Status residual_stream::skip_row_start() {
-    if (take(16) != sync_start) return fail(QM_ERR_NO_MEMORY, 16);
-    if (take(8) != sync_end) return fail(QM_ERR_NO_MEMORY, 8);
+    if (take(sync_start_bits) != sync_start) return fail(QM_ERR_NO_MEMORY, sync_start_bits);
+    if (take(sync_end_bits) != sync_end) return fail(QM_ERR_NO_MEMORY, sync_end_bits);
     take(row_header_bits);
     return {};
 }
