@@ -113,9 +113,9 @@ enum {
  * named, its address. A writer passes the address of 32 bits, or of the type named. */
 enum {
     QM_ATTRIBUTE_TRANSPARENT_COLOR = 1, /* QM_color */
-    QM_ATTRIBUTE_ANIMATION_DELAY = 2,
-    QM_ATTRIBUTE_CARRIED_WORD = 3, /* kept with the image and not interpreted */
-    QM_ATTRIBUTE_RESOLUTION = 4,   /* QM_resolution */
+    QM_ATTRIBUTE_ANIMATION_DELAY = 2,   /* milliseconds */
+    QM_ATTRIBUTE_CARRIED_WORD = 3,      /* kept with the image and not interpreted */
+    QM_ATTRIBUTE_RESOLUTION = 4,        /* QM_resolution */
     QM_ATTRIBUTE_ORIENTATION = 5,
     QM_ATTRIBUTE_RED_MASK = 6,
     QM_ATTRIBUTE_GREEN_MASK = 7,

@@ -92,10 +92,10 @@ QM_API int32_t QM_CALL QM_GUI_window_CB_register(QM_HWND window, QM_GUI_window_d
 
 /* Sets a QM_GUI_WINDOW_ attribute; other codes are ignored. `group` is used by QM_GUI_WINDOW_FRAME_ADD alone: frames
  * whose groups have the same device rectangle (QM_dspl_layout_set) take turns at that place, each shown for its
- * image's animation delay (QM_display_animation_delay_set). The first frame of a place shows at once; the second
- * starts the animation. A frame keeps its place on the main image when that is zoomed or scrolled. Removing a frame
- * image resets its display group. Errors: QM_ERR_WINDOW_HANDLE, QM_ERR_WINDOW_NOT_ASSOCIATED, QM_ERR_DISPLAY_IMAGE
- * (adding an invalid frame image). */
+ * image's animation delay in milliseconds (QM_display_animation_delay_set). The first frame of a place shows at once;
+ * the second starts the animation. A frame keeps its place on the main image when that is zoomed or scrolled. Removing
+ * a frame image resets its display group. Errors: QM_ERR_WINDOW_HANDLE, QM_ERR_WINDOW_NOT_ASSOCIATED,
+ * QM_ERR_DISPLAY_IMAGE (adding an invalid frame image). */
 QM_API int32_t QM_CALL QM_GUI_window_attribute_set(QM_HWND window, int32_t code, uint32_t group, intptr_t value);
 
 /* Gives attribute 0, 1, 4 or 5; for other codes nothing is written. */

@@ -104,8 +104,8 @@ QM_API int32_t QM_CALL QM_image_is_signed_get(HQUIL image, int32_t* is_signed);
 QM_API int32_t QM_CALL QM_display_transparent_set(HQUIL image, const QM_color* color, int32_t enabled);
 QM_API int32_t QM_CALL QM_display_transparent_get(HQUIL image, QM_color* color, int32_t* enabled);
 
-/* How long the image is shown as a frame of an animation, as the image window counts it: milliseconds (default 0).
- * An AVI load sets it to the file's frame time in hundredths of a second. The output may be null. */
+/* How long the image is shown as a frame of an animation, in milliseconds. A frame of an AVI file loads with its
+ * duration, rounded down to the millisecond. The output may be null. */
 QM_API int32_t QM_CALL QM_display_animation_delay_set(HQUIL image, uint32_t delay);
 QM_API int32_t QM_CALL QM_display_animation_delay_get(HQUIL image, uint32_t* delay);
 

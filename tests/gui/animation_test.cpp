@@ -4,6 +4,7 @@
 
 #include "core/error_stack.hpp"
 #include "core/memory.hpp"
+#include "formats/bmp/movie.hpp"
 #include "gui/image_window.hpp"
 #include "gui/subclass.hpp"
 #include "support/checks.hpp"
@@ -106,6 +107,25 @@ TEST_F(Frames, TheSecondFrameAtAPlaceStartsTheAnimationAndTheLastButOneStopsIt) 
     animation_frame_remove(*record, host, blue);
     EXPECT_TRUE(record->frame_groups.empty());
     EXPECT_EQ(shown_at_frame(), 0x808080u);
+}
+
+TEST_F(Frames, AFrameOfAMovieIsShownForAsLongAsTheMovieShowsIt) {
+    // 25 frames a second: 40 ms each.
+    const byte_vector file = avi({.scale = 1, .rate = 25});
+    image frame;
+    ASSERT_OK(QM_load_mem(file.data(), static_cast<uint32_t>(file.size()), 2, 1, frame.out()));
+    QM_dspl_layout_set(frame, 12, QM_LAYOUT_DEVICE_RECT, nullptr, &place, nullptr, 0, 0, 0, 1);
+    ASSERT_TRUE(animation_frame_add(*record, host, red, 11).ok());
+    ASSERT_TRUE(animation_frame_add(*record, host, frame, 12).ok());
+
+    frame_group& frames = record->frame_groups.front();
+    frames.frames[0].due = GetTickCount() - 1;
+    const uint32_t before = GetTickCount();
+    animation_step(*record, host);
+    const uint32_t after = GetTickCount();
+    ASSERT_EQ(frames.current, 1u);
+    EXPECT_GE(frames.frames[1].due - before, 40u);
+    EXPECT_LE(frames.frames[1].due - after, 40u);
 }
 
 TEST_F(Frames, FramesAtOtherPlacesMakeGroupsOfTheirOwn) {

@@ -251,7 +251,8 @@ Status AVI_read(filter_frame& frame) {
     QM_TRY(IO_DIB_create(frame.io, image.header, image.colors()));
     IO_resolution_set(frame.io, header_resolution(image.header, QM_UNIT_METER));
     if (state.video.rate != 0) {
-        const uint64_t delay = uint64_t{state.video.scale} * 100 / state.video.rate;
+        // A frame lasts scale / rate seconds; the delay of an image, which the image window plays, is in milliseconds.
+        const uint64_t delay = uint64_t{state.video.scale} * 1000 / state.video.rate;
         IO_attribute_set(frame.io, QM_ATTRIBUTE_ANIMATION_DELAY,
                          static_cast<intptr_t>(std::min<uint64_t>(delay, INT32_MAX)));
     }

@@ -1,18 +1,9 @@
+#include "formats/bmp/movie.hpp"
 #include "formats/pictures.hpp"
 #include "quillmark/image.h"
 
 namespace qm::test {
 namespace {
-
-/// A packed bitmap: the 40-byte header, then the palette or masks and the rows as given.
-file_builder packed(int32_t width, int32_t height, int32_t bits, int32_t compression, const byte_vector& rest,
-                    int32_t colors_used = 0) {
-    return file_builder()
-        .u32({40, width, height})
-        .u16({1, bits})
-        .u32({compression, 0, 3780, 3780, colors_used, 0})
-        .append(rest);
-}
 
 struct icon_image {
     int32_t width, height, colors;
@@ -134,64 +125,6 @@ TEST(Clp, SavedWithOneEntry) {
               codes{QM_ERR_COMPRESSION});
 }
 
-struct movie {
-    int32_t bits = 8, compression = 1, height = 2;
-    uint32_t flags = 0x10;
-    byte_vector format_rest = file_builder().u32({0, 0xFFFFFF}).zeros(254 * 4);
-    std::vector<byte_vector> frames{{2, 1, 0, 1}, {2, 0, 0, 0, 2, 1, 0, 1}};
-    bool offsets_from_list = true;
-    bool info_before_movie = false;
-};
-
-file_builder& chunk(file_builder& file, std::string_view id, const byte_vector& data) {
-    file.text(id).u32({length(data)}).append(data);
-    if (data.size() % 2 != 0) file.u8({0});
-    return file;
-}
-
-byte_vector list(std::string_view type, const byte_vector& body) { return file_builder().text(type).append(body); }
-
-byte_vector avi(const movie& m) {
-    const auto frames = static_cast<int64_t>(m.frames.size());
-    file_builder main = file_builder().u32({40000, 0, 0, m.flags, frames, 0, 2, 0, 2, m.height}).zeros(16);
-    file_builder audio_header = file_builder().text("auds").zeros(52);
-    file_builder audio;
-    chunk(audio, "strh", audio_header);
-    file_builder video_header = file_builder().text("vids").u32({0, 0, 0, 0, 1, 25, 0, frames, 0, 0, 0}).zeros(8);
-    file_builder video;
-    chunk(video, "strh", video_header);
-    chunk(video, "strf", packed(2, m.height, m.bits, m.compression, m.format_rest));
-    file_builder headers;
-    chunk(headers, "avih", main);
-    chunk(headers, "LIST", list("strl", audio));
-    chunk(headers, "LIST", list("strl", video));
-
-    file_builder movie_data;
-    file_builder index;
-    int64_t at = 4;
-    for (const byte_vector& frame : m.frames) {
-        chunk(movie_data, "01wb", {1, 2, 3});
-        index.text("01wb").u32({0, at, 3});
-        at += 12;
-        chunk(movie_data, "01dc", frame);
-        index.text("01dc").u32({0x10, at, length(frame)});
-        at += 8 + length(frame) + length(frame) % 2;
-    }
-    file_builder body = file_builder().text("AVI ");
-    chunk(body, "LIST", list("hdrl", headers));
-    chunk(body, "JUNK", {0, 0, 0});
-    if (m.info_before_movie) chunk(body, "LIST", list("INFO", file_builder().text("ISFT").u32({2}).text("qm")));
-    const int64_t movie_type = 8 + length(body) + 8;
-    chunk(body, "LIST", list("movi", movie_data));
-    file_builder absolute;
-    for (size_t i = 0; i < index.contents.size(); i += 16) {
-        absolute.append(slice(index, i, 8)).u32({number_at(index, i + 8) + movie_type}).append(slice(index, i + 12, 4));
-    }
-    chunk(body, "idx1", m.offsets_from_list ? index : absolute);
-    file_builder file;
-    return chunk(file, "RIFF", body).contents;
-}
-
 TEST(Avi, FramesOfTheVideoStreamByPage) {
     const byte_vector file = avi({});
     EXPECT_EQ(
@@ -199,9 +132,6 @@ TEST(Avi, FramesOfTheVideoStreamByPage) {
         (values{2, QM_COMPRESSION_RLE}));
     const image second = load_bytes(file, 2);
     EXPECT_EQ(colors_of(second).values, (values{0xFFFFFF, 0xFFFFFF, 0, 0}));
-    uint32_t delay = 0;
-    QM_display_animation_delay_get(second, &delay);
-    EXPECT_EQ(delay, 4U);
     EXPECT_EQ(loaded_values(file, 0), (values{0, 0, 1, 1}));
     EXPECT_EQ(loaded_values(avi({.flags = 0x110, .offsets_from_list = false, .info_before_movie = true}), 2),
               loaded_values(file, 2));
@@ -212,6 +142,18 @@ TEST(Avi, FramesOfTheVideoStreamByPage) {
     EXPECT_EQ(load_errors(avi({.flags = 0})), codes{QM_ERR_PLATFORM});
     EXPECT_EQ(load_errors(avi({.frames = {{}}})), codes{QM_ERR_PAGE_MISSING});
     EXPECT_EQ(load_errors(avi({.compression = 4})), codes{QM_ERR_COMPRESSION_UNSUPPORTED});
+}
+
+TEST(Avi, AFrameLastsAsManyMillisecondsAsTheStreamGivesIt) {
+    struct timing {
+        uint32_t scale, rate, delay;
+    };
+    const timing timings[] = {{1, 25, 40}, {1001, 30000, 33}, {0xFFFFFFFF, 1, 0x7FFFFFFF}, {1, 0, 0}};
+    for (const timing& each : timings) {
+        uint32_t delay = 0;
+        EXPECT_OK(QM_display_animation_delay_get(load_bytes(avi({.scale = each.scale, .rate = each.rate}), 2), &delay));
+        EXPECT_EQ(delay, each.delay) << each.scale << " / " << each.rate;
+    }
 }
 
 TEST(Avi, UncodedAndBitFieldFrames) {
