@@ -42,10 +42,14 @@ inline uint32_t matcher::hash_at(uint32_t position) const {
     return static_cast<uint32_t>(key[0] << (2 * hash_shift) ^ key[1] << hash_shift ^ key[2]) % hash_size;
 }
 
+inline uint32_t matcher::rolled_hash(uint32_t hash, uint32_t position) const {
+    return (hash << hash_shift ^ window_[position + shortest_match]) % hash_size;
+}
+
 inline void matcher::prefetch_head(uint32_t position) const { __builtin_prefetch(&heads_[hash_at(position)]); }
 
-inline void matcher::insert(uint32_t position) {
-    uint16_t& head = heads_[hash_at(position)];
+inline void matcher::insert(uint32_t position, uint32_t hash) {
+    uint16_t& head = heads_[hash];
     links_[position % window_size] = head;
     head = static_cast<uint16_t>(position);
 }
@@ -60,7 +64,7 @@ inline uint32_t matcher::common_length(uint32_t earlier, uint32_t position, uint
 }
 
 /// The nearest of the longest matches; its length is 0 if none beats the given one.
-[[gnu::always_inline]] inline matcher::match matcher::search(uint32_t position, uint32_t length_to_beat,
+[[gnu::always_inline]] inline matcher::match matcher::search(uint32_t position, uint32_t hash, uint32_t length_to_beat,
                                                              uint32_t stop_length) const {
     const uint32_t limit = std::min(longest_match, end_ - position);
     const uint32_t reach = std::min(position, window_size);
@@ -72,16 +76,19 @@ inline uint32_t matcher::common_length(uint32_t earlier, uint32_t position, uint
     uint32_t mask = length_to_beat < shortest_match ? 0xFFFFFF : 0xFFFFFFFF;
     uint32_t wanted = load_le<uint32_t>(&window_[position + probe]);
 
-    uint32_t candidate = heads_[hash_at(position)];
+    // The window seen from the probe, so that a candidate's bytes are one load at its own position.
+    const uint8_t* probed = &window_[probe];
+    uint32_t candidate = heads_[hash];
     // no_position lies ahead of every position, so its distance wraps.
     for (uint32_t tries = effort_.chain_limit; tries > 0 && position - candidate <= reach; --tries) {
-        if (((load_le<uint32_t>(&window_[candidate + probe]) ^ wanted) & mask) == 0) {
+        if (((load_le<uint32_t>(probed + candidate) ^ wanted) & mask) == 0) [[unlikely]] {
             const uint32_t length = common_length(candidate, position, limit);
             if (length > length_to_beat && length >= shortest_match) {
                 best = {length, candidate};
                 if (length >= stop_length || length == limit) break;
                 length_to_beat = length;
                 probe = length + 1 - sizeof(uint32_t);
+                probed = &window_[probe];
                 mask = 0xFFFFFFFF;
                 wanted = load_le<uint32_t>(&window_[position + probe]);
             }
@@ -98,17 +105,20 @@ void matcher::collect(token_block& block, bool is_input_over) {
     match pending = pending_;
     uint32_t length_bound = length_bound_;
 
+    // Each position's hash is worked out once, for its search, its look ahead and its entry in the chains.
+    uint32_t hash = hash_at(position);
     while (position < stop && !block.is_full()) {
+        const uint32_t next_hash = rolled_hash(hash, position);
         // The look ahead needs the next chain soon; fetching its head now hides most of the wait.
-        prefetch_head(position + 1);
+        __builtin_prefetch(&heads_[next_hash]);
         match best = pending;
         if (best.length == 0 && length_bound > 0) {
-            best = search(position, 0, std::min(effort_.stop_length, length_bound));
+            best = search(position, hash, 0, std::min(effort_.stop_length, length_bound));
         }
 
         pending = {};
         const bool looks_ahead = effort_.is_lazy && best.length < effort_.lazy_limit;
-        if (looks_ahead) pending = search(position + 1, best.length, effort_.lazy_stop_length);
+        if (looks_ahead) pending = search(position + 1, next_hash, best.length, effort_.lazy_stop_length);
 
         length_bound = longest_match;
         const uint32_t distance = position - best.start;
@@ -118,14 +128,21 @@ void matcher::collect(token_block& block, bool is_input_over) {
             prefetch_head(position + best.length);
             prefetch_head(position + best.length + 1);
             if (!effort_.skips_long_matches || best.length < effort_.lazy_stop_length) {
-                for (uint32_t i = 0; i < best.length; ++i) insert(position + i);
+                insert(position, hash);
+                uint32_t inserted_hash = next_hash;
+                for (uint32_t i = 1; i < best.length; ++i) {
+                    insert(position + i, inserted_hash);
+                    inserted_hash = rolled_hash(inserted_hash, position + i);
+                }
             }
             position += best.length;
+            hash = hash_at(position);
         } else {
             // What the look ahead saw still holds, unless this position now joins the chain that it walked.
-            if (looks_ahead && hash_at(position) != hash_at(position + 1)) length_bound = best.length;
+            if (looks_ahead && hash != next_hash) length_bound = best.length;
             block.add_literal(window_[position]);
-            insert(position++);
+            insert(position++, hash);
+            hash = next_hash;
         }
     }
     position_ = position;

@@ -40,11 +40,13 @@ private:
     static constexpr uint16_t no_position = 0xFFFF;
 
     uint32_t hash_at(uint32_t position) const;
+    /// The hash of the next position, from that of `position`.
+    uint32_t rolled_hash(uint32_t hash, uint32_t position) const;
     void prefetch_head(uint32_t position) const;
-    void insert(uint32_t position);
+    void insert(uint32_t position, uint32_t hash);
     void slide();
     uint32_t common_length(uint32_t earlier, uint32_t position, uint32_t limit) const;
-    match search(uint32_t position, uint32_t length_to_beat, uint32_t stop_length) const;
+    match search(uint32_t position, uint32_t hash, uint32_t length_to_beat, uint32_t stop_length) const;
 
     search_effort effort_;
     uint32_t position_;
