@@ -48,6 +48,16 @@ inline uint32_t matcher::rolled_hash(uint32_t hash, uint32_t position) const {
 
 inline void matcher::prefetch_head(uint32_t position) const { __builtin_prefetch(&heads_[hash_at(position)]); }
 
+/// Most chains are short, so a search waits on a head, on the bytes of its first candidate and on that candidate's
+/// link, each far off in memory. The look ahead two steps from here will need what this fetches.
+inline void matcher::prefetch_ahead(uint32_t position, uint32_t next_hash) const {
+    const uint32_t hash_after_next = rolled_hash(next_hash, position + 1);
+    __builtin_prefetch(&heads_[rolled_hash(hash_after_next, position + 2)]);
+    const uint32_t candidate = heads_[hash_after_next];
+    __builtin_prefetch(&window_[candidate]);
+    __builtin_prefetch(&links_[candidate % window_size]);
+}
+
 inline void matcher::insert(uint32_t position, uint32_t hash) {
     uint16_t& head = heads_[hash];
     links_[position % window_size] = head;
@@ -109,8 +119,7 @@ void matcher::collect(token_block& block, bool is_input_over) {
     uint32_t hash = hash_at(position);
     while (position < stop && !block.is_full()) {
         const uint32_t next_hash = rolled_hash(hash, position);
-        // The look ahead needs the next chain soon; fetching its head now hides most of the wait.
-        __builtin_prefetch(&heads_[next_hash]);
+        prefetch_ahead(position, next_hash);
         match best = pending;
         if (best.length == 0 && length_bound > 0) {
             best = search(position, hash, 0, std::min(effort_.stop_length, length_bound));
