@@ -92,6 +92,18 @@ Status iQM_DIB_area_get_info(const bitmap& pixels, const rect* area, void* resul
     return {};
 }
 
+Status iQM_DIB_area_get(const bitmap& pixels, const rect* area, void* target, int32_t mode) {
+    return move_area(pixels, area, static_cast<uint8_t*>(target), mode,
+                     [&](const row_segment& segment, void* row) { segment_to_buffer(pixels, segment, row, mode); });
+}
+
+Status iQM_DIB_area_set(const image_record& image, const rect* area, const void* source, int32_t mode) {
+    QM_TRY(require_packed_rows(image));
+    return move_area(
+        image.pixels, area, static_cast<const uint8_t*>(source), mode,
+        [&](const row_segment& segment, const void* row) { segment_from_buffer(image.pixels, segment, row, mode); });
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_DIB_area_size_get(HQUIL image, const QM_rect* area, int32_t mode, uint32_t* size) {
@@ -105,21 +117,12 @@ QM_API int32_t QM_CALL iQM_DIB_area_size_get(HQUIL image, const QM_rect* area, i
 }
 
 QM_API int32_t QM_CALL QM_DIB_area_get(HQUIL image, const QM_rect* area, void* pixels, int32_t mode) {
-    return framed(image, [&](const image_record& record) {
-        return move_area(
-            record.pixels, area, static_cast<uint8_t*>(pixels), mode,
-            [&](const row_segment& segment, void* row) { segment_to_buffer(record.pixels, segment, row, mode); });
-    });
+    return framed(image,
+                  [&](const image_record& record) { return iQM_DIB_area_get(record.pixels, area, pixels, mode); });
 }
 
 QM_API int32_t QM_CALL QM_DIB_area_set(HQUIL image, const QM_rect* area, const void* pixels, int32_t mode) {
-    return framed(image, [&](const image_record& record) -> Status {
-        QM_TRY(require_packed_rows(record));
-        return move_area(record.pixels, area, static_cast<const uint8_t*>(pixels), mode,
-                         [&](const row_segment& segment, const void* row) {
-                             segment_from_buffer(record.pixels, segment, row, mode);
-                         });
-    });
+    return framed(image, [&](const image_record& record) { return iQM_DIB_area_set(record, area, pixels, mode); });
 }
 
 QM_API int32_t QM_CALL QM_DIB_area_get_info(HQUIL image, const QM_rect* area, void* result, uint32_t channel,

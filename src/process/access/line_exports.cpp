@@ -93,39 +93,61 @@ Result<int32_t> iQM_DIB_line_get(const bitmap& pixels, int32_t x1, int32_t y1, i
     return line.count;
 }
 
+namespace {
+
+Status iQM_DIB_column_get(const bitmap& pixels, int32_t x, int32_t y1, int32_t y2, void* target, int32_t mode,
+                          int32_t* count) {
+    QM_TRY(write_required(count, saturated<int32_t>(int64_t{y2} - y1 + 1)));
+    return read_line(pixels, QM_TRY(checked_column(pixels, x, y1, y2, mode)), target, mode);
+}
+
+Status iQM_DIB_column_set(const image_record& image, int32_t x, int32_t y1, int32_t y2, const void* source,
+                          int32_t mode) {
+    QM_TRY(require_packed_rows(image));
+    return write_line(image.pixels, QM_TRY(checked_column(image.pixels, x, y1, y2, mode)), source, mode);
+}
+
+Status write_line_count(const bitmap& pixels, int32_t x1, int32_t y1, int32_t x2, int32_t y2, void* target,
+                        int32_t size, int32_t* count) {
+    QM_TRY(write_required(count, 0));
+    *count = QM_TRY(iQM_DIB_line_get(pixels, x1, y1, x2, y2, target, size));
+    return {};
+}
+
+Status iQM_DIB_line_set(const image_record& image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* source,
+                        int32_t limit) {
+    QM_TRY(require_packed_rows(image));
+    QM_TRY(require_line_depth(image.pixels));
+    const line_walk line = QM_TRY(clamped_line(image.pixels, x1, y1, x2, y2, limit));
+    return write_line(image.pixels, line, source, QM_PIXELS_UNPACKED);
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_DIB_column_get(HQUIL image, int32_t x, int32_t y1, int32_t y2, void* pixels, int32_t mode,
                                          int32_t* count) {
-    return framed(image, [&](const image_record& record) -> Status {
-        QM_TRY(write_required(count, saturated<int32_t>(int64_t{y2} - y1 + 1)));
-        return read_line(record.pixels, QM_TRY(checked_column(record.pixels, x, y1, y2, mode)), pixels, mode);
+    return framed(image, [&](const image_record& record) {
+        return iQM_DIB_column_get(record.pixels, x, y1, y2, pixels, mode, count);
     });
 }
 
 QM_API int32_t QM_CALL QM_DIB_column_set(HQUIL image, int32_t x, int32_t y1, int32_t y2, const void* pixels,
                                          int32_t mode) {
-    return framed(image, [&](const image_record& record) -> Status {
-        QM_TRY(require_packed_rows(record));
-        return write_line(record.pixels, QM_TRY(checked_column(record.pixels, x, y1, y2, mode)), pixels, mode);
-    });
+    return framed(image,
+                  [&](const image_record& record) { return iQM_DIB_column_set(record, x, y1, y2, pixels, mode); });
 }
 
 QM_API int32_t QM_CALL QM_DIB_line_get(HQUIL image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, void* pixels,
                                        int32_t size, int32_t* count) {
-    return framed(image, [&](const image_record& record) -> Status {
-        QM_TRY(write_required(count, 0));
-        *count = QM_TRY(iQM_DIB_line_get(record.pixels, x1, y1, x2, y2, pixels, size));
-        return {};
+    return framed(image, [&](const image_record& record) {
+        return write_line_count(record.pixels, x1, y1, x2, y2, pixels, size, count);
     });
 }
 
 QM_API int32_t QM_CALL QM_DIB_line_set(HQUIL image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* pixels,
                                        int32_t limit) {
-    return framed(image, [&](const image_record& record) -> Status {
-        QM_TRY(require_packed_rows(record));
-        QM_TRY(require_line_depth(record.pixels));
-        const line_walk line = QM_TRY(clamped_line(record.pixels, x1, y1, x2, y2, limit));
-        return write_line(record.pixels, line, pixels, QM_PIXELS_UNPACKED);
-    });
+    return framed(image,
+                  [&](const image_record& record) { return iQM_DIB_line_set(record, x1, y1, x2, y2, pixels, limit); });
 }
 
 }  // namespace qm

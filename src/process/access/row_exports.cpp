@@ -102,6 +102,17 @@ Status write_row_size(const bitmap_view& pixels, int32_t mode, uint32_t* size) {
     return stride ? write_required(size, *stride) : Status();
 }
 
+/// The module services move a segment that the caller describes, always unpacked.
+Status unpacked_row_get(const bitmap& pixels, const QM_row_segment* segment, void* target) {
+    QM_TRY(require(segment));
+    return iQM_DIB_row_get(pixels, *segment, target, QM_PIXELS_UNPACKED);
+}
+
+Status unpacked_row_set(const image_record& image, const QM_row_segment* segment, const void* source) {
+    QM_TRY(require(segment));
+    return iQM_DIB_row_set(image, *segment, source, QM_PIXELS_UNPACKED);
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_DIB_pixel_get(HQUIL image, uint32_t x, uint32_t y, void* pixel) {
@@ -141,17 +152,12 @@ QM_API int32_t QM_CALL QM_DIB_row_set(HQUIL image, int32_t x, int32_t y, int32_t
 }
 
 QM_API int32_t QM_CALL QPb_row_get(HQUIL image, const QM_row_segment* segment, void* pixels) {
-    return unframed(image, [&](const image_record& record) -> Status {
-        QM_TRY(require(segment));
-        return iQM_DIB_row_get(record.pixels, *segment, pixels, QM_PIXELS_UNPACKED);
-    });
+    return unframed(image,
+                    [&](const image_record& record) { return unpacked_row_get(record.pixels, segment, pixels); });
 }
 
 QM_API int32_t QM_CALL QPb_row_set(HQUIL image, const QM_row_segment* segment, const void* pixels) {
-    return unframed(image, [&](const image_record& record) -> Status {
-        QM_TRY(require(segment));
-        return iQM_DIB_row_set(record, *segment, pixels, QM_PIXELS_UNPACKED);
-    });
+    return unframed(image, [&](const image_record& record) { return unpacked_row_set(record, segment, pixels); });
 }
 
 }  // namespace qm

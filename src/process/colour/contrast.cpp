@@ -74,13 +74,15 @@ Status iQM_IP_contrast_equalize(image_record& image, const rect* area, int32_t m
     });
 }
 
+Status in_region_mode(image_record& image, int32_t mode, auto& layer) {
+    QM_TRY(require_pixel_mode_for_region(image, mode));
+    return layer(image);
+}
+
 /// `layer` takes the operation through the image's region.
 template <class Layer>
 int32_t framed_contrast(HQUIL handle, int32_t mode, Layer layer) {
-    return framed(handle, [&](image_record& image) -> Status {
-        QM_TRY(require_pixel_mode_for_region(image, mode));
-        return layer(image);
-    });
+    return framed(handle, [&](image_record& image) { return in_region_mode(image, mode, layer); });
 }
 
 }  // namespace

@@ -84,18 +84,28 @@ value_range HISTO_range_get(const_histogram histogram) {
 
 uint32_t HISTO_total_get(const_histogram histogram) { return std::reduce(histogram.begin(), histogram.end()); }
 
+namespace {
+
+Status iQM_IP_histo_clear(uint32_t* histogram, uint32_t entry_count) {
+    std::ranges::fill(QM_TRY(checked_histogram(histogram, entry_count)), 0);
+    return {};
+}
+
+Status tabulate_into(const image_record& image, uint32_t* histogram, uint32_t entry_count, const rect* area,
+                     uint32_t row_step, uint32_t channel) {
+    return iQM_IP_histo_tabulate(image, QM_TRY(checked_histogram(histogram, entry_count)), area, row_step, channel);
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_IP_histo_clear(uint32_t* histogram, uint32_t entry_count) {
-    return framed([&]() -> Status {
-        std::ranges::fill(QM_TRY(checked_histogram(histogram, entry_count)), 0);
-        return {};
-    });
+    return framed([&] { return iQM_IP_histo_clear(histogram, entry_count); });
 }
 
 QM_API int32_t QM_CALL QM_IP_histo_tabulate(HQUIL image, uint32_t* histogram, uint32_t entry_count, const QM_rect* area,
                                             uint32_t row_step, uint32_t channel) {
-    return framed(image, [&](const image_record& record) -> Status {
-        return iQM_IP_histo_tabulate(record, QM_TRY(checked_histogram(histogram, entry_count)), area, row_step,
-                                     channel);
+    return framed(image, [&](const image_record& record) {
+        return tabulate_into(record, histogram, entry_count, area, row_step, channel);
     });
 }
 

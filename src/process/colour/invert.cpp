@@ -88,13 +88,19 @@ Status iQM_IP_contrast_invert(image_record& image, const rect* area, int32_t mod
                         [&](const rect& inverted) { return CONTRAST_invert_16(image, inverted); });
 }
 
-QM_API int32_t QM_CALL QM_IP_contrast_invert(HQUIL image, const QM_rect* area, int32_t mode) {
-    return framed(image, [&](image_record& record) -> Status {
-        QM_TRY(require_pixel_mode_for_region(record, mode));
-        return through_region(record, area, [&](image_record& work, const rect* work_area) {
-            return iQM_IP_contrast_invert(work, work_area, mode);
-        });
+namespace {
+
+Status invert_through_region(image_record& image, const rect* area, int32_t mode) {
+    QM_TRY(require_pixel_mode_for_region(image, mode));
+    return through_region(image, area, [&](image_record& work, const rect* work_area) {
+        return iQM_IP_contrast_invert(work, work_area, mode);
     });
+}
+
+}  // namespace
+
+QM_API int32_t QM_CALL QM_IP_contrast_invert(HQUIL image, const QM_rect* area, int32_t mode) {
+    return framed(image, [&](image_record& record) { return invert_through_region(record, area, mode); });
 }
 
 QM_API int32_t QM_CALL iQM_IP_contrast_invert(HQUIL image, const QM_rect* area, int32_t mode) {

@@ -210,11 +210,18 @@ QM_API void QM_CALL color_HLS_to_RGB(const uint8_t* hls, QM_color* pixel) {
     if (hls && pixel) *pixel = color_HLS_to_RGB(model_pixel{hls[0], hls[1], hls[2]});
 }
 
+namespace {
+
+/// In degrees.
+Status write_hue(const color* pixel, double* hue) {
+    QM_TRY(require(pixel));
+    return write_required(hue, color_RGB_to_HLS(*pixel)[0] * 360.0 * per_level);
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_IP_RGB_to_hue(const QM_color* pixel, double* hue) {
-    return framed([&]() -> Status {
-        QM_TRY(require(pixel));
-        return write_required(hue, color_RGB_to_HLS(*pixel)[0] * 360.0 * per_level);
-    });
+    return framed([&] { return write_hue(pixel, hue); });
 }
 
 }  // namespace qm

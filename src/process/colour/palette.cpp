@@ -33,20 +33,31 @@ Status read_entry(const image_record& image, color* output, uint32_t index) {
     return write_required(output, color_of(*QM_TRY(entry_at(image, index))));
 }
 
+Status iQM_palette_get(const image_record& image, palette_entry* entries) {
+    const palette_span palette = QM_TRY(palette_of(image));
+    return copy_entries(entries, palette.data(), palette.size());
+}
+
+Status iQM_palette_set(image_record& image, const palette_entry* entries) {
+    const palette_span palette = QM_TRY(palette_of(image));
+    return copy_entries(palette.data(), entries, palette.size());
+}
+
+Status iQM_palette_entry_set(image_record& image, const color* input, uint32_t index) {
+    palette_entry* entry = QM_TRY(entry_at(image, index));
+    QM_TRY(require(input));
+    *entry = entry_of(*input);
+    return {};
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_palette_get(HQUIL image, QM_palette_entry* entries) {
-    return framed(image, [&](const image_record& record) -> Status {
-        const palette_span palette = QM_TRY(palette_of(record));
-        return copy_entries(entries, palette.data(), palette.size());
-    });
+    return framed(image, [&](const image_record& record) { return iQM_palette_get(record, entries); });
 }
 
 QM_API int32_t QM_CALL QM_palette_set(HQUIL image, const QM_palette_entry* entries) {
-    return framed(image, [&](image_record& record) -> Status {
-        const palette_span palette = QM_TRY(palette_of(record));
-        return copy_entries(palette.data(), entries, palette.size());
-    });
+    return framed(image, [&](image_record& record) { return iQM_palette_set(record, entries); });
 }
 
 QM_API int32_t QM_CALL QM_palette_entry_get(HQUIL image, QM_color* color, uint32_t index) {
@@ -58,12 +69,7 @@ QM_API int32_t QM_CALL iQM_palette_entry_get(HQUIL image, QM_color* color, uint3
 }
 
 QM_API int32_t QM_CALL QM_palette_entry_set(HQUIL image, const QM_color* color, uint32_t index) {
-    return framed(image, [&](image_record& record) -> Status {
-        palette_entry* entry = QM_TRY(entry_at(record, index));
-        QM_TRY(require(color));
-        *entry = entry_of(*color);
-        return {};
-    });
+    return framed(image, [&](image_record& record) { return iQM_palette_entry_set(record, color, index); });
 }
 
 }  // namespace qm

@@ -255,16 +255,20 @@ Status iQM_palette_save(const char* file_name, const_palette_span entries, int32
     }
 }
 
+/// The caller's array must hold QM_PALETTE_MAX_ENTRIES entries.
+Status load_callers_palette(const char* file_name, QM_palette_entry* entries, uint32_t* count, int32_t is_bgr,
+                            int32_t* kind) {
+    QM_TRY(require(file_name));
+    QM_TRY(require(entries));
+    QM_TRY(require(count));
+    return iQM_palette_load(file_name, caller_palette(entries, QM_PALETTE_MAX_ENTRIES), *count, is_bgr != 0, kind);
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_palette_load(const char* file_name, QM_palette_entry* entries, uint32_t* count,
                                        int32_t is_bgr, int32_t* kind) {
-    return framed([&]() -> Status {
-        QM_TRY(require(file_name));
-        QM_TRY(require(entries));
-        QM_TRY(require(count));
-        return iQM_palette_load(file_name, caller_palette(entries, QM_PALETTE_MAX_ENTRIES), *count, is_bgr != 0, kind);
-    });
+    return framed([&] { return load_callers_palette(file_name, entries, count, is_bgr, kind); });
 }
 
 namespace {

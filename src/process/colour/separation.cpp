@@ -161,6 +161,15 @@ Status iQM_IP_color_combine(HQUIL* result, const std::array<HQUIL, most_channels
     return {};
 }
 
+/// A refused result space gives its error code; any other call gives the error count, as the other exports do.
+int32_t iQM_IP_color_combine_ex(HQUIL* result, const std::array<HQUIL, most_channels>& handles, uint32_t space_id,
+                                uint32_t result_space) {
+    const bool makes_CMYK = result_space == QM_COLOR_SPACE_CMYK;
+    if (!makes_CMYK && result_space != QM_COLOR_SPACE_RGB) return fail(QM_ERR_OPTION, space_id).code();
+    if (makes_CMYK && settings.cmyk_level != QM_COLOR_LEVEL_STORED) return fail(QM_ERR_PLATFORM).code();
+    return unframed([&] { return iQM_IP_color_combine(result, handles, space_id, makes_CMYK); });
+}
+
 Status iQM_IP_color_convert(HQUIL handle, uint32_t space_id) {
     // The second integers of its errors, which callers have always seen.
     constexpr int32_t bad_handle_mark = 121;
@@ -205,12 +214,7 @@ QM_API int32_t QM_CALL QM_IP_color_combine(HQUIL* result, HQUIL channel1, HQUIL 
 QM_API int32_t QM_CALL QM_IP_color_combine_ex(HQUIL* result, HQUIL channel1, HQUIL channel2, HQUIL channel3,
                                               HQUIL channel4, uint32_t color_space, uint32_t result_space) {
     iQM_error_clear();
-    const bool makes_CMYK = result_space == QM_COLOR_SPACE_CMYK;
-    if (!makes_CMYK && result_space != QM_COLOR_SPACE_RGB) return fail(QM_ERR_OPTION, color_space).code();
-    if (makes_CMYK && settings.cmyk_level != QM_COLOR_LEVEL_STORED) return fail(QM_ERR_PLATFORM).code();
-    return unframed([&] {
-        return iQM_IP_color_combine(result, {channel1, channel2, channel3, channel4}, color_space, makes_CMYK);
-    });
+    return iQM_IP_color_combine_ex(result, {channel1, channel2, channel3, channel4}, color_space, result_space);
 }
 
 QM_API int32_t QM_CALL QM_IP_color_convert(HQUIL image, uint32_t color_space) {

@@ -66,6 +66,13 @@ Status iQM_FX_pixelate(image_record& image, const rect* area, int32_t cell_width
     return pixelate_cells(image.pixels, working_rect(image.pixels, area), style);
 }
 
+/// Under a region the whole copy is blurred, so that the region's edge is no edge to the filter.
+Status blur_through_region(image_record& image, const rect* area, int32_t level) {
+    return through_whole_copy(image, area, [&](image_record& work, const rect*) {
+        return iQM_FX_blur(work, image.is_region_on ? nullptr : area, level);
+    });
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_FX_emboss(HQUIL image, const QM_rect* area, double factor, int32_t direction) {
@@ -81,12 +88,7 @@ QM_API int32_t QM_CALL QM_FX_stitch(HQUIL image, const QM_rect* area, int32_t di
 }
 
 QM_API int32_t QM_CALL QM_FX_blur(HQUIL image, const QM_rect* area, int32_t level) {
-    return framed(image, [&](image_record& record) {
-        // Under a region the whole copy is blurred, so that the region's edge is no edge to the filter.
-        return through_whole_copy(record, area, [&](image_record& work, const rect*) {
-            return iQM_FX_blur(work, record.is_region_on ? nullptr : area, level);
-        });
-    });
+    return framed(image, [&](image_record& record) { return blur_through_region(record, area, level); });
 }
 
 QM_API int32_t QM_CALL QM_FX_motion(HQUIL image, const QM_rect* area, int32_t length, int32_t direction) {

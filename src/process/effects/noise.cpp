@@ -82,8 +82,9 @@ Status iQM_FX_noise(image_record& image, const rect* area, const noise& wanted) 
 
 QM_API int32_t QM_CALL QM_FX_noise(HQUIL image, const QM_rect* area, int32_t kind, double amplitude, int32_t density,
                                    double spread, int32_t channels) {
-    const noise wanted{kind, amplitude, density, spread, channels};
-    return framed(image, [&](image_record& record) { return through_masked_copy(record, area, iQM_FX_noise, wanted); });
+    return framed(image, [&](image_record& record) {
+        return through_masked_copy(record, area, iQM_FX_noise, noise{kind, amplitude, density, spread, channels});
+    });
 }
 
 }  // namespace qm

@@ -42,9 +42,10 @@ Status iQM_FX_spotlight(image_record& image, const rect* area, const spotlight& 
 
 QM_API int32_t QM_CALL QM_FX_spotlight(HQUIL image, const QM_rect* area, int32_t center_x, int32_t center_y,
                                        int32_t radius, int32_t fade_width, int32_t darkening) {
-    const spotlight light(center_x, center_y, radius, fade_width, static_cast<uint8_t>(darkening));
-    return framed(image,
-                  [&](image_record& record) { return through_masked_copy(record, area, iQM_FX_spotlight, light); });
+    return framed(image, [&](image_record& record) {
+        return through_masked_copy(record, area, iQM_FX_spotlight,
+                                   spotlight(center_x, center_y, radius, fade_width, static_cast<uint8_t>(darkening)));
+    });
 }
 
 }  // namespace qm

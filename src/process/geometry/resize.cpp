@@ -159,6 +159,9 @@ Status write_new_thumbnail(image_record& image, const resize_request& request, H
     return {};
 }
 
+/// Without a threshold of their own, grey thumbnails keep every level.
+int32_t thumbnail_threshold(uint32_t method) { return method == QM_RESIZE_TO_GRAY ? 0 : middle_threshold; }
+
 }  // namespace
 
 Status iQM_IP_resize(image_record& image, const resize_request& request) {
@@ -177,7 +180,8 @@ QM_API int32_t QM_CALL QM_IP_resize_ex(HQUIL image, int32_t width, int32_t heigh
 }
 
 QM_API int32_t QM_CALL QM_IP_resize(HQUIL image, int32_t width, int32_t height, uint32_t method) {
-    return QM_IP_resize_ex(image, width, height, method, 0, middle_threshold);
+    return framed(
+        image, [&](image_record& record) { return iQM_IP_resize(record, {width, height, method, middle_threshold}); });
 }
 
 QM_API int32_t QM_CALL QM_IP_resize_bkgrnd_ex(HQUIL image, int32_t width, int32_t height, uint32_t method,
@@ -189,19 +193,23 @@ QM_API int32_t QM_CALL QM_IP_resize_bkgrnd_ex(HQUIL image, int32_t width, int32_
 
 QM_API int32_t QM_CALL QM_IP_resize_bkgrnd(HQUIL image, int32_t width, int32_t height, uint32_t method,
                                            const void* background) {
-    return QM_IP_resize_bkgrnd_ex(image, width, height, method, background, 0, middle_threshold);
+    return framed(image, [&](image_record& record) {
+        return iQM_IP_resize_bkgrnd(record, {width, height, method, middle_threshold, background});
+    });
 }
 
 QM_API int32_t QM_CALL QM_IP_thumbnail_create_ex(HQUIL image, HQUIL* thumbnail, int32_t width, int32_t height,
                                                  uint32_t method, uint32_t /*option*/, int32_t threshold) {
-    const resize_request request{width, height, method, threshold};
-    return framed(image, [&](image_record& record) { return write_new_thumbnail(record, request, thumbnail); });
+    return framed(image, [&](image_record& record) {
+        return write_new_thumbnail(record, {width, height, method, threshold}, thumbnail);
+    });
 }
 
 QM_API int32_t QM_CALL QM_IP_thumbnail_create(HQUIL image, HQUIL* thumbnail, int32_t width, int32_t height,
                                               uint32_t method) {
-    const int32_t threshold = method == QM_RESIZE_TO_GRAY ? 0 : middle_threshold;
-    return QM_IP_thumbnail_create_ex(image, thumbnail, width, height, method, 0, threshold);
+    return framed(image, [&](image_record& record) {
+        return write_new_thumbnail(record, {width, height, method, thumbnail_threshold(method)}, thumbnail);
+    });
 }
 
 }  // namespace qm

@@ -204,7 +204,8 @@ QM_API int32_t QM_CALL QM_IP_rotate_any_angle_bkgrnd(HQUIL image, double angle, 
 }
 
 QM_API int32_t QM_CALL QM_IP_rotate_any_angle(HQUIL image, double angle, int32_t size_mode) {
-    return QM_IP_rotate_any_angle_bkgrnd(image, angle, size_mode, nullptr);
+    return framed(
+        image, [&](image_record& record) { return iQM_IP_rotate_any_angle_bkgrnd(record, angle, size_mode, nullptr); });
 }
 
 QM_API int32_t QM_CALL QM_IP_rotate_compute_size(HQUIL image, double angle, int32_t size_mode, int32_t* width,

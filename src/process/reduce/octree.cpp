@@ -112,13 +112,18 @@ Status iQM_IP_color_reduce_octree(image_record& image, bool maps_fast, uint32_t 
     });
 }
 
+/// Without a list the tree is built from the pixels.
+std::optional<std::span<const color>> listed_colors(const color* list, uint32_t length) {
+    if (!list) return std::nullopt;
+    return std::span(list, length);
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_IP_color_reduce_octree(HQUIL image, int32_t fast_mapping, uint32_t color_count,
                                                  uint32_t list_length, const QM_color* list) {
-    const auto given = list ? std::optional(std::span(list, list_length)) : std::nullopt;
     return framed(image, [&](image_record& record) {
-        return iQM_IP_color_reduce_octree(record, fast_mapping != 0, color_count, given);
+        return iQM_IP_color_reduce_octree(record, fast_mapping != 0, color_count, listed_colors(list, list_length));
     });
 }
 

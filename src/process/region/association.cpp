@@ -47,6 +47,9 @@ void take_region(image_record& image, const QM_NRA_record* region, int32_t enabl
     image.is_region_on = enabled;
 }
 
+/// The switch keeps its value.
+void iQM_IP_NR_ROI_mask_unassociate(image_record& image) { image.region = {}; }
+
 }  // namespace
 
 QM_API int32_t QM_CALL QPr_NRA_mask_validate(const QM_NRA_record* region) { return region && region_mask(*region); }
@@ -56,7 +59,7 @@ QM_API int32_t QM_CALL QM_IP_NR_ROI_mask_associate(HQUIL image, const QM_NRA_rec
 }
 
 QM_API int32_t QM_CALL QM_IP_NR_ROI_mask_unassociate(HQUIL image) {
-    return framed(image, [](image_record& record) { record.region = {}; });
+    return framed(image, iQM_IP_NR_ROI_mask_unassociate);
 }
 
 QM_API int32_t QM_CALL QM_IP_NR_ROI_control_set(HQUIL image, int32_t item, intptr_t value) {

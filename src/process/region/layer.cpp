@@ -56,6 +56,12 @@ Result<int32_t> duplicate_region_part(HQUIL image, HQUIL* part) {
     return int32_t{QM_REGION_PART_MADE};
 }
 
+/// A failure leaves its record on the stack and gives no part.
+int32_t region_part_outcome(HQUIL image, HQUIL* part) {
+    const Result<int32_t> outcome = duplicate_region_part(image, part);
+    return outcome.ok() ? outcome.value() : int32_t{QM_REGION_PART_NONE};
+}
+
 Status merge_masked(HQUIL image, HQUIL part) {
     image_record* target = QM_TRY(require_handle(image));
     const image_record* source = QM_TRY(require_handle(part));
@@ -68,12 +74,7 @@ Status merge_masked(HQUIL image, HQUIL part) {
 }  // namespace
 
 QM_API int32_t QM_CALL _Image_duplicate_NRA_rect(HQUIL image, HQUIL* part) {
-    int32_t outcome = QM_REGION_PART_NONE;
-    unframed([&]() -> Status {
-        outcome = QM_TRY(duplicate_region_part(image, part));
-        return {};
-    });
-    return outcome;
+    return guarded(int32_t{QM_REGION_PART_NONE}, [&] { return region_part_outcome(image, part); });
 }
 
 QM_API int32_t QM_CALL QPr_ROI_Merge_Masked(HQUIL image, HQUIL part) {
