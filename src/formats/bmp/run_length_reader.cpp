@@ -66,14 +66,25 @@ private:
         return false;
     }
 
-    // A run that passes the end of the row is dropped at 4 bits. At 8 bits it fills the row, and then starts the next
-    // one with its whole count.
+    // A run that passes the end of the row is dropped at 4 bits. At 8 bits it fills the row, and what is left of it
+    // starts the next one. When the row's end is coded right after it, the writer merely counted too far: the row
+    // ends there and nothing is carried, so the rows after it do not shift.
     bool decode_run(run next) {
-        const bool fits = next.count <= room();
-        if (Bits == 4 && !fits) return false;
-        fill({std::min(next.count, room()), next.value});
-        if (!fits) carried_ = next;
-        return fits;
+        if (next.count <= room()) {
+            fill(next);
+            return true;
+        }
+        const size_t rest = next.count - room();
+        if constexpr (Bits == 8) fill({room(), next.value});
+        if (row_end_follows()) return true;
+        if constexpr (Bits == 8) carried_ = {rest, next.value};
+        return false;
+    }
+
+    /// Whether the next pair ends the row or the bitmap; it is left to be read.
+    bool row_end_follows() {
+        const const_bytes pair = in_.peek(2);
+        return pair.size() == 2 && pair[0] == 0 && (pair[1] == end_of_line || pair[1] == end_of_bitmap);
     }
 
     bool resume_carried_run() {
