@@ -29,10 +29,9 @@ int32_t create_from_block(const bitmap_header& block, HQUIL& image) {
     return callback_result([&] { return load_block(block, image); });
 }
 
-}  // namespace
-
-QM_API int32_t QM_CALL iQM_image_create_DIB_ex(int32_t width, int32_t height, int32_t bits, uint32_t storage,
-                                               const QM_DIB_header* block, HQUIL* image) {
+/// A blank image gives the code of its failure; a load from a block gives the error count, as a load does.
+int32_t create_image(int32_t width, int32_t height, int32_t bits, uint32_t storage, const bitmap_header* block,
+                     HQUIL* image) {
     if (const Status cleared = write_required(image, nullptr); cleared.failed()) return cleared.code();
     if (block) return create_from_block(*block, *image);
 
@@ -41,15 +40,23 @@ QM_API int32_t QM_CALL iQM_image_create_DIB_ex(int32_t width, int32_t height, in
     return created.status().code();
 }
 
+}  // namespace
+
+QM_API int32_t QM_CALL iQM_image_create_DIB_ex(int32_t width, int32_t height, int32_t bits, uint32_t storage,
+                                               const QM_DIB_header* block, HQUIL* image) {
+    return create_image(width, height, bits, storage, block, image);
+}
+
 QM_API int32_t QM_CALL QM_image_create_DIB_ex(int32_t width, int32_t height, int32_t bits, uint32_t storage,
                                               const QM_DIB_header* block, HQUIL* image) {
     iQM_error_clear();
-    return iQM_image_create_DIB_ex(width, height, bits, storage, block, image);
+    return create_image(width, height, bits, storage, block, image);
 }
 
 QM_API int32_t QM_CALL QM_image_create_DIB(int32_t width, int32_t height, int32_t bits, const QM_DIB_header* block,
                                            HQUIL* image) {
-    return QM_image_create_DIB_ex(width, height, bits, QM_STORAGE_PLAIN, block, image);
+    iQM_error_clear();
+    return create_image(width, height, bits, QM_STORAGE_PLAIN, block, image);
 }
 
 }  // namespace qm

@@ -65,7 +65,7 @@ int32_t detect_export(const load_source& source, int32_t* format, bool counts_re
     write_optional(format, QM_FORMAT_UNKNOWN);
     bool has_answered = false;
     const int32_t count = framed([&] {
-        write_optional(format, iQM_fltr_detect_format(source));
+        write_optional(format, detect_format(source));
         has_answered = !has_run_out_of_memory();
     });
     return counts_refusals || !has_answered ? count : QM_SUCCESS;
@@ -90,7 +90,7 @@ Result<filter> require_detected(source_stream& stream) {
     return fail(QM_ERR_UNDETECTED, 0, no_format_found);
 }
 
-int32_t iQM_fltr_detect_format(const load_source& source) {
+int32_t detect_format(const load_source& source) {
     source_stream stream(source, leaving::at_file_start);
     const auto found = stream.is_open() ? iQM_fltr_detect(stream.io) : std::nullopt;
     return found ? found->format : QM_FORMAT_UNKNOWN;
@@ -131,14 +131,24 @@ QM_API int32_t QM_CALL QM_fltr_detect_mem(const void* data, uint32_t size, int32
     return detect_export(memory_source(data, size), format, false);
 }
 
+namespace {
+
+/// An index of -1 stands for a stream that no filter recognises.
+Status detect_filter_index(IO_descriptor* io, int32_t* index) {
+    QM_TRY(write_required(index, -1));
+    QM_TRY(require(io));
+    if (const auto found = iQM_fltr_detect(*io)) *index = found->index;
+    return {};
+}
+
+Status write_auto_detect(int32_t format, int32_t* enabled) {
+    return write_required(enabled, QM_TRY(iQM_load_auto_detect_get(format)));
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QPb_QPr_filter_detect(QM_IO_descriptor* io, int32_t* index) {
-    const auto detect = [&]() -> Status {
-        QM_TRY(write_required(index, -1));
-        QM_TRY(require(io));
-        if (const auto found = iQM_fltr_detect(*io)) *index = found->index;
-        return {};
-    };
-    return guarded(detect).code();
+    return guarded([&] { return detect_filter_index(io, index); }).code();
 }
 
 QM_API int32_t QM_CALL QM_load_auto_detect_set(int32_t format, int32_t enabled) {
@@ -146,7 +156,7 @@ QM_API int32_t QM_CALL QM_load_auto_detect_set(int32_t format, int32_t enabled) 
 }
 
 QM_API int32_t QM_CALL QM_load_auto_detect_get(int32_t format, int32_t* enabled) {
-    return framed([&]() -> Status { return write_required(enabled, QM_TRY(iQM_load_auto_detect_get(format))); });
+    return framed([&] { return write_auto_detect(format, enabled); });
 }
 
 }  // namespace qm

@@ -17,7 +17,7 @@ std::optional<filter> iQM_fltr_detect(IO_descriptor& io);
 Result<filter> require_detected(source_stream& stream);
 
 /// QM_FORMAT_UNKNOWN when no filter accepts the file, or it cannot be opened.
-int32_t iQM_fltr_detect_format(const load_source& source);
+int32_t detect_format(const load_source& source);
 
 /// Whether one filter takes the file for its own, whether or not its detection is on. Nothing when the file cannot be
 /// opened or read, or is empty.

@@ -89,7 +89,7 @@ Result<int32_t> iQM_page_count_get(const load_source& source, void** context) {
     return ask_filter<int32_t>(source, leaving::as_found, count_pages(context));
 }
 
-Result<int32_t> iQM_page_count_as(const filter& format, const load_source& source) {
+Result<int32_t> page_count_as(const filter& format, const load_source& source) {
     return ask_filter<int32_t>(source, leaving::as_found, count_pages(nullptr), &format);
 }
 

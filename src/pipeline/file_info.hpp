@@ -20,7 +20,7 @@ Result<page_summary> iQM_info_get(const load_source& source, int32_t page = 1, v
 Result<int32_t> iQM_page_count_get(const load_source& source, void** context = nullptr);
 
 /// The pages that one format's filter counts in the file, whatever filter would detect it.
-Result<int32_t> iQM_page_count_as(const filter& format, const load_source& source);
+Result<int32_t> page_count_as(const filter& format, const load_source& source);
 
 Result<tile_counts> iQM_tile_count_get(const load_source& source, int32_t page, void* context = nullptr);
 

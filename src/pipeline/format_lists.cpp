@@ -189,14 +189,15 @@ QM_API int32_t QM_CALL QM_fltr_compressionlist_get(const QM_DIB_header* header, 
 QM_API int32_t QM_CALL QM_fltr_info_get(int32_t format, uint32_t* capabilities, char* short_name,
                                         int32_t short_name_size, char* long_name, int32_t long_name_size, char* pattern,
                                         int32_t pattern_size) {
-    const filter_info_outputs out{.capabilities = capabilities,
-                                  .short_name = short_name,
-                                  .short_name_size = short_name_size,
-                                  .long_name = long_name,
-                                  .long_name_size = long_name_size,
-                                  .pattern = pattern,
-                                  .pattern_size = pattern_size};
-    return framed_code([&] { return write_filter_info(format, out); });
+    return framed_code([&] {
+        return write_filter_info(format, {.capabilities = capabilities,
+                                          .short_name = short_name,
+                                          .short_name_size = short_name_size,
+                                          .long_name = long_name,
+                                          .long_name_size = long_name_size,
+                                          .pattern = pattern,
+                                          .pattern_size = pattern_size});
+    });
 }
 
 QM_API int32_t QM_CALL QM_fltr_savelist_get(const QM_DIB_header* header, const void* /*reserved*/,

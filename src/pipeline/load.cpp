@@ -61,6 +61,11 @@ int32_t thumbnail_export(const load_source& source, HQUIL* image) {
     return framed_load(image, [&](HQUIL& output) { return load_thumbnail(output, source); });
 }
 
+/// A module's block is filled only when it gives both the descriptor and the block.
+void init_load_CB_data(HQUIL* image, IO_descriptor* io, load_CB_data* block) {
+    if (require(io).ok() && write_required(block, plain_load_CB_data(image)).ok()) apply_load_options(*io, *block);
+}
+
 }  // namespace
 
 Status run_reader(const filter& reader, IO_descriptor& io, option_copy& options, const page_selection& selection) {
@@ -129,7 +134,7 @@ QM_API int32_t QM_CALL QM_load_thumbnail_mem(const void* data, uint32_t size, HQ
 }
 
 QM_API void QM_CALL QPb_QPr_load_CB_data_init(HQUIL* image, QM_IO_descriptor* io, QM_load_CB_data* block) {
-    if (require(io).ok() && write_required(block, plain_load_CB_data(image)).ok()) apply_load_options(*io, *block);
+    init_load_CB_data(image, io, block);
 }
 
 }  // namespace qm

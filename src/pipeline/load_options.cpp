@@ -175,31 +175,43 @@ void load_CB_data_free(load_CB_data& block) {
     }
 }
 
+namespace {
+
+void set_load_rect(int32_t x, int32_t y, int32_t width, int32_t height) { settings.load_rect = {x, y, width, height}; }
+
+void write_load_rect(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+    write_optional(x, settings.load_rect.x);
+    write_optional(y, settings.load_rect.y);
+    write_optional(width, settings.load_rect.width);
+    write_optional(height, settings.load_rect.height);
+}
+
+void set_load_size(int32_t width, int32_t height) {
+    settings.load_width = width;
+    settings.load_height = height;
+}
+
+void write_load_size(int32_t* width, int32_t* height) {
+    write_optional(width, settings.load_width);
+    write_optional(height, settings.load_height);
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_load_rect_set(int32_t x, int32_t y, int32_t width, int32_t height) {
-    return framed([&] { settings.load_rect = {x, y, width, height}; });
+    return framed([&] { set_load_rect(x, y, width, height); });
 }
 
 QM_API int32_t QM_CALL QM_load_rect_get(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
-    return framed([&] {
-        write_optional(x, settings.load_rect.x);
-        write_optional(y, settings.load_rect.y);
-        write_optional(width, settings.load_rect.width);
-        write_optional(height, settings.load_rect.height);
-    });
+    return framed([&] { write_load_rect(x, y, width, height); });
 }
 
 QM_API int32_t QM_CALL QM_load_size_set(int32_t width, int32_t height) {
-    return framed([&] {
-        settings.load_width = width;
-        settings.load_height = height;
-    });
+    return framed([&] { set_load_size(width, height); });
 }
 
 QM_API int32_t QM_CALL QM_load_size_get(int32_t* width, int32_t* height) {
-    return framed([&] {
-        write_optional(width, settings.load_width);
-        write_optional(height, settings.load_height);
-    });
+    return framed([&] { write_load_size(width, height); });
 }
 
 QM_API int32_t QM_CALL QM_load_color_reduction_set(int32_t mode) {

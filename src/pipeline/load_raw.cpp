@@ -55,12 +55,15 @@ int32_t fax_export(const load_source& source, const raw_layout& layout, HQUIL* i
         image, [&](HQUIL& output) { return load_headerless(output, source, fax_format(layout.compression), layout); });
 }
 
+/// Empty memory is refused before any filter sees it.
+Status load_raw(HQUIL& image, const load_source& source, const raw_layout& layout) {
+    const auto* memory = std::get_if<const_bytes>(&source);
+    if (memory && memory->empty()) return fail(QM_ERR_OUT_OF_LIMITS);
+    return load_headerless(image, source, raw_format(layout.compression), layout);
+}
+
 int32_t raw_export(const load_source& source, const raw_layout& layout, HQUIL* image) {
-    return framed_load(image, [&](HQUIL& output) {
-        const auto* memory = std::get_if<const_bytes>(&source);
-        if (memory && memory->empty()) return fail(QM_ERR_OUT_OF_LIMITS);
-        return load_headerless(output, source, raw_format(layout.compression), layout);
-    });
+    return framed_load(image, [&](HQUIL& output) { return load_raw(output, source, layout); });
 }
 
 }  // namespace

@@ -59,12 +59,14 @@ private:
     buffer<uint8_t> row_;
 };
 
+Status read_to_caller(const load_source& source, const page_selection& selection, caller_bridge& bridge) {
+    source_stream stream(source, leaving::as_found);
+    bridge.install(stream.io);
+    return read_detected(stream, selection);
+}
+
 int32_t load_to_caller(const load_source& source, const page_selection& selection, caller_bridge bridge) {
-    return framed([&] {
-        source_stream stream(source, leaving::as_found);
-        bridge.install(stream.io);
-        return read_detected(stream, selection);
-    });
+    return framed([&] { return read_to_caller(source, selection, bridge); });
 }
 
 }  // namespace

@@ -146,26 +146,56 @@ void detect_flags_init() {
                            [](const filter_descriptor& row) { return row.format != QM_FORMAT_TXT; });
 }
 
-QM_API int32_t QM_CALL QPb_QPr_filter_search(int32_t format) {
+namespace {
+
+int32_t filter_index_of(int32_t format) {
     const auto found = QPr_filter_search(format);
     return found ? found->index : QM_ERR_IMAGE_FORMAT;
 }
 
-QM_API int32_t QM_CALL QPb_QPr_ext_filter_search(int32_t format) {
+int32_t module_filter_index_of(int32_t format) {
     const auto found = module_filter(QPr_ext_filter_search(format));
     return found ? found->index : -1;
 }
+
+/// -1 after the last filter, and for an index that none has.
+int32_t filter_after(int32_t index) {
+    const std::vector<filter> filters = filters_in_order();
+    const auto present = std::ranges::find(filters, index, &filter::index);
+    return filters.end() - present > 1 ? std::next(present)->index : -1;
+}
+
+int32_t copy_filter_options(int32_t index, void* options) {
+    const auto found = filter_at(index);
+    if (!found || require(options).failed()) return 0;
+    std::ranges::copy(found->options(), static_cast<uint8_t*>(options));
+    return 1;
+}
+
+void* module_filter_options(int32_t index, uint32_t* size) {
+    ext_filter* feature = index >= 0 ? QPr_ext_filter_search(index - QM_MODULE_FILTER_INDEX) : nullptr;
+    if (!feature) return nullptr;
+    write_optional(size, feature->options.size());
+    return feature->options.empty() ? nullptr : feature->options.data();
+}
+
+int32_t write_appends_pages(int32_t format, int32_t* is_multipage) {
+    const auto found = built_in_filter(format);
+    return found && write_required(is_multipage, found->appends_pages).ok();
+}
+
+}  // namespace
+
+QM_API int32_t QM_CALL QPb_QPr_filter_search(int32_t format) { return filter_index_of(format); }
+
+QM_API int32_t QM_CALL QPb_QPr_ext_filter_search(int32_t format) { return module_filter_index_of(format); }
 
 QM_API int32_t QM_CALL QPb_QPr_filter_first() {
     return guarded(-1, [] { return filters_in_order().front().index; });
 }
 
 QM_API int32_t QM_CALL QPb_QPr_filter_next(int32_t index) {
-    return guarded(-1, [&] {
-        const std::vector<filter> filters = filters_in_order();
-        const auto present = std::ranges::find(filters, index, &filter::index);
-        return filters.end() - present > 1 ? std::next(present)->index : -1;
-    });
+    return guarded(-1, [&] { return filter_after(index); });
 }
 
 QM_API int32_t QM_CALL QPb_QPr_filter_count() {
@@ -185,22 +215,15 @@ QM_API int32_t QM_CALL QPb_QPr_filter_write_func_get(int32_t index, QM_filter_wr
 }
 
 QM_API int32_t QM_CALL QPb_QPr_filter_image_flags_get(int32_t index, void* options) {
-    const auto found = filter_at(index);
-    if (!found || require(options).failed()) return 0;
-    std::ranges::copy(found->options(), static_cast<uint8_t*>(options));
-    return 1;
+    return copy_filter_options(index, options);
 }
 
 QM_API void* QM_CALL QPb_QPr_ext_filter_image_control_get(int32_t index, uint32_t* size) {
-    ext_filter* feature = index >= 0 ? QPr_ext_filter_search(index - QM_MODULE_FILTER_INDEX) : nullptr;
-    if (!feature) return nullptr;
-    write_optional(size, feature->options.size());
-    return feature->options.empty() ? nullptr : feature->options.data();
+    return module_filter_options(index, size);
 }
 
 QM_API int32_t QM_CALL QPb_filter_format_is_multipage(int32_t format, int32_t* is_multipage) {
-    const auto found = built_in_filter(format);
-    return found && write_required(is_multipage, found->appends_pages).ok();
+    return write_appends_pages(format, is_multipage);
 }
 
 }  // namespace qm

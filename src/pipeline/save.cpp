@@ -60,7 +60,7 @@ Result<bool> has_pages_for(const filter& writer, const char* name, const save_re
     if (!filter_accepts(writer, file).value_or(true)) return false;
 
     const error_mark before_counting;
-    const Result<int32_t> count = iQM_page_count_as(writer, file);
+    const Result<int32_t> count = page_count_as(writer, file);
     if (count.ok()) return count.value() > 0;
     if (count.status().code() == QM_ERR_NO_MEMORY) return count.status();
     before_counting.drop();
@@ -170,14 +170,67 @@ Result<uint32_t> iQM_save_file_size_calc(image_record& image, uint32_t format) {
     return IO_mem_file_size_get(io);
 }
 
+namespace {
+
+Status write_saved_size(image_record& image, uint32_t format, uint32_t* size) {
+    QM_TRY(write_required(size, 0));
+    *size = QM_TRY(iQM_save_file_size_calc(image, format));
+    return {};
+}
+
+/// The caller's handle is the stream; without an image there are no attributes to ask for.
+Status iQM_save_FD_CB(QM_file file, const save_request& request, QM_row_get_callback row_callback,
+                      QM_header_get_callback header_callback, void* user) {
+    IO_descriptor io = IO_template_copy();
+    IO_use_file(io, file);
+    io.attribute_get = nullptr;
+    return save_from_callbacks(io, request, row_callback, user, header_callback, user);
+}
+
+Status iQM_save_mem_CB(void* memory, uint32_t used, uint32_t size, const save_request& request,
+                       QM_row_get_callback row_callback, QM_header_get_callback header_callback, void* user,
+                       uint32_t* used_after) {
+    const auto save = [&](IO_descriptor& io) {
+        return save_from_callbacks(io, request, row_callback, user, header_callback, user);
+    };
+    return in_callers_memory(memory, used, size, used_after, save);
+}
+
+/// A writer that takes rows by address gets them so; the others get copies.
+Status iQM_save_mem_CB_direct(void* memory, uint32_t used, uint32_t size, const save_request& request,
+                              QM_row_address_callback row_callback, QM_header_get_callback header_callback, void* user,
+                              uint32_t* used_after) {
+    rows_by_address rows{row_callback, user};
+    const auto save = [&](IO_descriptor& io) -> Status {
+        QM_TRY(require(row_callback));
+        io.row_address_get = rows_by_address::address;
+        return save_from_callbacks(io, request, rows_by_address::copy, &rows, header_callback, user);
+    };
+    return in_callers_memory(memory, used, size, used_after, save);
+}
+
+/// The JPEG and TGA writers share the request.
+Status set_thumbnail_controls(int32_t enabled, int32_t width, int32_t height) {
+    const std::pair<int32_t, int32_t> controls[] = {
+        {QM_CONTROL_JPEG_THUMBNAIL, enabled},       {QM_CONTROL_TGA_THUMBNAIL, enabled},
+        {QM_CONTROL_JPEG_THUMBNAIL_WIDTH, width},   {QM_CONTROL_TGA_THUMBNAIL_WIDTH, width},
+        {QM_CONTROL_JPEG_THUMBNAIL_HEIGHT, height}, {QM_CONTROL_TGA_THUMBNAIL_HEIGHT, height},
+    };
+    return set_controls(controls);
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_save_file(HQUIL image, const char* name, uint32_t format) {
     return framed(image, [&](image_record& record) { return iQM_save_file(record, name, {format}); });
 }
 
 QM_API int32_t QM_CALL QM_fltr_save_file(HQUIL image, const char* name, uint32_t format, int32_t page,
                                          int32_t overwrite) {
-    const existing_pages pages = overwrite ? existing_pages::overwritten : existing_pages::kept;
-    return framed(image, [&](image_record& record) { return iQM_save_file(record, name, {format, page}, pages); });
+    return framed(image, [&](image_record& record) {
+        return iQM_save_file(record, name, {format, page},
+                             overwrite ? existing_pages::overwritten : existing_pages::kept);
+    });
 }
 
 QM_API int32_t QM_CALL QM_save_FD(HQUIL image, QM_file file, int32_t page, int32_t tile, uint32_t format) {
@@ -193,52 +246,35 @@ QM_API int32_t QM_CALL QM_save_mem(HQUIL image, void* memory, uint32_t used, uin
 }
 
 QM_API int32_t QM_CALL QM_save_file_size_calc(HQUIL image, uint32_t format, uint32_t* size) {
-    return framed(image, [&](image_record& record) -> Status {
-        QM_TRY(write_required(size, 0));
-        *size = QM_TRY(iQM_save_file_size_calc(record, format));
-        return {};
-    });
+    return framed(image, [&](image_record& record) { return write_saved_size(record, format, size); });
 }
 
 QM_API int32_t QM_CALL QM_save_FD_CB(QM_file file, int32_t page, int32_t tile, uint32_t format,
                                      QM_row_get_callback row_callback, QM_header_get_callback header_callback,
                                      void* user) {
-    return framed([&] {
-        IO_descriptor io = IO_template_copy();
-        IO_use_file(io, file);
-        io.attribute_get = nullptr;
-        return save_from_callbacks(io, {format, page, tile}, row_callback, user, header_callback, user);
-    });
+    return framed([&] { return iQM_save_FD_CB(file, {format, page, tile}, row_callback, header_callback, user); });
 }
 
 QM_API int32_t QM_CALL QM_save_mem_CB(void* memory, uint32_t used, uint32_t size, int32_t page, int32_t tile,
                                       uint32_t format, QM_row_get_callback row_callback,
                                       QM_header_get_callback header_callback, void* user, uint32_t* used_after) {
-    const auto save = [&](IO_descriptor& io) {
-        return save_from_callbacks(io, {format, page, tile}, row_callback, user, header_callback, user);
-    };
-    return framed([&] { return in_callers_memory(memory, used, size, used_after, save); });
+    return framed([&] {
+        return iQM_save_mem_CB(memory, used, size, {format, page, tile}, row_callback, header_callback, user,
+                               used_after);
+    });
 }
 
 QM_API int32_t QM_CALL QM_save_mem_CB_direct(void* memory, uint32_t used, uint32_t size, int32_t page, int32_t tile,
                                              uint32_t format, QM_row_address_callback row_callback,
                                              QM_header_get_callback header_callback, void* user, uint32_t* used_after) {
-    rows_by_address rows{row_callback, user};
-    const auto save = [&](IO_descriptor& io) -> Status {
-        QM_TRY(require(row_callback));
-        io.row_address_get = rows_by_address::address;
-        return save_from_callbacks(io, {format, page, tile}, rows_by_address::copy, &rows, header_callback, user);
-    };
-    return framed([&] { return in_callers_memory(memory, used, size, used_after, save); });
+    return framed([&] {
+        return iQM_save_mem_CB_direct(memory, used, size, {format, page, tile}, row_callback, header_callback, user,
+                                      used_after);
+    });
 }
 
 QM_API int32_t QM_CALL QM_save_thumbnail_set(int32_t enabled, int32_t width, int32_t height) {
-    const std::pair<int32_t, int32_t> controls[] = {
-        {QM_CONTROL_JPEG_THUMBNAIL, enabled},       {QM_CONTROL_TGA_THUMBNAIL, enabled},
-        {QM_CONTROL_JPEG_THUMBNAIL_WIDTH, width},   {QM_CONTROL_TGA_THUMBNAIL_WIDTH, width},
-        {QM_CONTROL_JPEG_THUMBNAIL_HEIGHT, height}, {QM_CONTROL_TGA_THUMBNAIL_HEIGHT, height},
-    };
-    return framed([&] { return set_controls(controls); });
+    return framed([&] { return set_thumbnail_controls(enabled, width, height); });
 }
 
 QM_API int32_t QM_CALL QM_save_JPEG_quality_set(int32_t quality) {

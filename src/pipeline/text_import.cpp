@@ -52,6 +52,11 @@ Status iQM_ascii_import(const char* name, int32_t page, HQUIL& image) {
     });
 }
 
+Status write_page_width(const char* name, int32_t* width) {
+    QM_TRY(write_required(width, 0));
+    return iQM_ascii_page_width_get(name, *width);
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_ascii_import(const char* name, int32_t page, HQUIL* image) {
@@ -59,10 +64,7 @@ QM_API int32_t QM_CALL QM_ascii_import(const char* name, int32_t page, HQUIL* im
 }
 
 QM_API int32_t QM_CALL QM_ascii_page_width_get(const char* name, int32_t* width) {
-    return framed([&]() -> Status {
-        QM_TRY(write_required(width, 0));
-        return iQM_ascii_page_width_get(name, *width);
-    });
+    return framed([&] { return write_page_width(name, width); });
 }
 
 }  // namespace qm

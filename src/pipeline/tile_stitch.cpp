@@ -77,15 +77,18 @@ Status iQM_load_tiles_stitch(const load_source& source, int32_t page, const QM_t
     return stitch(whole, source, page, block);
 }
 
+/// The file stays open for the loads of all the tiles.
+Status iQM_load_tiles_stitch(const char* name, int32_t page, const QM_tile_rect* tiles, HQUIL* image) {
+    write_optional(image, nullptr);
+    const source_stream file(named_file{name}, leaving::as_found);
+    QM_TRY(file.require_open());
+    return iQM_load_tiles_stitch(file_at{file.io.stream}, page, tiles, image);
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_load_tiles_stitch(const char* name, int32_t page, const QM_tile_rect* tiles, HQUIL* image) {
-    return framed([&]() -> Status {
-        write_optional(image, nullptr);
-        const source_stream file(named_file{name}, leaving::as_found);
-        QM_TRY(file.require_open());
-        return iQM_load_tiles_stitch(file_at{file.io.stream}, page, tiles, image);
-    });
+    return framed([&] { return iQM_load_tiles_stitch(name, page, tiles, image); });
 }
 
 QM_API int32_t QM_CALL QM_load_tiles_stitch_FD(QM_file file, int32_t offset, int32_t page, const QM_tile_rect* tiles,

@@ -118,16 +118,20 @@ Status iQM_load_url(const char* url, HQUIL& image) {
 
 QM_API int32_t QM_CALL QM_load_internet(const char* server, const char* object, const char* user, const char* password,
                                         int32_t port, int32_t service, HQUIL* image) {
-    return QM_load_internet_ex(server, object, user, password, port, service, 0, nullptr, nullptr, 0, image);
+    return framed_load(image, [&](HQUIL& output) {
+        return iQM_load_internet({server, object, user, password, port, static_cast<internet_service>(service)},
+                                 output);
+    });
 }
 
 QM_API int32_t QM_CALL QM_load_internet_ex(const char* server, const char* object, const char* user,
                                            const char* password, int32_t port, int32_t service, uint32_t access_type,
                                            const char* proxy, const char* proxy_bypass, uint32_t flags, HQUIL* image) {
-    const internet_request request{
-        server,      object, user,         password, port, static_cast<internet_service>(service),
-        access_type, proxy,  proxy_bypass, flags};
-    return framed_load(image, [&](HQUIL& output) { return iQM_load_internet(request, output); });
+    return framed_load(image, [&](HQUIL& output) {
+        return iQM_load_internet({server, object, user, password, port, static_cast<internet_service>(service),
+                                  access_type, proxy, proxy_bypass, flags},
+                                 output);
+    });
 }
 
 }  // namespace qm

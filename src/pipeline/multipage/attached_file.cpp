@@ -15,7 +15,7 @@ attached_file::~attached_file() {
 
 Status attached_file::examine(int32_t new_format) {
     const error_mark mark;
-    format_ = iQM_fltr_detect_format(source());
+    format_ = detect_format(source());
     if (format_ != QM_FORMAT_UNKNOWN) return count_pages();
     if (mode_ == QM_MPI_READ) return fail(QM_ERR_UNDETECTED);
 

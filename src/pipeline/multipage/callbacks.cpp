@@ -24,13 +24,20 @@ QM_API int32_t QM_CALL QM_mpi_CB_set(HQUIL_MPI pages, void* user, QM_mpi_callbac
     return framed_code(pages, [&](mpi_record& record) { write_optional(id, record.callbacks.add({user, callback})); });
 }
 
+namespace {
+
+/// An unknown id leaves the outputs as they were.
+void write_listener(const mpi_callbacks& callbacks, uint32_t id, void** user, QM_mpi_callback* callback) {
+    if (const auto found = callbacks.find(id)) {
+        write_optional(user, found->user);
+        write_optional(callback, found->function);
+    }
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_mpi_CB_get(HQUIL_MPI pages, uint32_t id, void** user, QM_mpi_callback* callback) {
-    return framed_code(pages, [&](mpi_record& record) {
-        if (const auto found = record.callbacks.find(id)) {
-            write_optional(user, found->user);
-            write_optional(callback, found->function);
-        }
-    });
+    return framed_code(pages, [&](const mpi_record& record) { write_listener(record.callbacks, id, user, callback); });
 }
 
 QM_API int32_t QM_CALL QM_mpi_CB_reset(HQUIL_MPI pages, uint32_t id) {

@@ -126,8 +126,43 @@ int32_t framed_page(HQUIL_MPI handle, int32_t error_without_file, int32_t page, 
     return framed_code(handle, [&](const mpi_record& pages) { return on_page(pages, error_without_file, page, body); });
 }
 
-Result<int32_t> open_page_count(const mpi_record& pages) {
-    return QM_TRY(require_file(pages, QM_ERR_MPI_NOT_OPEN))->page_count();
+Status write_open_page_count(const mpi_record& pages, int32_t* page_count) {
+    write_optional(page_count, QM_TRY(require_file(pages, QM_ERR_MPI_NOT_OPEN))->page_count());
+    return {};
+}
+
+/// The output is cleared before the handle is tested.
+Status write_file_format(HQUIL_MPI handle, int32_t* format) {
+    write_optional(format, QM_FORMAT_UNKNOWN);
+    const locked_mpi pages = QM_TRY(locked_mpi::acquire(handle));
+    return write_required(format, QM_TRY(require_file(*pages, QM_ERR_MPI_NOT_OPEN))->format());
+}
+
+/// The outputs are cleared when the file has no answer.
+Status write_page_summary(const attached_file& file, int32_t page, int32_t* compression, bitmap_header* header) {
+    const Result<page_summary> found = iQM_info_get(file.source(), page + 1, file.context());
+    const page_summary summary = found.ok() ? found.value() : page_summary();
+    write_optional(compression, summary.compression);
+    write_optional(header, summary.header);
+    return found.status();
+}
+
+Status write_tile_counts(const attached_file& file, int32_t page, int32_t* across, int32_t* down) {
+    const tile_counts tiles = QM_TRY(iQM_tile_count_get(file.source(), page + 1, file.context()));
+    QM_TRY(write_required(across, tiles.across));
+    return write_required(down, tiles.down);
+}
+
+/// The output is cleared before the handle is tested.
+Status load_file_page(HQUIL_MPI handle, int32_t page, HQUIL* image) {
+    write_optional(image, nullptr);
+    const locked_mpi pages = QM_TRY(locked_mpi::acquire(handle));
+    const auto load = [&](const attached_file& file) -> Status {
+        QM_TRY(require(image));
+        *image = QM_TRY(file.load(page)).release()->handle();
+        return {};
+    };
+    return on_page(*pages, QM_ERR_MPI_OPEN, page, load);
 }
 
 }  // namespace
@@ -146,45 +181,26 @@ QM_API int32_t QM_CALL QM_mpi_info_get(HQUIL_MPI pages, int32_t item, void* valu
 }
 
 QM_API int32_t QM_CALL QM_mpf_page_count_get(HQUIL_MPI pages, int32_t* page_count) {
-    return framed_code(pages, [&](const mpi_record& record) -> Status {
-        write_optional(page_count, QM_TRY(open_page_count(record)));
-        return {};
-    });
+    return framed_code(pages, [&](const mpi_record& record) { return write_open_page_count(record, page_count); });
 }
 
 QM_API int32_t QM_CALL QM_mpf_info_get(HQUIL_MPI pages, int32_t* format) {
-    write_optional(format, QM_FORMAT_UNKNOWN);
-    return framed_code(pages, [&](const mpi_record& record) -> Status {
-        return write_required(format, QM_TRY(require_file(record, QM_ERR_MPI_NOT_OPEN))->format());
-    });
+    return framed_code([&] { return write_file_format(pages, format); });
 }
 
 QM_API int32_t QM_CALL QM_mpf_page_info_get(HQUIL_MPI pages, int32_t page, int32_t* compression,
                                             QM_DIB_header* header) {
-    return framed_page(pages, QM_ERR_MPI_NOT_OPEN, page, [&](const attached_file& file) -> Status {
-        const Result<page_summary> found = iQM_info_get(file.source(), page + 1, file.context());
-        const page_summary summary = found.ok() ? found.value() : page_summary();
-        write_optional(compression, summary.compression);
-        write_optional(header, summary.header);
-        return found.status();
-    });
+    return framed_page(pages, QM_ERR_MPI_NOT_OPEN, page,
+                       [&](const attached_file& file) { return write_page_summary(file, page, compression, header); });
 }
 
 QM_API int32_t QM_CALL QM_mpf_tile_count_get(HQUIL_MPI pages, int32_t page, int32_t* across, int32_t* down) {
-    return framed_page(pages, QM_ERR_MPI_NOT_OPEN, page, [&](const attached_file& file) -> Status {
-        const tile_counts tiles = QM_TRY(iQM_tile_count_get(file.source(), page + 1, file.context()));
-        QM_TRY(write_required(across, tiles.across));
-        return write_required(down, tiles.down);
-    });
+    return framed_page(pages, QM_ERR_MPI_NOT_OPEN, page,
+                       [&](const attached_file& file) { return write_tile_counts(file, page, across, down); });
 }
 
 QM_API int32_t QM_CALL QM_mpf_page_get(HQUIL_MPI pages, int32_t page, HQUIL* image) {
-    write_optional(image, nullptr);
-    return framed_page(pages, QM_ERR_MPI_OPEN, page, [&](const attached_file& file) -> Status {
-        QM_TRY(require(image));
-        *image = QM_TRY(file.load(page)).release()->handle();
-        return {};
-    });
+    return framed_code([&] { return load_file_page(pages, page, image); });
 }
 
 QM_API int32_t QM_CALL QM_mpf_page_load(HQUIL_MPI pages, int32_t first, int32_t count) {

@@ -40,7 +40,7 @@ private:
 
 live_records& live() { return per_process<live_records>(); }
 
-Status iQM_mpi_delete(HQUIL_MPI handle, mpi_record& pages) {
+Status mpi_delete(HQUIL_MPI handle, mpi_record& pages) {
     if (pages.state == mpi_record::life::being_deleted) return fail(QM_ERR_MPI_HANDLE);
     pages.state = mpi_record::life::being_deleted;
 
@@ -89,18 +89,24 @@ Result<locked_mpi> locked_mpi::acquire(HQUIL_MPI handle) {
 
 void live_mpi_records_clear() { live().clear(); }
 
+namespace {
+
+Status create_record(HQUIL_MPI* pages, int32_t page_count) {
+    QM_TRY(write_required(pages, nullptr));
+    auto record = std::make_shared<mpi_record>();
+    QM_TRY(record->slots.resize(page_count));
+    *pages = live().add(std::move(record));
+    return {};
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_mpi_create(HQUIL_MPI* pages, int32_t page_count) {
-    return framed_code([&]() -> Status {
-        QM_TRY(write_required(pages, nullptr));
-        auto record = std::make_shared<mpi_record>();
-        QM_TRY(record->slots.resize(page_count));
-        *pages = live().add(std::move(record));
-        return {};
-    });
+    return framed_code([&] { return create_record(pages, page_count); });
 }
 
 QM_API int32_t QM_CALL QM_mpi_delete(HQUIL_MPI pages) {
-    return framed_code(pages, [&](mpi_record& record) { return iQM_mpi_delete(pages, record); });
+    return framed_code(pages, [&](mpi_record& record) { return mpi_delete(pages, record); });
 }
 
 QM_API int32_t QM_CALL QM_mpi_is_valid(HQUIL_MPI pages) { return live().find(pages) != nullptr; }

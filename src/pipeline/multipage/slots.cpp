@@ -12,7 +12,7 @@ constexpr int64_t spare_slots = 20;
 constexpr int32_t while_growing = 1;
 constexpr int32_t while_shrinking = 2;
 
-Status iQM_mpi_page_delete(mpi_record& pages, int32_t first, int32_t count) {
+Status mpi_page_delete(mpi_record& pages, int32_t first, int32_t count) {
     const int32_t slot_count = pages.slots.count();
     if (!pages.slots.contains(first)) {
         warn(QM_WARN_PAGE_NUMBER, first, slot_count, page_out_of_range);
@@ -101,14 +101,21 @@ QM_API int32_t QM_CALL QM_mpi_page_set(HQUIL_MPI pages, int32_t slot, HQUIL imag
 }
 
 QM_API int32_t QM_CALL QM_mpi_page_delete(HQUIL_MPI pages, int32_t first, int32_t count) {
-    return framed_code(pages, [&](mpi_record& record) { return iQM_mpi_page_delete(record, first, count); });
+    return framed_code(pages, [&](mpi_record& record) { return mpi_page_delete(record, first, count); });
 }
 
+namespace {
+
+/// A bad handle leaves its record on the stack, for this test clears nothing.
+int32_t slot_holds_image(HQUIL_MPI pages, int32_t slot) {
+    const Result<locked_mpi> locked = locked_mpi::acquire(pages);
+    return locked.ok() && find_image(locked.value()->slots.get(slot));
+}
+
+}  // namespace
+
 QM_API int32_t QM_CALL QM_mpi_page_is_valid(HQUIL_MPI pages, int32_t slot) {
-    return guarded(0, [&]() -> int32_t {
-        const Result<locked_mpi> locked = locked_mpi::acquire(pages);
-        return locked.ok() && find_image(locked.value()->slots.get(slot));
-    });
+    return guarded(0, [&] { return slot_holds_image(pages, slot); });
 }
 
 }  // namespace qm
