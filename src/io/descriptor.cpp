@@ -57,6 +57,28 @@ void take_file_callbacks(QM_file_read_callback read, QM_file_write_callback writ
     io_template.is_seek_replaced = seek != nullptr;
 }
 
+void take_load_tag_callback(QM_tag_set_callback callback, void* user) {
+    io_template.tag_set = callback;
+    io_template.tag_set_user = user;
+}
+
+void take_save_tag_callbacks(QM_tag_get_callback callback, QM_user_tag_callback user_tags, void* user) {
+    io_template.tag_get = callback;
+    io_template.user_tag_get = user_tags;
+    io_template.tag_get_user = user;
+}
+
+/// The second callbacks are a module's, beside the caller's.
+void take_second_tag_set(QM_tag_set_callback callback, void* user) {
+    io_template.second_tag_set = callback;
+    io_template.second_tag_set_user = user;
+}
+
+void take_second_tag_get(QM_user_tag_callback callback, void* user) {
+    io_template.second_user_tag_get = callback;
+    io_template.second_user_tag_user = user;
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QPb_IO_inst_lookup(QM_IO_descriptor* io) { return write_required(io, io_template).code(); }
@@ -67,40 +89,29 @@ QM_API int32_t QM_CALL QM_file_IO_register(QM_file_read_callback read, QM_file_w
 }
 
 QM_API int32_t QM_CALL QPb_iQM_load_tag_CB_register(QM_tag_set_callback callback, void* user) {
-    io_template.tag_set = callback;
-    io_template.tag_set_user = user;
-    return QM_SUCCESS;
+    return guarded([&] { take_load_tag_callback(callback, user); }).code();
 }
 
 QM_API int32_t QM_CALL QM_load_tag_CB_register(QM_tag_set_callback callback, void* user) {
-    iQM_error_clear();
-    return QPb_iQM_load_tag_CB_register(callback, user);
+    return framed_code([&] { take_load_tag_callback(callback, user); });
 }
 
 QM_API int32_t QM_CALL QPb_iQM_save_tag_CB_register(QM_tag_get_callback callback, QM_user_tag_callback user_tags,
                                                     void* user) {
-    io_template.tag_get = callback;
-    io_template.user_tag_get = user_tags;
-    io_template.tag_get_user = user;
-    return iQM_err_error_check();
+    return unframed([&] { take_save_tag_callbacks(callback, user_tags, user); });
 }
 
 QM_API int32_t QM_CALL QM_save_tag_CB_register(QM_tag_get_callback callback, QM_user_tag_callback user_tags,
                                                void* user) {
-    iQM_error_clear();
-    return QPb_iQM_save_tag_CB_register(callback, user_tags, user);
+    return framed([&] { take_save_tag_callbacks(callback, user_tags, user); });
 }
 
 QM_API int32_t QM_CALL QPb_IO_tag_set_CB_register(QM_tag_set_callback callback, void* user) {
-    io_template.second_tag_set = callback;
-    io_template.second_tag_set_user = user;
-    return QM_SUCCESS;
+    return guarded([&] { take_second_tag_set(callback, user); }).code();
 }
 
 QM_API int32_t QM_CALL QPb_IO_tag_get_CB_register(QM_user_tag_callback callback, void* user) {
-    io_template.second_user_tag_get = callback;
-    io_template.second_user_tag_user = user;
-    return QM_SUCCESS;
+    return guarded([&] { take_second_tag_get(callback, user); }).code();
 }
 
 }  // namespace qm

@@ -96,7 +96,10 @@ QM_API int32_t QM_CALL QPb_IOb_done(QM_IOb* buffered) {
     return unframed([&] { checked_done(buffered); });
 }
 
-QM_API int32_t QM_CALL QPb_IOb_read(QM_IOb* buffered, void* data, int32_t count) {
+namespace {
+
+/// Each of these answers 0 or -1 for a buffer that is missing or not open for the direction.
+int32_t read_buffered(IOb* buffered, void* data, int32_t count) {
     if (!is_open_for(buffered, QM_IOB_READ) || count < 0 || require(data).failed()) return 0;
     IOb& record = *buffered;
     const bytes target(static_cast<uint8_t*>(data), count);
@@ -112,7 +115,7 @@ QM_API int32_t QM_CALL QPb_IOb_read(QM_IOb* buffered, void* data, int32_t count)
     return at_hand + arrived == count;
 }
 
-QM_API int32_t QM_CALL QPb_IOb_byte_read(QM_IOb* buffered, uint8_t* value) {
+int32_t read_buffered_byte(IOb* buffered, uint8_t* value) {
     if (!is_open_for(buffered, QM_IOB_READ) || require(value).failed()) return 0;
     if (buffered->count < 1 && (buffered->position >= buffered->stream_size || !IOb_fill(*buffered))) return 0;
     *value = buffered->buffer[buffered->index];
@@ -120,7 +123,7 @@ QM_API int32_t QM_CALL QPb_IOb_byte_read(QM_IOb* buffered, uint8_t* value) {
     return 1;
 }
 
-QM_API int32_t QM_CALL QPb_IOb_write(QM_IOb* buffered, const void* data, int32_t count) {
+int32_t write_buffered(IOb* buffered, const void* data, int32_t count) {
     if (!is_open_for(buffered, QM_IOB_WRITE) || count < 0 || require(data).failed()) return 0;
     IOb& record = *buffered;
     if (count > record.buffer_size || (count > record.count && !IOb_flush(record))) return 0;
@@ -129,11 +132,8 @@ QM_API int32_t QM_CALL QPb_IOb_write(QM_IOb* buffered, const void* data, int32_t
     return 1;
 }
 
-QM_API int32_t QM_CALL QPb_IOb_byte_write(QM_IOb* buffered, uint8_t value) {
-    return QPb_IOb_write(buffered, &value, 1);
-}
-
-QM_API int32_t QM_CALL QPb_IOb_seek(QM_IOb* buffered, int32_t offset, int32_t origin) {
+/// A buffer for writing does not move; it answers where it stands.
+int32_t seek_buffered(IOb* buffered, int32_t offset, int32_t origin) {
     if (require(buffered).failed()) return -1;
     IOb& record = *buffered;
     if (!is_open_for(buffered, QM_IOB_READ)) {
@@ -151,10 +151,34 @@ QM_API int32_t QM_CALL QPb_IOb_seek(QM_IOb* buffered, int32_t offset, int32_t or
     return record.position;
 }
 
-QM_API int32_t QM_CALL QPb_IOb_tell(QM_IOb* buffered) {
+int32_t tell_buffered(const IOb* buffered) {
     if (require(buffered).failed()) return -1;
     if (buffered->mode != QM_IOB_WRITE) return buffered->position;
     return saturated<int32_t>(int64_t{IO_tell(*buffered->io)} + buffered->index);
 }
+
+}  // namespace
+
+QM_API int32_t QM_CALL QPb_IOb_read(QM_IOb* buffered, void* data, int32_t count) {
+    return read_buffered(buffered, data, count);
+}
+
+QM_API int32_t QM_CALL QPb_IOb_byte_read(QM_IOb* buffered, uint8_t* value) {
+    return read_buffered_byte(buffered, value);
+}
+
+QM_API int32_t QM_CALL QPb_IOb_write(QM_IOb* buffered, const void* data, int32_t count) {
+    return write_buffered(buffered, data, count);
+}
+
+QM_API int32_t QM_CALL QPb_IOb_byte_write(QM_IOb* buffered, uint8_t value) {
+    return write_buffered(buffered, &value, 1);
+}
+
+QM_API int32_t QM_CALL QPb_IOb_seek(QM_IOb* buffered, int32_t offset, int32_t origin) {
+    return seek_buffered(buffered, offset, origin);
+}
+
+QM_API int32_t QM_CALL QPb_IOb_tell(QM_IOb* buffered) { return tell_buffered(buffered); }
 
 }  // namespace qm

@@ -34,24 +34,35 @@ found_tag TIF_tag_find(const QM_TIF_info* page, uint32_t known_index, uint32_t n
     return field ? found_tag{true, field->type, field->count, tags.value(*field)} : found_tag();
 }
 
-}  // namespace
-
-QM_API const void* QM_CALL QPb_TIF_tag_data_get(const QM_TIF_info* page, uint32_t known_index, uint32_t tag,
-                                                uint16_t* type, uint32_t* count, uint32_t* size) {
-    const found_tag found = TIF_tag_find(page, known_index, tag);
+const void* tag_data_get(const QM_TIF_info* page, uint32_t known_index, uint32_t number, uint16_t* type,
+                         uint32_t* count, uint32_t* size) {
+    const found_tag found = TIF_tag_find(page, known_index, number);
     write_optional(type, found.type);
     write_optional(count, found.count);
     write_optional(size, found.value.size());
     return found.value.empty() ? nullptr : found.value.data();
 }
 
-QM_API int32_t QM_CALL QPb_TIF_tag_val_return(const QM_TIF_info* page, uint32_t known_index, uint32_t tag, void* buffer,
-                                              uint32_t buffer_size, uint32_t* copied) {
-    const found_tag found = TIF_tag_find(page, known_index, tag);
+/// Copies as much of the value as the buffer holds; the answer says whether the page has the tag at all.
+int32_t tag_value_copy(const QM_TIF_info* page, uint32_t known_index, uint32_t number, void* buffer,
+                       uint32_t buffer_size, uint32_t* copied) {
+    const found_tag found = TIF_tag_find(page, known_index, number);
     const size_t size = buffer ? std::min<size_t>(found.value.size(), buffer_size) : 0;
     std::ranges::copy(found.value.first(size), static_cast<uint8_t*>(buffer));
     write_optional(copied, size);
     return found.exists;
+}
+
+}  // namespace
+
+QM_API const void* QM_CALL QPb_TIF_tag_data_get(const QM_TIF_info* page, uint32_t known_index, uint32_t tag,
+                                                uint16_t* type, uint32_t* count, uint32_t* size) {
+    return tag_data_get(page, known_index, tag, type, count, size);
+}
+
+QM_API int32_t QM_CALL QPb_TIF_tag_val_return(const QM_TIF_info* page, uint32_t known_index, uint32_t tag, void* buffer,
+                                              uint32_t buffer_size, uint32_t* copied) {
+    return tag_value_copy(page, known_index, tag, buffer, buffer_size, copied);
 }
 
 }  // namespace qm
