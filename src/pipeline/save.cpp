@@ -172,6 +172,12 @@ Result<uint32_t> iQM_save_file_size_calc(image_record& image, uint32_t format) {
 
 namespace {
 
+Status save_to_callers_memory(image_record& image, void* memory, uint32_t used, uint32_t size,
+                              const save_request& request, uint32_t* used_after) {
+    return in_callers_memory(memory, used, size, used_after,
+                             [&](IO_descriptor& io) { return save_image(io, image, request); });
+}
+
 Status write_saved_size(image_record& image, uint32_t format, uint32_t* size) {
     QM_TRY(write_required(size, 0));
     *size = QM_TRY(iQM_save_file_size_calc(image, format));
@@ -240,8 +246,7 @@ QM_API int32_t QM_CALL QM_save_FD(HQUIL image, QM_file file, int32_t page, int32
 QM_API int32_t QM_CALL QM_save_mem(HQUIL image, void* memory, uint32_t used, uint32_t size, int32_t page, int32_t tile,
                                    uint32_t format, uint32_t* used_after) {
     return framed(image, [&](image_record& record) {
-        return in_callers_memory(memory, used, size, used_after,
-                                 [&](IO_descriptor& io) { return save_image(io, record, {format, page, tile}); });
+        return save_to_callers_memory(record, memory, used, size, {format, page, tile}, used_after);
     });
 }
 
