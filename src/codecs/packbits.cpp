@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/bits.hpp"
+
 namespace qm {
 namespace {
 
@@ -32,7 +34,7 @@ size_t packbits_decoder::decode_packets(const_bytes& input, size_t reserve, byte
     const_bytes rest = input;
     size_t filled = 0;
     while (filled < row.size() && rest.size() > reserve) {
-        const auto control = static_cast<int8_t>(rest[0]);
+        const auto control = static_cast<int8_t>(options_.low_bit_first ? reversed_bits[rest[0]] : rest[0]);
         rest = rest.subspan(1);
         if (control == INT8_MIN && !options_.minus_128_repeats) continue;
 
@@ -48,8 +50,10 @@ size_t packbits_decoder::decode_packets(const_bytes& input, size_t reserve, byte
         if (fitting < size && options_.carries_over) {
             carry_size_ = size - fitting;
             expand(operand, repeats, fitting, bytes(carry_).first(carry_size_));
+            if (options_.low_bit_first) reverse_bits_of_each(bytes(carry_).first(carry_size_));
         }
     }
+    if (options_.low_bit_first) reverse_bits_of_each(row.first(filled));
     input = rest;
     return filled;
 }

@@ -15,6 +15,7 @@ struct packbits_options {
     size_t unit_size = 1;            ///< 1 or 2 bytes
     bool minus_128_repeats = false;  ///< 129 times; otherwise that control byte is skipped
     bool carries_over = false;       ///< what passes the end of a row starts the next; otherwise it is dropped
+    bool low_bit_first = false;      ///< every byte, control bytes too, holds its bits in reverse order
 };
 
 class packbits_decoder {

@@ -68,8 +68,10 @@ Result<bool> write_strip_rows(row_encoder& encoder, TIF_info& page, size_t plane
 Status TIF_strips_write(const write_job& job) {
     auto encoder = QM_TRY(row_encoder::create(job.data.io(), job.page, job.image.header));
     buffered_writer out(job.data.io(), job.data.order());
+    const bool low_bit_first = job.page.fill_order == QM_FILL_LOW_BIT_FIRST;
     const auto write_row = [&](const_bytes samples) {
-        job.page.compression == coding::packbits ? TIF_packbits_encode(samples, out) : out.write(samples);
+        job.page.compression == coding::packbits ? TIF_packbits_encode(samples, out, low_bit_first)
+                                                 : out.write(samples);
         return out.status();
     };
 

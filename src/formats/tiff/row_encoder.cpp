@@ -106,11 +106,12 @@ void row_encoder::encode_colors(const_bytes pixels, const_bytes alpha) {
     }
 }
 
-void TIF_packbits_encode(const_bytes row, buffered_writer& out) {
+void TIF_packbits_encode(const_bytes row, buffered_writer& out, bool low_bit_first) {
     while (!row.empty()) {
         const bool is_run = row.size() > 2 && row[0] == row[1];
         const size_t length = is_run ? run_length(row) : literal_length(row);
-        out.byte(static_cast<uint8_t>(is_run ? 1 - length : length - 1));
+        const auto control = static_cast<uint8_t>(is_run ? 1 - length : length - 1);
+        out.byte(low_bit_first ? reversed_bits[control] : control);
         out.write(row.first(is_run ? 1 : length));
         row = row.subspan(length);
     }

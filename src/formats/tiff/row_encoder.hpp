@@ -42,6 +42,7 @@ private:
 };
 
 /// Codes one row. Two equal bytes do not end a literal group, and the last byte of a row may get a group of its own.
-void TIF_packbits_encode(const_bytes row, buffered_writer& out);
+/// With `low_bit_first` the samples come with their bits already reversed, and the control bytes are reversed too.
+void TIF_packbits_encode(const_bytes row, buffered_writer& out, bool low_bit_first);
 
 }  // namespace qm::tiff

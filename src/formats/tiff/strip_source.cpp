@@ -33,10 +33,15 @@ Status strip_source::begin(uint32_t strip) {
     return {};
 }
 
+bool strip_source::is_reversed_after_reading() const {
+    // PackBits control bytes are stored in reverse too, so its decoder turns each byte round itself.
+    return page_.fill_order == QM_FILL_LOW_BIT_FIRST && page_.compression != coding::packbits;
+}
+
 size_t strip_source::read_rows(bytes rows, size_t row_size) {
     if (page_.compression != coding::packbits) return input_.read(rows) / row_size * row_size;
 
-    packbits_decoder decoder;
+    packbits_decoder decoder({.low_bit_first = page_.fill_order == QM_FILL_LOW_BIT_FIRST});
     size_t filled = 0;
     while (filled < rows.size() && decoder.decode_row(input_, rows.subspan(filled, row_size)) == row_size)
         filled += row_size;
@@ -76,7 +81,7 @@ Status strip_source::join_planes() {
         if (row_.empty()) QM_TRY(row_.resize(static_cast<int64_t>(page_.row_size())));
 
         // The samples lie in the plane's own room, and each row of them is taken once.
-        if (page_.fill_order == QM_FILL_LOW_BIT_FIRST)
+        if (is_reversed_after_reading())
             reverse_bits(samples, planes_[plane].room.span().subspan(samples.data() - planes_[plane].room.data()));
 
         const size_t bits = page_.bits_per_sample[plane];
@@ -100,7 +105,7 @@ Result<const_bytes> strip_source::next_row() {
     }
 
     const const_bytes samples = QM_TRY(take(0, page_.row_size()));
-    if (samples.empty() || page_.fill_order != QM_FILL_LOW_BIT_FIRST) return samples;
+    if (samples.empty() || !is_reversed_after_reading()) return samples;
     if (row_.empty()) QM_TRY(row_.resize(std::ssize(samples)));
     reverse_bits(samples, row_);
     return row_.span();

@@ -31,6 +31,7 @@ private:
         const_bytes waiting;
     };
 
+    bool is_reversed_after_reading() const;
     Status refill(plane_state& plane, uint64_t row_size);
     size_t read_rows(bytes rows, size_t row_size);
     Status join_planes();

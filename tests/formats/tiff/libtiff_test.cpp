@@ -37,6 +37,8 @@ TEST(TiffAndLibtiff, WeReadWhatItWrites) {
         {page, "-c g4 -r 16"},
         {page, "-c g4 -t -w 64 -l 16 -f lsb2msb"},
         {gray, "-c packbits -B -r 3"},
+        {page, "-c packbits -f lsb2msb"},
+        {gray, "-c packbits -f lsb2msb -r 5"},
         {photo, "-c none -p separate -r 6"},
         {photo, "-c packbits -p separate -B"},
         {photo, "-c packbits -t -w 16 -l 16"},
@@ -132,10 +134,7 @@ TEST(TiffAndLibtiff, ItReadsWhatWeWrite) {
         const image source = noise_image(75, 20, kind);
         for (const int32_t compression : compressions_of(QM_FORMAT_TIFF, kind.bits)) {
             for (const auto& [code, value] : options) {
-                // With PackBits, libtiff reverses the coded bytes and we the pixels.
-                if (compression == QM_COMPRESSION_JPEG ||
-                    (compression == QM_COMPRESSION_PACKBITS && code == QM_CONTROL_TIFF_FILL_ORDER))
-                    continue;
+                if (compression == QM_COMPRESSION_JPEG) continue;
                 const scoped_control option(code, value);
                 const pixel_grid theirs = read_by_libtiff(save_bytes(source, tiff_with(compression)));
 
