@@ -13,6 +13,7 @@ namespace {
 constexpr size_t rgb_samples = 3;
 constexpr size_t ink_samples = 4;
 constexpr int widest_sample = 16;
+constexpr uint16_t associated_alpha = 1;
 
 constexpr uint32_t largest_value(int bits) { return (1U << bits) - 1; }
 
@@ -34,6 +35,8 @@ Result<row_converter> row_converter::create(TIF_info& page, const page_headers& 
     converter.rule_ = QM_TRY(converter.choose_rule());
     QM_TRY(converter.image_row_.resize(static_cast<int64_t>(row_size(headers.image))));
     if (headers.alpha.bits != 0) QM_TRY(converter.alpha_row_.resize(static_cast<int64_t>(row_size(headers.alpha))));
+    converter.is_premultiplied_ =
+        headers.image.bits == 24 && headers.alpha.bits == 8 && page.tags.number(tag::extra_samples) == associated_alpha;
     return converter;
 }
 
@@ -83,6 +86,7 @@ Result<row_converter::rule> row_converter::choose_rgb_rule() const {
 
 Status row_converter::deliver(IO_descriptor& io, int32_t y, const_bytes samples) {
     const const_bytes pixels = (this->*rule_)(samples);
+    if (is_premultiplied_) divide_by_alpha();
     if (!alpha_row_.empty()) QM_TRY(IO_alpha_raster_set(io, y, alpha_row_));
     return IO_raster_set(io, y, pixels);
 }
@@ -202,6 +206,17 @@ const_bytes row_converter::split_rgb_fields(const_bytes samples) {
         if (!alpha_row_.empty()) alpha_row_[x] = levels[rgb_samples];
     }
     return image_row_;
+}
+
+void row_converter::divide_by_alpha() {
+    const auto divide = [](uint8_t level, uint8_t alpha) {
+        return alpha == 0 ? level : static_cast<uint8_t>(std::min<uint32_t>(UINT8_MAX, level * UINT8_MAX / alpha));
+    };
+    for (size_t x = 0; color & shown : colors()) {
+        const uint8_t alpha = alpha_row_[x++];
+        shown = {
+            .blue = divide(shown.blue, alpha), .green = divide(shown.green, alpha), .red = divide(shown.red, alpha)};
+    }
 }
 
 const_bytes row_converter::copy_inks(const_bytes samples) {

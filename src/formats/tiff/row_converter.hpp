@@ -41,10 +41,12 @@ private:
     const_bytes narrow_rgb(const_bytes samples);
     const_bytes split_rgb_fields(const_bytes samples);
     const_bytes copy_inks(const_bytes samples);
+    void divide_by_alpha();
 
     TIF_info* page_;
     rule rule_ = nullptr;
     int32_t depth_ = 0;
+    bool is_premultiplied_ = false;  ///< colours already multiplied by their alpha, which ours never are
     buffer<uint8_t> image_row_;
     buffer<uint8_t> alpha_row_;  ///< empty without alpha
 };
