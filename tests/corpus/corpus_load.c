@@ -1,6 +1,8 @@
 /* Loads one page of a file and writes it as a 24-bit portable pixmap, so that the library's reading of outside files
  * can be compared with other programs': corpus_load INPUT PAGE OUTPUT.ppm
  *
+ * A page of several tiles is loaded with all of them stitched together, since one load gives one tile.
+ *
  * Exit status: 0 loaded and written; 2 refused by the library, whose errors go to the standard error; 3 loaded but not
  * comparable (CMYK, or a conversion refused); 4 bad arguments or output. */
 #include <quillmark/quillmark.h>
@@ -55,7 +57,11 @@ int main(int argc, char** argv) {
         return BAD_USE;
     }
     HQUIL image = 0;
-    if (QM_fltr_load_file(argv[1], atoi(argv[2]), &image) != 0) {
+    int32_t across = 0, down = 0;
+    QM_tile_count_get(argv[1], atoi(argv[2]), &across, &down);
+    const int32_t errors = across * down > 1 ? QM_load_tiles_stitch(argv[1], atoi(argv[2]), 0, &image)
+                                             : QM_fltr_load_file(argv[1], atoi(argv[2]), &image);
+    if (errors != 0) {
         report_errors(argv[1]);
         return REFUSED;
     }
