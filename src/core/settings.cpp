@@ -10,6 +10,12 @@ namespace {
 /// The second integer of a colour space that has no level.
 constexpr int32_t color_space_mark = 1;
 
+Status progress_callback_set(QM_progress_callback callback, void* user) {
+    settings.progress_callback = callback;
+    settings.progress_user = user;
+    return {};
+}
+
 }  // namespace
 
 constinit settings_record settings;
@@ -22,10 +28,7 @@ void settings_record_create() {
 bool processor_extensions_enabled() { return settings.processor_extensions != 0 && OS_cpu_has_mmx(); }
 
 QM_API int32_t QM_CALL QM_status_bar_CB_register(QM_progress_callback callback, void* user) {
-    return framed_code([&] {
-        settings.progress_callback = callback;
-        settings.progress_user = user;
-    });
+    return framed_code([&] { return progress_callback_set(callback, user); });
 }
 
 QM_API int32_t QM_CALL QPb_status_callback_get(QM_progress_callback* callback, void** user) {

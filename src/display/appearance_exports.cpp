@@ -45,6 +45,50 @@ void write_table(uint8_t* output, const byte_table& table) {
     if (output) std::ranges::copy(table, output);
 }
 
+struct transparency_outputs {
+    uint32_t* flags;
+    QM_color* color;
+    HQUIL* mask_image;
+    QM_rect_xywh* mask_rect;
+    QM_point* mask_offset;
+};
+
+Status write_transparency(const transparency_settings& transparency, const transparency_outputs& out) {
+    write_optional(out.flags, transparency.flags);
+    write_optional(out.color, transparency.key);
+    write_optional(out.mask_image, transparency.mask_image);
+    write_optional(out.mask_rect, transparency.mask_rect);
+    write_optional(out.mask_offset, transparency.mask_offset);
+    return {};
+}
+
+Status write_background(const background_settings& background, uint32_t* mode, QM_color* color, QM_HBITMAP* pattern) {
+    write_optional(mode, background.mode);
+    write_optional(color, background.fill);
+    write_optional(pattern, background.pattern);
+    return {};
+}
+
+Status write_LUT(const image_record& image, uint32_t group, uint8_t* red, uint8_t* green, uint8_t* blue) {
+    const dspl_LUT_record tables = dspl_LUT_get(image, group);
+    write_table(red, tables.red);
+    write_table(green, tables.green);
+    write_table(blue, tables.blue);
+    return {};
+}
+
+Status write_antialias(const dspl_settings_record& record, uint32_t* antialiasing, int32_t* threshold) {
+    write_optional(antialiasing, record.antialiasing);
+    write_optional(threshold, record.threshold);
+    return {};
+}
+
+Status write_palette(const dspl_settings_record& record, uint32_t* mode, QM_HPALETTE* palette) {
+    write_optional(mode, record.palette_mode);
+    write_optional(palette, record.palette);
+    return {};
+}
+
 }  // namespace
 
 void dspl_background_set(image_record& image, uint32_t group, const dspl_background& background) {
@@ -146,13 +190,10 @@ QM_API int32_t QM_CALL QM_dspl_transparency_set(HQUIL image, uint32_t group, uin
 
 QM_API int32_t QM_CALL QM_dspl_transparency_get(HQUIL image, uint32_t group, uint32_t* flags, QM_color* color,
                                                 HQUIL* mask_image, QM_rect_xywh* mask_rect, QM_point* mask_offset) {
-    return read_display_settings(image, group, display_call::transparency_get, [&](const auto& record) {
-        write_optional(flags, record.transparency.flags);
-        write_optional(color, record.transparency.key);
-        write_optional(mask_image, record.transparency.mask_image);
-        write_optional(mask_rect, record.transparency.mask_rect);
-        write_optional(mask_offset, record.transparency.mask_offset);
-    });
+    const transparency_outputs out{
+        .flags = flags, .color = color, .mask_image = mask_image, .mask_rect = mask_rect, .mask_offset = mask_offset};
+    return read_display_settings(image, group, display_call::transparency_get,
+                                 [&](const auto& record) { return write_transparency(record.transparency, out); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_background_set(HQUIL image, uint32_t group, uint32_t mode, const QM_color* color,
@@ -166,9 +207,7 @@ QM_API int32_t QM_CALL QM_dspl_background_set(HQUIL image, uint32_t group, uint3
 QM_API int32_t QM_CALL QM_dspl_background_get(HQUIL image, uint32_t group, uint32_t* mode, QM_color* color,
                                               QM_HBITMAP* pattern) {
     return read_display_settings(image, group, display_call::color_get, [&](const auto& record) {
-        write_optional(mode, record.background.mode);
-        write_optional(color, record.background.fill);
-        write_optional(pattern, record.background.pattern);
+        return write_background(record.background, mode, color, pattern);
     });
 }
 
@@ -191,12 +230,8 @@ QM_API int32_t QM_CALL QM_dspl_LUT_set(HQUIL image, uint32_t group, uint32_t whi
 }
 
 QM_API int32_t QM_CALL QM_dspl_LUT_get(HQUIL image, uint32_t group, uint8_t* red, uint8_t* green, uint8_t* blue) {
-    return display_frame(image, display_call::LUT_get, [&](const image_record& record) {
-        const dspl_LUT_record tables = dspl_LUT_get(record, group);
-        write_table(red, tables.red);
-        write_table(green, tables.green);
-        write_table(blue, tables.blue);
-    });
+    return display_frame(image, display_call::LUT_get,
+                         [&](const image_record& record) { return write_LUT(record, group, red, green, blue); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_gamma_correction_LUT_build(double slope, double offset, double gamma, uint8_t* table) {
@@ -227,10 +262,8 @@ QM_API int32_t QM_CALL QM_dspl_antialias_set(HQUIL image, uint32_t group, uint32
 }
 
 QM_API int32_t QM_CALL QM_dspl_antialias_get(HQUIL image, uint32_t group, uint32_t* antialiasing, int32_t* threshold) {
-    return read_display_settings(image, group, display_call::antialias_get, [&](const auto& record) {
-        write_optional(antialiasing, record.antialiasing);
-        write_optional(threshold, record.threshold);
-    });
+    return read_display_settings(image, group, display_call::antialias_get,
+                                 [&](const auto& record) { return write_antialias(record, antialiasing, threshold); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_palette_set(HQUIL image, uint32_t group, uint32_t mode, QM_HPALETTE palette) {
@@ -240,10 +273,8 @@ QM_API int32_t QM_CALL QM_dspl_palette_set(HQUIL image, uint32_t group, uint32_t
 }
 
 QM_API int32_t QM_CALL QM_dspl_palette_get(HQUIL image, uint32_t group, uint32_t* mode, QM_HPALETTE* palette) {
-    return read_display_settings(image, group, display_call::palette_get, [&](const auto& record) {
-        write_optional(mode, record.palette_mode);
-        write_optional(palette, record.palette);
-    });
+    return read_display_settings(image, group, display_call::palette_get,
+                                 [&](const auto& record) { return write_palette(record, mode, palette); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_ROP_set(HQUIL image, uint32_t group, uint32_t operation) {

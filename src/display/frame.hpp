@@ -57,7 +57,7 @@ int32_t display_frame(HQUIL handle, display_call call, Body&& body) noexcept {
 
 template <std::invocable<const dspl_settings_record&> Body>
 int32_t read_display_settings(HQUIL handle, uint32_t group, display_call call, Body&& body) noexcept {
-    return display_frame(handle, call, [&](image_record& image) { body(dspl_settings_load(image, group)); });
+    return display_frame(handle, call, [&](image_record& image) { return body(dspl_settings_load(image, group)); });
 }
 
 /// For the one export that passes over an invalid image without a record.
@@ -65,6 +65,16 @@ template <std::invocable<image_record&> Body>
 int32_t display_frame_quiet(HQUIL handle, Body&& body) noexcept {
     image_record* image = find_image(handle);
     return image ? unframed([&] { return body(*image); }) : iQM_err_error_check();
+}
+
+/// For the one export of two images, the old one tested first. When either is invalid the export answers with the code
+/// of the record it pushes, not with the count.
+template <std::invocable<image_record&, image_record&> Body>
+int32_t display_frame(HQUIL first_handle, HQUIL second_handle, Body&& body) noexcept {
+    image_record* first = find_image(first_handle);
+    image_record* second = find_image(second_handle);
+    if (!first || !second) return fail(QM_ERR_DISPLAY_IMAGE).code();
+    return unframed([&] { return body(*first, *second); });
 }
 
 /// A rectangle that the caller may leave out; an empty one counts as none too.

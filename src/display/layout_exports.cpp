@@ -31,6 +31,36 @@ display_ratio aspect_ratio(double aspect) {
     return {truncated<uint32_t>(aspect * aspect_denominator), aspect_denominator};
 }
 
+struct layout_outputs {
+    QM_rect_xywh* image_rect;
+    QM_rect_xywh* device_rect;
+    QM_rect_xywh* drawing_rect;
+    uint32_t* fit;
+    uint32_t* alignment;
+    uint32_t* stretch;
+    double* aspect;
+};
+
+Status write_layout(image_record& image, uint32_t group, const layout_outputs& out) {
+    const dspl_layout layout = dspl_layout_get(image, group);
+    write_optional(out.image_rect, layout.image_rect);
+    write_optional(out.device_rect, layout.device_rect);
+    write_optional(out.drawing_rect, layout.drawing_rect);
+    write_optional(out.fit, layout.fit);
+    write_optional(out.alignment, layout.alignment);
+    write_optional(out.stretch, layout.stretch);
+    write_optional(out.aspect, layout.aspect);
+    return {};
+}
+
+Status write_mapping(image_record& image, uint32_t group, int32_t* mode, QM_rect_xywh* viewport, QM_rect_xywh* window) {
+    const coordinate_mapping mapping = dspl_mapping_get(image, group);
+    write_optional(mode, mapping.mode);
+    write_optional(viewport, mapping.viewport);
+    write_optional(window, mapping.window);
+    return {};
+}
+
 }  // namespace
 
 void dspl_group_reset(image_record& image, uint32_t group) { image.display_groups.record_delete(group); }
@@ -124,16 +154,15 @@ QM_API int32_t QM_CALL QM_dspl_layout_set(HQUIL image, uint32_t group, uint32_t 
 QM_API int32_t QM_CALL QM_dspl_layout_get(HQUIL image, uint32_t group, QM_rect_xywh* image_rect,
                                           QM_rect_xywh* device_rect, QM_rect_xywh* drawing_rect, uint32_t* fit,
                                           uint32_t* alignment, uint32_t* stretch, double* aspect) {
-    return display_frame(image, display_call::layout_get, [&](image_record& record) {
-        const dspl_layout layout = dspl_layout_get(record, group);
-        write_optional(image_rect, layout.image_rect);
-        write_optional(device_rect, layout.device_rect);
-        write_optional(drawing_rect, layout.drawing_rect);
-        write_optional(fit, layout.fit);
-        write_optional(alignment, layout.alignment);
-        write_optional(stretch, layout.stretch);
-        write_optional(aspect, layout.aspect);
-    });
+    const layout_outputs out{.image_rect = image_rect,
+                             .device_rect = device_rect,
+                             .drawing_rect = drawing_rect,
+                             .fit = fit,
+                             .alignment = alignment,
+                             .stretch = stretch,
+                             .aspect = aspect};
+    return display_frame(image, display_call::layout_get,
+                         [&](image_record& record) { return write_layout(record, group, out); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_orientation_set(HQUIL image, uint32_t group, int32_t orientation) {
@@ -169,12 +198,8 @@ QM_API int32_t QM_CALL QM_dspl_mapmode_set(HQUIL image, uint32_t group, int32_t 
 
 QM_API int32_t QM_CALL QM_dspl_mapmode_get(HQUIL image, uint32_t group, int32_t* mode, QM_rect_xywh* viewport,
                                            QM_rect_xywh* window) {
-    return display_frame(image, display_call::mapmode_get, [&](image_record& record) {
-        const coordinate_mapping mapping = dspl_mapping_get(record, group);
-        write_optional(mode, mapping.mode);
-        write_optional(viewport, mapping.viewport);
-        write_optional(window, mapping.window);
-    });
+    return display_frame(image, display_call::mapmode_get,
+                         [&](image_record& record) { return write_mapping(record, group, mode, viewport, window); });
 }
 
 }  // namespace qm

@@ -115,14 +115,12 @@ dspl_scroll_state scroll(const display_view& view, auto move) {
     return after;
 }
 
-struct scrolling_in_force {
-    dspl_scroll_state state{};
-    uint32_t flags = 0;  ///< QM_SCROLL_ flags
-};
-
-scrolling_in_force scrolling_of(const display_view& view) {
+/// The scroll state in force and the QM_SCROLL_ flags.
+Status write_scrolling(const display_view& view, uint32_t* flags, QM_scroll_state* state) {
     const dspl_settings_record prepared = dspl_settings_prepare(view);
-    return {dspl_scroll_state_get(view, prepared), prepared.scroll_flags};
+    write_optional(state, dspl_scroll_state_get(view, prepared));
+    write_optional(flags, prepared.scroll_flags);
+    return {};
 }
 
 }  // namespace
@@ -215,20 +213,17 @@ QM_API int32_t QM_CALL QM_dspl_scroll_to(HQUIL image, uint32_t group, QM_HWND wi
 
 QM_API int32_t QM_CALL QM_dspl_scroll_set(HQUIL image, uint32_t group, QM_HWND window, uint32_t flags,
                                           int32_t horizontal_step, int32_t vertical_step, QM_scroll_state* state) {
+    const dspl_scroll_settings scrolling{
+        .flags = flags, .horizontal_step = horizontal_step, .vertical_step = vertical_step};
     return display_frame(image, display_call::scroll_set, [&](image_record& record) {
-        const dspl_scroll_settings scrolling{
-            .flags = flags, .horizontal_step = horizontal_step, .vertical_step = vertical_step};
         write_optional(state, dspl_scroll_set({record, group, window}, scrolling));
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_scroll_get(HQUIL image, uint32_t group, QM_HWND window, uint32_t* flags,
                                           QM_scroll_state* state) {
-    return display_frame(image, display_call::scroll_get, [&](image_record& record) {
-        const scrolling_in_force scrolling = scrolling_of({record, group, window});
-        write_optional(state, scrolling.state);
-        write_optional(flags, scrolling.flags);
-    });
+    return display_frame(image, display_call::scroll_get,
+                         [&](image_record& record) { return write_scrolling({record, group, window}, flags, state); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_resize_handle(HQUIL image, uint32_t group, QM_HWND window) {

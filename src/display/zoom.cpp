@@ -46,14 +46,22 @@ Status take_zoom(image_record& image, uint32_t group, uint32_t mode, QM_point_d 
     return {};
 }
 
-struct zoom_in_force {
-    uint32_t mode = 0;
-    QM_point_d factors{};  ///< in effect
-};
-
-zoom_in_force zoom_of(const display_view& view) {
+/// The zoom mode and the factors in effect.
+Status write_zoom(const display_view& view, uint32_t* mode, double* horizontal, double* vertical) {
     const dspl_settings_record prepared = dspl_settings_prepare(view);
-    return {prepared.zoom_mode, dspl_zoom_effective_get(view.image, prepared)};
+    const QM_point_d factors = dspl_zoom_effective_get(view.image, prepared);
+    write_optional(mode, prepared.zoom_mode);
+    write_optional(horizontal, factors.x);
+    write_optional(vertical, factors.y);
+    return {};
+}
+
+Status zoom_to_area(const display_view& view, const QM_rect_xywh* area, double* horizontal, double* vertical) {
+    QM_TRY(require(area));
+    const QM_point_d zoom = dspl_zoom_to_rect(view, *area);
+    write_optional(horizontal, zoom.x);
+    write_optional(vertical, zoom.y);
+    return {};
 }
 
 }  // namespace
@@ -94,21 +102,14 @@ QM_API int32_t QM_CALL QM_dspl_zoom_set(HQUIL image, uint32_t group, uint32_t mo
 QM_API int32_t QM_CALL QM_dspl_zoom_get(HQUIL image, uint32_t group, QM_HWND window, uint32_t* mode, double* horizontal,
                                         double* vertical) {
     return display_frame(image, display_call::zoom_get, [&](image_record& record) {
-        const zoom_in_force zoom = zoom_of({record, group, window});
-        write_optional(mode, zoom.mode);
-        write_optional(horizontal, zoom.factors.x);
-        write_optional(vertical, zoom.factors.y);
+        return write_zoom({record, group, window}, mode, horizontal, vertical);
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_zoom_to_rect(HQUIL image, uint32_t group, QM_HWND window, const QM_rect_xywh* area,
                                             double* horizontal, double* vertical) {
-    return display_frame(image, display_call::zoom_to_rect, [&](image_record& record) -> Status {
-        QM_TRY(require(area));
-        const QM_point_d zoom = dspl_zoom_to_rect({record, group, window}, *area);
-        write_optional(horizontal, zoom.x);
-        write_optional(vertical, zoom.y);
-        return {};
+    return display_frame(image, display_call::zoom_to_rect, [&](image_record& record) {
+        return zoom_to_area({record, group, window}, area, horizontal, vertical);
     });
 }
 

@@ -54,6 +54,30 @@ Status transparent_color_set(image_record& image, const QM_color* color, int32_t
     return {};
 }
 
+Status iQM_display_transparent_get(const image_record& image, QM_color* color, int32_t* enabled) {
+    write_optional(color, image.transparent_color);
+    write_optional(enabled, image.is_transparent);
+    return {};
+}
+
+Status iQM_image_dimensions_get(const bitmap_view& pixels, int32_t* width, int32_t* height, int32_t* bits) {
+    write_optional(width, pixels.width());
+    write_optional(height, pixels.height());
+    write_optional(bits, pixels.bits());
+    return {};
+}
+
+/// Unlike the other getters these write their output, 0, for an invalid image too.
+Status write_orientation(HQUIL handle, int32_t* orientation) {
+    const image_record* image = find_image(handle);
+    return write_required(orientation, image ? image->orientation : 0);
+}
+
+Status write_is_signed(HQUIL handle, int32_t* is_signed) {
+    const image_record* image = find_image(handle);
+    return write_required(is_signed, image ? image->is_signed : 0);
+}
+
 }  // namespace
 
 bool iQM_image_is_gray(const bitmap_view& pixels) {
@@ -84,9 +108,7 @@ Status iQM_image_alpha_set(image_record& image, HQUIL alpha) {
 
 QM_API int32_t QM_CALL QM_image_dimensions_get(HQUIL image, int32_t* width, int32_t* height, int32_t* bits) {
     return framed(image, [&](const image_record& record) {
-        write_optional(width, record.pixels.width());
-        write_optional(height, record.pixels.height());
-        write_optional(bits, record.pixels.bits());
+        return iQM_image_dimensions_get(record.pixels, width, height, bits);
     });
 }
 
@@ -126,8 +148,7 @@ QM_API int32_t QM_CALL QM_image_orientation_set(HQUIL image, int32_t orientation
 }
 
 QM_API int32_t QM_CALL QM_image_orientation_get(HQUIL image, int32_t* orientation) {
-    const image_record* record = find_image(image);
-    return framed_code([&] { return write_required(orientation, record ? record->orientation : 0); });
+    return framed_code([&] { return write_orientation(image, orientation); });
 }
 
 QM_API int32_t QM_CALL QM_image_alpha_set(HQUIL image, HQUIL alpha) {
@@ -143,8 +164,7 @@ QM_API int32_t QM_CALL QM_image_is_signed_set(HQUIL image, int32_t is_signed) {
 }
 
 QM_API int32_t QM_CALL QM_image_is_signed_get(HQUIL image, int32_t* is_signed) {
-    const image_record* record = find_image(image);
-    return framed([&] { return write_required(is_signed, record ? record->is_signed : 0); });
+    return framed([&] { return write_is_signed(image, is_signed); });
 }
 
 QM_API int32_t QM_CALL QM_display_transparent_set(HQUIL image, const QM_color* color, int32_t enabled) {
@@ -152,10 +172,8 @@ QM_API int32_t QM_CALL QM_display_transparent_set(HQUIL image, const QM_color* c
 }
 
 QM_API int32_t QM_CALL QM_display_transparent_get(HQUIL image, QM_color* color, int32_t* enabled) {
-    return framed_code(image, [&](const image_record& record) {
-        write_optional(color, record.transparent_color);
-        write_optional(enabled, record.is_transparent);
-    });
+    return framed_code(image,
+                       [&](const image_record& record) { return iQM_display_transparent_get(record, color, enabled); });
 }
 
 QM_API int32_t QM_CALL QM_display_animation_delay_set(HQUIL image, uint32_t delay) {

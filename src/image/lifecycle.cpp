@@ -50,9 +50,24 @@ QM_API int32_t QM_CALL QM_image_is_valid(HQUIL image) { return find_image(image)
 
 namespace {
 
-Result<HQUIL> image_from_block(QM_DIB_header* block) {
+/// The output is set to null before anything else is tried.
+Status iQM_image_import_DIB(QM_DIB_header* block, HQUIL* image) {
+    QM_TRY(write_required(image, nullptr));
     QM_TRY(require(block));
-    return QM_TRY(make_image(QM_TRY(bitmap::import(block)))).release()->handle();
+    *image = QM_TRY(make_image(QM_TRY(bitmap::import(block)))).release()->handle();
+    return {};
+}
+
+Status write_exported_block(image_record& image, QM_DIB_header** block) {
+    QM_TRY(write_required(block, nullptr));
+    *block = QM_TRY(iQM_image_export_DIB(image));
+    return {};
+}
+
+Status write_duplicate(const image_record& image, HQUIL* copy) {
+    QM_TRY(write_required(copy, nullptr));
+    *copy = QM_TRY(iQM_image_duplicate(image)).release()->handle();
+    return {};
 }
 
 void delete_if_found(HQUIL image) {
@@ -62,27 +77,15 @@ void delete_if_found(HQUIL image) {
 }  // namespace
 
 QM_API int32_t QM_CALL QM_image_import_DIB(QM_DIB_header* block, HQUIL* image) {
-    return framed([&]() -> Status {
-        QM_TRY(write_required(image, nullptr));
-        *image = QM_TRY(image_from_block(block));
-        return {};
-    });
+    return framed([&] { return iQM_image_import_DIB(block, image); });
 }
 
 QM_API int32_t QM_CALL QM_image_export_DIB(HQUIL image, QM_DIB_header** block) {
-    return framed(image, [&](image_record& record) -> Status {
-        QM_TRY(write_required(block, nullptr));
-        *block = QM_TRY(iQM_image_export_DIB(record));
-        return {};
-    });
+    return framed(image, [&](image_record& record) { return write_exported_block(record, block); });
 }
 
 QM_API int32_t QM_CALL QM_image_duplicate(HQUIL image, HQUIL* copy) {
-    return framed(image, [&](image_record& record) -> Status {
-        QM_TRY(write_required(copy, nullptr));
-        *copy = QM_TRY(iQM_image_duplicate(record)).release()->handle();
-        return {};
-    });
+    return framed(image, [&](image_record& record) { return write_duplicate(record, copy); });
 }
 
 QM_API int32_t QM_CALL QM_image_delete(HQUIL image) { return framed(image, iQM_image_delete); }

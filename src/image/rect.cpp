@@ -21,6 +21,12 @@ Status clip_axis(int32_t& first, int32_t& last, int32_t least, int32_t most) {
 int64_t right_end(const rect_xywh& area) { return int64_t{area.x} + area.width; }
 int64_t bottom_end(const rect_xywh& area) { return int64_t{area.y} + area.height; }
 
+Status segment_get(const rect* area, QM_row_segment* segment, int32_t index) {
+    QM_TRY(require(area));
+    if (index < 0 || index >= rect_height(*area)) return fail(QM_ERR_OUT_OF_LIMITS, index);
+    return write_required(segment, row_segment{area->top + index, area->left, rect_width(*area)});
+}
+
 }  // namespace
 
 rect working_rect(const bitmap_view& pixels, const rect* area) {
@@ -78,12 +84,7 @@ QM_API int32_t QM_CALL rect_number_of_segments(const QM_rect* area) {
 }
 
 QM_API int32_t QM_CALL rect_segment_get(const QM_rect* area, QM_row_segment* segment, int32_t index) {
-    return guarded([&]() -> Status {
-               QM_TRY(require(area));
-               if (index < 0 || index >= rect_height(*area)) return fail(QM_ERR_OUT_OF_LIMITS, index);
-               return write_required(segment, row_segment{area->top + index, area->left, rect_width(*area)});
-           })
-        .ok();
+    return guarded([&] { return segment_get(area, segment, index); }).ok();
 }
 
 QM_API uint32_t QM_CALL rect_bytes_per_raster_get(HQUIL image, const QM_rect* area) {

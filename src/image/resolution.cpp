@@ -104,10 +104,24 @@ QM_API int32_t QM_CALL iQM_image_resolution_set(HQUIL image, uint32_t x_numerato
 
 namespace {
 
-/// A module may have bound a bitmap without giving the image a resolution.
-QM_resolution settled_resolution(image_record& image) {
+struct resolution_outputs {
+    uint32_t* x_numerator;
+    uint32_t* x_denominator;
+    uint32_t* y_numerator;
+    uint32_t* y_denominator;
+    int32_t* unit;
+};
+
+/// A module may have bound a bitmap without giving the image a resolution; the image keeps the one read.
+Status iQM_image_resolution_get(image_record& image, const resolution_outputs& out) {
     image.resolution = readable_resolution(image.resolution);
-    return image.resolution;
+    const QM_resolution& resolution = image.resolution;
+    write_optional(out.x_numerator, resolution.x_numerator);
+    write_optional(out.x_denominator, resolution.x_denominator);
+    write_optional(out.y_numerator, resolution.y_numerator);
+    write_optional(out.y_denominator, resolution.y_denominator);
+    write_optional(out.unit, resolution.unit);
+    return {};
 }
 
 void write_pels_per_meter(HQUIL image, int32_t* x, int32_t* y) {
@@ -121,14 +135,12 @@ void write_pels_per_meter(HQUIL image, int32_t* x, int32_t* y) {
 
 QM_API int32_t QM_CALL QM_image_resolution_get(HQUIL image, uint32_t* x_numerator, uint32_t* x_denominator,
                                                uint32_t* y_numerator, uint32_t* y_denominator, int32_t* unit) {
-    return framed_code(image, [&](image_record& record) {
-        const QM_resolution resolution = settled_resolution(record);
-        write_optional(x_numerator, resolution.x_numerator);
-        write_optional(x_denominator, resolution.x_denominator);
-        write_optional(y_numerator, resolution.y_numerator);
-        write_optional(y_denominator, resolution.y_denominator);
-        write_optional(unit, resolution.unit);
-    });
+    const resolution_outputs out{.x_numerator = x_numerator,
+                                 .x_denominator = x_denominator,
+                                 .y_numerator = y_numerator,
+                                 .y_denominator = y_denominator,
+                                 .unit = unit};
+    return framed_code(image, [&](image_record& record) { return iQM_image_resolution_get(record, out); });
 }
 
 QM_API int32_t QM_CALL QPb_iQM_image_pels_per_meter_get(HQUIL image, int32_t* x, int32_t* y) {

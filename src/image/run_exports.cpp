@@ -30,6 +30,23 @@ Status iQM_runs_row_set(bitmap& pixels, int32_t stored_row, uint16_t count, cons
     return record ? pixels.replace_runs(y, *record) : fail(QM_ERR_OUT_OF_LIMITS, count);
 }
 
+/// The address of a run record and, where an address takes 32 bits, its offset in the upper half.
+uint64_t packed_place(const void* address, uint32_t offset) {
+    const uint64_t upper_half = sizeof address == sizeof offset ? uint64_t{offset} << 32 : 0;
+    return upper_half | reinterpret_cast<uintptr_t>(address);
+}
+
+/// No address and an offset of all ones for an image without run lists or a row it does not hold.
+uint64_t run_record_place(HQUIL handle, int32_t stored_row) {
+    const image_record* record = find_image(handle);
+    if (record && record->pixels.has_runs() && stored_row >= 0 && stored_row < record->pixels.height()) {
+        const bitmap& pixels = record->pixels;
+        if (const auto offset = pixels.runs_offset(pixels.height() - 1 - stored_row))
+            return packed_place(&pixels.rows()[*offset], *offset);
+    }
+    return packed_place(nullptr, UINT32_MAX);
+}
+
 }  // namespace
 
 Status iQM_IP_convert_runs_to_DIB(image_record& image) {
@@ -71,18 +88,7 @@ QM_API int32_t QM_CALL QM_runs_row_set(HQUIL image, int32_t stored_row, uint16_t
 }
 
 QM_API uint64_t QM_CALL QPb_image_run_row_get(HQUIL image, int32_t stored_row) {
-    const auto result = [](const void* address, uint32_t offset) -> uint64_t {
-        const uint64_t upper_half = sizeof address == sizeof offset ? uint64_t{offset} << 32 : 0;
-        return upper_half | reinterpret_cast<uintptr_t>(address);
-    };
-
-    const image_record* record = find_image(image);
-    if (record && record->pixels.has_runs() && stored_row >= 0 && stored_row < record->pixels.height()) {
-        const bitmap& pixels = record->pixels;
-        if (const auto offset = pixels.runs_offset(pixels.height() - 1 - stored_row))
-            return result(&pixels.rows()[*offset], *offset);
-    }
-    return result(nullptr, UINT32_MAX);
+    return run_record_place(image, stored_row);
 }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/random.hpp"
+#include "display/frame.hpp"
 #include "display/wipes/styles.hpp"
 
 namespace qm {
@@ -72,11 +73,8 @@ Status dspl_image_wipe(const display_view& old_view, const display_view& new_vie
 
 QM_API int32_t QM_CALL QM_dspl_image_wipe(HQUIL old_image, uint32_t old_group, HQUIL new_image, uint32_t new_group,
                                           QM_HWND window, uint32_t style, int32_t step, uint32_t duration) {
-    image_record* old_record = find_image(old_image);
-    image_record* new_record = find_image(new_image);
-    if (!old_record || !new_record) return fail(QM_ERR_DISPLAY_IMAGE).code();
-    return unframed([&] {
-        return dspl_image_wipe({*old_record, old_group, window}, {*new_record, new_group, window},
+    return display_frame(old_image, new_image, [&](image_record& old_record, image_record& new_record) {
+        return dspl_image_wipe({old_record, old_group, window}, {new_record, new_group, window},
                                {style, step, duration}, system_clock);
     });
 }
