@@ -37,6 +37,7 @@ enum class tag : uint16_t {
     tile_offsets = 324,
     tile_byte_counts = 325,
     extra_samples = 338,
+    sample_format = 339,
     jpeg_tables = 347,
     jpeg_process = 512,
     jpeg_stream = 513,

@@ -14,6 +14,7 @@ constexpr size_t rgb_samples = 3;
 constexpr size_t ink_samples = 4;
 constexpr int widest_sample = 16;
 constexpr uint16_t associated_alpha = 1;
+constexpr uint16_t signed_integers = 2;
 
 constexpr uint32_t largest_value(int bits) { return (1U << bits) - 1; }
 
@@ -32,6 +33,8 @@ color color_of_rgb(const uint8_t* rgb) { return {.blue = rgb[2], .green = rgb[1]
 Result<row_converter> row_converter::create(TIF_info& page, const page_headers& headers) {
     row_converter converter(page);
     converter.depth_ = headers.image.bits;
+    converter.has_signed_gray_ =
+        photometric::is_gray(page.photometric) && page.tags.number(tag::sample_format) == signed_integers;
     converter.rule_ = QM_TRY(converter.choose_rule());
     QM_TRY(converter.image_row_.resize(static_cast<int64_t>(row_size(headers.image))));
     if (headers.alpha.bits != 0) QM_TRY(converter.alpha_row_.resize(static_cast<int64_t>(row_size(headers.alpha))));
@@ -64,8 +67,8 @@ Result<row_converter::rule> row_converter::choose_indexed_rule() const {
 
     const int bits = page.bits_per_sample[0];
     if (bits <= max_indexed_bits)
-        return page.pixel_bits == bits && bits == depth_ ? &row_converter::copy_indices
-                                                         : &row_converter::unpack_indices;
+        return page.pixel_bits == bits && bits == depth_ && !has_signed_gray_ ? &row_converter::copy_indices
+                                                                              : &row_converter::unpack_indices;
     if (bits != 12 && bits != 16) return refuse_samples(page);
     return depth_ == 16 ? &row_converter::widen_gray : &row_converter::narrow_gray;
 }
@@ -108,7 +111,9 @@ uint32_t row_converter::sample(const_bytes samples, size_t x, size_t index) cons
 }
 
 uint32_t row_converter::gray_sample(const_bytes samples, size_t x) const {
-    const uint32_t value = sample(samples, x, 0);
+    const uint32_t stored = sample(samples, x, 0);
+    const bool is_negative = has_signed_gray_ && (stored >> (page_->bits_per_sample[0] - 1)) != 0;
+    const uint32_t value = is_negative ? 0 : stored;
     return page_->photometric == photometric::white_is_zero ? largest_value(page_->bits_per_sample[0]) - value : value;
 }
 

@@ -46,6 +46,7 @@ private:
     TIF_info* page_;
     rule rule_ = nullptr;
     int32_t depth_ = 0;
+    bool has_signed_gray_ = false;   ///< below 0 is black
     bool is_premultiplied_ = false;  ///< colours already multiplied by their alpha, which ours never are
     buffer<uint8_t> image_row_;
     buffer<uint8_t> alpha_row_;  ///< empty without alpha

@@ -39,6 +39,7 @@ enum : uint16_t {
     tile_offsets = 324,
     tile_sizes = 325,
     extra_samples = 338,
+    sample_format = 339,
     jpeg_stream = 513,
     jpeg_quant_tables = 519,
     ycbcr_coefficients = 529,

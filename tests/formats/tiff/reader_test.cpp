@@ -33,6 +33,8 @@ TEST(TiffReader, ConvertsEveryLayoutOfSamples) {
         {"5-bit grey", samples(0, {5}), {{0b11111'000, 0b01'000000}}, {0, 0xF6F6F6}},
         {"12-bit grey", samples(1, {12}), {{0x12, 0x3A, 0xBC}}, {0x121212, 0xABABAB}},
         {"16-bit grey, stretched", samples(1, {16}), {{0x01, 0x00, 0x04, 0x00}}, {0x3F3F3F, 0xFFFFFF}},
+        {"signed 16-bit grey", samples(1, {16}, {{tags::sample_format, {2}}}), {{0xFF, 0x9C, 0, 200}}, {0, 0xFFFFFF}},
+        {"signed 8-bit grey", samples(1, {8}, {{tags::sample_format, {2}}}), {{0x80, 0x7F}}, {0, 0x7F7F7F}},
         {"grey and alpha", samples(0, {8, 8}), {{0, 7, 0xFF, 9}}, {0xFFFFFF, 0}, {7, 9}},
         {"palette without a map", samples(3, {4}), {{0x1F}}, {0x111111, 0xFFFFFF}},
         {"8-bit levels in the map",
