@@ -49,23 +49,46 @@ void decode_table<Alphabet>::build(const_bytes lengths) {
     if constexpr (Alphabet == alphabet::literals) join_literals();
 }
 
-/// Where an index holds up to three whole literals, one look-up gives them all. The choices are made without branches,
-/// which would be mispredicted about as often as not.
+/// Where an index holds up to three whole literals, one look-up gives them all. What follows a first literal of
+/// `length` bits is the same for each first literal of that length, so it is worked out once per length, from the
+/// single entries, and then added to the entries of each such literal; no other entry is touched.
 template <alphabet Alphabet>
 void decode_table<Alphabet>::join_literals() {
     const auto shortest = std::ranges::find_if(code_.counts, [](uint32_t count) { return count != 0; });
     const auto shortest_length = static_cast<uint32_t>(shortest - code_.counts.begin());
     if (2 * shortest_length > index_bits) return;
+    const uint32_t longest_first = index_bits - shortest_length;
 
-    // Downwards, so that the entries of the remaining bits are still single.
-    const auto join = [&](decode_entry joined, size_t index) {
-        const decode_entry next = entries_[index >> joined.total_bits()];
-        const bool fits = joined.total_bits() + next.total_bits() <= index_bits;
-        return fits && joined.has_literals() && next.has_literals() ? joined.followed_by(next) : joined;
+    // What the `room` bits that a first literal leaves of an index hold, for each value of them: one or two literals,
+    // or nothing. Those of `room` bits lie from 2^room - 1 on.
+    std::array<decode_entry, size_t{1} << index_bits> followers;
+    const auto fits = [](decode_entry entry, uint32_t room) {
+        return entry.has_literals() && entry.total_bits() <= room;
     };
-    for (size_t index = entries_.size(); index-- > 0;) {
-        const decode_entry pair = join(entries_[index], index);
-        entries_[index] = pair.literal_count() == 2 ? join(pair, index) : pair;
+    for (uint32_t length = shortest_length; length <= longest_first; ++length) {
+        if (code_.counts[length] == 0) continue;
+        const uint32_t room = index_bits - length;
+        for (size_t rest = 0; rest < size_t{1} << room; ++rest) {
+            const decode_entry second = entries_[rest];
+            const decode_entry third = entries_[rest >> second.total_bits()];
+            const decode_entry pair = fits(third, room - second.total_bits()) ? second.followed_by(third) : second;
+            followers[(size_t{1} << room) - 1 + rest] =
+                (fits(second, room) ? pair : decode_entry{}).after_one_literal();
+        }
+    }
+
+    for (uint32_t length = shortest_length; length <= longest_first; ++length) {
+        const uint32_t room = index_bits - length;
+        const decode_entry* const followers_of_length = &followers[(size_t{1} << room) - 1];
+        const uint32_t first = code_.first_codes[length];
+        for (uint32_t code = first; code < std::min(first + code_.counts[length], 1U << length); ++code) {
+            const decode_entry literal = ranked_[first_ranks_[length] + code - first];
+            if (!literal.has_literals()) continue;
+            const uint32_t low_bits = bits_reverse(code, length);
+            for (size_t rest = 0; rest < size_t{1} << room; ++rest) {
+                entries_[low_bits | rest << length] = literal.plus(followers_of_length[rest]);
+            }
+        }
     }
 }
 

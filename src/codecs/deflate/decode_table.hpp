@@ -32,6 +32,13 @@ public:
                          next.total_bits());
     }
 
+    /// These literals as they follow a single one: that one's entry plus() this is the two joined. An entry without
+    /// literals and bits gives one that adds nothing.
+    constexpr decode_entry after_one_literal() const {
+        return from_word((literals() << 16) + literal_count() * literal + total_bits());
+    }
+    constexpr decode_entry plus(decode_entry moved) const { return from_word(word_ + moved.word_); }
+
     /// Only for an entry without literals.
     constexpr bool is(uint32_t kinds) const { return (word_ & kinds) != 0; }
     constexpr bool has_literals() const { return (word_ & literal_mask) != 0; }

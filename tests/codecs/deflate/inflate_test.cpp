@@ -77,19 +77,34 @@ TEST(Inflate, TheLongestCodesWithTheMostExtraBits) {
     EXPECT_TRUE(loaded_pixels(data.file(32768 + 257)).values == expected);
 }
 
-// Four codes of 2 bits: the literals 0, 1 and 2 and the end of the block, so that up to three literals come from one
-// look-up, and the end follows each place of such a group.
+// Short literal codes, so that up to three literals come from one look-up, and the end of the block follows each place
+// of such a group. Either four codes of 2 bits: the literals 0, 1 and 2 and the end; or codes of every length from 1 to
+// 7 bits for the literals 0 to 6, and two of 8 bits for the literal 7 and the end, so that literals of each length
+// follow each other.
 TEST(Inflate, LiteralsOfShortCodesInEveryOrder) {
-    for (uint32_t count = 1; count <= 40; ++count) {
-        stream data;
-        data.dynamic_block(257, 1).length(2).length(2).length(2).zeros(138).zeros(115).length(2).length(0);
-        data.code(0, 2);  // no row filter
-        values expected(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            expected[i] = (i * 7 + i / 5) % 3;
-            data.code(expected[i], 2);
+    // The code lengths of the literals from 0 on, and last of the end of the block.
+    const std::vector<uint32_t> codes[] = {{2, 2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 8}};
+    for (const std::vector<uint32_t>& lengths : codes) {
+        const auto literal_count = static_cast<uint32_t>(lengths.size() - 1);
+        // The canonical codes of lengths that grow by one, or stay, are each the one before plus one, then shifted.
+        std::vector<uint32_t> canonical(lengths.size());
+        for (size_t i = 1; i < lengths.size(); ++i) {
+            canonical[i] = (canonical[i - 1] + 1) << (lengths[i] - lengths[i - 1]);
         }
-        EXPECT_EQ(loaded_pixels(data.code(3, 2).file(count)).values, expected) << count;
+        for (uint32_t count = 1; count <= 40; ++count) {
+            stream data;
+            data.dynamic_block(257, 1);
+            for (uint32_t i = 0; i < literal_count; ++i) data.length(lengths[i]);
+            data.zeros(138).zeros(118 - literal_count).length(lengths.back()).length(0);
+            data.code(canonical[0], lengths[0]);  // no row filter
+            values expected(count);
+            for (uint32_t i = 0; i < count; ++i) {
+                expected[i] = (i * 7 + i / 5 + count) % literal_count;
+                data.code(canonical[expected[i]], lengths[expected[i]]);
+            }
+            EXPECT_EQ(loaded_pixels(data.code(canonical.back(), lengths.back()).file(count)).values, expected)
+                << literal_count << " literals, " << count;
+        }
     }
 }
 
