@@ -21,6 +21,18 @@ Status read_plain_rows(IO_descriptor& io, const bitmap_header& header, row_decod
     return {};
 }
 
+/// Straight into the rows of a new image, which is not cleared first: only the bytes behind the pixels of each row are.
+Status read_stored_rows(const bitmap_header& header, row_decoder& decoder, bytes stored_rows) {
+    const size_t size = row_size(header);
+    decoder.begin_pass(header.width);
+    for (int32_t y = 0; y < header.height; ++y) {
+        const bytes row = stored_rows.subspan((header.height - 1 - y) * size, size);
+        store_le<uint32_t>(&row[size - sizeof(uint32_t)], 0);  // rows are whole words
+        QM_TRY(decoder.read(row));
+    }
+    return {};
+}
+
 void spread_pixels(const_bytes pass_row, uint32_t count, int32_t bits, pass_axis columns, bytes image_row) {
     with_depth(bits, [&]<int Bits>() {
         const const_pixel_row<Bits> source(pass_row);
@@ -113,8 +125,17 @@ Status PNG_read(filter_frame& frame) {
     if (file.format.color == color_type::palette && !file.has_palette_chunk) return fail(QM_ERR_PALETTE_READ);
 
     const bitmap_header header = PNG_DIB_header_make(file);
-    QM_TRY(IO_DIB_create(io, header, file.palette));
+    bool is_filled = false;
+    if (file.is_interlaced) {
+        QM_TRY(IO_DIB_create(io, header, file.palette));
+    } else {
+        is_filled = QM_TRY(IO_DIB_create_in_place(io, header, file.palette, [&](bytes stored_rows) -> Status {
+            row_decoder decoder = QM_TRY(row_decoder::open(input, file));
+            return read_stored_rows(header, decoder, stored_rows);
+        }));
+    }
     IO_resolution_set(io, file.resolution);
+    if (is_filled) return {};
 
     auto row = QM_TRY(buffer<uint8_t>::create(row_size(header)));
     row_decoder decoder = QM_TRY(row_decoder::open(input, file));

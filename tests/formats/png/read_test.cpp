@@ -3,6 +3,7 @@
 #include <random>
 
 #include "builder.hpp"
+#include "support/formats.hpp"
 #include "support/probes.hpp"
 
 namespace qm::test {
@@ -194,6 +195,30 @@ TEST(PngRead, AFileCutAnywhereFailsOrLoadsWhole) {
         image loaded;
         if (load_png({whole.begin(), end}, loaded) == 0) {
             EXPECT_EQ(pixels_of(loaded), pixels_of(source));
+        }
+    }
+}
+
+TEST(PngRead, RowsDecodedIntoTheImageMatchRowsDeliveredOneByOne) {
+    // With no progress to report, plain rows are decoded straight into the image; with it, row by row. The widths
+    // leave padding behind each row, in the image's depth; a cut file ends inside the rows.
+    std::mt19937 random(2);
+    const std::array<uint8_t, 3> formats[] = {{gray, 1, 9}, {gray, 2, 5}, {indexed, 4, 3}, {gray, 8, 5}, {rgb, 16, 7}};
+    for (const auto& [color, depth, width] : formats) {
+        constexpr uint32_t height = 6;
+        const size_t row_bytes = (size_t{width} * depth * (color == rgb ? 3 : 1) + 7) / 8;
+        byte_vector rows;
+        for (uint32_t y = 0; y < height; ++y) {
+            rows.push_back(static_cast<uint8_t>(y % 5));
+            for (size_t i = 0; i < row_bytes; ++i) rows.push_back(static_cast<uint8_t>(random()));
+        }
+        const byte_vector file = file_of_rows(header_chunk(width, height, depth, color), rows);
+        for (const byte_vector& variant : {file, slice(file, 0, file.size() - 20)}) {
+            SCOPED_TRACE(testing::Message() << +color << " at " << +depth << ", " << variant.size() << " bytes");
+            const load_outcome direct = load_outcome_of(variant);
+            const progress_log log;
+            EXPECT_EQ(load_outcome_of(variant), direct);
+            EXPECT_EQ(log.calls.empty(), direct.pixels.values.empty());  // rows, if any, came one by one
         }
     }
 }
