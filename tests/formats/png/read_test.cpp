@@ -68,19 +68,25 @@ TEST(PngRead, VectorFiltersGiveTheSamePixels) {
     std::mt19937 random(1);
     const std::array<uint8_t, 3> formats[] = {{gray, 8, 1},      {gray, 16, 2}, {rgb, 8, 3},
                                               {rgb_alpha, 8, 4}, {rgb, 16, 6},  {rgb_alpha, 16, 8}};
+    // Every width up to a few vectors, and the widest image, whose rows each filter follows once.
+    std::vector<std::pair<uint32_t, uint32_t>> sizes{{1, 1}, {131, 60}, {65535, 6}};
+    for (uint32_t width = 2; width <= 17; ++width) sizes.emplace_back(width, 60);
     for (const auto& [color, depth, pixel_size] : formats) {
-        // Small differences bring about the ties of the Paeth predictor, and large ones its extremes.
-        byte_vector rows;
-        for (uint32_t y = 0; y < 60; ++y) {
-            rows.push_back(static_cast<uint8_t>(y % 2 ? 4 : y / 2 % 5));
-            for (int i = 0; i < 131 * pixel_size; ++i)
-                rows.push_back(static_cast<uint8_t>(random() % (y < 30 ? 5 : 256) - 2));
+        for (const auto& [width, height] : sizes) {
+            // Small differences bring about the ties of the Paeth predictor, and large ones its extremes.
+            byte_vector rows;
+            for (uint32_t y = 0; y < height; ++y) {
+                rows.push_back(static_cast<uint8_t>(height < 60 ? y % 5 : y % 2 ? 4 : y / 2 % 5));
+                for (size_t i = 0; i < size_t{width} * pixel_size; ++i) {
+                    rows.push_back(static_cast<uint8_t>(random() % (y < height / 2 ? 5 : 256) - 2));
+                }
+            }
+            const byte_vector file = file_of_rows(header_chunk(width, height, depth, color), rows);
+            QM_util_MMX_usage_set(0);
+            const pixel_grid portable = loaded_pixels(file);
+            QM_util_MMX_usage_set(1);
+            EXPECT_EQ(loaded_pixels(file), portable) << +pixel_size << " bytes a pixel, " << width << " x " << height;
         }
-        const byte_vector file = file_of_rows(header_chunk(131, 60, depth, color), rows);
-        QM_util_MMX_usage_set(0);
-        const pixel_grid portable = loaded_pixels(file);
-        QM_util_MMX_usage_set(1);
-        EXPECT_EQ(loaded_pixels(file), portable) << +pixel_size;
     }
 }
 
