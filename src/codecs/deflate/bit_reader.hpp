@@ -28,11 +28,16 @@ struct bit_reader {
         count -= bit_count;
     }
 
-    uint32_t read(uint32_t bit_count) {
-        refill();
+    /// Without a refill, for bits that are held.
+    uint32_t take(uint32_t bit_count) {
         const auto value = static_cast<uint32_t>(bits & ((1U << bit_count) - 1));
         skip(bit_count);
         return value;
+    }
+
+    uint32_t read(uint32_t bit_count) {
+        refill();
+        return take(bit_count);
     }
 
     /// The first byte of which no bit has been taken.

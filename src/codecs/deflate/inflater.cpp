@@ -175,21 +175,30 @@ bool inflater::read_code_lengths(bytes lengths) {
     decode_table<alphabet::header> table;
     table.build(header_lengths);
 
-    for (size_t done = 0; done < lengths.size();) {
-        reader_.refill();
-        const decode_entry entry = table.find(reader_.bits);
-        reader_.skip(entry.total_bits());
-        // Every header symbol is a literal of its alphabet; an unknown code counts as symbol 0 until it fails.
-        const uint32_t symbol = entry.has_literals() ? entry.literals() & 0xFF : 0;
-        const uint32_t count = read_value(header_range(symbol));
-        if (!entry.has_literals() || (symbol == repeat_symbol && done == 0) || count > lengths.size() - done) {
-            return false;
+    // A local copy stays in registers; the member could be changed by any length that is stored. One refill holds a
+    // code and its extra bits.
+    static_assert(longest_header_code + header_range(many_zeros_symbol).extra_bits <= bit_reader::refilled_bits);
+    bit_reader reader = reader_;
+    size_t done = 0;
+    while (done < lengths.size()) {
+        reader.refill();
+        const decode_entry entry = table.find(reader.bits);
+        if (!entry.has_literals()) break;
+        reader.skip(entry.total_bits());
+        // Every header symbol is a literal of its alphabet.
+        const uint32_t symbol = entry.literals() & 0xFF;
+        if (symbol < repeat_symbol) {
+            lengths[done++] = static_cast<uint8_t>(symbol);
+            continue;
         }
-        const uint32_t length = symbol < repeat_symbol ? symbol : symbol == repeat_symbol ? lengths[done - 1] : 0;
-        std::ranges::fill(lengths.subspan(done, count), static_cast<uint8_t>(length));
+        const value_range range = header_range(symbol);
+        const uint32_t count = range.base + reader.take(range.extra_bits);
+        if ((symbol == repeat_symbol && done == 0) || count > lengths.size() - done) break;
+        std::fill_n(&lengths[done], count, symbol == repeat_symbol ? lengths[done - 1] : uint8_t{0});
         done += count;
     }
-    return true;
+    reader_ = reader;
+    return done == lengths.size();
 }
 
 void inflater::use_codes(const_bytes literal_lengths, const_bytes distance_lengths) {
