@@ -1,6 +1,7 @@
 // The 8-bit transforms with one line of a block in each vector.
 #include <immintrin.h>
 
+#include <bit>
 #include <utility>
 
 #include "codecs/jpeg/dct.hpp"
@@ -173,28 +174,39 @@ void inverse(std::span<const block> blocks, const dequant_table& table, uint8_t*
     }
 }
 
-/// Divides by multiplying. The extra half in the bias keeps every quotient clear of the whole numbers by far more than
-/// a float's error, so the result is that of the integer division.
+/// Divides sixteen magnitudes at a time by multiplying. With s the bits of the step d (1 to 255) plus one, and
+/// m = ceil(2^(13 + s) / d), m * d exceeds 2^(13 + s) by less than d, which is at most 2^s; so for every n below 2^13
+/// the quotient n / d rounded down is n * m / 2^(13 + s) rounded down (Granlund and Montgomery, 1994). The 8-bit
+/// transform gives magnitudes below 1,100, so with half a step added n stays far below 2^13. The first high product,
+/// of 8n and m, is n * m / 2^13; the second, by 2^(16 - s), takes off the last s bits. All fit in 16 bits: m is below
+/// 2^15 and the first product below 4n.
 class quantizer {
 public:
     explicit quantizer(const quant_table& steps) {
         for (size_t k = 0; k < block_size; ++k) {
-            const int half_step = steps[k] / 2;
-            biases_[zigzag[k]] = static_cast<float>(half_step) + 0.5F;
-            reciprocals_[zigzag[k]] = 1.0F / static_cast<float>(steps[k]);
+            const uint32_t step = steps[k];
+            const int bits = std::bit_width(step - 1) + 1;
+            const size_t at = packed_index(zigzag[k]);
+            halves_[at] = static_cast<uint16_t>(step / 2);
+            multipliers_[at] = static_cast<uint16_t>(((uint32_t{1} << (13 + bits)) + step - 1) / step);
+            shifts_[at] = static_cast<uint16_t>(1U << (16 - bits));
         }
     }
 
-    lanes quantized(lanes values, size_t row) const {
-        const __m256 magnitudes = _mm256_cvtepi32_ps(_mm256_abs_epi32(raw(values)));
-        const __m256 quotients = (magnitudes + _mm256_loadu_ps(&biases_[row * block_side])) *
-                                 _mm256_loadu_ps(&reciprocals_[row * block_side]);
-        return as_lanes(_mm256_sign_epi32(_mm256_cvttps_epi32(quotients), raw(values)));
+    /// Sixteen values of a packed block, which are the transform's results and so within 16 bits.
+    __m256i quantized(__m256i values, size_t vector) const {
+        const auto table = [&](const std::array<uint16_t, block_size>& entries) {
+            return load_vector(entries.data() + vector * words_per_vector);
+        };
+        const __m256i magnitudes = _mm256_add_epi16(_mm256_abs_epi16(values), table(halves_));
+        const __m256i scaled = _mm256_mulhi_epu16(_mm256_slli_epi16(magnitudes, 3), table(multipliers_));
+        return _mm256_sign_epi16(_mm256_mulhi_epu16(scaled, table(shifts_)), values);
     }
 
 private:
-    std::array<float, block_size> biases_;
-    std::array<float, block_size> reciprocals_;
+    std::array<uint16_t, block_size> halves_;
+    std::array<uint16_t, block_size> multipliers_;
+    std::array<uint16_t, block_size> shifts_;
 };
 
 /// The rows of samples, not yet centred on 0.
@@ -248,14 +260,13 @@ void DCT_inverse_8_mmx_avx2(std::span<const block> blocks, const dequant_table& 
 void DCT_forward_8_avx2(const uint8_t* samples, size_t stride, const quant_table& steps, std::span<block> blocks) {
     const quantizer divider(steps);
     const auto store = [&](const square& rows, block& coefficients) __attribute__((always_inline)) {
-        const auto quantized_row = [&](size_t y) {
-            const lanes factors = as_lanes(load_vector(forward_8_descale.data() + y * block_side));
-            return raw(divider.quantized(descaled(rows[y], factors), y));
+        const auto descaled_row = [&](size_t y) {
+            return raw(descaled(rows[y], as_lanes(load_vector(forward_8_descale.data() + y * block_side))));
         };
         block packed;
         unrolled<vectors_per_block>([&](auto vector) {
-            const __m256i pair = _mm256_packs_epi32(quantized_row(2 * vector), quantized_row(2 * vector + 1));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(packed.data()) + vector, pair);
+            const __m256i pair = _mm256_packs_epi32(descaled_row(2 * vector), descaled_row(2 * vector + 1));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(packed.data()) + vector, divider.quantized(pair, vector));
         });
         unrolled<vectors_per_block>([&](auto vector) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(coefficients.data()) + vector,

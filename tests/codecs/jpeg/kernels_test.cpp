@@ -142,6 +142,37 @@ TEST(JpegKernels, VectorForwardTransformOfAnOddRowGivesTheScalarBlocks) {
     EXPECT_EQ(vector, scalar);
 }
 
+TEST(JpegKernels, VectorQuantisingGivesTheScalarQuotientsForEveryStep) {
+    // Every step, over a row of flat blocks at every level and of the sharpest patterns: the vector transform divides
+    // by multiplying, which holds only while the magnitudes stay well within 13 bits.
+    constexpr size_t count = 2 * 256;
+    constexpr size_t stride = count * block_side;
+    std::vector<uint8_t> samples(stride * block_side);
+    for (size_t y = 0; y < block_side; ++y) {
+        for (size_t x = 0; x < stride; ++x) {
+            const size_t index = x / block_side;
+            const size_t pattern = index % 256;
+            const bool is_sharp = ((pattern >> y) ^ (pattern >> x % block_side)) & 1;
+            samples[y * stride + x] = static_cast<uint8_t>(index < 256 ? index : is_sharp ? 255 : 0);
+        }
+    }
+    std::vector<block> scalar(count);
+    std::vector<block> vector(count);
+    DCT_forward_8(samples.data(), stride, flat_steps(1), scalar);
+    int largest = 0;
+    for (const block& coefficients : scalar) {
+        for (const int16_t value : coefficients) largest = std::max(largest, std::abs(int{value}));
+    }
+    EXPECT_LT(largest, 1100);
+    for (uint16_t step = 1; step <= 255; ++step) {
+        quant_table steps = flat_steps(step);
+        steps[1] = static_cast<uint16_t>(256 - step);  // a second step in the same vector
+        DCT_forward_8(samples.data(), stride, steps, scalar);
+        fastest_kernels().forward_8(samples.data(), stride, steps, vector);
+        ASSERT_EQ(vector, scalar) << step;
+    }
+}
+
 TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
     // Every pair of two channels, with a width that leaves a tail.
     constexpr size_t width = 256 * 256 + 7;
