@@ -8,13 +8,14 @@ namespace {
 /// Sixteen coefficients to a vector, where the SSE2 form takes eight.
 position_set nonzero_positions_avx2(const block& coefficients) {
     const auto zero_bits = [&](int first) {
+        // Packing works within each half of a vector, so each vector takes eight coefficients to each half: the
+        // packed bytes are then in order without a move across the halves, which would make the mask wait longer.
         const auto load = [&](int at) {
-            const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients.data() + at));
-            return _mm256_cmpeq_epi16(values, _mm256_setzero_si256());
+            const auto* source = reinterpret_cast<const __m128i*>(coefficients.data() + at);
+            return _mm256_cmpeq_epi16(_mm256_loadu2_m128i(source + 2, source), _mm256_setzero_si256());
         };
-        // Packing works within each half of a vector, which leaves the middle quarters swapped.
-        const __m256i zeros = _mm256_packs_epi16(load(first), load(first + 16));
-        return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_permute4x64_epi64(zeros, 0xD8)));
+        const __m256i zeros = _mm256_packs_epi16(load(first), load(first + 8));
+        return static_cast<uint32_t>(_mm256_movemask_epi8(zeros));
     };
     return ~(position_set{zero_bits(32)} << 32 | zero_bits(0));
 }
