@@ -41,17 +41,30 @@ template <position_set (*find_nonzero)(const block&), class Sink>
         dc_tables[member.component] = &sink.table(dc_class, member.table(dc_class));
         ac_tables[member.component] = &sink.table(ac_class, member.table(ac_class));
     }
+    // Each place finds the positions of its block in the next MCU before it codes the present one. The loads of the
+    // next block are then under way during the coding, and are not thrown away with the work after the mispredicted
+    // end of the present block's loop, which otherwise waits for them afresh each time.
+    std::array<position_set, max_components * max_sampling_factor * max_sampling_factor> ahead{};
+    int32_t mcu = -1;
+    int place_index = 0;
+    const auto begin_mcu = [&] {
+        ++mcu;
+        place_index = 0;
+    };
     const auto code_block = [&](const mcu_place& place, const block* row, int32_t x) {
         auto& dc_table = *dc_tables[place.component];
         auto& ac_table = *ac_tables[place.component];
-        const position_set present = find_nonzero(row[x]) & positions(1, last_position);
+        position_set& next = ahead[place_index++];
+        const position_set found = mcu == 0 ? find_nonzero(row[x]) : next;
+        if (mcu + 1 < order.mcus_per_row()) next = find_nonzero(row[x + place.factors.across]);
+        const position_set present = found & positions(1, last_position);
         sink.code_unit([&](auto& out) {
             code_dc(out, dc_table, row[x][0], predictors[place.component]);
             code_ac(out, ac_table, row[x], present, 1, 0);
             if (present >> last_position == 0) out.symbol(ac_table, end_of_block);
         });
     };
-    order.walk_row(blocks, mcu_row, [] {}, code_block);
+    order.walk_row(blocks, mcu_row, begin_mcu, code_block);
 }
 
 /// Writes one MCU row of a sequential scan; the fastest for this processor is in fastest_kernels().
