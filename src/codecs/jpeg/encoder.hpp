@@ -20,6 +20,10 @@ struct JPG_stream_layout {
     uint16_t horizontal_sampling = 1;
     uint16_t vertical_sampling = 1;
 
+    /// A frame larger than the image, whose last column and row then repeat; 0 takes the image's side.
+    int32_t frame_width = 0;
+    int32_t frame_height = 0;
+
     uint32_t scan_start = 0;  ///< after the last scan header
     uint32_t scan_size = 0;   ///< from there to the end, with the EOI marker
     uint16_t samples_per_pixel = 0;

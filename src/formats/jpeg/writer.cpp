@@ -72,7 +72,10 @@ Result<frame_header> plan_frame(IO_descriptor& io, const JPG_option_block& optio
                                 const JPG_stream_layout* layout) {
     const int32_t bits = image.header.bits;
     if (bits != 8 && bits != 16 && bits != 24) return fail(QM_ERR_BIT_COUNT, bits);
-    frame_header frame{.mode = mode_of(options), .lines = image.header.height, .samples_per_line = image.header.width};
+    const bool is_padded = layout && layout->frame_width > 0 && layout->frame_height > 0;
+    frame_header frame{.mode = mode_of(options),
+                       .lines = is_padded ? layout->frame_height : image.header.height,
+                       .samples_per_line = is_padded ? layout->frame_width : image.header.width};
     if (bits == 16) frame.precision = gray_precision(io, frame.mode);
 
     if (bits == 16 || is_gray_scale(image.colors())) {

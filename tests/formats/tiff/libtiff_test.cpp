@@ -223,6 +223,16 @@ TEST(TiffAndLibtiff, ItReadsOurJpegAndFaxPages) {
         EXPECT_LE(largest_difference(colors_of_pnm(colors), colors_of(photo)), 14) << new_style;
     }
 
+    // Tiles that overhang the page: the last row and column keep their colour.
+    const image edged = photo_image(33, 17), flat = make_image(33, 17, 24, [](int32_t, int32_t) { return 0xC03020U; });
+    const scoped_control tiles(QM_CONTROL_TIFF_LAYOUT, QM_TIFF_LAYOUT_TILES_BY_SIZE),
+        width(QM_CONTROL_TIFF_TILE_WIDTH, 16), height(QM_CONTROL_TIFF_TILE_HEIGHT, 16);
+    for (const HQUIL source : {HQUIL(edged), HQUIL(flat)}) {
+        const byte_vector colors = through("tiff2rgba -c none in plain && tifftopnm plain >out",
+                                           save_bytes(source, tiff_with(QM_COMPRESSION_JPEG)));
+        EXPECT_LE(largest_difference(colors_of_pnm(colors), colors_of(source)), 14) << "tiles";
+    }
+
     const image fax = noise_image(1728, 5, 1);
     QM_image_resolution_set(fax, 204, 1, 196, 1, QM_UNIT_INCH);
     const scoped_control class_f(QM_CONTROL_TIFF_CLASS_F, 1);
