@@ -2,7 +2,8 @@
  *
  * A file is given by name, as a handle whose position plus `offset` is where the file begins (_FD), or as `size` bytes
  * of memory (_mem), which is read only during the call and stays the caller's. Its format is detected from its
- * content. Pages and tiles count from 1.
+ * content. Pages and tiles count from 1. A page stored in tiles loads one tile at a time, with the tile's size: tile 1
+ * is its top left one. QM_tile_count_get tells how many there are and QM_load_tiles_stitch joins them into the page.
  *
  * A load gives an image that the caller deletes with QM_image_delete, or null after an error of its own. Errors left on
  * the stack by earlier calls (with the error clear-on setting 0) count in the result but keep the image. 1-bit images
