@@ -84,9 +84,9 @@ void decode_table<Alphabet>::join_literals() {
         for (uint32_t code = first; code < std::min(first + code_.counts[length], 1U << length); ++code) {
             const decode_entry literal = ranked_[first_ranks_[length] + code - first];
             if (!literal.has_literals()) continue;
-            const uint32_t low_bits = bits_reverse(code, length);
-            for (size_t rest = 0; rest < size_t{1} << room; ++rest) {
-                entries_[low_bits | rest << length] = literal.plus(followers_of_length[rest]);
+            const decode_entry* follower = followers_of_length;
+            for (size_t index = bits_reverse(code, length); index < entries_.size(); index += size_t{1} << length) {
+                entries_[index] = literal.plus(*follower++);
             }
         }
     }
