@@ -86,6 +86,18 @@ Status inflater::read(bytes target) {
     return {};
 }
 
+Result<const_bytes> inflater::take(size_t count, bytes spare) {
+    // Only an empty window moves, so what it holds stays where it is until the next call.
+    if (unread_ == decoded_end_ && stage_ != stage::stopped) fill();
+    if (static_cast<size_t>(decoded_end_ - unread_) >= count) {
+        const const_bytes decoded(unread_, count);
+        unread_ += count;
+        return decoded;
+    }
+    QM_TRY(read(spare.first(count)));
+    return const_bytes(spare.first(count));
+}
+
 void inflater::fill() {
     slide_window();
     while (stage_ != stage::stopped && decoded_end_ < window_.data() + window_limit) {

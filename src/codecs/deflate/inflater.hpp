@@ -21,6 +21,11 @@ public:
     /// QM_ERR_COMPRESSION for a stored block whose length fails its complement.
     Status read(bytes target);
 
+    /// The next `count` bytes, as read() gives them: where they lie decoded if they lie in one piece, else copied into
+    /// the first `count` bytes of `spare`. Good until the next call. Up to 8 bytes behind the result may be read, but
+    /// mean nothing.
+    Result<const_bytes> take(size_t count, bytes spare);
+
 private:
     enum class stage { between_blocks, stored_block, coded_block, stopped };
 

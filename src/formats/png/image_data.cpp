@@ -78,20 +78,12 @@ void row_decoder::begin_pass(uint32_t width) {
 }
 
 Status row_decoder::read(bytes pixels) {
-    const bytes stored = filtered_.span().subspan(row_margin - 1, 1 + row_size_);
-    QM_TRY(stream_.read(stored));
-    const row_filter filter{stored[0]};
-    if (filter == row_filter::none || filter > row_filter::paeth) {
-        // The row is its own result, so the buffers trade places rather than copy it. The margin before a row is zero.
-        filtered_.swap(current_);
-        current_[row_margin - 1] = 0;
-    } else {
-        unfilter_(filter, {.differences = &stored[1],
-                           .above = &above_[row_margin],
-                           .row = &current_[row_margin],
-                           .size = row_size_,
-                           .pixel_size = static_cast<size_t>(format_.row_bytes(1))});
-    }
+    const const_bytes stored = QM_TRY(stream_.take(1 + row_size_, filtered_.span().subspan(row_margin, 1 + row_size_)));
+    unfilter_(row_filter{stored[0]}, {.differences = &stored[1],
+                                      .above = &above_[row_margin],
+                                      .row = &current_[row_margin],
+                                      .size = row_size_,
+                                      .pixel_size = static_cast<size_t>(format_.row_bytes(1))});
     convert_row(format_, current_.span().subspan(row_margin, row_size_), pixels);
     above_.swap(current_);
     return {};
