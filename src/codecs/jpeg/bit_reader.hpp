@@ -32,6 +32,15 @@ public:
         return bits;
     }
 
+    /// Takes a symbol whose value is joined to it. Where there is none, the entry's total length is 0 and no bits are
+    /// taken, and decode() takes the symbol.
+    [[gnu::always_inline]] JPG_huff_table::joined_entry decode_joined(const JPG_huff_table& table) {
+        const JPG_huff_table::joined_entry entry =
+            table.joined_code(window_ >> (window_bits - JPG_huff_table::lookup_bits));
+        skip(entry.total_length);
+        return entry;
+    }
+
     [[gnu::always_inline]] coded_value decode(const JPG_huff_table& table) {
         JPG_huff_table::entry entry = table.short_code(window_ >> (window_bits - JPG_huff_table::lookup_bits));
         if (entry.total_length == 0) [[unlikely]] {

@@ -56,6 +56,21 @@ constexpr std::array<huffman_spec, 2> standard_ac{
                            0x52, 0xF0, 0x15, 0x62, 0x72, 0xD1, 0x0A, 0x16, 0x24, 0x34, 0xE1, 0x25, 0xF1}}),
 };
 
+/// The entries of every index that begins with `code`. Where the value bits fit behind it, they are part of the index,
+/// and each index has the value that they give (ITU-T T.81 F.2.2.1).
+void fill_joined(std::span<JPG_huff_table::joined_entry> entries, uint32_t code, int length, uint8_t symbol) {
+    const int size = low_half(symbol);
+    const int spare_bits = JPG_huff_table::lookup_bits - length;
+    if (length + size > JPG_huff_table::lookup_bits) return;
+    for (uint32_t index = code << spare_bits; index < (code + 1) << spare_bits; ++index) {
+        const auto bits = static_cast<int32_t>(index >> (spare_bits - size) & ((1U << size) - 1));
+        const bool is_negative = size != 0 && bits >> (size - 1) == 0;
+        entries[index] = {.value = static_cast<int16_t>(is_negative ? bits - ((1 << size) - 1) : bits),
+                          .run = static_cast<uint8_t>(high_half(symbol)),
+                          .total_length = static_cast<uint8_t>(length + size)};
+    }
+}
+
 }  // namespace
 
 const huffman_spec& standard_huffman_spec(table_class kind, int table) {
@@ -86,13 +101,17 @@ huffman_codes JPG_huff_codes_from_spec(const huffman_spec& spec) {
     return codes;
 }
 
-JPG_huff_table::JPG_huff_table(const huffman_spec& spec) : values_(spec.values), is_defined_(spec.symbol_count() > 0) {
+JPG_huff_table::JPG_huff_table(const huffman_spec& spec, table_class kind)
+    : values_(spec.values), is_defined_(spec.symbol_count() > 0) {
     for_each_code(spec, [&](int index, uint32_t code, int length) {
         code_ends_[length] = code + 1;
         index_offsets_[length] = index - static_cast<int32_t>(code);
         if (length > lookup_bits) return;
+        const uint8_t symbol = values_[index];
         const int spare_bits = lookup_bits - length;
-        std::fill_n(lookup_.begin() + (code << spare_bits), 1 << spare_bits, make_entry(values_[index], length));
+        std::fill_n(lookup_.begin() + (code << spare_bits), 1 << spare_bits, make_entry(symbol, length));
+        // An AC symbol of size 0 ends a block or a band, or skips sixteen places, which the callers tell apart.
+        if (kind == dc_class || low_half(symbol) != 0) fill_joined(joined_, code, length, symbol);
     });
 }
 

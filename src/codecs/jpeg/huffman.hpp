@@ -50,21 +50,33 @@ public:
         uint8_t size = 0;
     };
 
+    /// A short code with the value bits after it, where both fit in lookup_bits: all that a coefficient or a DC
+    /// difference needs, taken in one look-up.
+    struct alignas(4) joined_entry {
+        int16_t value = 0;
+        uint8_t run = 0;
+        uint8_t total_length = 0;  ///< 0 where the symbol is longer, or is an AC symbol of size 0
+    };
+
     JPG_huff_table() = default;
 
-    /// Codes for which the counts leave no room are dropped.
-    explicit JPG_huff_table(const huffman_spec& spec);
+    /// Codes for which the counts leave no room are dropped. The class tells what a symbol of size 0 means.
+    JPG_huff_table(const huffman_spec& spec, table_class kind);
 
     bool is_defined() const { return is_defined_; }
 
     /// By the next lookup_bits bits. All zeros when the code is longer.
     entry short_code(size_t bits) const { return lookup_[bits]; }
 
+    /// By the next lookup_bits bits.
+    joined_entry joined_code(size_t bits) const { return joined_[bits]; }
+
     /// By the next 16 bits. Bits that are no code count as symbol 0.
     [[gnu::pure]] entry long_code(uint32_t bits) const;
 
 private:
     std::array<entry, 1 << lookup_bits> lookup_{};
+    std::array<joined_entry, 1 << lookup_bits> joined_{};
     std::array<uint32_t, max_code_length + 1> code_ends_{};     ///< by length: the code after its last, or 0
     std::array<int32_t, max_code_length + 1> index_offsets_{};  ///< by length: from a code to its place in values_
     std::array<uint8_t, max_huffman_symbols> values_{};

@@ -54,11 +54,23 @@ private:
 [[gnu::always_inline]] inline void decode_sequential_ac(bit_cursor& bits, const JPG_huff_table& table,
                                                         block& coefficients) {
     for (size_t k = 1; k < block_size; ++k) {
+        const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
+        if (joined.total_length != 0) [[likely]] {
+            k += joined.run;
+            if (k >= block_size) break;
+            coefficients[zigzag[k]] = joined.value;
+            continue;
+        }
         const coded_value symbol = bits.decode(table);
         k += symbol.run;
         if ((symbol.run | symbol.size) == end_of_block || k >= block_size) break;
         coefficients[zigzag[k]] = static_cast<int16_t>(symbol.value);
     }
+}
+
+[[gnu::always_inline]] inline int32_t decode_dc_difference(bit_cursor& bits, const JPG_huff_table& table) {
+    const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
+    return joined.total_length != 0 ? joined.value : bits.decode(table).value;
 }
 
 /// The difference that each unit decodes to, by its symbol (ITU-T T.81 H.1.2.2).
@@ -153,7 +165,7 @@ void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto deco
     if (scan_.is_refinement()) {
         coefficients[0] = static_cast<int16_t>(coefficients[0] + (bits.read(1) << shift));
     } else {
-        const int32_t difference = bits.decode(*component.dc_table).value << shift;
+        const int32_t difference = decode_dc_difference(bits, *component.dc_table) << shift;
         coefficients[0] = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + difference);
     }
 }
@@ -167,6 +179,12 @@ void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto deco
     }
     const int shift = scan_.point_transform();
     for (int k = band_first_; k <= band_last_; ++k) {
+        const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
+        if (joined.total_length != 0) [[likely]] {
+            k += joined.run;
+            if (k < block_size) coefficients[k] = static_cast<int16_t>(joined.value << shift);
+            continue;
+        }
         const coded_value symbol = bits.decode(table);
         k += symbol.run;
         if (symbol.size != 0) {
@@ -236,7 +254,7 @@ void scan_decoder::decode_row(planes<block>& blocks, int32_t mcu_row) {
     }
     if (frame_.mode == coding_mode::sequential) {
         walk_blocks(blocks, mcu_row, [](bit_cursor& bits, component_state& component, block& coefficients) {
-            const int32_t difference = bits.decode(*component.dc_table).value;
+            const int32_t difference = decode_dc_difference(bits, *component.dc_table);
             coefficients[0] = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + difference);
             decode_sequential_ac(bits, *component.ac_table, coefficients);
         });

@@ -62,7 +62,8 @@ Status read_huffman_tables(segment fields, JPG_state& state) {
         fields.read(spec.counts);
         if (spec.symbol_count() > max_huffman_symbols) return fail(QM_ERR_JPEG_TABLE_SIZE, spec.symbol_count());
         fields.read(std::span(spec.values).first(spec.symbol_count()));
-        (high_half(name) == dc_class ? state.dc_tables : state.ac_tables)[low_half(name)] = JPG_huff_table(spec);
+        const auto kind = static_cast<table_class>(high_half(name));
+        (kind == dc_class ? state.dc_tables : state.ac_tables)[low_half(name)] = JPG_huff_table(spec, kind);
     }
     return fields.check_length();
 }

@@ -158,7 +158,7 @@ Result<jpeg::JPG_huff_table> read_huffman_table(const read_job& job, tag tables,
     QM_TRY(read_table(job, tables, component, 0, spec.counts));
     if (spec.symbol_count() > jpeg::max_huffman_symbols) return fail(too_many_codes, spec.symbol_count());
     QM_TRY(read_table(job, tables, component, jpeg::max_code_length, bytes(spec.values).first(spec.symbol_count())));
-    return jpeg::JPG_huff_table(spec);
+    return jpeg::JPG_huff_table(spec, tables == tag::jpeg_dc_tables ? jpeg::dc_class : jpeg::ac_class);
 }
 
 Status TIF_JPEG_frame_setup(const read_job& job, JPG_state& state) {

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "codecs/jpeg/bit_reader.hpp"
 #include "codecs/jpeg/dct_kernel.hpp"
 #include "codecs/jpeg/huffman.hpp"
 #include "io/stream.hpp"
@@ -300,6 +301,45 @@ TEST(JpegKernels, CielabKeepsItsCalibration) {
     triple pixel;
     JPG_lab_to_rgb({&lab[0], &lab[1], &lab[2]}, 1, usual, pixel.data());
     EXPECT_EQ(pixel, (triple{255, 255, 247}));
+}
+
+TEST(JpegHuffman, JoinedSymbolsDecodeAsTheyDoOneByOne) {
+    // Each index of the look-up, followed by random bits, in the standard tables and in one made for random counts,
+    // whose codes reach sixteen bits and whose symbols have every size, including those that a DC table gives 0 to.
+    std::mt19937 random(11);
+    symbol_counts frequencies{};
+    for (uint32_t& frequency : frequencies) frequency = random() % 3 == 0 ? 0 : 1 + random() % 5000;
+    const huffman_spec skewed = JPG_huff_table_optimize(frequencies);
+    for (const table_class kind : {dc_class, ac_class}) {
+        for (const huffman_spec* spec : {&standard_huffman_spec(kind, 0), &standard_huffman_spec(kind, 1), &skewed}) {
+            const JPG_huff_table table(*spec, kind);
+            int joined_count = 0;
+            for (uint32_t index = 0; index < 1U << JPG_huff_table::lookup_bits; ++index) {
+                // The index begins a few bits into a byte.
+                constexpr int offset = 3;
+                constexpr int tail_bits = 32 - offset - JPG_huff_table::lookup_bits;
+                std::array<uint8_t, 16> data{};
+                std::ranges::generate(data, [&] { return static_cast<uint8_t>(random()); });
+                const uint32_t noise = load_be<uint32_t>(data.data());
+                store_be<uint32_t>(data.data(),
+                                   (noise & ~(~0U >> offset)) | index << tail_bits | (noise & ((1U << tail_bits) - 1)));
+                bit_cursor joined_bits(data.data(), offset);
+                bit_cursor plain_bits(data.data(), offset);
+                const JPG_huff_table::joined_entry joined = joined_bits.decode_joined(table);
+                const coded_value plain = plain_bits.decode(table);
+                if (joined.total_length == 0) {
+                    ASSERT_EQ(joined_bits.position(), size_t{offset});
+                    continue;
+                }
+                ++joined_count;
+                ASSERT_EQ(joined.value, plain.value) << index;
+                ASSERT_EQ(joined.run, plain.run) << index;
+                ASSERT_EQ(joined_bits.position(), plain_bits.position()) << index;
+                ASSERT_TRUE(kind == dc_class || plain.size != 0) << index;
+            }
+            EXPECT_GT(joined_count, 0);
+        }
+    }
 }
 
 TEST(JpegHuffman, TiesGoToTheLowerSymbol) {
