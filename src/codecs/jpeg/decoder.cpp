@@ -100,7 +100,7 @@ Status JPG_lossless_read(stream_input& input, JPG_state& state, const scan_heade
 }
 
 Status JPG_progressive_read(stream_input& input, JPG_state& state, uint32_t scan_limit, const color_model& model,
-                            const row_target& target) {
+                            const row_target& target, Status& scan_failure) {
     row_output output = QM_TRY(create_output(input, state.frame, model, target));
     coefficient_store store(state.frame, processor_extensions_enabled());
     QM_TRY(store.allocate(store_extent::whole_frame));
@@ -108,10 +108,9 @@ Status JPG_progressive_read(stream_input& input, JPG_state& state, uint32_t scan
     uint32_t scan_count = 0;
     const auto reaches_limit = [&](const scan_header&) { return ++scan_count == scan_limit; };
     const auto first_scan = next_scan(input, state);
-    const Status scans =
+    scan_failure =
         first_scan.ok() ? store_scans(input, state, first_scan.value(), store, reaches_limit) : first_scan.status();
-    const Status rows = deliver_stored_rows(store, output);
-    return scans.failed() ? scans : rows;
+    return deliver_stored_rows(store, output);
 }
 
 Status JPG_bare_scan_read(stream_input& input, const JPG_state& state, const color_model& model,

@@ -13,10 +13,10 @@ Status JPG_sequential_read(stream_input& input, JPG_state& state, const scan_hea
 Status JPG_lossless_read(stream_input& input, JPG_state& state, const scan_header& first_scan, const color_model& model,
                          const row_target& target);
 
-/// Begins after the frame header, and stops after `scan_limit` scans unless that is 0. What was decoded before a
-/// failure is still delivered.
+/// Begins after the frame header, and stops after `scan_limit` scans unless that is 0. What was decoded before a scan
+/// failed is still delivered: the result tells whether all rows were, and `scan_failure` whether a scan failed.
 Status JPG_progressive_read(stream_input& input, JPG_state& state, uint32_t scan_limit, const color_model& model,
-                            const row_target& target);
+                            const row_target& target, Status& scan_failure);
 
 /// Sequential data without any header, as in the strips of TIFF 6.0 section 22. They hold all components, and
 /// component i has the Huffman tables i. The processor-extension setting does not apply.

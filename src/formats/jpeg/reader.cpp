@@ -106,11 +106,12 @@ color_model color_model_of(const JPG_state& state, const JPG_option_block& optio
     return model;
 }
 
-/// Goes on from JPG_info_parse(). `before_scans` runs when the first scan's header has been accepted.
+/// Goes on from JPG_info_parse(). `before_scans` runs when the first scan's header has been accepted. A progressive
+/// frame delivers its rows after a scan has failed, and then succeeds with that failure in `scan_failure`.
 Status read_scans(stream_input& input, JPG_state& state, const JPG_option_block& options, const color_model& model,
-                  const row_target& target, auto before_scans) {
+                  const row_target& target, Status& scan_failure, auto before_scans) {
     if (state.frame.mode == coding_mode::progressive) {
-        return JPG_progressive_read(input, state, options.scans_to_read, model, target);
+        return JPG_progressive_read(input, state, options.scans_to_read, model, target, scan_failure);
     }
     const scan_header scan = QM_TRY(read_scan_header(input, state.frame));
     QM_TRY(before_scans());
@@ -134,27 +135,29 @@ Status JPG_stream_read(stream_input& input, JPG_state& state, const JPG_option_b
     color_model model = color_model_of(state, options);
     if (has_alpha) model.fourth = fourth_component::alpha;
     row_target target{.width = frame.samples_per_line, .bits = image.header.bits, .row_count = frame.lines};
+    Status scan_failure;
     const auto read = [&] {
-        return read_scans(input, state, options, model, target, [&]() -> Status {
+        return read_scans(input, state, options, model, target, scan_failure, [&]() -> Status {
             if (!has_alpha) return {};
             const bitmap_info alpha = describe(state, 8);
             return IO_alpha_create(input.io, alpha.header, alpha.colors());
         });
     };
 
-    // A frame in one pass delivers no row before a failure, so the rows can go straight into the image, which then
-    // needs no clearing first.
-    if (has_alpha || frame.mode == coding_mode::progressive) {
+    // The rows can go straight into the image, which then needs no clearing first: a read either delivers every row
+    // or fails, and the rows of a progressive frame whose scan failed are kept as they would be otherwise.
+    if (has_alpha) {
         QM_TRY(IO_DIB_create(input.io, image.header, image.colors()));
     } else if (QM_TRY(IO_DIB_create_in_place(input.io, image.header, image.colors(), [&](bytes stored_rows) {
                    describe_more();
                    target.stored_rows = stored_rows;
                    return read();
                }))) {
-        return {};
+        return scan_failure;
     }
     describe_more();
-    return read();
+    QM_TRY(read());
+    return scan_failure;
 }
 
 Status JPG_thumbnail_rows_read(stream_input& input, const JPG_state& state) {
@@ -207,8 +210,10 @@ Status JPG_rows_read(IO_descriptor& io, JPG_state& state, const JPG_option_block
     stream_input input(io);
     state.restart_interval = 0;
     QM_TRY(JPG_info_parse(input, state, options));
-    return read_scans(input, state, options, model.value_or(color_model_of(state, options)), target,
-                      [] { return Status(); });
+    Status scan_failure;
+    QM_TRY(read_scans(input, state, options, model.value_or(color_model_of(state, options)), target, scan_failure,
+                      [] { return Status(); }));
+    return scan_failure;
 }
 
 }  // namespace qm

@@ -246,6 +246,27 @@ TEST(JpegReader, ProgressiveScansCanBeCutShort) {
     EXPECT_EQ(block_levels(start + refinement + marker(eoi)), values{138});
 }
 
+TEST(JpegReader, AProgressiveFrameKeepsWhatItsScansGaveBeforeOneFailed) {
+    // A module that reads through the default callbacks keeps the image of a read that failed, and its rows go straight
+    // into it. The second scan names an AC table that does not exist; the rows are those of the first.
+    byte_vector file = plain_start() + frame(sof2, 8, 8, 8) + scan({1}, 0, 0, 1) + coded().dc(5) +
+                       segment(sos, {1, 1, 0x01, 1, 63, 0}) + marker(eoi);
+    image picture;
+    QM_IO_descriptor io;
+    QM_load_CB_data block;
+    QPb_IO_inst_lookup(&io);
+    QPb_IO_mem_IO_set(&io, file.data(), static_cast<uint32_t>(file.size()), static_cast<uint32_t>(file.size()));
+    QPb_QPr_load_CB_data_init(picture.out(), &io, &block);
+    io.DIB_create_context = io.row_set_context = &block;
+    io.attribute_set_context = block.image;
+
+    QM_JPG_option_block options{};
+    ASSERT_EQ(QPb_QPr_filter_image_flags_get(QPb_QPr_filter_search(QM_FORMAT_JPEG), &options), 1);
+    EXPECT_EQ(QPb_JPG_read(&io, &options, 1, 1), 1);
+    EXPECT_EQ(errors(), codes{QM_ERR_JPEG_HUFFMAN_TABLE});
+    EXPECT_EQ(pixels_of(picture).values, values(64, 138));
+}
+
 TEST(JpegReader, ReportsTagsAndResolution) {
     const byte_vector jfif = segment(app0, bytes_of("JFIF") + byte_vector{0, 1, 2, 2, 0, 0, 0, 72, 0, 0});
     const byte_vector file = plain_start() + jfif + segment(com, byte_vector(100, 'x')) + segment(com, {'a'}) +
@@ -271,9 +292,9 @@ TEST(JpegReader, ACancelledLoadFinishesItsMcuRow) {
 }
 
 TEST(JpegReader, RowsDecodedIntoTheImageMatchRowsDeliveredOneByOne) {
-    // With no progress to report, a frame in one pass is decoded straight into the image; with it, row by row. Odd
-    // widths have padding; a cut file ends inside the coded data, and a damaged one has a byte of it changed.
-    for (const int32_t mode : {QM_JPEG_MODE_SEQUENTIAL, QM_JPEG_MODE_LOSSLESS}) {
+    // With no progress to report, a frame is decoded straight into the image; with it, row by row. Odd widths have
+    // padding; a cut file ends inside the coded data, and a damaged one has a byte of it changed.
+    for (const int32_t mode : {QM_JPEG_MODE_SEQUENTIAL, QM_JPEG_MODE_LOSSLESS, QM_JPEG_MODE_PROGRESSIVE}) {
         const scoped_control coding(QM_CONTROL_JPEG_MODE, mode);
         for (const form& stored : {form(8), form(24)}) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << stored);
@@ -283,7 +304,10 @@ TEST(JpegReader, RowsDecodedIntoTheImageMatchRowsDeliveredOneByOne) {
                 const load_outcome direct = load_outcome_of(variant);
                 const progress_log log;
                 EXPECT_EQ(load_outcome_of(variant), direct);
-                EXPECT_EQ(log.calls.empty(), direct.pixels.values.empty());  // rows, if any, came one by one
+                // Rows, if any, came one by one; a progressive frame delivers them even after a scan fails.
+                if (mode != QM_JPEG_MODE_PROGRESSIVE || !direct.pixels.values.empty()) {
+                    EXPECT_EQ(log.calls.empty(), direct.pixels.values.empty());
+                }
             }
         }
     }
