@@ -12,6 +12,7 @@ int32_t mcu_rows_of(const frame_header& frame, store_extent extent) {
 }  // namespace
 
 Status coefficient_store::allocate(store_extent extent) {
+    extent_ = extent;
     QM_TRY(allocate_planes(blocks_, frame_, mcu_rows_of(frame_, extent)));
     return frame_.precision == extended_precision ? allocate_planes(samples_12_, frame_, 1, block_side)
                                                   : allocate_planes(samples_8_, frame_, 1, block_side);
@@ -27,14 +28,22 @@ void coefficient_store::begin_scan(const JPG_state& state, const scan_header& sc
 
 template <class Sample>
 Status coefficient_store::deliver(int32_t mcu_row, planes<Sample>& samples, auto transform, row_output& output) {
-    // A progressive frame is delivered once, after its last scan, so its blocks can be put in order in place.
+    // A progressive frame is delivered once, after its last scan, so its blocks can be put in order in place. A store
+    // of one MCU row clears its blocks for the next a few at a time, while they are still in the cache.
+    constexpr size_t blocks_at_once = 32;
     const bool is_zigzag = frame_.mode == coding_mode::progressive;
+    const bool clears = extent_ == store_extent::mcu_row;
     for (int c = 0; c < frame_.component_count; ++c) {
         const int32_t block_rows = frame_.factors(c).down;
         for (int32_t y = 0; y < block_rows; ++y) {
             const std::span<block> row = blocks_[c].row(mcu_row * block_rows + y);
-            if (is_zigzag) fastest_kernels().zigzag_to_rows(row);
-            transform(row, tables_[c], samples[c].row(y * block_side).data(), samples[c].stride());
+            Sample* const first = samples[c].row(y * block_side).data();
+            for (size_t x = 0; x < row.size(); x += blocks_at_once) {
+                const std::span<block> some = row.subspan(x, std::min(blocks_at_once, row.size() - x));
+                if (is_zigzag) fastest_kernels().zigzag_to_rows(some);
+                transform(some, tables_[c], first + x * block_side, samples[c].stride());
+                if (clears) std::memset(some.data(), 0, some.size_bytes());
+            }
         }
     }
     return output.deliver(samples, mcu_row);
@@ -44,12 +53,6 @@ Status coefficient_store::deliver(int32_t mcu_row, row_output& output) {
     if (frame_.precision == extended_precision) return deliver(mcu_row, samples_12_, DCT_inverse_12, output);
     const kernels& fast = fastest_kernels();
     return deliver(mcu_row, samples_8_, uses_processor_extension_ ? fast.inverse_8_mmx : fast.inverse_8, output);
-}
-
-void coefficient_store::advance() {
-    for (int c = 0; c < frame_.component_count; ++c) {
-        std::memset(blocks_[c].all().data(), 0, blocks_[c].all().size_bytes());
-    }
 }
 
 Status sample_store::allocate(store_extent extent) {

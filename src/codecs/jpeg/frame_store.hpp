@@ -20,10 +20,12 @@ public:
     void begin_scan(const JPG_state& state, const scan_header& scan);
 
     planes<block>& units() { return blocks_; }
+
+    /// A store of one MCU row is then ready for the next, with all its blocks zero.
     Status deliver(int32_t mcu_row, row_output& output);
 
-    /// Makes a store of one MCU row ready for the next.
-    void advance();
+    /// As sample_store::advance(), for the decoder that takes either: deliver() has done what is needed.
+    void advance() {}
 
 private:
     template <class Sample>
@@ -31,6 +33,7 @@ private:
 
     const frame_header& frame_;
     bool uses_processor_extension_;
+    store_extent extent_ = store_extent::whole_frame;
     planes<block> blocks_;
     std::array<dequant_table, max_components> tables_{};
     planes<uint8_t> samples_8_;
