@@ -60,14 +60,22 @@ double lab_f(double t) {
 
 }  // namespace
 
-void JPG_ycc_to_rgb(const_sample_rows samples, size_t width, uint8_t* pixels) {
+/// Chroma sample x / ratio stands for pixel x.
+template <size_t ratio>
+void ycc_to_rgb(const_sample_rows samples, size_t width, uint8_t* pixels) {
     for (size_t x = 0; x < width; ++x) {
         const int32_t y = samples[0][x];
-        const int32_t cb = samples[1][x];
-        const int32_t cr = samples[2][x];
+        const int32_t cb = samples[1][x / ratio];
+        const int32_t cr = samples[2][x / ratio];
         const int32_t green = y + ((32768 - 22553 * (cb - neutral) - 46801 * (cr - neutral)) >> 16);
         store_pixel(pixels, x, limited(y + red_from_cr[cr]), limited(green), limited(y + blue_from_cb[cb]));
     }
+}
+
+void JPG_ycc_to_rgb(const_sample_rows samples, size_t width, uint8_t* pixels) { ycc_to_rgb<1>(samples, width, pixels); }
+
+void JPG_ycc_to_rgb_halved(const_sample_rows samples, size_t width, uint8_t* pixels) {
+    ycc_to_rgb<2>(samples, width, pixels);
 }
 
 void JPG_rgb_to_ycc(const uint8_t* pixels, size_t width, sample_rows samples) {

@@ -73,10 +73,11 @@ words times(words value, int16_t fraction) {
     return as_words(_mm256_mulhrs_epi16(raw(value), _mm256_set1_epi16(fraction)));
 }
 
-/// Factors above 1 are split into 1 and a fraction, which rounds as the tables do for every sample.
-[[gnu::always_inline]] inline word_triple bgr_from_ycc(const word_triple& ycc) {
-    const words cb = ycc[1] - 128;
-    const words cr = ycc[2] - 128;
+/// What the chroma samples add to the luma of blue, green and red. Factors above 1 are split into 1 and a fraction,
+/// which rounds as the tables do for every sample.
+[[gnu::always_inline]] inline word_triple chroma_terms(words cb_sample, words cr_sample) {
+    const words cb = cb_sample - 128;
+    const words cr = cr_sample - 128;
     const auto green_part = [](__m256i chroma_pairs) {
         const __m256i factors = _mm256_unpacklo_epi16(_mm256_set1_epi16(-22553), _mm256_set1_epi16(65536 - 46801));
         return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(chroma_pairs, factors), _mm256_set1_epi32(32768)),
@@ -84,7 +85,19 @@ words times(words value, int16_t fraction) {
     };
     const words green = as_words(_mm256_packs_epi32(green_part(_mm256_unpacklo_epi16(raw(cb), raw(cr))),
                                                     green_part(_mm256_unpackhi_epi16(raw(cb), raw(cr)))));
-    return {ycc[0] + cb + times(cb, 25297), ycc[0] - cr + green, ycc[0] + cr + times(cr, 13173)};
+    return {cb + times(cb, 25297), green - cr, cr + times(cr, 13173)};
+}
+
+[[gnu::always_inline]] inline word_triple bgr_from_ycc(const word_triple& ycc) {
+    const word_triple terms = chroma_terms(ycc[1], ycc[2]);
+    return {ycc[0] + terms[0], ycc[0] + terms[1], ycc[0] + terms[2]};
+}
+
+/// Interleaves 32 pixels of blue, green and red bytes and stores them.
+[[gnu::always_inline]] inline void store_pixels(const word_triple& bgr, uint8_t* pixels) {
+    const word_triple pieces = shuffled(bgr, pieces_from_channels);
+    auto* target = reinterpret_cast<__m128i*>(pixels);
+    for (size_t i = 0; i < 3; ++i) _mm256_storeu2_m128i(target + 3 + i, target + i, raw(pieces[i]));
 }
 
 /// A weight in every lane, which the compiler cannot see: knowing it, it would turn each product into a chain of
@@ -113,13 +126,43 @@ void JPG_ycc_to_rgb_avx2(const_sample_rows samples, size_t width, uint8_t* pixel
         word_triple ycc;
         for (size_t i = 0; i < 3; ++i)
             ycc[i] = as_words(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples[i] + x)));
-        const word_triple pieces = shuffled(converted<bgr_from_ycc>(ycc), pieces_from_channels);
-        auto* target = reinterpret_cast<__m128i*>(pixels + 3 * x);
-        for (size_t i = 0; i < 3; ++i) _mm256_storeu2_m128i(target + 3 + i, target + i, raw(pieces[i]));
+        store_pixels(converted<bgr_from_ycc>(ycc), pixels + 3 * x);
     };
     for (size_t x = 0; x + step <= width; x += step) convert(x);
     // As in the other direction, the last pixels are converted again with some before them.
     if (width % step != 0) convert(width - step);
+}
+
+void JPG_ycc_to_rgb_halved_avx2(const_sample_rows samples, size_t width, uint8_t* pixels) {
+    if (width < step) return JPG_ycc_to_rgb_halved(samples, width, pixels);
+    // The terms of 16 chroma samples serve 32 pixels: in each half of a vector, the low 8 pixels take the first 4
+    // words of the half twice each, as unpacking the luma bytes puts them, and the high 8 pixels the last 4.
+    const auto convert = [&](size_t x) __attribute__((always_inline)) {
+        const auto chroma = [&](size_t i) {
+            return as_words(
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples[i] + x / 2))));
+        };
+        const word_triple terms = chroma_terms(chroma(1), chroma(2));
+        const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples[0] + x));
+        const words low = as_words(_mm256_unpacklo_epi8(luma, _mm256_setzero_si256()));
+        const words high = as_words(_mm256_unpackhi_epi8(luma, _mm256_setzero_si256()));
+        word_triple bgr;
+        for (size_t i = 0; i < 3; ++i) {
+            const words low_terms = as_words(_mm256_unpacklo_epi16(raw(terms[i]), raw(terms[i])));
+            const words high_terms = as_words(_mm256_unpackhi_epi16(raw(terms[i]), raw(terms[i])));
+            bgr[i] = as_words(_mm256_packus_epi16(raw(low + low_terms), raw(high + high_terms)));
+        }
+        store_pixels(bgr, pixels + 3 * x);
+    };
+    for (size_t x = 0; x + step <= width; x += step) convert(x);
+    // The last step overlaps the one before from an even pixel, which begins a pair; an odd last pixel is left over.
+    if (width % step == 0) return;
+    const size_t last = (width - step) & ~size_t{1};
+    convert(last);
+    if (const size_t done = last + step; done < width) {
+        JPG_ycc_to_rgb_halved({samples[0] + done, samples[1] + done / 2, samples[2] + done / 2}, width - done,
+                              pixels + 3 * done);
+    }
 }
 
 void JPG_rgb_to_ycc_mmx_avx2(const uint8_t* pixels, size_t width, sample_rows samples) {

@@ -13,6 +13,7 @@ struct kernels {
     decltype(&DCT_inverse_8_mmx) inverse_8_mmx;
     decltype(&DCT_forward_8) forward_8;
     decltype(&JPG_ycc_to_rgb) ycc_to_rgb;
+    decltype(&JPG_ycc_to_rgb_halved) ycc_to_rgb_halved;
     decltype(&JPG_rgb_to_ycc_mmx) rgb_to_ycc_mmx;
     decltype(&jpg_mcu_row_write) write_mcu_row;
 };

@@ -53,6 +53,12 @@ row_output::row_output(IO_descriptor& io, const frame_header& frame, const color
       band_height_(frame.max_factors().down * frame.unit_side()),
       max_factors_(frame.max_factors()) {
     if (frame.component_count <= fourth) model_.fourth = fourth_component::ignored;
+    const auto has_width = [&](int component, int32_t divisor) {
+        return frame.factors(component).across * divisor == max_factors_.across;
+    };
+    has_halved_chroma_ = model_.space == color_space::ycbcr &&
+                         std::cmp_greater_equal(frame.component_count, color_components) && has_width(0, 1) &&
+                         has_width(1, 2) && has_width(2, 2);
 }
 
 Result<row_output> row_output::create(IO_descriptor& io, const frame_header& frame, const color_model& model,
@@ -73,10 +79,14 @@ Result<row_output> row_output::create(IO_descriptor& io, const frame_header& fra
 
 int32_t row_output::mcu_rows() const { return divide_rounding_up(height_, band_height_); }
 
+int32_t row_output::source_row(int component, int32_t y) const {
+    return static_cast<int32_t>(int64_t{y} * frame_.factors(component).down / max_factors_.down);
+}
+
 template <class Sample>
 const uint8_t* row_output::full_row(const plane<Sample>& samples, int component, int32_t y) {
     const grid factors = frame_.factors(component);
-    const auto source_row = static_cast<int32_t>(int64_t{y} * factors.down / max_factors_.down);
+    const int32_t source_row = this->source_row(component, y);
     const Sample* source = samples.row(source_row).data();
     if constexpr (sizeof(Sample) == 1) {
         if (factors.across == max_factors_.across) return source;
@@ -94,6 +104,19 @@ uint8_t* row_output::row_place(int32_t y) {
     return target_.stored_rows.data() + static_cast<size_t>(target_.row_count - 1 - y) * pixels_.size();
 }
 
+template <class Sample>
+void row_output::convert(const planes<Sample>& samples, int32_t y, uint8_t* pixels) {
+    if constexpr (sizeof(Sample) == 1) {
+        if (has_halved_chroma_) {
+            const auto halved_row = [&](int c) { return samples[c].row(source_row(c, y)).data(); };
+            return fastest_kernels().ycc_to_rgb_halved({full_row(samples[0], 0, y), halved_row(1), halved_row(2)},
+                                                       width_, pixels);
+        }
+    }
+    const auto row_of = [&](int component) { return full_row(samples[component], component, y); };
+    convert({row_of(0), row_of(1), row_of(2)}, pixels);
+}
+
 void row_output::convert(const_sample_rows samples, uint8_t* pixels) {
     switch (model_.space) {
         case color_space::ycbcr: return fastest_kernels().ycc_to_rgb(samples, width_, pixels);
@@ -107,7 +130,7 @@ Status row_output::deliver_row(const planes<Sample>& samples, int32_t y) {
     const auto row_of = [&](int component) { return full_row(samples[component], component, y); };
     uint8_t* const pixels = row_place(y);
     if (frame_.component_count > 1) {
-        convert({row_of(0), row_of(1), row_of(2)}, pixels);
+        convert(samples, y, pixels);
     } else if (target_.bits == 8 * sizeof(Sample)) {
         std::memcpy(pixels, samples[0].row(y).data(), width_ * sizeof(Sample));
     } else {

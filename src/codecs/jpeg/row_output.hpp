@@ -53,6 +53,9 @@ public:
 private:
     row_output(IO_descriptor& io, const frame_header& frame, const color_model& model, const row_target& target);
 
+    /// The row of a component's samples that pixel row `y` takes.
+    int32_t source_row(int component, int32_t y) const;
+
     template <class Sample>
     const uint8_t* full_row(const plane<Sample>& samples, int component, int32_t y);
 
@@ -62,6 +65,9 @@ private:
     /// Where row `y` is put together: in the image itself, or in a row of its own for the loader.
     uint8_t* row_place(int32_t y);
 
+    /// The colour of pixel row `y` from the first three components.
+    template <class Sample>
+    void convert(const planes<Sample>& samples, int32_t y, uint8_t* pixels);
     void convert(const_sample_rows samples, uint8_t* pixels);
 
     IO_descriptor* io_;
@@ -72,6 +78,7 @@ private:
     int32_t height_;
     int32_t band_height_;
     grid max_factors_;
+    bool has_halved_chroma_ = false;  ///< YCbCr whose chroma has half the luma's width, converted without expanding
 
     /// One component's samples for each pixel, in 8 bits.
     struct expanded_row {

@@ -230,6 +230,36 @@ TEST(JpegKernels, VectorColorRowsOfEveryShortWidthGiveTheScalarResults) {
     }
 }
 
+TEST(JpegKernels, HalvedChromaGivesThePixelsOfChromaRepeated) {
+    // Odd and even widths below, at and above one vector step, and the widest row; nothing past the row may change.
+    std::mt19937 random(13);
+    std::vector<size_t> widths{65535, 65534};
+    for (size_t width = 1; width <= 70; width += width < 17 ? 1 : 7) widths.push_back(width);
+    for (const size_t width : widths) {
+        SCOPED_TRACE(width);
+        const size_t chroma_width = (width + 1) / 2;
+        std::vector<uint8_t> luma(width);
+        std::vector<uint8_t> cb(chroma_width);
+        std::vector<uint8_t> cr(chroma_width);
+        for (std::vector<uint8_t>* row : {&luma, &cb, &cr})
+            std::ranges::generate(*row, [&] { return static_cast<uint8_t>(random()); });
+        std::vector<uint8_t> wide_cb(width);
+        std::vector<uint8_t> wide_cr(width);
+        for (size_t x = 0; x < width; ++x) {
+            wide_cb[x] = cb[x / 2];
+            wide_cr[x] = cr[x / 2];
+        }
+        std::vector<uint8_t> expected(3 * width + 32, 0xA5);
+        std::vector<uint8_t> scalar = expected;
+        std::vector<uint8_t> vector = expected;
+        JPG_ycc_to_rgb({luma.data(), wide_cb.data(), wide_cr.data()}, width, expected.data());
+        JPG_ycc_to_rgb_halved({luma.data(), cb.data(), cr.data()}, width, scalar.data());
+        fastest_kernels().ycc_to_rgb_halved({luma.data(), cb.data(), cr.data()}, width, vector.data());
+        ASSERT_EQ(scalar, expected);
+        ASSERT_EQ(vector, expected);
+    }
+}
+
 /// The entropy-coded bytes of the first MCU row, with the standard tables.
 std::vector<uint8_t> coded_row(decltype(&jpg_mcu_row_write) write, const planes<block>& blocks,
                                const frame_header& frame) {
