@@ -104,10 +104,12 @@ template <const word_order& order, size_t vector>
     return result;
 }
 
-/// The coefficients are in row-major order.
+/// The coefficients are in row-major order. Only the first `row_count` rows are read; the others are taken as zero,
+/// which the kernels then leave out of their sums.
+template <size_t row_count = block_side>
 [[gnu::always_inline]] inline square dequantized(const block& coefficients, const dequant_table& table) {
-    square rows;
-    for (size_t y = 0; y < block_side; ++y) {
+    square rows{};
+    for (size_t y = 0; y < row_count; ++y) {
         const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients.data() + y * block_side));
         rows[y] = as_lanes(_mm256_cvtepi16_epi32(words)) * as_lanes(load_vector(table.factors.data() + y * block_side));
     }
@@ -135,6 +137,29 @@ template <const word_order& order, size_t vector>
     store_two_rows(_mm256_castsi256_si128(rows_2367), 2);
     store_two_rows(_mm256_extracti128_si256(rows_0145, 1), 4);
     store_two_rows(_mm256_extracti128_si256(rows_2367, 1), 6);
+}
+
+/// Where the columns of the first pass are known to be zero from the fifth on, so are the rows that the transposition
+/// gives, and the second pass leaves them out.
+[[gnu::always_inline]] inline square transposed_left_half(const square& in) {
+    square out = transposed(in);
+    for (size_t i = 4; i < block_side; ++i) out[i] = lanes{};
+    return out;
+}
+
+/// Whether the coefficients of the last four rows are all zero.
+[[gnu::always_inline]] inline bool has_upper_half_alone(const block& coefficients) {
+    const auto* words = reinterpret_cast<const __m256i*>(coefficients.data());
+    const __m256i lower = _mm256_or_si256(_mm256_loadu_si256(words + 2), _mm256_loadu_si256(words + 3));
+    return _mm256_testz_si256(lower, lower);
+}
+
+/// Whether, in the first four rows, the coefficients of the last four columns are all zero too.
+[[gnu::always_inline]] inline bool has_left_half_alone(const block& coefficients) {
+    const auto* words = reinterpret_cast<const __m256i*>(coefficients.data());
+    const __m256i right = _mm256_setr_epi16(0, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0, -1, -1, -1, -1);
+    const __m256i upper = _mm256_or_si256(_mm256_loadu_si256(words), _mm256_loadu_si256(words + 1));
+    return _mm256_testz_si256(upper, right);
 }
 
 /// Whether all coefficients but the first are zero.
@@ -167,7 +192,16 @@ void inverse(std::span<const block> blocks, const dequant_table& table, uint8_t*
             samples += block_side;
             continue;
         }
-        square columns = inverse_kernel<K>(transposed(inverse_kernel<K>(dequantized(coefficients, table))));
+        // Blocks whose coefficients lie in the upper half, or in its left half, are common, and the kernels are
+        // lighter without the terms that are known to be zero.
+        square columns;
+        if (!has_upper_half_alone(coefficients)) {
+            columns = inverse_kernel<K>(transposed(inverse_kernel<K>(dequantized(coefficients, table))));
+        } else if (!has_left_half_alone(coefficients)) {
+            columns = inverse_kernel<K>(transposed(inverse_kernel<K>(dequantized<4>(coefficients, table))));
+        } else {
+            columns = inverse_kernel<K>(transposed_left_half(inverse_kernel<K>(dequantized<4>(coefficients, table))));
+        }
         for (lanes& column : columns) column = descaled(column);
         store_columns(columns, samples, stride);
         samples += block_side;

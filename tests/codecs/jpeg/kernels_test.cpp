@@ -97,11 +97,17 @@ TEST(JpegKernels, VectorTransformsGiveTheScalarResults) {
 
         coefficients = in_rows(coefficients);
         if (is_wild) std::ranges::generate(coefficients, [&] { return static_cast<int16_t>(random()); });
-        // Sparse blocks too: the DC coefficient alone, which has a path of its own, or with one other.
+        // Sparse blocks too: the DC coefficient alone, which has a path of its own, or with one other; and the
+        // coefficients of the upper four rows alone, or of their left four columns, which have paths of their own.
         if (round % 4 == 1) {
             const int16_t dc = coefficients[0];
             coefficients = {dc};
             if (round % 8 == 1) coefficients[1 + random() % last_position] = static_cast<int16_t>(random() % 3 - 1);
+        }
+        if (round % 4 == 2) {
+            for (size_t i = 0; i < block_size; ++i) {
+                if (i >= block_size / 2 || (round % 8 == 2 && i % block_side >= block_side / 2)) coefficients[i] = 0;
+            }
         }
         ASSERT_EQ(inverse(fastest_kernels().inverse_8, coefficients, steps),
                   inverse(DCT_inverse_8, coefficients, steps));
