@@ -16,6 +16,9 @@ const JPG_huff_table* defined_table(std::span<const JPG_huff_table, table_count>
     return number < table_count && tables[number].is_defined() ? &tables[number] : nullptr;
 }
 
+/// For walks in which every block takes bits.
+constexpr auto no_block_passes = [] { return false; };
+
 /// The length of an end-of-band run whose symbol has been read (ITU-T T.81 Table G.1).
 uint32_t read_run_length(bit_cursor& bits, int exponent) { return (1U << exponent) + bits.read(exponent); }
 
@@ -150,11 +153,11 @@ void scan_decoder::resume_after(const restart_marker& marker) {
     next_restart_number_ = (marker.number + 1) % restart_numbers;
 }
 
-void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block) {
+void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block, auto passes_block) {
     order_.walk_row(
         blocks, mcu_row, [&] { begin_mcu(); },
         [&](const mcu_place& place, block* row, int32_t x) {
-            if (is_skipping_) return;
+            if (is_skipping_ || passes_block()) return;
             bits_.decode_unit([&](bit_cursor& bits) { decode_block(bits, components_[place.component], row[x]); });
         });
 }
@@ -207,16 +210,26 @@ void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto deco
     correction_bits corrections;
 
     for (int k = band_first_; end_of_band_run_ == 0 && k <= band_last_;) {
-        const coded_value symbol = bits.decode(table);
-        if (symbol.size == 0 && symbol.run != longest_run) {
-            end_of_band_run_ = read_run_length(bits, symbol.run);
-            break;
+        int run = 0;
+        int32_t value = 0;
+        if (const JPG_huff_table::joined_entry joined = bits.decode_joined(table); joined.total_length != 0)
+            [[likely]] {
+            run = joined.run;
+            value = joined.value;
+        } else {
+            const coded_value symbol = bits.decode(table);
+            if (symbol.size == 0 && symbol.run != longest_run) {
+                end_of_band_run_ = read_run_length(bits, symbol.run);
+                break;
+            }
+            run = symbol.run;
+            value = symbol.value;
         }
-        for (int i = 0; i < symbol.run; ++i) zeros = without_first(zeros);
+        for (int i = 0; i < run; ++i) zeros = without_first(zeros);
         if (zeros == 0) break;
         const int target = first_of(zeros);
-        corrections.read(bits, target - k - symbol.run);
-        coefficients[target] = static_cast<int16_t>(symbol.value << shift);
+        corrections.read(bits, target - k - run);
+        coefficients[target] = static_cast<int16_t>(value << shift);
         zeros = without_first(zeros);
         k = target + 1;
     }
@@ -253,22 +266,48 @@ void scan_decoder::decode_row(planes<block>& blocks, int32_t mcu_row) {
         return;
     }
     if (frame_.mode == coding_mode::sequential) {
-        walk_blocks(blocks, mcu_row, [](bit_cursor& bits, component_state& component, block& coefficients) {
-            const int32_t difference = decode_dc_difference(bits, *component.dc_table);
-            coefficients[0] = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + difference);
-            decode_sequential_ac(bits, *component.ac_table, coefficients);
-        });
+        walk_blocks(
+            blocks, mcu_row,
+            [](bit_cursor& bits, component_state& component, block& coefficients) {
+                const int32_t difference = decode_dc_difference(bits, *component.dc_table);
+                coefficients[0] = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + difference);
+                decode_sequential_ac(bits, *component.ac_table, coefficients);
+            },
+            no_block_passes);
         return;
     }
-    walk_blocks(blocks, mcu_row, [&](bit_cursor& bits, component_state& component, block& coefficients) {
-        if (scan_.first == 0) decode_dc(bits, component, coefficients);
-        if (band_first_ > band_last_) return;
+    // Scans of AC bands alone, each of which is one of two kinds, have loops of their own.
+    if (scan_.first != 0 && band_first_ <= band_last_) {
         if (scan_.is_refinement()) {
-            refine_band(bits, *component.ac_table, coefficients);
+            walk_blocks(
+                blocks, mcu_row,
+                [&](bit_cursor& bits, component_state& component, block& coefficients) {
+                    refine_band(bits, *component.ac_table, coefficients);
+                },
+                no_block_passes);
         } else {
-            decode_band(bits, *component.ac_table, coefficients);
+            // A block within a run of empty bands takes no bits, so it is passed without a look at them.
+            walk_blocks(
+                blocks, mcu_row,
+                [&](bit_cursor& bits, component_state& component, block& coefficients) {
+                    decode_band(bits, *component.ac_table, coefficients);
+                },
+                [&] { return end_of_band_run_ > 0 && (--end_of_band_run_, true); });
         }
-    });
+        return;
+    }
+    walk_blocks(
+        blocks, mcu_row,
+        [&](bit_cursor& bits, component_state& component, block& coefficients) {
+            if (scan_.first == 0) decode_dc(bits, component, coefficients);
+            if (band_first_ > band_last_) return;
+            if (scan_.is_refinement()) {
+                refine_band(bits, *component.ac_table, coefficients);
+            } else {
+                decode_band(bits, *component.ac_table, coefficients);
+            }
+        },
+        no_block_passes);
 }
 
 /// H.1.2.1, on the samples as they were before the point transform. Predictor 0 repeats the last prediction.

@@ -54,7 +54,8 @@ private:
     bool has_separate_components() const;
     void predict_past_data(int component_index, plane<uint16_t>& samples, int32_t y);
 
-    void walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block);
+    /// Decodes each block of the row but those of lost intervals, and those that `passes_block()` says take no bits.
+    void walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block, auto passes_block);
     void decode_dc(bit_cursor& bits, component_state& component, block& coefficients) const;
     void decode_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients);
     void refine_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients);
