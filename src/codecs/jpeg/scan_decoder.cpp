@@ -2,6 +2,8 @@
 
 #include "codecs/jpeg/markers.hpp"
 #include "codecs/jpeg/prediction.hpp"
+#include "codecs/jpeg/scan_blocks.hpp"
+#include "os/cpu.hpp"
 
 namespace qm::jpeg {
 namespace {
@@ -16,65 +18,7 @@ const JPG_huff_table* defined_table(std::span<const JPG_huff_table, table_count>
     return number < table_count && tables[number].is_defined() ? &tables[number] : nullptr;
 }
 
-/// For walks in which every block takes bits.
-constexpr auto no_block_passes = [] { return false; };
-
-/// The length of an end-of-band run whose symbol has been read (ITU-T T.81 Table G.1).
-uint32_t read_run_length(bit_cursor& bits, int exponent) { return (1U << exponent) + bits.read(exponent); }
-
-/// The correction bits of one block. They are collected first, so that one loop without branches applies them.
-class correction_bits {
-public:
-    void read(bit_cursor& bits, int count) {
-        for (; count > bit_cursor::max_step; count -= bit_cursor::max_step) append(bits, bit_cursor::max_step);
-        append(bits, count);
-    }
-
-    int count() const { return count_; }
-
-    /// A 1 moves its coefficient away from zero.
-    void apply(block& coefficients, position_set targets, int shift) const {
-        uint64_t rest = bits_ << 1 << (last_position - count_);
-        for (; targets != 0; targets = without_first(targets), rest <<= 1) {
-            int16_t& coefficient = coefficients[first_of(targets)];
-            const int sign = coefficient >> 15;
-            const int step = static_cast<int>(rest >> last_position) << shift;
-            coefficient = static_cast<int16_t>(coefficient + ((step ^ sign) - sign));
-        }
-    }
-
-private:
-    void append(bit_cursor& bits, int count) {
-        bits_ = bits_ << count | bits.read(count);
-        count_ += count;
-    }
-
-    uint64_t bits_ = 0;
-    int count_ = 0;
-};
-
-/// Into row-major order, ready for the inverse transform.
-[[gnu::always_inline]] inline void decode_sequential_ac(bit_cursor& bits, const JPG_huff_table& table,
-                                                        block& coefficients) {
-    for (size_t k = 1; k < block_size; ++k) {
-        const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
-        if (joined.total_length != 0) [[likely]] {
-            k += joined.run;
-            if (k >= block_size) break;
-            coefficients[zigzag[k]] = joined.value;
-            continue;
-        }
-        const coded_value symbol = bits.decode(table);
-        k += symbol.run;
-        if ((symbol.run | symbol.size) == end_of_block || k >= block_size) break;
-        coefficients[zigzag[k]] = static_cast<int16_t>(symbol.value);
-    }
-}
-
-[[gnu::always_inline]] inline int32_t decode_dc_difference(bit_cursor& bits, const JPG_huff_table& table) {
-    const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
-    return joined.total_length != 0 ? joined.value : bits.decode(table).value;
-}
+struct portable_target {};
 
 /// The difference that each unit decodes to, by its symbol (ITU-T T.81 H.1.2.2).
 int32_t lossless_difference(const coded_value& symbol) {
@@ -82,6 +26,12 @@ int32_t lossless_difference(const coded_value& symbol) {
 }
 
 }  // namespace
+
+void decode_block_row(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row) {
+    decoder.decode_blocks<portable_target>(blocks, mcu_row);
+}
+
+block_row_decoder fastest_block_row_decoder() { return OS_cpu_has_avx2() ? decode_block_row_avx2 : decode_block_row; }
 
 Status check_scan(const JPG_state& state, const scan_header& scan) {
     const coding_mode mode = state.frame.mode;
@@ -100,7 +50,8 @@ Status check_scan(const JPG_state& state, const scan_header& scan) {
     return {};
 }
 
-scan_decoder::scan_decoder(buffered_reader& input, const JPG_state& state, const scan_header& scan, bool finds_restarts)
+scan_decoder::scan_decoder(buffered_reader& input, const JPG_state& state, const scan_header& scan, bool finds_restarts,
+                           block_row_decoder decode_blocks)
     : frame_(state.frame),
       scan_(scan),
       order_(state.frame, scan),
@@ -108,7 +59,8 @@ scan_decoder::scan_decoder(buffered_reader& input, const JPG_state& state, const
       restart_interval_(state.restart_interval),
       finds_restarts_(finds_restarts),
       band_first_(std::max<int>(scan.first, 1)),
-      band_last_(std::min<int>(scan.last, last_position)) {
+      band_last_(std::min<int>(scan.last, last_position)),
+      decode_blocks_(decode_blocks) {
     for (const scan_component& member : scan.components()) {
         components_[member.component] = {defined_table(state.dc_tables, member.table(dc_class)),
                                          defined_table(state.ac_tables, member.table(ac_class))};
@@ -153,92 +105,6 @@ void scan_decoder::resume_after(const restart_marker& marker) {
     next_restart_number_ = (marker.number + 1) % restart_numbers;
 }
 
-void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block, auto passes_block) {
-    order_.walk_row(
-        blocks, mcu_row, [&] { begin_mcu(); },
-        [&](const mcu_place& place, block* row, int32_t x) {
-            if (is_skipping_ || passes_block()) return;
-            bits_.decode_unit([&](bit_cursor& bits) { decode_block(bits, components_[place.component], row[x]); });
-        });
-}
-
-[[gnu::always_inline]] inline void scan_decoder::decode_dc(bit_cursor& bits, component_state& component,
-                                                           block& coefficients) const {
-    const int shift = scan_.point_transform();
-    if (scan_.is_refinement()) {
-        coefficients[0] = static_cast<int16_t>(coefficients[0] + (bits.read(1) << shift));
-    } else {
-        const int32_t difference = decode_dc_difference(bits, *component.dc_table) << shift;
-        coefficients[0] = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + difference);
-    }
-}
-
-/// The first scan of a band (G.1.2.2).
-[[gnu::always_inline]] inline void scan_decoder::decode_band(bit_cursor& bits, const JPG_huff_table& table,
-                                                             block& coefficients) {
-    if (end_of_band_run_ > 0) {
-        --end_of_band_run_;
-        return;
-    }
-    const int shift = scan_.point_transform();
-    for (int k = band_first_; k <= band_last_; ++k) {
-        const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
-        if (joined.total_length != 0) [[likely]] {
-            k += joined.run;
-            if (k < block_size) coefficients[k] = static_cast<int16_t>(joined.value << shift);
-            continue;
-        }
-        const coded_value symbol = bits.decode(table);
-        k += symbol.run;
-        if (symbol.size != 0) {
-            if (k < block_size) coefficients[k] = static_cast<int16_t>(symbol.value << shift);
-        } else if (symbol.run != longest_run) {
-            end_of_band_run_ = read_run_length(bits, symbol.run) - 1;
-            return;
-        }
-    }
-}
-
-/// A later scan of a band (G.1.2.3). Runs count only the coefficients that are still zero; each of the others gets a
-/// correction bit as it is passed.
-[[gnu::always_inline]] inline void scan_decoder::refine_band(bit_cursor& bits, const JPG_huff_table& table,
-                                                             block& coefficients) {
-    const int shift = scan_.point_transform();
-    const position_set band = positions(band_first_, band_last_);
-    const position_set known = nonzero_positions(coefficients) & band;
-    position_set zeros = band & ~known;
-    correction_bits corrections;
-
-    for (int k = band_first_; end_of_band_run_ == 0 && k <= band_last_;) {
-        int run = 0;
-        int32_t value = 0;
-        if (const JPG_huff_table::joined_entry joined = bits.decode_joined(table); joined.total_length != 0)
-            [[likely]] {
-            run = joined.run;
-            value = joined.value;
-        } else {
-            const coded_value symbol = bits.decode(table);
-            if (symbol.size == 0 && symbol.run != longest_run) {
-                end_of_band_run_ = read_run_length(bits, symbol.run);
-                break;
-            }
-            run = symbol.run;
-            value = symbol.value;
-        }
-        for (int i = 0; i < run; ++i) zeros = without_first(zeros);
-        if (zeros == 0) break;
-        const int target = first_of(zeros);
-        corrections.read(bits, target - k - run);
-        coefficients[target] = static_cast<int16_t>(value << shift);
-        zeros = without_first(zeros);
-        k = target + 1;
-    }
-    if (end_of_band_run_ > 0) --end_of_band_run_;
-    if (known == 0) return;
-    corrections.read(bits, std::popcount(known) - corrections.count());
-    corrections.apply(coefficients, known, shift);
-}
-
 /// Past the data, every block of a component decodes to the same coefficients, but for the DC predictor that it moves
 /// on.
 void scan_decoder::fill_blocks_past_data(planes<block>& blocks, int32_t mcu_row) {
@@ -263,51 +129,9 @@ void scan_decoder::fill_blocks_past_data(planes<block>& blocks, int32_t mcu_row)
 void scan_decoder::decode_row(planes<block>& blocks, int32_t mcu_row) {
     if (frame_.mode == coding_mode::sequential && is_past_data()) {
         fill_blocks_past_data(blocks, mcu_row);
-        return;
+    } else {
+        decode_blocks_(*this, blocks, mcu_row);
     }
-    if (frame_.mode == coding_mode::sequential) {
-        walk_blocks(
-            blocks, mcu_row,
-            [](bit_cursor& bits, component_state& component, block& coefficients) {
-                const int32_t difference = decode_dc_difference(bits, *component.dc_table);
-                coefficients[0] = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + difference);
-                decode_sequential_ac(bits, *component.ac_table, coefficients);
-            },
-            no_block_passes);
-        return;
-    }
-    // Scans of AC bands alone, each of which is one of two kinds, have loops of their own.
-    if (scan_.first != 0 && band_first_ <= band_last_) {
-        if (scan_.is_refinement()) {
-            walk_blocks(
-                blocks, mcu_row,
-                [&](bit_cursor& bits, component_state& component, block& coefficients) {
-                    refine_band(bits, *component.ac_table, coefficients);
-                },
-                no_block_passes);
-        } else {
-            // A block within a run of empty bands takes no bits, so it is passed without a look at them.
-            walk_blocks(
-                blocks, mcu_row,
-                [&](bit_cursor& bits, component_state& component, block& coefficients) {
-                    decode_band(bits, *component.ac_table, coefficients);
-                },
-                [&] { return end_of_band_run_ > 0 && (--end_of_band_run_, true); });
-        }
-        return;
-    }
-    walk_blocks(
-        blocks, mcu_row,
-        [&](bit_cursor& bits, component_state& component, block& coefficients) {
-            if (scan_.first == 0) decode_dc(bits, component, coefficients);
-            if (band_first_ > band_last_) return;
-            if (scan_.is_refinement()) {
-                refine_band(bits, *component.ac_table, coefficients);
-            } else {
-                decode_band(bits, *component.ac_table, coefficients);
-            }
-        },
-        no_block_passes);
 }
 
 /// H.1.2.1, on the samples as they were before the point transform. Predictor 0 repeats the last prediction.

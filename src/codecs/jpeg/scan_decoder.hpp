@@ -6,6 +6,17 @@
 
 namespace qm::jpeg {
 
+class scan_decoder;
+
+/// Decodes a row of DCT blocks into the planes. The second is compiled for processors with AVX2, and gives the same
+/// blocks.
+using block_row_decoder = void (*)(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
+void decode_block_row(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
+void decode_block_row_avx2(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
+
+/// The fastest that this processor can run.
+block_row_decoder fastest_block_row_decoder();
+
 /// Fails when the scan needs a Huffman table or a predictor that does not exist.
 Status check_scan(const JPG_state& state, const scan_header& scan);
 
@@ -13,7 +24,8 @@ class scan_decoder {
 public:
     /// The scan must have passed check_scan(). Without a restart interval, `finds_restarts` still obeys the restart
     /// markers that stand between two MCUs.
-    scan_decoder(buffered_reader& input, const JPG_state& state, const scan_header& scan, bool finds_restarts);
+    scan_decoder(buffered_reader& input, const JPG_state& state, const scan_header& scan, bool finds_restarts,
+                 block_row_decoder decode_blocks = fastest_block_row_decoder());
 
     int32_t mcu_rows() const { return order_.mcu_rows(); }
 
@@ -55,9 +67,18 @@ private:
     void predict_past_data(int component_index, plane<uint16_t>& samples, int32_t y);
 
     /// Decodes each block of the row but those of lost intervals, and those that `passes_block()` says take no bits.
+    // Those of scan_blocks.hpp, with the Target of their file.
+    friend void decode_block_row(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
+    friend void decode_block_row_avx2(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
+    template <class Target>
+    void decode_blocks(planes<block>& blocks, int32_t mcu_row);
+    template <class Target>
     void walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block, auto passes_block);
+    template <class Target>
     void decode_dc(bit_cursor& bits, component_state& component, block& coefficients) const;
+    template <class Target>
     void decode_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients);
+    template <class Target>
     void refine_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients);
     int32_t predict(component_state& component, const mcu_place& place, const uint16_t* row, const uint16_t* above,
                     int32_t x);
@@ -80,6 +101,7 @@ private:
     int band_last_;
     uint32_t end_of_band_run_ = 0;
     int32_t last_prediction_ = 0;
+    block_row_decoder decode_blocks_;
 };
 
 }  // namespace qm::jpeg

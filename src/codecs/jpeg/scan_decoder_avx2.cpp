@@ -1,0 +1,14 @@
+#include "codecs/jpeg/scan_blocks.hpp"
+
+namespace qm::jpeg {
+namespace {
+
+struct avx2_target {};
+
+}  // namespace
+
+void decode_block_row_avx2(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row) {
+    decoder.decode_blocks<avx2_target>(blocks, mcu_row);
+}
+
+}  // namespace qm::jpeg
