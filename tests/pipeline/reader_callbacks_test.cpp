@@ -129,11 +129,7 @@ TEST(ReaderCallbacks, AModuleLoadsAnEmbeddedFileByItself) {
     image picture;
     QM_IO_descriptor io;
     QM_load_CB_data block;
-    QPb_IO_inst_lookup(&io);
-    QPb_IO_mem_IO_set(&io, file.data(), static_cast<uint32_t>(file.size()), static_cast<uint32_t>(file.size()));
-    QPb_QPr_load_CB_data_init(picture.out(), &io, &block);
-    io.DIB_create_context = io.row_set_context = &block;
-    io.attribute_set_context = block.image;
+    open_for_module_read(io, block, file, picture);
 
     int32_t index = -1, options[5];
     QM_filter_read read = nullptr;

@@ -136,6 +136,14 @@ load_outcome load_outcome_of(const byte_vector& file) {
     return outcome;
 }
 
+void open_for_module_read(QM_IO_descriptor& io, QM_load_CB_data& block, byte_vector& file, image& picture) {
+    QPb_IO_inst_lookup(&io);
+    QPb_IO_mem_IO_set(&io, file.data(), static_cast<uint32_t>(file.size()), static_cast<uint32_t>(file.size()));
+    QPb_QPr_load_CB_data_init(picture.out(), &io, &block);
+    io.DIB_create_context = io.row_set_context = &block;
+    io.attribute_set_context = block.image;
+}
+
 codes load_errors(const byte_vector& file, int32_t page) {
     image loaded;
     const int32_t result = try_load(file, page, loaded);

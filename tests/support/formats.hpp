@@ -59,6 +59,10 @@ struct load_outcome {
 };
 load_outcome load_outcome_of(const byte_vector& file);
 
+/// Sets up a descriptor as an add-on module does to read `file` from memory into `picture` through the default load
+/// callbacks, whose data `block` holds.
+void open_for_module_read(QM_IO_descriptor& io, QM_load_CB_data& block, byte_vector& file, image& picture);
+
 /// The errors of a load or save that is expected to fail; they stay on the stack.
 codes load_errors(const byte_vector& file, int32_t page = 1);
 codes save_errors(HQUIL source, uint32_t format);

@@ -254,11 +254,7 @@ TEST(JpegReader, AProgressiveFrameKeepsWhatItsScansGaveBeforeOneFailed) {
     image picture;
     QM_IO_descriptor io;
     QM_load_CB_data block;
-    QPb_IO_inst_lookup(&io);
-    QPb_IO_mem_IO_set(&io, file.data(), static_cast<uint32_t>(file.size()), static_cast<uint32_t>(file.size()));
-    QPb_QPr_load_CB_data_init(picture.out(), &io, &block);
-    io.DIB_create_context = io.row_set_context = &block;
-    io.attribute_set_context = block.image;
+    open_for_module_read(io, block, file, picture);
 
     QM_JPG_option_block options{};
     ASSERT_EQ(QPb_QPr_filter_image_flags_get(QPb_QPr_filter_search(QM_FORMAT_JPEG), &options), 1);
