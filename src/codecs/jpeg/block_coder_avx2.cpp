@@ -1,26 +1,7 @@
-#include <immintrin.h>
-
+#include "codecs/jpeg/block_avx2.hpp"
 #include "codecs/jpeg/block_coder.hpp"
 
 namespace qm::jpeg {
-namespace {
-
-/// Sixteen coefficients to a vector, where the SSE2 form takes eight.
-position_set nonzero_positions_avx2(const block& coefficients) {
-    const auto zero_bits = [&](int first) {
-        // Packing works within each half of a vector, so each vector takes eight coefficients to each half: the
-        // packed bytes are then in order without a move across the halves, which would make the mask wait longer.
-        const auto load = [&](int at) {
-            const auto* source = reinterpret_cast<const __m128i*>(coefficients.data() + at);
-            return _mm256_cmpeq_epi16(_mm256_loadu2_m128i(source + 2, source), _mm256_setzero_si256());
-        };
-        const __m256i zeros = _mm256_packs_epi16(load(first), load(first + 8));
-        return static_cast<uint32_t>(_mm256_movemask_epi8(zeros));
-    };
-    return ~(position_set{zero_bits(32)} << 32 | zero_bits(0));
-}
-
-}  // namespace
 
 void jpg_mcu_row_write_avx2(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
                             const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors) {

@@ -127,7 +127,7 @@ template <class Target>
                                                              block& coefficients) {
     const int shift = scan_.point_transform();
     const position_set band = positions(band_first_, band_last_);
-    const position_set known = nonzero_positions(coefficients) & band;
+    const position_set known = Target::nonzero_positions(coefficients) & band;
     position_set zeros = band & ~known;
     correction_bits corrections;
 

@@ -18,7 +18,9 @@ const JPG_huff_table* defined_table(std::span<const JPG_huff_table, table_count>
     return number < table_count && tables[number].is_defined() ? &tables[number] : nullptr;
 }
 
-struct portable_target {};
+struct portable_target {
+    static position_set nonzero_positions(const block& coefficients) { return jpeg::nonzero_positions(coefficients); }
+};
 
 /// The difference that each unit decodes to, by its symbol (ITU-T T.81 H.1.2.2).
 int32_t lossless_difference(const coded_value& symbol) {

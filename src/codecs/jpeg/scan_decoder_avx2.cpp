@@ -1,9 +1,12 @@
+#include "codecs/jpeg/block_avx2.hpp"
 #include "codecs/jpeg/scan_blocks.hpp"
 
 namespace qm::jpeg {
 namespace {
 
-struct avx2_target {};
+struct avx2_target {
+    static position_set nonzero_positions(const block& coefficients) { return nonzero_positions_avx2(coefficients); }
+};
 
 }  // namespace
 
