@@ -58,7 +58,8 @@ constexpr std::array<huffman_spec, 2> standard_ac{
 
 /// The entries of every index that begins with `code`. Where the value bits fit behind it, they are part of the index,
 /// and each index has the value that they give (ITU-T T.81 F.2.2.1).
-void fill_joined(std::span<JPG_huff_table::joined_entry> entries, uint32_t code, int length, uint8_t symbol) {
+void fill_joined(std::span<JPG_huff_table::joined_entry> entries, uint32_t code, int length, uint8_t symbol,
+                 uint8_t run) {
     const int size = low_half(symbol);
     const int spare_bits = JPG_huff_table::lookup_bits - length;
     if (length + size > JPG_huff_table::lookup_bits) return;
@@ -66,7 +67,7 @@ void fill_joined(std::span<JPG_huff_table::joined_entry> entries, uint32_t code,
         const auto bits = static_cast<int32_t>(index >> (spare_bits - size) & ((1U << size) - 1));
         const bool is_negative = size != 0 && bits >> (size - 1) == 0;
         entries[index] = {.value = static_cast<int16_t>(is_negative ? bits - ((1 << size) - 1) : bits),
-                          .run = static_cast<uint8_t>(high_half(symbol)),
+                          .run = run,
                           .total_length = static_cast<uint8_t>(length + size)};
     }
 }
@@ -110,8 +111,12 @@ JPG_huff_table::JPG_huff_table(const huffman_spec& spec, table_class kind)
         const uint8_t symbol = values_[index];
         const int spare_bits = lookup_bits - length;
         std::fill_n(lookup_.begin() + (code << spare_bits), 1 << spare_bits, make_entry(symbol, length));
-        // An AC symbol of size 0 ends a block or a band, or skips sixteen places, which the callers tell apart.
-        if (kind == dc_class || low_half(symbol) != 0) fill_joined(joined_, code, length, symbol);
+        // Of the other AC symbols of size 0, which end a run of bands or skip sixteen places, the callers know more.
+        const bool is_end_of_block = kind == ac_class && symbol == end_of_block;
+        if (kind == dc_class || low_half(symbol) != 0 || is_end_of_block) {
+            fill_joined(joined_, code, length, symbol,
+                        is_end_of_block ? end_of_block_run : static_cast<uint8_t>(high_half(symbol)));
+        }
     });
 }
 

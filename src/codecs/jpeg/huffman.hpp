@@ -52,11 +52,14 @@ public:
 
     /// A short code with the value bits after it, where both fit in lookup_bits: all that a coefficient or a DC
     /// difference needs, taken in one look-up.
+    /// An AC table joins the end of a block too, as the value 0 after a run that passes the last position.
     struct alignas(4) joined_entry {
         int16_t value = 0;
         uint8_t run = 0;
-        uint8_t total_length = 0;  ///< 0 where the symbol is longer, or is an AC symbol of size 0
+        uint8_t total_length = 0;  ///< 0 where the symbol is longer, or is another AC symbol of size 0
     };
+
+    static constexpr uint8_t end_of_block_run = last_position;
 
     JPG_huff_table() = default;
 

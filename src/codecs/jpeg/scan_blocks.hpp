@@ -52,7 +52,7 @@ private:
     for (size_t k = 1; k < block_size; ++k) {
         const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
         if (joined.total_length != 0) [[likely]] {
-            k += joined.run;
+            k += joined.run;  // past the last position for an end of block
             if (k >= block_size) break;
             coefficients[zigzag[k]] = joined.value;
             continue;
@@ -105,7 +105,7 @@ template <class Target>
     for (int k = band_first_; k <= band_last_; ++k) {
         const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
         if (joined.total_length != 0) [[likely]] {
-            k += joined.run;
+            k += joined.run;  // past the last position for an end of band, which stores nothing
             if (k < block_size) coefficients[k] = static_cast<int16_t>(joined.value << shift);
             continue;
         }
@@ -136,6 +136,10 @@ template <class Target>
         int32_t value = 0;
         if (const JPG_huff_table::joined_entry joined = bits.decode_joined(table); joined.total_length != 0)
             [[likely]] {
+            if (joined.value == 0) {  // the end of this block's band, a run of one
+                end_of_band_run_ = 1;
+                break;
+            }
             run = joined.run;
             value = joined.value;
         } else {

@@ -341,7 +341,8 @@ TEST(JpegKernels, CielabKeepsItsCalibration) {
 
 TEST(JpegHuffman, JoinedSymbolsDecodeAsTheyDoOneByOne) {
     // Each index of the look-up, followed by random bits, in the standard tables and in one made for random counts,
-    // whose codes reach sixteen bits and whose symbols have every size, including those that a DC table gives 0 to.
+    // whose codes reach sixteen bits and whose symbols have every size, including 0, which a DC table gives the value
+    // 0 and an AC table the end of a block or sixteen zeros.
     std::mt19937 random(11);
     symbol_counts frequencies{};
     for (uint32_t& frequency : frequencies) frequency = random() % 3 == 0 ? 0 : 1 + random() % 5000;
@@ -369,9 +370,11 @@ TEST(JpegHuffman, JoinedSymbolsDecodeAsTheyDoOneByOne) {
                 }
                 ++joined_count;
                 ASSERT_EQ(joined.value, plain.value) << index;
-                ASSERT_EQ(joined.run, plain.run) << index;
                 ASSERT_EQ(joined_bits.position(), plain_bits.position()) << index;
-                ASSERT_TRUE(kind == dc_class || plain.size != 0) << index;
+                // An end of block passes the last position; no other AC symbol of size 0 is joined.
+                const bool is_end_of_block = kind == ac_class && plain.run == 0 && plain.size == 0;
+                ASSERT_EQ(joined.run, is_end_of_block ? JPG_huff_table::end_of_block_run : plain.run) << index;
+                ASSERT_TRUE(kind == dc_class || plain.size != 0 || is_end_of_block) << index;
             }
             EXPECT_GT(joined_count, 0);
         }
