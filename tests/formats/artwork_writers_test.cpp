@@ -78,7 +78,8 @@ TEST(ArtworkFormats, DescribeThemselves) {
     EXPECT_EQ(answers_of(QM_FORMAT_PSD), (format_answers{"PSD", "Adobe PSD", "*.psd", 23}));
     EXPECT_EQ(answers_of(QM_FORMAT_IFF), (format_answers{"IFF", "Interchange File Format", "*.iff", 23}));
     EXPECT_EQ(answers_of(QM_FORMAT_PCD).capabilities, 7U);
-    EXPECT_EQ(compressions_of(QM_FORMAT_PSD, 32), (codes{0, 1}));
+    EXPECT_EQ(compressions_of(QM_FORMAT_PSD, 8), (codes{0, 1}));
+    EXPECT_EQ(compressions_of(QM_FORMAT_PSD, 4), codes{});
     EXPECT_EQ(compressions_of(QM_FORMAT_PICT, 32), codes{});
 }
 

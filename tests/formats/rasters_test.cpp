@@ -41,7 +41,8 @@ TEST(Rasters, DescribeThemselvesAndRefuseOtherDepths) {
     }
     EXPECT_EQ(compressions_of(QM_FORMAT_PBM, 8), (codes{0, 1}));
     EXPECT_EQ(compressions_of(QM_FORMAT_PBM, 4), codes{});
-    EXPECT_EQ(compressions_of(QM_FORMAT_DCX, 32), codes{QM_COMPRESSION_RLE});
+    EXPECT_EQ(compressions_of(QM_FORMAT_DCX, 24), codes{QM_COMPRESSION_RLE});
+    EXPECT_EQ(compressions_of(QM_FORMAT_DCX, 32), codes{});
 }
 
 TEST(Rasters, KeepTheColorsInEveryWayOfSavingAndLoading) {

@@ -245,6 +245,24 @@ void expect_every_format_gives(const image& source, const std::vector<saved_file
     if (testing::Test::HasFailure()) std::printf("%s", table.c_str());
 }
 
+/// The list is the promise a caller plans by: what it offers for an image, the save of that image does.
+TEST(SaveList, EverySaveThatTheListOffersIsDone) {
+    std::string refused;
+    for (const form& kind : every_form) {
+        const image source = noise_image(5, 3, kind);
+        for (const uint32_t format : save_formats_for(source)) {
+            // Sequential JPEG holds 8 or 12 bits; which a grey image has is told by its significant bits, not its
+            // header, and this one has all 16.
+            if (kind.bits == 16 && format >> 16 == QM_COMPRESSION_JPEG) continue;
+            open_file target;
+            if (QM_save_FD(source, target, 0, 1, format) == 0) continue;
+            refused += "format " + std::to_string(format & 0xFFFF) + ", compression " + std::to_string(format >> 16) +
+                       ", " + testing::PrintToString(kind) + ": error " + std::to_string(errors().at(0)) + "\n";
+        }
+    }
+    EXPECT_EQ(refused, "");
+}
+
 TEST(SameBytes, InEveryFormatFromAColourPicture) {
     const std::vector<saved_file> expected{
         {QM_FORMAT_BMP, QM_COMPRESSION_NONE, "125FF5DEAD3F98D1"},
@@ -266,7 +284,6 @@ TEST(SameBytes, InEveryFormatFromAColourPicture) {
         {QM_FORMAT_TIFF, QM_COMPRESSION_PACKBITS, "3F43F179C90B51F3"},
         {QM_FORMAT_TIFF, QM_COMPRESSION_JPEG, "F7AE7427891D8460"},
         {QM_FORMAT_WMF, QM_COMPRESSION_NONE, "147FC154A551E9DC"},
-        {QM_FORMAT_XPM, QM_COMPRESSION_NONE, "error -2112"},
         {QM_FORMAT_XWD, QM_COMPRESSION_NONE, "876B7B184A7CB5E2"},
     };
     expect_every_format_gives(picture(), expected);
@@ -313,7 +330,6 @@ TEST(SameBytes, InEveryFormatFromAPage) {
         {QM_FORMAT_DCX, QM_COMPRESSION_RLE, "35DD30892FE66AFE"},
         {QM_FORMAT_ICO, QM_COMPRESSION_NONE, "3F189CCB09199065"},
         {QM_FORMAT_IFF, QM_COMPRESSION_NONE, "85DD9190B2851923"},
-        {QM_FORMAT_IMT, QM_COMPRESSION_G4, "error -2418"},
         {QM_FORMAT_IOCA, QM_COMPRESSION_G3, "18C627FDD5E5A213"},
         {QM_FORMAT_IOCA, QM_COMPRESSION_G4, "77C7D91FCA46A334"},
         {QM_FORMAT_IOCA, QM_COMPRESSION_IBM_MMR, "12A4B96F0286C69B"},

@@ -111,13 +111,19 @@ Status CLP_write(filter_frame& frame) {
                                         static_cast<uint32_t>(frame.tell() - data_offset));
 }
 
+/// As a bitmap file offers, but only at the depths that the clipboard writer takes.
+compression_list compressions_for(const bitmap_header& header) {
+    const bool is_written = header.bits == 1 || header.bits == 4 || header.bits == 8 || header.bits == 24;
+    return is_written ? DIB_compressions_for(header) : compression_list{};
+}
+
 constexpr format_description description{
     .short_name = "CLP",
     .long_name = "CLP",
     .pattern = "*.clp",
     .capabilities = loadable_and_savable,
     .compressions = {QM_COMPRESSION_NONE, QM_COMPRESSION_RLE},
-    .compressions_for = DIB_compressions_for,
+    .compressions_for = compressions_for,
 };
 
 }  // namespace

@@ -82,7 +82,16 @@ Status imt_write(filter_frame& frame) {
     return write_fax_data(io, image);
 }
 
-constexpr format_description description = group_4_description("IMT", "*.imt");
+/// Rows are stored in whole bytes, so an image of another width is not offered.
+compression_list compressions_for(const bitmap_header& header) {
+    return header.width % 8 == 0 ? only_at_depths<QM_COMPRESSION_G4, 1>(header) : compression_list{};
+}
+
+constexpr format_description description = [] {
+    format_description imt = group_4_description("IMT", "*.imt");
+    imt.compressions_for = compressions_for;
+    return imt;
+}();
 
 }  // namespace
 

@@ -49,6 +49,12 @@ compression_list only_at_depths(const bitmap_header& header) {
     return ((header.bits == Depths) || ...) ? compression_list{Compression} : compression_list{};
 }
 
+/// A `compressions_for` of a format whose writer takes only these depths, but then all of its compressions.
+template <const compression_list& Compressions, int32_t... Depths>
+compression_list all_at_depths(const bitmap_header& header) {
+    return ((header.bits == Depths) || ...) ? Compressions : compression_list{};
+}
+
 /// Writes as much of a QM_QUERY_ item as fits. With a null answer, or without a header for an item that needs one, it
 /// does nothing.
 Status answer_query(const format_description& format, int32_t item, const bitmap_header* header, bytes answer);

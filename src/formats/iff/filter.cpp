@@ -10,6 +10,7 @@ constexpr format_description description{
     .pattern = "*.iff",
     .capabilities = loadable_and_savable | QM_CAN_LOAD_PAGES,
     .compressions = {QM_COMPRESSION_NONE},
+    .compressions_for = only_at_depths<QM_COMPRESSION_NONE, 1, 4, 8, 24>,
 };
 
 }  // namespace

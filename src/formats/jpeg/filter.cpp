@@ -18,8 +18,9 @@ Status write_file(filter_frame& frame) {
     return JPG_write(frame.io, options, frame.compression);
 }
 
+/// Streams are written from greys and colours; a CMYK image is refused by the writer, so it is not offered.
 compression_list compressions_for(const bitmap_header& header) {
-    return header.bits >= 8 ? compression_list{QM_COMPRESSION_JPEG} : compression_list{};
+    return only_at_depths<QM_COMPRESSION_JPEG, 8, 16, 24>(header);
 }
 
 constexpr format_description description{

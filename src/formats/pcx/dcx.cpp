@@ -19,6 +19,7 @@ constexpr format_description description{
     .pattern = "*.dcx",
     .capabilities = loadable_and_savable | QM_CAN_LOAD_PAGES | QM_CAN_SAVE_PAGES,
     .compressions = {QM_COMPRESSION_RLE},
+    .compressions_for = only_at_depths<QM_COMPRESSION_RLE, 1, 4, 8, 24>,  // the depths of a PCX page
 };
 
 struct page_table {

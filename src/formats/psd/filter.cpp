@@ -15,12 +15,16 @@ int32_t QM_CALL read_once(IO_descriptor* io, void* options, int32_t page, int32_
     return errors;
 }
 
+constexpr compression_list compressions{QM_COMPRESSION_NONE, QM_COMPRESSION_PACKBITS};
+
+// Documents are written in bitmap, indexed and RGB modes only, so no other depth is offered.
 constexpr format_description description{
     .short_name = "PSD",
     .long_name = "Adobe PSD",
     .pattern = "*.psd",
     .capabilities = loadable_and_savable | QM_CAN_LOAD_PAGES,
-    .compressions = {QM_COMPRESSION_NONE, QM_COMPRESSION_PACKBITS},
+    .compressions = compressions,
+    .compressions_for = all_at_depths<compressions, 1, 8, 24>,
 };
 
 }  // namespace

@@ -135,7 +135,9 @@ format_description TIF_info_query(int32_t /*format*/) {
             .capabilities = QM_CAN_EVERYTHING,
             .compressions = compressions(true, true),
             .compressions_for = [](const bitmap_header& header) {
-                return compressions(header.bits == 1, header.bits >= 8 && is_supported_depth(header.bits));
+                // JPEG strips hold greys and colours only.
+                const bool takes_jpeg = header.bits == 8 || header.bits == 16 || header.bits == 24;
+                return compressions(header.bits == 1, takes_jpeg && is_supported_depth(header.bits));
             }};
 }
 

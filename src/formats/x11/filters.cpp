@@ -20,6 +20,7 @@ constexpr format_description xpm_description{
     .pattern = "*.xpm",
     .capabilities = loadable_and_savable,
     .compressions = {QM_COMPRESSION_NONE},
+    .compressions_for = only_at_depths<QM_COMPRESSION_NONE, 1, 4, 8>,  // pixmaps are written from palettes only
 };
 
 constexpr format_description xwd_description{

@@ -232,7 +232,8 @@ TEST(TiffWriter, TellsAboutItself) {
     EXPECT_EQ(answers_of(QM_FORMAT_TIFF), (format_answers{"TIFF", "Tagged Image File Format", "*.tif;*.tiff", 255}));
     EXPECT_EQ(compressions_of(QM_FORMAT_TIFF), (codes{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(compressions_of(QM_FORMAT_TIFF, 4), (codes{0, 1}));
-    EXPECT_EQ(compressions_of(QM_FORMAT_TIFF, 32), (codes{0, 1, 6}));
+    EXPECT_EQ(compressions_of(QM_FORMAT_TIFF, 24), (codes{0, 1, 6}));
+    EXPECT_EQ(compressions_of(QM_FORMAT_TIFF, 32), (codes{0, 1}));
 }
 
 }  // namespace
