@@ -35,7 +35,7 @@ Status iQM_IP_NR_ROI_control_get(const image_record& image, int32_t item, intptr
         case QM_REGION_ENABLED: return write_required(value, image.is_region_on);
         case QM_REGION_X: return write_required(value, image.region.x);
         case QM_REGION_Y: return write_required(value, image.region.y);
-        case QM_REGION_IS_VALID: return write_required(value, QPr_NRA_mask_validate(&image.region));
+        case QM_REGION_IS_VALID: return write_required(value, intptr_t{region_mask(image.region) != nullptr});
         default: return fail(QM_ERR_OUT_OF_LIMITS, item);
     }
 }

@@ -30,7 +30,10 @@ Status require_pixel_mode_for_region(const image_record& image, int32_t mode) {
 }
 
 Status require_compatible(const image_record& first, const image_record& second) {
-    if (QPb_compatible(first.handle(), second.handle())) return {};
+    // The headers as they stand: a module may have rewritten one in place.
+    const bitmap_header* a = first.pixels.block();
+    const bitmap_header* b = second.pixels.block();
+    if (a && b && a->width == b->width && a->height == b->height && a->bits == b->bits) return {};
     return fail(QM_ERR_INCOMPATIBLE, first.handle(), second.handle());
 }
 
