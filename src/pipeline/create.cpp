@@ -1,4 +1,6 @@
 // Creating an image: blank, or from a bitmap block, which is a load from memory.
+#include "pipeline/create.hpp"
+
 #include "formats/bmp/layout.hpp"
 #include "image/lifecycle.hpp"
 #include "pipeline/detect.hpp"
@@ -22,10 +24,13 @@ Status load_block(const bitmap_header& block, HQUIL& image) {
     return build_image(image, stream.io, load_options::applied, [&] { return run_filter(stream.io, {}, BMP_read); });
 }
 
+Status require_uncompressed(const bitmap_header& block) {
+    if (block.storage == QM_STORAGE_PLAIN || block.storage == QM_STORAGE_GRAY16) return {};
+    return fail(QM_ERR_IMAGE_FORMAT, block.storage, 0, "Only uncompressed DIB can be associated");
+}
+
 int32_t create_from_block(const bitmap_header& block, HQUIL& image) {
-    if (block.storage != QM_STORAGE_PLAIN && block.storage != QM_STORAGE_GRAY16) {
-        return fail(QM_ERR_IMAGE_FORMAT, block.storage, 0, "Only uncompressed DIB can be associated").code();
-    }
+    if (const Status refused = require_uncompressed(block); refused.failed()) return refused.code();
     return callback_result([&] { return load_block(block, image); });
 }
 
@@ -41,6 +46,14 @@ int32_t create_image(int32_t width, int32_t height, int32_t bits, uint32_t stora
 }
 
 }  // namespace
+
+Result<owned_image> image_from_block(const bitmap_header& block) {
+    QM_TRY(require_uncompressed(block));
+    HQUIL image = nullptr;
+    QM_TRY(guarded([&] { return load_block(block, image); }));
+    if (image_record* made = find_image(image)) return owned_image(made);
+    return fail(QM_ERR_NO_RASTER);
+}
 
 QM_API int32_t QM_CALL iQM_image_create_DIB_ex(int32_t width, int32_t height, int32_t bits, uint32_t storage,
                                                const QM_DIB_header* block, HQUIL* image) {

@@ -2,7 +2,7 @@
 
 #include "display/scalers/preparation.hpp"
 #include "display/win32/gdi.hpp"
-#include "quillmark/module/image.h"
+#include "pipeline/create.hpp"
 
 namespace qm {
 namespace {
@@ -36,11 +36,7 @@ Result<bitmap> read_device_bitmap(HDC context, HBITMAP pixels, HPALETTE palette)
 
 Result<owned_image> OS_dspl_DDB_import(QM_HDC context, QM_HBITMAP pixels, QM_HPALETTE palette) {
     const bitmap copy = QM_TRY(read_device_bitmap(context, pixels, palette));
-    const error_mark mark;
-    HQUIL created = nullptr;
-    iQM_image_create_DIB_ex(0, 0, 0, QM_STORAGE_PLAIN, copy.block(), &created);
-    if (image_record* image = find_image(created)) return owned_image(image);
-    return mark.status().failed() ? mark.status() : fail(QM_ERR_DDB_DATA);
+    return image_from_block(*copy.block());
 }
 
 namespace {
