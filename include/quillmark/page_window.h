@@ -22,7 +22,9 @@
 #include "quillmark/handles.h"
 #include "quillmark/types.h"
 
-/* Attribute codes of QM_GUI_page_attribute_set and _get, with their defaults. Other codes are ignored. */
+/* Attribute codes of QM_GUI_page_attribute_set and _get, with their defaults. Other codes are ignored. A threshold
+ * outside 0 to 100 is stored as given; each page rendered with it then leaves QM_ERR_DISPLAY_SETTING on the error
+ * stack and keeps the antialiasing that its group had. */
 enum {
     QM_PAGE_PALETTE_WINDOW = 0, /* a window handle (pointer-sized), stored and returned: 0 */
     QM_PAGE_DRAGGING = 1,       /* Shift and the left button move a page; with 0 that press is a plain click: 1 */
