@@ -49,11 +49,11 @@ inline uint32_t matcher::rolled_hash(uint32_t hash, uint32_t position) const {
 inline void matcher::prefetch_head(uint32_t position) const { __builtin_prefetch(&heads_[hash_at(position)]); }
 
 /// Most chains are short, so a search waits on a head, on the bytes of its first candidate and on that candidate's
-/// link, each far off in memory. The look ahead two steps from here will need what this fetches.
-inline void matcher::prefetch_ahead(uint32_t position, uint32_t next_hash) const {
-    const uint32_t hash_after_next = rolled_hash(next_hash, position + 1);
-    __builtin_prefetch(&heads_[rolled_hash(hash_after_next, position + 2)]);
-    const uint32_t candidate = heads_[hash_after_next];
+/// link, each far off in memory. The look ahead two steps from here will need what this fetches: the first candidate
+/// of the position of `hash`, and the head of the position after it.
+inline void matcher::prefetch_ahead(uint32_t hash, uint32_t following_hash) const {
+    __builtin_prefetch(&heads_[following_hash]);
+    const uint32_t candidate = heads_[hash];
     __builtin_prefetch(&window_[candidate]);
     __builtin_prefetch(&links_[candidate % window_size]);
 }
@@ -76,8 +76,11 @@ inline uint32_t matcher::common_length(uint32_t earlier, uint32_t position, uint
 /// The nearest of the longest matches; its length is 0 if none beats the given one.
 [[gnu::always_inline]] inline matcher::match matcher::search(uint32_t position, uint32_t hash, uint32_t length_to_beat,
                                                              uint32_t stop_length) const {
+    // Every candidate lies behind the position, and no_position ahead of every position, so that its distance wraps.
+    // Many chains end before they start.
+    uint32_t candidate = heads_[hash];
+    if (position - candidate > window_size) return {};
     const uint32_t limit = std::min(longest_match, end_ - position);
-    const uint32_t reach = std::min(position, window_size);
     match best{};
     if (length_to_beat >= limit) return best;
 
@@ -88,9 +91,7 @@ inline uint32_t matcher::common_length(uint32_t earlier, uint32_t position, uint
 
     // The window seen from the probe, so that a candidate's bytes are one load at its own position.
     const uint8_t* probed = &window_[probe];
-    uint32_t candidate = heads_[hash];
-    // no_position lies ahead of every position, so its distance wraps.
-    for (uint32_t tries = effort_.chain_limit; tries > 0 && position - candidate <= reach; --tries) {
+    for (uint32_t tries = effort_.chain_limit;;) {
         if (((load_le<uint32_t>(probed + candidate) ^ wanted) & mask) == 0) [[unlikely]] {
             const uint32_t length = common_length(candidate, position, limit);
             if (length > length_to_beat && length >= shortest_match) {
@@ -103,40 +104,71 @@ inline uint32_t matcher::common_length(uint32_t earlier, uint32_t position, uint
                 wanted = load_le<uint32_t>(&window_[position + probe]);
             }
         }
+        if (--tries == 0) break;
         candidate = links_[candidate % window_size];
+        if (position - candidate > window_size) break;
     }
     return best;
 }
 
 void matcher::collect(token_block& block, bool is_input_over) {
     if (!is_input_over && end_ < capacity) return;
+    // Copies, which the stores of tokens cannot be thought to change.
+    const search_effort effort = effort_;
     const uint32_t stop = is_input_over ? end_ : end_ - longest_match + 1;
     uint32_t position = position_;
     match pending = pending_;
     uint32_t length_bound = length_bound_;
+    token_block::filler tokens(block);
 
-    // Each position's hash is worked out once, for its search, its look ahead and its entry in the chains.
+    // The hashes of this position and the two after it. Each is worked out once, for its search, its look ahead and
+    // its entry in the chains, and rolled from the one before.
     uint32_t hash = hash_at(position);
-    while (position < stop && !block.is_full()) {
-        const uint32_t next_hash = rolled_hash(hash, position);
-        prefetch_ahead(position, next_hash);
+    uint32_t next_hash = rolled_hash(hash, position);
+    uint32_t hash_after_next = rolled_hash(next_hash, position + 1);
+    const auto take_literal = [&](uint32_t third_hash) {
+        tokens.add_literal(window_[position]);
+        insert(position++, hash);
+        hash = next_hash;
+        next_hash = hash_after_next;
+        hash_after_next = third_hash;
+    };
+    while (position < stop && !tokens.is_full()) {
+        if (pending.length == 0 && length_bound == 0) {
+            // Literals in a row (at the lazy levels only): the look ahead from the position before found nothing
+            // here, so this position's literal is settled, and its look ahead is its one search.
+            const uint32_t run_end = std::min(stop, position + tokens.literal_room());
+            while (position < run_end) {
+                const uint32_t third_hash = rolled_hash(hash_after_next, position + 2);
+                prefetch_ahead(hash_after_next, third_hash);
+                pending = search(position + 1, next_hash, 0, effort.lazy_stop_length);
+                const bool rejoins = hash == next_hash;
+                take_literal(third_hash);
+                if (rejoins) length_bound = longest_match;
+                if (rejoins || pending.length != 0) break;
+            }
+            continue;
+        }
+
+        const uint32_t third_hash = rolled_hash(hash_after_next, position + 2);
+        prefetch_ahead(hash_after_next, third_hash);
         match best = pending;
         if (best.length == 0 && length_bound > 0) {
-            best = search(position, hash, 0, std::min(effort_.stop_length, length_bound));
+            best = search(position, hash, 0, std::min(effort.stop_length, length_bound));
         }
 
         pending = {};
-        const bool looks_ahead = effort_.is_lazy && best.length < effort_.lazy_limit;
-        if (looks_ahead) pending = search(position + 1, next_hash, best.length, effort_.lazy_stop_length);
+        const bool looks_ahead = effort.is_lazy && best.length < effort.lazy_limit;
+        if (looks_ahead) pending = search(position + 1, next_hash, best.length, effort.lazy_stop_length);
 
         length_bound = longest_match;
         const uint32_t distance = position - best.start;
         const bool is_worthwhile = best.length > (distance > farthest_short_match ? shortest_match : 0);
         if (is_worthwhile && pending.length == 0) {
-            block.add_match(best.length, distance);
+            tokens.add_match(best.length, distance);
             prefetch_head(position + best.length);
             prefetch_head(position + best.length + 1);
-            if (!effort_.skips_long_matches || best.length < effort_.lazy_stop_length) {
+            if (!effort.skips_long_matches || best.length < effort.lazy_stop_length) {
                 insert(position, hash);
                 uint32_t inserted_hash = next_hash;
                 for (uint32_t i = 1; i < best.length; ++i) {
@@ -146,12 +178,12 @@ void matcher::collect(token_block& block, bool is_input_over) {
             }
             position += best.length;
             hash = hash_at(position);
+            next_hash = rolled_hash(hash, position);
+            hash_after_next = rolled_hash(next_hash, position + 1);
         } else {
             // What the look ahead saw still holds, unless this position now joins the chain that it walked.
             if (looks_ahead && hash != next_hash) length_bound = best.length;
-            block.add_literal(window_[position]);
-            insert(position++, hash);
-            hash = next_hash;
+            take_literal(third_hash);
         }
     }
     position_ = position;

@@ -43,7 +43,7 @@ private:
     /// The hash of the next position, from that of `position`.
     uint32_t rolled_hash(uint32_t hash, uint32_t position) const;
     void prefetch_head(uint32_t position) const;
-    void prefetch_ahead(uint32_t position, uint32_t next_hash) const;
+    void prefetch_ahead(uint32_t hash, uint32_t following_hash) const;
     void insert(uint32_t position, uint32_t hash);
     void slide();
     uint32_t common_length(uint32_t earlier, uint32_t position, uint32_t limit) const;

@@ -34,23 +34,7 @@ constexpr uint32_t distance_symbol_of(uint32_t distance) {
 
 class token_block {
 public:
-    void add_literal(uint8_t byte) {
-        tokens_[count_++] = {byte, 0, no_distance, 0};
-        ++literal_counts[byte];
-        weight_ += literal_weight;
-    }
-
-    void add_match(uint32_t length, uint32_t distance) {
-        const uint32_t range = length_range_of[length];
-        const uint32_t distance_symbol = distance_symbol_of(distance);
-        tokens_[count_++] = {static_cast<uint16_t>(first_length_symbol + range),
-                             static_cast<uint8_t>(length - length_ranges[range].base),
-                             static_cast<uint8_t>(distance_symbol),
-                             static_cast<uint16_t>(distance - distance_ranges[distance_symbol].base)};
-        ++literal_counts[first_length_symbol + range];
-        ++distance_counts[distance_symbol];
-        weight_ += match_weight;
-    }
+    class filler;
 
     void close() {
         tokens_[count_++] = {end_of_block, 0, no_distance, 0};
@@ -79,6 +63,45 @@ private:
 
     std::array<token, most_coded_bytes / literal_weight> tokens_;
     uint32_t count_;
+    uint32_t weight_;
+};
+
+/// Adds tokens to a block. The compiler keeps its place and weight in registers, where it would read the block's own
+/// again after every byte of a token that it stores; the block learns of them when the filler ends.
+class token_block::filler {
+public:
+    explicit filler(token_block& block) : block_(block), next_(&block.tokens_[block.count_]), weight_(block.weight_) {}
+    filler(const filler&) = delete;
+    filler& operator=(const filler&) = delete;
+    ~filler() {
+        block_.count_ = static_cast<uint32_t>(next_ - block_.tokens_.data());
+        block_.weight_ = weight_;
+    }
+
+    bool is_full() const { return weight_ >= full_weight; }
+    /// How many literals fill the block.
+    uint32_t literal_room() const { return weight_ >= full_weight ? 0 : (full_weight - weight_ + 1) / literal_weight; }
+
+    void add_literal(uint8_t byte) {
+        *next_++ = {byte, 0, no_distance, 0};
+        ++block_.literal_counts[byte];
+        weight_ += literal_weight;
+    }
+
+    void add_match(uint32_t length, uint32_t distance) {
+        const uint32_t range = length_range_of[length];
+        const uint32_t distance_symbol = distance_symbol_of(distance);
+        *next_++ = {static_cast<uint16_t>(first_length_symbol + range),
+                    static_cast<uint8_t>(length - length_ranges[range].base), static_cast<uint8_t>(distance_symbol),
+                    static_cast<uint16_t>(distance - distance_ranges[distance_symbol].base)};
+        ++block_.literal_counts[first_length_symbol + range];
+        ++block_.distance_counts[distance_symbol];
+        weight_ += match_weight;
+    }
+
+private:
+    token_block& block_;
+    token* next_;
     uint32_t weight_;
 };
 

@@ -71,6 +71,12 @@ TEST(PngWrite, TheStreamIsStable) {
     std::vector<size_t> sizes;
     for (int32_t level = 1; level <= 9; ++level) sizes.push_back(image_data(source, level).size());
     EXPECT_EQ(sizes, (std::vector<size_t>{25868, 33090, 14974, 15031, 9139, 8646, 8127, 7831, 7872}));
+
+    // Fine detail leaves long runs of literals, across the ends of blocks.
+    const image detailed = photo_image(400, 300);
+    sizes.clear();
+    for (int32_t level = 1; level <= 9; ++level) sizes.push_back(image_data(detailed, level).size());
+    EXPECT_EQ(sizes, (std::vector<size_t>{372027, 372025, 371975, 371975, 342035, 342035, 342035, 342035, 342035}));
 }
 
 TEST(PngWrite, RefusesWhatPngCannotHold) {
