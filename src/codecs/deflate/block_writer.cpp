@@ -126,16 +126,16 @@ void write_dynamic_header(bit_writer& writer, const block_code_lengths& lengths)
 
 bit_writer write_tokens(bit_writer writer, std::span<const token> tokens, const block_code_lengths& lengths) {
     const auto literals = assign_codes(lengths.literals, length_ranges, first_length_symbol);
-    auto distances = assign_codes(lengths.distances, distance_ranges);
-    // Literals and matches alternate without a pattern, so an empty code is cheaper than a branch.
-    distances[no_distance] = {};
+    const auto distances = assign_codes(lengths.distances, distance_ranges);
 
     const auto add = [&](code_word code, uint32_t extra) {
         writer.add(code.bits | extra << code.length, code.length_with_extra);
     };
     for (const token& next : tokens) {
         add(literals[next.symbol], next.length_extra);
-        add(distances[next.distance_symbol], next.distance_extra);
+        // Where literals and matches alternate without a pattern, matches are long and tokens few; where tokens are
+        // many, most are literals. So a branch costs less than the empty distance code of each literal.
+        if (next.distance_symbol != no_distance) add(distances[next.distance_symbol], next.distance_extra);
         writer.flush();
     }
     return writer;
