@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "os/cpu.hpp"
+
 namespace qm {
 namespace {
 
@@ -63,7 +65,7 @@ uint32_t crc32_update(uint32_t crc, const_bytes data) {
     return crc;
 }
 
-uint32_t adler32_update(uint32_t adler, const_bytes data) {
+uint32_t adler32_update_portable(uint32_t adler, const_bytes data) {
     adler_sums sums{adler & 0xFFFF, adler >> 16};
     while (const size_t rows = std::min(data.size() / adler_columns, adler_rows_before_overflow)) {
         sums.add_rows(data.data(), rows);
@@ -74,6 +76,11 @@ uint32_t adler32_update(uint32_t adler, const_bytes data) {
         sums.weighted += sums.plain;
     }
     return static_cast<uint32_t>((sums.weighted % adler_modulus) << 16 | sums.plain % adler_modulus);
+}
+
+uint32_t adler32_update(uint32_t adler, const_bytes data) {
+    static const auto update = OS_cpu_has_avx2() ? adler32_update_avx2 : adler32_update_portable;
+    return update(adler, data);
 }
 
 }  // namespace qm

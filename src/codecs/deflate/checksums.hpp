@@ -17,4 +17,10 @@ inline constexpr uint32_t adler32_preset = 1;
 /// Feeds bytes to the Adler-32 of RFC 1950. Start with adler32_preset.
 uint32_t adler32_update(uint32_t adler, const_bytes data);
 
+/// @name The forms that adler32_update chooses from
+/// @{
+uint32_t adler32_update_portable(uint32_t adler, const_bytes data);
+uint32_t adler32_update_avx2(uint32_t adler, const_bytes data);
+/// @}
+
 }  // namespace qm
