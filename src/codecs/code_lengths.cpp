@@ -19,6 +19,18 @@ struct subtree {
     auto operator<=>(const subtree&) const = default;
 };
 
+/// Puts `value` in place of the rarest subtree, at the top of the heap, and moves it down to where it belongs.
+void replace_rarest(std::span<subtree> heap, const subtree& value) {
+    size_t hole = 0;
+    for (size_t child = 1; child < heap.size(); child = 2 * hole + 1) {
+        if (child + 1 < heap.size() && heap[child + 1] < heap[child]) ++child;
+        if (!(heap[child] < value)) break;
+        heap[hole] = heap[child];
+        hole = child;
+    }
+    heap[hole] = value;
+}
+
 /// The depth of each symbol in the unlimited tree (Figure K.1).
 small_numbers leaf_depths(std::span<const uint32_t> frequencies) {
     const auto count = static_cast<uint16_t>(frequencies.size());
@@ -38,11 +50,11 @@ small_numbers leaf_depths(std::span<const uint32_t> frequencies) {
     uint16_t next_node = max_symbols;
     std::make_heap(heap.begin(), end, std::greater());
     while (end - heap.begin() > 1) {
+        // No two subtrees compare equal, so the order in which they leave the heap does not depend on its layout.
         const subtree first = take_rarest();
-        const subtree second = take_rarest();
+        const subtree second = heap.front();
         parents[first.node] = parents[second.node] = next_node;
-        *end++ = {first.frequency + second.frequency, first.symbol, next_node++};
-        std::push_heap(heap.begin(), end, std::greater());
+        replace_rarest({heap.begin(), end}, {first.frequency + second.frequency, first.symbol, next_node++});
     }
 
     for (size_t symbol = 0; symbol < frequencies.size(); ++symbol) {
