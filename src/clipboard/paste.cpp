@@ -106,6 +106,14 @@ Result<clipboard_dimensions> iQM_clipboard_dimensions() {
     return clipboard_dimensions{description->width, description->height, description->bits};
 }
 
+Status write_clipboard_dimensions(int32_t* width, int32_t* height, int32_t* bits) {
+    const clipboard_dimensions found = QM_TRY(iQM_clipboard_dimensions());
+    write_optional(width, found.width);
+    write_optional(height, found.height);
+    write_optional(bits, found.bits);
+    return {};
+}
+
 }  // namespace
 
 uint32_t held_private_format(const char* name) {
@@ -137,13 +145,7 @@ QM_API int32_t QM_CALL QM_clipboard_paste_available(int32_t* available) {
 }
 
 QM_API int32_t QM_CALL QM_clipboard_dimensions(int32_t* width, int32_t* height, int32_t* bits) {
-    return framed([&]() -> Status {
-        const clipboard_dimensions found = QM_TRY(iQM_clipboard_dimensions());
-        write_optional(width, found.width);
-        write_optional(height, found.height);
-        write_optional(bits, found.bits);
-        return {};
-    });
+    return framed([&] { return write_clipboard_dimensions(width, height, bits); });
 }
 
 }  // namespace qm

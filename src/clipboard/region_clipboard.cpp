@@ -102,6 +102,12 @@ Status iQM_clipboard_paste_merge_ex(image_record& target, int32_t x, int32_t y) 
     });
 }
 
+/// The pasted image, with its region where the clipboard holds one, goes to the caller's handle.
+Status hand_out_paste(HQUIL& pasted) {
+    pasted = QM_TRY(NRA_clipboard_paste()).release()->handle();
+    return {};
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_clipboard_copy(HQUIL image, const QM_rect* area) {
@@ -112,12 +118,7 @@ QM_API int32_t QM_CALL QM_clipboard_cut(HQUIL image, const QM_rect* area, uint32
     return framed(image, [&](image_record& record) { return NRA_clipboard_cut(record, area, fill); });
 }
 
-QM_API int32_t QM_CALL QM_clipboard_paste(HQUIL* image) {
-    return framed_load(image, [](HQUIL& pasted) -> Status {
-        pasted = QM_TRY(NRA_clipboard_paste()).release()->handle();
-        return {};
-    });
-}
+QM_API int32_t QM_CALL QM_clipboard_paste(HQUIL* image) { return framed_load(image, hand_out_paste); }
 
 QM_API int32_t QM_CALL QM_clipboard_paste_available_ex(int32_t* available, int32_t* kind) {
     return framed([&] { return iQM_clipboard_paste_available_ex(available, kind); });

@@ -20,15 +20,20 @@ Result<GUI_window_record*> require_window_record(HWND window) {
 
 Status iQM_GUI_window_create(HQUIL image, uint32_t group, HWND parent, const char* title,
                              const window_placement& placement, HWND* window) {
+    // No new image window is handed out while an error that the caller kept on the stack waits there. The window is
+    // still made and attached first, as it is when that goes well, and then destroyed again.
+    const bool caller_error_waits = error_waits_for_caller();
+    // Creating and attaching run the window's first messages and the caller's hooks, whose failures show only on the
+    // stack.
+    const error_mark attaching;
     const HWND made = QM_TRY(create_library_window({.id = gui_class::image,
                                                     .title = title,
                                                     .style = WS_OVERLAPPEDWINDOW,
                                                     .placement = placement,
                                                     .parent = parent}));
-    // A failed attach, or an error that the caller kept on the stack, keeps the window from being handed out; the
-    // errors are the answer.
+    // A failed attach keeps the window from being handed out; the errors are the answer.
     const Status associated = iQM_GUI_window_associate(image, group, made, 1);
-    if (associated.failed() || error_waits_for_caller()) {
+    if (caller_error_waits || associated.failed() || attaching.status().failed()) {
         DestroyWindow(made);
         return {};
     }

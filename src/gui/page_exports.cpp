@@ -54,16 +54,19 @@ void thumbnail_size_set(HWND window, page_window_record& record, page_thumbnail_
     page_thumbnails_rebuild(window, std::nullopt);
 }
 
-struct shown_thumbnail {
-    HBITMAP bitmap = nullptr;
-    HPALETTE palette = nullptr;
-};
+Status iQM_GUI_page_thumbnail_size_get(const page_window_record& record, int32_t* width, int32_t* height) {
+    write_optional(width, record.size.width);
+    write_optional(height, record.size.height);
+    return {};
+}
 
-/// Nothing for a window that is not a page window or a page it does not hold.
-shown_thumbnail thumbnail_of(HWND window, int32_t page) {
+/// Null handles for a window that is not a page window or a page it does not hold.
+Status iQM_GUI_page_thumbnail_get(HWND window, int32_t page, QM_HBITMAP* bitmap, QM_HPALETTE* palette) {
     const page_window_record* record = find_page_record(window);
-    if (!record || !record->holds(page)) return {};
-    return {record->pages[page - 1].thumbnail.get(), record->palette.get()};
+    const bool holds = record && record->holds(page);
+    write_optional(bitmap, holds ? record->pages[page - 1].thumbnail.get() : nullptr);
+    write_optional(palette, holds ? record->palette.get() : nullptr);
+    return {};
 }
 
 HQUIL image_of(HWND window, int32_t page) {
@@ -161,19 +164,13 @@ QM_API int32_t QM_CALL QM_GUI_page_thumbnail_size_set(QM_HWND window, int32_t wi
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_thumbnail_size_get(QM_HWND window, int32_t* width, int32_t* height) {
-    return with_record(window, [&](page_window_record& record) {
-        write_optional(width, record.size.width);
-        write_optional(height, record.size.height);
-    });
+    return with_record(
+        window, [&](page_window_record& record) { return iQM_GUI_page_thumbnail_size_get(record, width, height); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_thumbnail_get(QM_HWND window, int32_t page, QM_HBITMAP* bitmap,
                                                  QM_HPALETTE* palette) {
-    return framed([&] {
-        const shown_thumbnail shown = thumbnail_of(window, page);
-        write_optional(bitmap, shown.bitmap);
-        write_optional(palette, shown.palette);
-    });
+    return framed([&] { return iQM_GUI_page_thumbnail_get(window, page, bitmap, palette); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_page_handle_get(QM_HWND window, int32_t page, HQUIL* image) {

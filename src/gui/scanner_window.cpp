@@ -230,15 +230,20 @@ int32_t with_scanner(QM_HWND window, int32_t code, bool is_set, Body&& body) noe
     return unframed([&] { return body(*record); });
 }
 
+Status iQM_GUI_scan_window_create(HWND parent, uint32_t group, DWORD style, const char* title, const rect_xywh& place,
+                                  QM_HWND* window) {
+    const HWND made =
+        QM_TRY(scanner_window_create(parent, group, style, title, place.x, place.y, place.width, place.height));
+    write_optional(window, made);
+    return {};
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QM_GUI_scan_window_create(QM_HWND parent, uint32_t group, uint32_t style, const char* title,
                                                  int32_t x, int32_t y, int32_t width, int32_t height, QM_HWND* window) {
-    return framed([&]() -> Status {
-        const HWND made = QM_TRY(scanner_window_create(parent, group, style, title, x, y, width, height));
-        write_optional(window, made);
-        return {};
-    });
+    return framed(
+        [&] { return iQM_GUI_scan_window_create(parent, group, style, title, {x, y, width, height}, window); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_scan_attribute_set(QM_HWND window, int32_t code, intptr_t value) {

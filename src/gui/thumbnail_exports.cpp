@@ -193,9 +193,10 @@ Status highlight_icons(thumbnail_record& record, int32_t index) {
     return {};
 }
 
-Result<uint32_t> state_of(const thumbnail_record& record, int32_t index, uint32_t mask) {
+Status iQM_GUI_thumbnail_state_get(const thumbnail_record& record, int32_t index, uint32_t mask, uint32_t* state) {
     QM_TRY(require_item(record, index));
-    return record.items[index].state & mask;
+    write_optional(state, record.items[index].state & mask);
+    return {};
 }
 
 Status state_set(thumbnail_record& record, int32_t index, uint32_t mask, uint32_t state) {
@@ -249,10 +250,8 @@ QM_API int32_t QM_CALL QM_GUI_thumbnail_highlight_icons(QM_HWND window, int32_t 
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_state_get(QM_HWND window, int32_t index, uint32_t mask, uint32_t* state) {
-    return thumbnail_framed(window, [&](thumbnail_record& record) -> Status {
-        write_optional(state, QM_TRY(state_of(record, index, mask)));
-        return {};
-    });
+    return thumbnail_framed(
+        window, [&](thumbnail_record& record) { return iQM_GUI_thumbnail_state_get(record, index, mask, state); });
 }
 
 QM_API int32_t QM_CALL QM_GUI_thumbnail_state_set(QM_HWND window, int32_t index, uint32_t mask, uint32_t state) {

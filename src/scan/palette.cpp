@@ -28,10 +28,7 @@ Status bitonal_dark_first(image_record& image) {
 }
 
 QM_API int32_t QM_CALL QPr_TW_standard_gray_palette_setup(HQUIL image) {
-    return unframed(image, [](image_record& record) {
-        standard_gray_palette_set(record);
-        return Status();
-    });
+    return unframed(image, standard_gray_palette_set);
 }
 
 }  // namespace qm

@@ -16,6 +16,14 @@ struct owned_state {
 
 constinit owned_state state;
 
+/// Every code is taken; one that names no setting changes nothing.
+Status iQM_scan_cap_set_float(int32_t code, double value) {
+    return with_twain_state([&](TW_state& twain) {
+        scan_setting_set_float(twain.settings, code, value);
+        return Status();
+    });
+}
+
 }  // namespace
 
 TW_state* twain_state() { return state.record; }
@@ -46,12 +54,7 @@ QM_API int32_t QM_CALL QM_scan_cap_set_int(int32_t code, intptr_t value) {
 }
 
 QM_API int32_t QM_CALL QM_scan_cap_set_float(int32_t code, double value) {
-    return framed([&] {
-        return with_twain_state([&](TW_state& twain) {
-            scan_setting_set_float(twain.settings, code, value);
-            return Status();
-        });
-    });
+    return framed([&] { return iQM_scan_cap_set_float(code, value); });
 }
 
 QM_API void QM_CALL QM_scan_capabilities_set(int32_t bits, const double* frame, int32_t x_resolution,

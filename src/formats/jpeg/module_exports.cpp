@@ -13,27 +13,32 @@ JPG_option_block unaligned_copy(const void* options) {
     return copy;
 }
 
+Status module_read(QM_IO_descriptor* io, const QM_JPG_option_block* options) {
+    QM_TRY(require(io));
+    QM_TRY(require(options));
+    return JPG_read(*io, unaligned_copy(options));
+}
+
+/// The writer may change the block, so the module gets it back, also after a failure.
+Status module_write(QM_IO_descriptor* io, QM_JPG_option_block* options, int32_t compression) {
+    QM_TRY(require(io));
+    QM_TRY(require(options));
+    JPG_option_block copy = unaligned_copy(options);
+    const Status outcome = JPG_write(*io, copy, compression);
+    std::memcpy(static_cast<void*>(options), &copy, sizeof copy);
+    return outcome;
+}
+
 }  // namespace
 
 QM_API int32_t QM_CALL QPb_JPG_read(QM_IO_descriptor* io, const QM_JPG_option_block* options, int32_t /*page*/,
                                     int32_t /*tile*/) {
-    return unframed([&]() -> Status {
-        QM_TRY(require(io));
-        QM_TRY(require(options));
-        return JPG_read(*io, unaligned_copy(options));
-    });
+    return unframed([&] { return module_read(io, options); });
 }
 
 QM_API int32_t QM_CALL QPb_JPG_write(QM_IO_descriptor* io, QM_JPG_option_block* options, int32_t /*page*/,
                                      int32_t /*tile*/, int32_t compression) {
-    return unframed([&]() -> Status {
-        QM_TRY(require(io));
-        QM_TRY(require(options));
-        JPG_option_block copy = unaligned_copy(options);
-        const Status outcome = JPG_write(*io, copy, compression);
-        std::memcpy(static_cast<void*>(options), &copy, sizeof copy);
-        return outcome;
-    });
+    return unframed([&] { return module_write(io, options, compression); });
 }
 
 }  // namespace qm
