@@ -67,6 +67,12 @@ Status iQM_image_dimensions_get(const bitmap_view& pixels, int32_t* width, int32
     return {};
 }
 
+/// Null for an invalid image, with no record.
+Status write_block_place(HQUIL handle, QM_DIB_header** block) {
+    const image_record* image = find_image(handle);
+    return write_required(block, image ? image->pixels.block() : nullptr);
+}
+
 /// Unlike the other getters these write their output, 0, for an invalid image too.
 Status write_orientation(HQUIL handle, int32_t* orientation) {
     const image_record* image = find_image(handle);
@@ -127,7 +133,7 @@ QM_API int32_t QM_CALL QM_image_DIB_pntr_get(HQUIL image, QM_DIB_header** block)
 }
 
 QM_API int32_t QM_CALL iQM_image_DIB_pntr_get(HQUIL image, QM_DIB_header** block) {
-    return unframed([&] { return write_required(block, QPb_DIB_pointer_get(image)); });
+    return unframed([&] { return write_block_place(image, block); });
 }
 
 QM_API int32_t QM_CALL QM_image_DIB_palette_pntr_get(HQUIL image, QM_palette_entry** palette, int32_t* count) {

@@ -67,6 +67,26 @@ constexpr uint32_t packed_rows_size(int32_t width, int32_t height, int32_t bits)
     return static_cast<uint32_t>(row_stride(width, bits) * rows);
 }
 
+/// A block of packed rows in plain storage: header, palette and rows. Sizes wrap at 32 bits.
+constexpr uint32_t plain_block_size(int32_t width, int32_t height, int32_t bits) {
+    return static_cast<uint32_t>(sizeof(bitmap_header)) +
+           static_cast<uint32_t>(palette_entries(bits) * sizeof(palette_entry)) + packed_rows_size(width, height, bits);
+}
+
+/// The bytes that modules give an unpacked row, or 0 for a depth the library does not hold. They size their buffers
+/// by it, so each depth keeps its own slack. Sizes wrap at 32 bits.
+constexpr uint32_t unpacked_row_size(int32_t width, int32_t bits) {
+    if (!is_supported_depth(bits)) return 0;
+    const uint32_t slack = bits == 1 ? 10 : bits == 4 ? 4 : 3;
+    return (static_cast<uint32_t>(width) * static_cast<uint32_t>(pixel_bytes(1, bits)) + slack) & ~3U;
+}
+
+/// A top-down height counts its rows as a bottom-up one does.
+constexpr uint32_t unpacked_image_size(int32_t width, int32_t height, int32_t bits) {
+    const uint32_t rows = height < 0 ? 0U - static_cast<uint32_t>(height) : static_cast<uint32_t>(height);
+    return unpacked_row_size(width, bits) * rows;
+}
+
 /// A complete header.
 constexpr bitmap_header DIB_init(int32_t width, int32_t height, int32_t bits, uint32_t storage = QM_STORAGE_PLAIN,
                                  int32_t x_resolution = 0, int32_t y_resolution = 0) {

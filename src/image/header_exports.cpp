@@ -22,6 +22,10 @@ int32_t mask_set(bitmap_header* block, mask_slot slot, uint32_t mask) {
     return 1;
 }
 
+bool palette_is_gray(const bitmap_header* header, const palette_entry* palette) {
+    return header && palette && is_gray_scale({palette, palette_entries(header->bits)});
+}
+
 }  // namespace
 
 QM_API uint32_t QM_CALL QPb_DIB_init(QM_DIB_header* header, int32_t width, int32_t height, int32_t bits,
@@ -32,7 +36,7 @@ QM_API uint32_t QM_CALL QPb_DIB_init(QM_DIB_header* header, int32_t width, int32
 }
 
 QM_API uint32_t QM_CALL QPb_DIB_bytes_per_raster_get(const QM_DIB_header* header) {
-    return header ? QPb_bytes_per_raster_calc(header->width, header->bits) : 0;
+    return header ? packed_rows_size(header->width, 1, header->bits) : 0;
 }
 
 QM_API uint32_t QM_CALL QPb_DIB_palette_entries_get(const QM_DIB_header* header) {
@@ -40,7 +44,7 @@ QM_API uint32_t QM_CALL QPb_DIB_palette_entries_get(const QM_DIB_header* header)
 }
 
 QM_API uint32_t QM_CALL QPb_DIB_palette_size_get(const QM_DIB_header* header) {
-    return QPb_DIB_palette_entries_get(header) * sizeof(palette_entry);
+    return (header ? palette_entries(header->bits, header->storage) : 0) * sizeof(palette_entry);
 }
 
 QM_API uint32_t QM_CALL QPb_DIB_DIB_size_get(const QM_DIB_header* header) {
@@ -53,13 +57,13 @@ QM_API uint8_t* QM_CALL QPb_DIB_image_pointer_get(QM_DIB_header* block) {
 }
 
 QM_API int32_t QM_CALL QPb_DIB_palette_is_gray_scale(const QM_DIB_header* header, const QM_palette_entry* palette) {
-    return header && palette && is_gray_scale({palette, palette_entries(header->bits)});
+    return palette_is_gray(header, palette);
 }
 
 QM_API int32_t QM_CALL QPb_DIB_is_gray_scale(const QM_DIB_header* block) {
     if (!block) return 0;
     const auto* palette = reinterpret_cast<const uint8_t*>(block) + block->header_size;
-    return QPb_DIB_palette_is_gray_scale(block, reinterpret_cast<const palette_entry*>(palette));
+    return palette_is_gray(block, reinterpret_cast<const palette_entry*>(palette));
 }
 
 QM_API uint32_t QM_CALL QPb_DIB_red_mask_get(const QM_DIB_header* block) { return mask_get(block, red_mask); }
@@ -93,21 +97,15 @@ QM_API uint32_t QM_CALL QPb_image_size_calc(int32_t width, int32_t height, int32
 }
 
 QM_API uint32_t QM_CALL QPb_DIB_size_calc(int32_t width, int32_t height, int32_t bits) {
-    return QPb_header_size_calc() + QPb_palette_size_calc(bits) + packed_rows_size(width, height, bits);
+    return plain_block_size(width, height, bits);
 }
 
 QM_API uint32_t QM_CALL QPb_unpacked_bytes_per_raster_calc(int32_t width, int32_t bits) {
-    if (!is_supported_depth(bits)) return 0;
-
-    // Modules size their buffers by this, so each depth keeps its own slack.
-    const uint32_t slack = bits == 1 ? 10 : bits == 4 ? 4 : 3;
-    return (static_cast<uint32_t>(width) * static_cast<uint32_t>(pixel_bytes(1, bits)) + slack) & ~3U;
+    return unpacked_row_size(width, bits);
 }
 
 QM_API uint32_t QM_CALL QPb_unpacked_image_size_calc(int32_t width, int32_t height, int32_t bits) {
-    // A top-down height counts its rows as a bottom-up one does.
-    const uint32_t rows = height < 0 ? 0U - static_cast<uint32_t>(height) : static_cast<uint32_t>(height);
-    return QPb_unpacked_bytes_per_raster_calc(width, bits) * rows;
+    return unpacked_image_size(width, height, bits);
 }
 
 }  // namespace qm

@@ -18,6 +18,14 @@ auto from_pixels(HQUIL handle, auto get) {
     return image ? get(image->pixels) : decltype(get(image->pixels)){};
 }
 
+bitmap_header* block_of(HQUIL handle) { return from_pixels(handle, std::mem_fn(&bitmap::block)); }
+
+/// `get` of the block behind a handle, or 0 when there is none.
+uint32_t from_block(HQUIL handle, auto get) {
+    const bitmap_header* block = block_of(handle);
+    return block ? static_cast<uint32_t>(get(*block)) : 0;
+}
+
 /// A new block that waits in the image's tag until the module binds or frees it.
 bitmap_header* allocate_block(HQUIL handle, bitmap_header header, const palette_entry* palette) {
     const image_record* image = find_record(handle);
@@ -113,9 +121,7 @@ QM_API int32_t QM_CALL QPb_image_unlock(HQUIL image) {
     return from_record(image, [](image_record& record) { return std::exchange(record.is_locked, false); });
 }
 
-QM_API QM_DIB_header* QM_CALL QPb_DIB_pointer_get(HQUIL image) {
-    return from_pixels(image, std::mem_fn(&bitmap::block));
-}
+QM_API QM_DIB_header* QM_CALL QPb_DIB_pointer_get(HQUIL image) { return block_of(image); }
 
 QM_API uint8_t* QM_CALL QPb_image_pointer_get(HQUIL image) {
     return from_pixels(image, std::mem_fn(&bitmap::rows)).data();
@@ -133,15 +139,17 @@ QM_API int32_t QM_CALL QPb_height_get(HQUIL image) { return from_pixels(image, s
 QM_API int32_t QM_CALL QPb_bits_per_pixel_get(HQUIL image) { return from_pixels(image, std::mem_fn(&bitmap::bits)); }
 
 QM_API uint32_t QM_CALL QPb_bytes_per_raster_get(HQUIL image) {
-    return QPb_DIB_bytes_per_raster_get(QPb_DIB_pointer_get(image));
+    return from_block(image, [](const bitmap_header& block) { return packed_rows_size(block.width, 1, block.bits); });
 }
 
 QM_API uint32_t QM_CALL QPb_palette_entries_get(HQUIL image) {
-    return QPb_DIB_palette_entries_get(QPb_DIB_pointer_get(image));
+    return from_block(image, [](const bitmap_header& block) { return palette_entries(block.bits, block.storage); });
 }
 
 QM_API uint32_t QM_CALL QPb_palette_size_get(HQUIL image) {
-    return QPb_DIB_palette_size_get(QPb_DIB_pointer_get(image));
+    return from_block(image, [](const bitmap_header& block) {
+        return palette_entries(block.bits, block.storage) * sizeof(palette_entry);
+    });
 }
 
 QM_API uint32_t QM_CALL QPb_header_size_get(HQUIL image) {
@@ -153,21 +161,23 @@ QM_API uint32_t QM_CALL QPb_image_size_get(HQUIL image) {
 }
 
 QM_API uint32_t QM_CALL QPb_unpacked_bytes_per_raster_get(HQUIL image) {
-    return QPb_unpacked_bytes_per_raster_calc(QPb_width_get(image), QPb_bits_per_pixel_get(image));
+    return from_pixels(image, [](const bitmap& pixels) { return unpacked_row_size(pixels.width(), pixels.bits()); });
 }
 
 QM_API uint32_t QM_CALL QPb_unpacked_image_size_get(HQUIL image) {
-    return QPb_unpacked_image_size_calc(QPb_width_get(image), QPb_height_get(image), QPb_bits_per_pixel_get(image));
+    return from_pixels(image, [](const bitmap& pixels) {
+        return unpacked_image_size(pixels.width(), pixels.height(), pixels.bits());
+    });
 }
 
 QM_API uint32_t QM_CALL QPb_DIB_size_get(HQUIL image) {
     return from_pixels(
-        image, [](const bitmap& pixels) { return QPb_DIB_size_calc(pixels.width(), pixels.height(), pixels.bits()); });
+        image, [](const bitmap& pixels) { return plain_block_size(pixels.width(), pixels.height(), pixels.bits()); });
 }
 
 QM_API int32_t QM_CALL QPb_compatible(HQUIL a, HQUIL b) {
-    const bitmap_header* first = QPb_DIB_pointer_get(a);
-    const bitmap_header* second = QPb_DIB_pointer_get(b);
+    const bitmap_header* first = block_of(a);
+    const bitmap_header* second = block_of(b);
     return first && second && first->width == second->width && first->height == second->height &&
            first->bits == second->bits;
 }

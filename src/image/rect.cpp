@@ -89,7 +89,8 @@ QM_API int32_t QM_CALL rect_segment_get(const QM_rect* area, QM_row_segment* seg
 
 QM_API uint32_t QM_CALL rect_bytes_per_raster_get(HQUIL image, const QM_rect* area) {
     if (require(area).failed()) return 0;
-    return QPb_unpacked_bytes_per_raster_calc(rect_width(*area), QPb_bits_per_pixel_get(image));
+    const image_record* record = find_image(image);
+    return unpacked_row_size(rect_width(*area), record ? record->pixels.bits() : 0);
 }
 
 }  // namespace qm
