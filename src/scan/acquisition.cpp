@@ -377,12 +377,15 @@ Status acquire_pages(TW_state& state, QM_HWND window, const char* pattern, int32
     return {};
 }
 
-int32_t message_hook(TW_state& state, void* message) {
-    state.caller_pumps = true;
-    if (!message || !state.session.serves_hook || !state.session.source_open) return 0;
+/// 0 also without a scanning record.
+int32_t message_hook(void* message) {
+    TW_state* state = twain_state();
+    if (!state) return 0;
+    state->caller_pumps = true;
+    if (!message || !state->session.serves_hook || !state->session.source_open) return 0;
     event_result event{};
     // What failed is on the stack; the caller's loop only learns whether the message was the source's.
-    page_event(state, *static_cast<MSG*>(message), event).ignore();
+    page_event(*state, *static_cast<MSG*>(message), event).ignore();
     return event.is_source_event ? 1 : 0;
 }
 
@@ -404,8 +407,7 @@ QM_API int32_t QM_CALL QM_scan_pages(QM_HWND window, const char* pattern, int32_
 }
 
 QM_API int32_t QM_CALL QM_scan_processTWmessage(void* message, int32_t /*ignored*/) {
-    TW_state* state = twain_state();
-    return state ? guarded(0, [&] { return message_hook(*state, message); }) : 0;
+    return guarded(0, [&] { return message_hook(message); });
 }
 
 }  // namespace qm
