@@ -41,6 +41,22 @@ public:
         return entry;
     }
 
+    /// The symbols of an AC table's paired entry, whose bits the caller then skips: as many as it uses.
+    [[gnu::always_inline]] JPG_huff_table::paired_entry peek_paired(const JPG_huff_table& table) const {
+        return table.paired_code(window_ >> (window_bits - JPG_huff_table::lookup_bits));
+    }
+
+    [[gnu::always_inline]] void skip(int count) {
+        if constexpr (window_bits - 7 >= 2 * max_step) {
+            // A wide window can be loaded from the old position, before the count is known.
+            window_ = load_window() << count;
+            position_ += count;
+        } else {
+            position_ += count;
+            window_ = load_window();
+        }
+    }
+
     [[gnu::always_inline]] coded_value decode(const JPG_huff_table& table) {
         JPG_huff_table::entry entry = table.short_code(window_ >> (window_bits - JPG_huff_table::lookup_bits));
         if (entry.total_length == 0) [[unlikely]] {
@@ -64,17 +80,6 @@ private:
     static uint32_t high_bits(uint32_t word, int count) { return word >> 1 >> (31 - count); }
 
     size_t load_window() const { return load_be<size_t>(data_ + position_ / 8) << position_ % 8; }
-
-    void skip(int count) {
-        if constexpr (window_bits - 7 >= 2 * max_step) {
-            // A wide window can be loaded from the old position, before the count is known.
-            window_ = load_window() << count;
-            position_ += count;
-        } else {
-            position_ += count;
-            window_ = load_window();
-        }
-    }
 
     const uint8_t* data_;
     size_t position_;

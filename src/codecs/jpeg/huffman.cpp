@@ -58,7 +58,7 @@ constexpr std::array<huffman_spec, 2> standard_ac{
 
 /// The entries of every index that begins with `code`. Where the value bits fit behind it, they are part of the index,
 /// and each index has the value that they give (ITU-T T.81 F.2.2.1).
-void fill_joined(std::span<JPG_huff_table::joined_entry> entries, uint32_t code, int length, uint8_t symbol,
+void fill_joined(std::span<JPG_huff_table::paired_entry> entries, uint32_t code, int length, uint8_t symbol,
                  uint8_t run) {
     const int size = low_half(symbol);
     const int spare_bits = JPG_huff_table::lookup_bits - length;
@@ -66,9 +66,9 @@ void fill_joined(std::span<JPG_huff_table::joined_entry> entries, uint32_t code,
     for (uint32_t index = code << spare_bits; index < (code + 1) << spare_bits; ++index) {
         const auto bits = static_cast<int32_t>(index >> (spare_bits - size) & ((1U << size) - 1));
         const bool is_negative = size != 0 && bits >> (size - 1) == 0;
-        entries[index] = {.value = static_cast<int16_t>(is_negative ? bits - ((1 << size) - 1) : bits),
-                          .run = run,
-                          .total_length = static_cast<uint8_t>(length + size)};
+        entries[index].first = {.value = static_cast<int16_t>(is_negative ? bits - ((1 << size) - 1) : bits),
+                                .run = run,
+                                .total_length = static_cast<uint8_t>(length + size)};
     }
 }
 
@@ -114,10 +114,36 @@ JPG_huff_table::JPG_huff_table(const huffman_spec& spec, table_class kind)
         // Of the other AC symbols of size 0, which end a run of bands or skip sixteen places, the callers know more.
         const bool is_end_of_block = kind == ac_class && symbol == end_of_block;
         if (kind == dc_class || low_half(symbol) != 0 || is_end_of_block) {
-            fill_joined(joined_, code, length, symbol,
+            fill_joined(paired_, code, length, symbol,
                         is_end_of_block ? end_of_block_run : static_cast<uint8_t>(high_half(symbol)));
         }
     });
+    if (kind == ac_class) pair_symbols();
+}
+
+JPG_huff_table::joined_entry JPG_huff_table::second_symbol(uint32_t index) const {
+    const joined_entry joined = paired_[index].first;
+    const entry plain = lookup_[index];
+    if (joined.total_length != 0 || plain.total_length == 0 || halves(plain.run, plain.size) != sixteen_zeros)
+        return joined;
+    return {.value = 0, .run = longest_run, .total_length = plain.code_length};
+}
+
+/// The second symbol is known where all its bits lie within the index, after those of the first.
+void JPG_huff_table::pair_symbols() {
+    constexpr uint32_t index_mask = (1U << lookup_bits) - 1;
+    for (uint32_t index = 0; index <= index_mask; ++index) {
+        paired_entry& paired = paired_[index];
+        const joined_entry first = paired.first;
+        paired.second_value = first.value;
+        paired.total_length = first.total_length;
+        if (first.total_length == 0 || first.run == end_of_block_run) continue;
+        const joined_entry second = second_symbol(index << first.total_length & index_mask);
+        if (second.total_length == 0 || second.total_length > lookup_bits - first.total_length) continue;
+        paired.second_value = second.value;
+        paired.second_step = static_cast<uint8_t>(1 + second.run);
+        paired.total_length = static_cast<uint8_t>(first.total_length + second.total_length);
+    }
 }
 
 JPG_huff_table::entry JPG_huff_table::long_code(uint32_t bits) const {

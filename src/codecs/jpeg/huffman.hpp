@@ -61,6 +61,18 @@ public:
 
     static constexpr uint8_t end_of_block_run = last_position;
 
+    /// Its first symbol is the joined one. For the AC coefficients of a sequential scan, an AC table adds a second
+    /// one behind it where the codes and value bits of both fit in lookup_bits, so that the two are taken in one
+    /// look-up. As a second symbol, sixteen zeros count as a run of fifteen before a coefficient of 0, which is how
+    /// they decode one by one.
+    struct alignas(8) paired_entry {
+        joined_entry first;
+        int16_t second_value = 0;  ///< the first's again where there is no second, so that storing it changes nothing
+        uint8_t second_step = 0;   ///< from the first's position to the second's: 0 where there is none, past the
+                                   ///< last position for an end of block
+        uint8_t total_length = 0;  ///< of both; the first's where there is no second
+    };
+
     JPG_huff_table() = default;
 
     /// Codes for which the counts leave no room are dropped. The class tells what a symbol of size 0 means.
@@ -72,14 +84,21 @@ public:
     entry short_code(size_t bits) const { return lookup_[bits]; }
 
     /// By the next lookup_bits bits.
-    joined_entry joined_code(size_t bits) const { return joined_[bits]; }
+    joined_entry joined_code(size_t bits) const { return paired_[bits].first; }
+
+    /// By the next lookup_bits bits. Only an AC table pairs symbols.
+    paired_entry paired_code(size_t bits) const { return paired_[bits]; }
 
     /// By the next 16 bits. Bits that are no code count as symbol 0.
     [[gnu::pure]] entry long_code(uint32_t bits) const;
 
 private:
+    /// The joined symbol at the start of `index`, or sixteen zeros there.
+    joined_entry second_symbol(uint32_t index) const;
+    void pair_symbols();
+
     std::array<entry, 1 << lookup_bits> lookup_{};
-    std::array<joined_entry, 1 << lookup_bits> joined_{};
+    std::array<paired_entry, 1 << lookup_bits> paired_{};
     std::array<uint32_t, max_code_length + 1> code_ends_{};     ///< by length: the code after its last, or 0
     std::array<int32_t, max_code_length + 1> index_offsets_{};  ///< by length: from a code to its place in values_
     std::array<uint8_t, max_huffman_symbols> values_{};

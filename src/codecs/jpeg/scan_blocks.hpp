@@ -46,21 +46,35 @@ private:
     int count_ = 0;
 };
 
-/// Into row-major order, ready for the inverse transform.
+/// Into row-major order, ready for the inverse transform. Most look-ups give two coefficients, or a coefficient and
+/// the end of the block.
 [[gnu::always_inline]] inline void decode_sequential_ac(bit_cursor& bits, const JPG_huff_table& table,
                                                         block& coefficients) {
-    for (size_t k = 1; k < block_size; ++k) {
-        const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
-        if (joined.total_length != 0) [[likely]] {
-            k += joined.run;  // past the last position for an end of block
-            if (k >= block_size) break;
-            coefficients[zigzag[k]] = joined.value;
+    for (size_t k = 1; k < block_size;) {
+        const JPG_huff_table::paired_entry paired = bits.peek_paired(table);
+        const JPG_huff_table::joined_entry first = paired.first;
+        if (first.total_length == 0) [[unlikely]] {
+            const coded_value symbol = bits.decode(table);
+            k += symbol.run;
+            if ((symbol.run | symbol.size) == end_of_block || k >= block_size) break;
+            coefficients[zigzag[k++]] = static_cast<int16_t>(symbol.value);
             continue;
         }
-        const coded_value symbol = bits.decode(table);
-        k += symbol.run;
-        if ((symbol.run | symbol.size) == end_of_block || k >= block_size) break;
-        coefficients[zigzag[k]] = static_cast<int16_t>(symbol.value);
+        const size_t first_k = k + first.run;  // past the last position for an end of block
+        if (first_k >= block_size) {
+            bits.skip(first.total_length);
+            break;
+        }
+        coefficients[zigzag[first_k]] = first.value;
+        const size_t second_k = first_k + paired.second_step;
+        if (second_k >= block_size) {
+            // The second symbol ends the block, but is only read where the first left a position after it.
+            bits.skip(first_k < last_position ? paired.total_length : first.total_length);
+            break;
+        }
+        coefficients[zigzag[second_k]] = paired.second_value;
+        bits.skip(paired.total_length);
+        k = second_k + 1;
     }
 }
 

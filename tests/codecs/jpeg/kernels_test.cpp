@@ -7,6 +7,7 @@
 #include "codecs/jpeg/bit_reader.hpp"
 #include "codecs/jpeg/dct_kernel.hpp"
 #include "codecs/jpeg/huffman.hpp"
+#include "codecs/jpeg/scan_blocks.hpp"
 #include "io/stream.hpp"
 
 namespace qm::jpeg {
@@ -378,6 +379,70 @@ TEST(JpegHuffman, JoinedSymbolsDecodeAsTheyDoOneByOne) {
             }
             EXPECT_GT(joined_count, 0);
         }
+    }
+}
+
+/// A sequential block's AC coefficients, read one symbol at a time as the coding defines them.
+block ac_one_by_one(bit_cursor& bits, const JPG_huff_table& table) {
+    block coefficients{};
+    for (int k = 1; k < block_size; ++k) {
+        const coded_value symbol = bits.decode(table);
+        k += symbol.run;
+        if ((symbol.run == 0 && symbol.size == 0) || k >= block_size) break;
+        coefficients[zigzag[k]] = static_cast<int16_t>(symbol.value);
+    }
+    return coefficients;
+}
+
+/// Codes of the table's symbols from bit `position` on, mostly of short runs, with random value bits, and random bits
+/// around them.
+std::array<uint8_t, coded_block_reach + sizeof(size_t)> coded_symbols(const huffman_spec& spec, size_t position,
+                                                                      std::mt19937& random) {
+    const huffman_codes codes = JPG_huff_codes_from_spec(spec);
+    std::array<uint8_t, coded_block_reach + sizeof(size_t)> data{};
+    std::ranges::generate(data, [&] { return static_cast<uint8_t>(random()); });
+    const auto put = [&](uint32_t bits, int count) {
+        for (int i = count - 1; i >= 0; --i, ++position) {
+            const auto mask = static_cast<uint8_t>(0x80 >> position % 8);
+            data[position / 8] =
+                static_cast<uint8_t>((bits >> i & 1) != 0 ? data[position / 8] | mask : data[position / 8] & ~mask);
+        }
+    };
+    for (int count = static_cast<int>(random() % 48); count > 0;) {
+        const uint8_t symbol = spec.values[random() % spec.symbol_count()];
+        if (high_half(symbol) > 1 && random() % 8 != 0) continue;
+        put(codes[symbol].code, codes[symbol].length);
+        put(random(), low_half(symbol));
+        --count;
+    }
+    return data;
+}
+
+TEST(JpegHuffman, PairedSymbolsDecodeBlocksAsTheyDoOneByOne) {
+    // Blocks that end early, that fill the last position with or without an end of block after it, that run past it,
+    // and that hold sixteen zeros, in the standard tables and in one made for random counts, whose codes reach sixteen
+    // bits.
+    std::mt19937 random(5);
+    symbol_counts frequencies{};
+    for (uint32_t& frequency : frequencies) frequency = random() % 3 == 0 ? 0 : 1 + random() % 5000;
+    const huffman_spec skewed = JPG_huff_table_optimize(frequencies);
+    for (const huffman_spec* spec :
+         {&standard_huffman_spec(ac_class, 0), &standard_huffman_spec(ac_class, 1), &skewed}) {
+        const JPG_huff_table table(*spec, ac_class);
+        int full_blocks = 0;
+        for (int round = 0; round < 3000; ++round) {
+            const size_t offset = random() % 8;
+            const auto data = coded_symbols(*spec, offset, random);
+            bit_cursor paired_bits(data.data(), offset);
+            bit_cursor plain_bits(data.data(), offset);
+            block paired{};
+            decode_sequential_ac(paired_bits, table, paired);
+            const block plain = ac_one_by_one(plain_bits, table);
+            ASSERT_EQ(paired, plain) << round;
+            ASSERT_EQ(paired_bits.position(), plain_bits.position()) << round;
+            full_blocks += plain[zigzag[last_position]] != 0;
+        }
+        EXPECT_GT(full_blocks, 10);
     }
 }
 
