@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "process/colour/histogram.hpp"
@@ -8,6 +9,14 @@
 
 namespace qm {
 namespace {
+
+/// The turn writes every whole byte of the result's pixels, so a result that is not cleared first needs only the byte
+/// that a row's last pixels share with its padding, and the padding, cleared; the kernels of pixels smaller than a byte
+/// set their bits into the bytes that are there.
+void clear_row_ends(const bitmap_view& result) {
+    const auto whole_bytes = static_cast<size_t>(uint64_t{static_cast<uint32_t>(result.width())} * result.bits() / 8);
+    for (int32_t y = 0; y < result.height(); ++y) std::ranges::fill(result.stored_row(y).subspan(whole_bytes), 0);
+}
 
 Status fill_turned(const bitmap& source, const bitmap_view& result, bool is_clockwise) {
     const size_t scratch_size = source.has_runs() ? source.stride() : 0;
@@ -45,7 +54,9 @@ Status turn_quarter(image_record& image, bool is_clockwise) {
     const bitmap& source = image.pixels;
     const auto turn = [&]() -> Status {
         QM_TRY(image.require_unlocked());
-        bitmap result = QM_TRY(reshaped_bitmap(source, source.height(), source.width(), rotated_storage(source)));
+        bitmap result =
+            QM_TRY(reshaped_bitmap(source, source.height(), source.width(), rotated_storage(source), fill::none));
+        clear_row_ends(result);
         QM_TRY(fill_turned(source, result, is_clockwise));
         image.replace_bitmap(QM_TRY(held_like(source, std::move(result))));
         return {};

@@ -7,10 +7,10 @@
 
 namespace qm {
 
-Result<bitmap> reshaped_bitmap(const bitmap& source, int32_t width, int32_t height, uint32_t storage) {
+Result<bitmap> reshaped_bitmap(const bitmap& source, int32_t width, int32_t height, uint32_t storage, fill rows) {
     bitmap_header header = source.header_for_size(width, height);
     header.storage = storage;
-    bitmap result = QM_TRY(bitmap::create(header, source.palette()));
+    bitmap result = QM_TRY(bitmap::create(header, source.palette(), rows));
     if (storage != source.storage()) return result;
 
     std::ranges::copy(source.masks(), result.masks().begin());

@@ -6,8 +6,9 @@
 namespace qm {
 
 /// A blank bitmap of another size in the given storage, with the source's depth, palette, masks and resolution. 16-bit
-/// grey gets the source's first mask three times.
-Result<bitmap> reshaped_bitmap(const bitmap& source, int32_t width, int32_t height, uint32_t storage);
+/// grey gets the source's first mask three times. For fill::none see bitmap::create().
+Result<bitmap> reshaped_bitmap(const bitmap& source, int32_t width, int32_t height, uint32_t storage,
+                               fill rows = fill::zeros);
 
 /// The same in the source's storage, except that plain 32-bit pixels are taken to be CMYK.
 Result<bitmap> reshaped_bitmap(const bitmap& source, int32_t width, int32_t height);

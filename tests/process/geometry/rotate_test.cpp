@@ -1,5 +1,7 @@
 // Flips, turns, rotation, crop and frames.
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "process/grids.hpp"
@@ -46,6 +48,31 @@ TEST(Turns, MoveEveryPixelOfALargerImage) {
                                                                                      : from.at(w - 1 - y, x);
                                                     }))
                 << kind << ", " << turn;
+        }
+    }
+}
+
+TEST(Turns, ClearTheEndsOfTheResultsRowsInUsedMemory) {
+    // The result is not cleared before the turn writes it, so memory that held ones is offered to it first. Rows of 45
+    // pixels end inside a byte at 1 and 4 bits, and in padding at every depth but 32.
+    constexpr int32_t w = 33, h = 45;
+    for (const form kind : {form(1), form(4), form(8), gray16, form(24)}) {
+        const image picture = noise_image(w, h, kind);
+        const size_t size = QPb_DIB_size_get(picture);
+        for (void* used : {std::malloc(size), std::malloc(size)}) {
+            std::memset(used, 0xFF, size);
+            std::free(used);
+        }
+        ASSERT_OK(QM_IP_rotate_multiple_90(picture, QM_TURN_RIGHT));
+        const auto pixel_bits = static_cast<size_t>(h) * kind.bits;
+        const size_t stride = QPb_bytes_per_raster_get(picture);
+        for (int32_t y = 0; y < w; ++y) {
+            const uint8_t* row = QPb_image_pointer_get(picture) + y * stride;
+            // The bits of the last byte that no pixel holds, and then the padding.
+            for (size_t i = pixel_bits / 8; i < stride; ++i) {
+                const uint8_t spare = i == pixel_bits / 8 ? static_cast<uint8_t>(0xFF >> pixel_bits % 8) : 0xFF;
+                EXPECT_EQ(row[i] & spare, 0) << kind << ", row " << y << ", byte " << i;
+            }
         }
     }
 }
