@@ -78,6 +78,12 @@ void JPG_ycc_to_rgb_halved(const_sample_rows samples, size_t width, uint8_t* pix
     ycc_to_rgb<2>(samples, width, pixels);
 }
 
+void JPG_ycc_to_rgb_halved_pair(const_sample_rows samples, const uint8_t* second_luma, size_t width, uint8_t* pixels,
+                                uint8_t* second_pixels) {
+    ycc_to_rgb<2>(samples, width, pixels);
+    ycc_to_rgb<2>({second_luma, samples[1], samples[2]}, width, second_pixels);
+}
+
 void JPG_rgb_to_ycc(const uint8_t* pixels, size_t width, sample_rows samples) {
     constexpr int32_t chroma_bias = (neutral << 16) + 32767;
     for (size_t x = 0; x < width; ++x) {

@@ -18,6 +18,11 @@ void JPG_ycc_to_rgb(const_sample_rows samples, size_t width, uint8_t* pixels);
 
 /// For chroma rows of half the width, whose samples each stand for two pixels side by side, as in 4:2:2 and 4:2:0.
 void JPG_ycc_to_rgb_halved(const_sample_rows samples, size_t width, uint8_t* pixels);
+
+/// Two rows of pixels whose luma rows share one row of each chroma, as in 4:2:0, which is worked out once for both:
+/// `samples` has the first luma row.
+void JPG_ycc_to_rgb_halved_pair(const_sample_rows samples, const uint8_t* second_luma, size_t width, uint8_t* pixels,
+                                uint8_t* second_pixels);
 void JPG_rgb_to_ycc(const uint8_t* pixels, size_t width, sample_rows samples);
 
 /// The variant for the processor-extension setting, in 8-bit fixed point. It is off by one level at most.
@@ -26,6 +31,8 @@ void JPG_rgb_to_ycc_mmx(const uint8_t* pixels, size_t width, sample_rows samples
 // The same results from color_avx2.cpp.
 void JPG_ycc_to_rgb_avx2(const_sample_rows samples, size_t width, uint8_t* pixels);
 void JPG_ycc_to_rgb_halved_avx2(const_sample_rows samples, size_t width, uint8_t* pixels);
+void JPG_ycc_to_rgb_halved_pair_avx2(const_sample_rows samples, const uint8_t* second_luma, size_t width,
+                                     uint8_t* pixels, uint8_t* second_pixels);
 void JPG_rgb_to_ycc_mmx_avx2(const uint8_t* pixels, size_t width, sample_rows samples);
 
 /// For samples that are red, green and blue.

@@ -133,26 +133,34 @@ void JPG_ycc_to_rgb_avx2(const_sample_rows samples, size_t width, uint8_t* pixel
     if (width % step != 0) convert(width - step);
 }
 
-void JPG_ycc_to_rgb_halved_avx2(const_sample_rows samples, size_t width, uint8_t* pixels) {
-    if (width < step) return JPG_ycc_to_rgb_halved(samples, width, pixels);
-    // The terms of 16 chroma samples serve 32 pixels: in each half of a vector, the low 8 pixels take the first 4
-    // words of the half twice each, as unpacking the luma bytes puts them, and the high 8 pixels the last 4.
+namespace {
+
+/// Rows of luma that share one row of each chroma, at half their width, into as many rows of pixels.
+template <size_t row_count>
+void halved_rows(std::array<const uint8_t*, row_count> luma, const uint8_t* cb, const uint8_t* cr, size_t width,
+                 std::array<uint8_t*, row_count> pixels) {
+    // The terms of 16 chroma samples serve 32 pixels of each row: in each half of a vector, the low 8 pixels take the
+    // first 4 words of the half twice each, as unpacking the luma bytes puts them, and the high 8 pixels the last 4.
     const auto convert = [&](size_t x) __attribute__((always_inline)) {
-        const auto chroma = [&](size_t i) {
-            return as_words(
-                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples[i] + x / 2))));
+        const auto chroma = [&](const uint8_t* row) {
+            return as_words(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x / 2))));
         };
-        const word_triple terms = chroma_terms(chroma(1), chroma(2));
-        const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples[0] + x));
-        const words low = as_words(_mm256_unpacklo_epi8(luma, _mm256_setzero_si256()));
-        const words high = as_words(_mm256_unpackhi_epi8(luma, _mm256_setzero_si256()));
-        word_triple bgr;
+        const word_triple terms = chroma_terms(chroma(cb), chroma(cr));
+        word_triple low_terms;
+        word_triple high_terms;
         for (size_t i = 0; i < 3; ++i) {
-            const words low_terms = as_words(_mm256_unpacklo_epi16(raw(terms[i]), raw(terms[i])));
-            const words high_terms = as_words(_mm256_unpackhi_epi16(raw(terms[i]), raw(terms[i])));
-            bgr[i] = as_words(_mm256_packus_epi16(raw(low + low_terms), raw(high + high_terms)));
+            low_terms[i] = as_words(_mm256_unpacklo_epi16(raw(terms[i]), raw(terms[i])));
+            high_terms[i] = as_words(_mm256_unpackhi_epi16(raw(terms[i]), raw(terms[i])));
         }
-        store_pixels(bgr, pixels + 3 * x);
+        for (size_t row = 0; row < row_count; ++row) {
+            const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma[row] + x));
+            const words low = as_words(_mm256_unpacklo_epi8(samples, _mm256_setzero_si256()));
+            const words high = as_words(_mm256_unpackhi_epi8(samples, _mm256_setzero_si256()));
+            word_triple bgr;
+            for (size_t i = 0; i < 3; ++i)
+                bgr[i] = as_words(_mm256_packus_epi16(raw(low + low_terms[i]), raw(high + high_terms[i])));
+            store_pixels(bgr, pixels[row] + 3 * x);
+        }
     };
     for (size_t x = 0; x + step <= width; x += step) convert(x);
     // The last step overlaps the one before from an even pixel, which begins a pair; an odd last pixel is left over.
@@ -160,9 +168,24 @@ void JPG_ycc_to_rgb_halved_avx2(const_sample_rows samples, size_t width, uint8_t
     const size_t last = (width - step) & ~size_t{1};
     convert(last);
     if (const size_t done = last + step; done < width) {
-        JPG_ycc_to_rgb_halved({samples[0] + done, samples[1] + done / 2, samples[2] + done / 2}, width - done,
-                              pixels + 3 * done);
+        for (size_t row = 0; row < row_count; ++row) {
+            JPG_ycc_to_rgb_halved({luma[row] + done, cb + done / 2, cr + done / 2}, width - done,
+                                  pixels[row] + 3 * done);
+        }
     }
+}
+
+}  // namespace
+
+void JPG_ycc_to_rgb_halved_avx2(const_sample_rows samples, size_t width, uint8_t* pixels) {
+    if (width < step) return JPG_ycc_to_rgb_halved(samples, width, pixels);
+    halved_rows<1>({samples[0]}, samples[1], samples[2], width, {pixels});
+}
+
+void JPG_ycc_to_rgb_halved_pair_avx2(const_sample_rows samples, const uint8_t* second_luma, size_t width,
+                                     uint8_t* pixels, uint8_t* second_pixels) {
+    if (width < step) return JPG_ycc_to_rgb_halved_pair(samples, second_luma, width, pixels, second_pixels);
+    halved_rows<2>({samples[0], second_luma}, samples[1], samples[2], width, {pixels, second_pixels});
 }
 
 void JPG_rgb_to_ycc_mmx_avx2(const uint8_t* pixels, size_t width, sample_rows samples) {

@@ -14,6 +14,7 @@ struct kernels {
     decltype(&DCT_forward_8) forward_8;
     decltype(&JPG_ycc_to_rgb) ycc_to_rgb;
     decltype(&JPG_ycc_to_rgb_halved) ycc_to_rgb_halved;
+    decltype(&JPG_ycc_to_rgb_halved_pair) ycc_to_rgb_halved_pair;
     decltype(&JPG_rgb_to_ycc_mmx) rgb_to_ycc_mmx;
     decltype(&jpg_mcu_row_write) write_mcu_row;
 };

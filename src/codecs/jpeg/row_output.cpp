@@ -59,6 +59,11 @@ row_output::row_output(IO_descriptor& io, const frame_header& frame, const color
     has_halved_chroma_ = model_.space == color_space::ycbcr &&
                          std::cmp_greater_equal(frame.component_count, color_components) && has_width(0, 1) &&
                          has_width(1, 2) && has_width(2, 2);
+    const auto has_height = [&](int component, int32_t divisor) {
+        return frame.factors(component).down * divisor == max_factors_.down;
+    };
+    pairs_rows_ = has_halved_chroma_ && model_.fourth == fourth_component::ignored && !target.stored_rows.empty() &&
+                  has_height(0, 1) && has_height(1, 2) && has_height(2, 2);
 }
 
 Result<row_output> row_output::create(IO_descriptor& io, const frame_header& frame, const color_model& model,
@@ -145,11 +150,25 @@ Status row_output::deliver_row(const planes<Sample>& samples, int32_t y) {
         add_black(model_.fourth, row_of(fourth), width_, pixels);
     }
     if (pixels != pixels_.data()) {
-        std::fill(pixels + width_ * target_.bits / 8, pixels + pixels_.size(), 0);  // the padding
+        clear_padding(pixels);
         return alpha_status;
     }
     QM_TRY(IO_raster_set(*io_, target_.first_row + y, pixels_));
     return alpha_status;
+}
+
+void row_output::clear_padding(uint8_t* pixels) const {
+    std::fill(pixels + width_ * target_.bits / 8, pixels + pixels_.size(), 0);
+}
+
+void row_output::deliver_pair(const planes<uint8_t>& samples, int32_t y) {
+    uint8_t* const first = row_place(y);
+    uint8_t* const second = row_place(y + 1);
+    const auto chroma_row = [&](int c) { return samples[c].row(source_row(c, y)).data(); };
+    fastest_kernels().ycc_to_rgb_halved_pair({samples[0].row(y).data(), chroma_row(1), chroma_row(2)},
+                                             samples[0].row(y + 1).data(), width_, first, second);
+    clear_padding(first);
+    clear_padding(second);
 }
 
 template <class Sample>
@@ -158,6 +177,13 @@ Status row_output::deliver(const planes<Sample>& samples, int32_t mcu_row) {
     const int32_t end = top + std::min(band_height_, height_ - top);
     Status outcome;
     for (int32_t y = top; y < end; ++y) {
+        // A band's rows begin at an even one, and each even row shares its chroma with the next.
+        if constexpr (sizeof(Sample) == 1) {
+            if (pairs_rows_ && y + 1 < end) {
+                deliver_pair(samples, y++);
+                continue;
+            }
+        }
         const Status status = deliver_row(samples, y);
         if (outcome.ok()) outcome = status;
     }

@@ -62,6 +62,10 @@ private:
     template <class Sample>
     Status deliver_row(const planes<Sample>& samples, int32_t y);
 
+    /// Rows `y` and `y + 1`, where pairs_rows_ says that they share their chroma and are written in place.
+    void deliver_pair(const planes<uint8_t>& samples, int32_t y);
+    void clear_padding(uint8_t* pixels) const;
+
     /// Where row `y` is put together: in the image itself, or in a row of its own for the loader.
     uint8_t* row_place(int32_t y);
 
@@ -79,6 +83,7 @@ private:
     int32_t band_height_;
     grid max_factors_;
     bool has_halved_chroma_ = false;  ///< YCbCr whose chroma has half the luma's width, converted without expanding
+    bool pairs_rows_ = false;  ///< the chroma has half the height too, and each pair of rows is converted at once
 
     /// One component's samples for each pixel, in 8 bits.
     struct expanded_row {

@@ -238,7 +238,8 @@ TEST(JpegKernels, VectorColorRowsOfEveryShortWidthGiveTheScalarResults) {
 }
 
 TEST(JpegKernels, HalvedChromaGivesThePixelsOfChromaRepeated) {
-    // Odd and even widths below, at and above one vector step, and the widest row; nothing past the row may change.
+    // Odd and even widths below, at and above one vector step, and the widest row, one row at a time and two rows
+    // that share their chroma; nothing past the rows may change.
     std::mt19937 random(13);
     std::vector<size_t> widths{65535, 65534};
     for (size_t width = 1; width <= 70; width += width < 17 ? 1 : 7) widths.push_back(width);
@@ -246,9 +247,10 @@ TEST(JpegKernels, HalvedChromaGivesThePixelsOfChromaRepeated) {
         SCOPED_TRACE(width);
         const size_t chroma_width = (width + 1) / 2;
         std::vector<uint8_t> luma(width);
+        std::vector<uint8_t> second_luma(width);
         std::vector<uint8_t> cb(chroma_width);
         std::vector<uint8_t> cr(chroma_width);
-        for (std::vector<uint8_t>* row : {&luma, &cb, &cr})
+        for (std::vector<uint8_t>* row : {&luma, &second_luma, &cb, &cr})
             std::ranges::generate(*row, [&] { return static_cast<uint8_t>(random()); });
         std::vector<uint8_t> wide_cb(width);
         std::vector<uint8_t> wide_cr(width);
@@ -256,14 +258,26 @@ TEST(JpegKernels, HalvedChromaGivesThePixelsOfChromaRepeated) {
             wide_cb[x] = cb[x / 2];
             wide_cr[x] = cr[x / 2];
         }
-        std::vector<uint8_t> expected(3 * width + 32, 0xA5);
-        std::vector<uint8_t> scalar = expected;
-        std::vector<uint8_t> vector = expected;
-        JPG_ycc_to_rgb({luma.data(), wide_cb.data(), wide_cr.data()}, width, expected.data());
-        JPG_ycc_to_rgb_halved({luma.data(), cb.data(), cr.data()}, width, scalar.data());
-        fastest_kernels().ycc_to_rgb_halved({luma.data(), cb.data(), cr.data()}, width, vector.data());
-        ASSERT_EQ(scalar, expected);
-        ASSERT_EQ(vector, expected);
+        const auto expected = [&](const std::vector<uint8_t>& row) {
+            std::vector<uint8_t> pixels(3 * width + 32, 0xA5);
+            JPG_ycc_to_rgb({row.data(), wide_cb.data(), wide_cr.data()}, width, pixels.data());
+            return pixels;
+        };
+        const std::vector<uint8_t> untouched(3 * width + 32, 0xA5);
+        const kernels& fast = fastest_kernels();
+        for (const auto& [convert_row, convert_pair] :
+             {std::pair(&JPG_ycc_to_rgb_halved, &JPG_ycc_to_rgb_halved_pair),
+              std::pair(fast.ycc_to_rgb_halved, fast.ycc_to_rgb_halved_pair)}) {
+            std::vector<uint8_t> single = untouched;
+            convert_row({luma.data(), cb.data(), cr.data()}, width, single.data());
+            ASSERT_EQ(single, expected(luma));
+
+            std::vector<uint8_t> first = untouched;
+            std::vector<uint8_t> second = untouched;
+            convert_pair({luma.data(), cb.data(), cr.data()}, second_luma.data(), width, first.data(), second.data());
+            ASSERT_EQ(first, expected(luma));
+            ASSERT_EQ(second, expected(second_luma));
+        }
     }
 }
 
