@@ -48,8 +48,9 @@ public:
 
     [[gnu::always_inline]] void skip(int count) {
         if constexpr (window_bits - 7 >= 2 * max_step) {
-            // A wide window can be loaded from the old position, before the count is known.
-            window_ = load_window() << count;
+            // A wide window can be loaded from the old position, before the count is known, and then takes one shift
+            // for both.
+            window_ = load_be<size_t>(data_ + position_ / 8) << (position_ % 8 + count);
             position_ += count;
         } else {
             position_ += count;
