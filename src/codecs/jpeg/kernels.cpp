@@ -13,7 +13,8 @@ const kernels& fastest_kernels() {
         DCT_zigzag_to_rows_avx2, DCT_inverse_8_avx2,         DCT_inverse_8_mmx_avx2,          DCT_forward_8_avx2,
         JPG_ycc_to_rgb_avx2,     JPG_ycc_to_rgb_halved_avx2, JPG_ycc_to_rgb_halved_pair_avx2, JPG_rgb_to_ycc_mmx_avx2,
         jpg_mcu_row_write_avx2};
-    return OS_cpu_has_avx2() ? avx2 : scalar;
+    static const kernels& chosen = OS_cpu_has_avx2() ? avx2 : scalar;
+    return chosen;
 }
 
 }  // namespace qm::jpeg

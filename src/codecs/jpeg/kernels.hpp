@@ -19,7 +19,7 @@ struct kernels {
     decltype(&jpg_mcu_row_write) write_mcu_row;
 };
 
-/// The fastest that this processor can run. The choice changes no result.
+/// The fastest that this processor can run, chosen on the first call. The choice changes no result.
 const kernels& fastest_kernels();
 
 }  // namespace qm::jpeg

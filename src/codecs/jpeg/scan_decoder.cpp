@@ -33,7 +33,10 @@ void decode_block_row(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_
     decoder.decode_blocks<portable_target>(blocks, mcu_row);
 }
 
-block_row_decoder fastest_block_row_decoder() { return OS_cpu_has_avx2() ? decode_block_row_avx2 : decode_block_row; }
+block_row_decoder fastest_block_row_decoder() {
+    static const block_row_decoder chosen = OS_cpu_has_avx2() ? decode_block_row_avx2 : decode_block_row;
+    return chosen;
+}
 
 Status check_scan(const JPG_state& state, const scan_header& scan) {
     const coding_mode mode = state.frame.mode;

@@ -14,7 +14,7 @@ using block_row_decoder = void (*)(scan_decoder& decoder, planes<block>& blocks,
 void decode_block_row(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
 void decode_block_row_avx2(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
 
-/// The fastest that this processor can run.
+/// The fastest that this processor can run, chosen on the first call.
 block_row_decoder fastest_block_row_decoder();
 
 /// Fails when the scan needs a Huffman table or a predictor that does not exist.

@@ -19,7 +19,8 @@ void select_row_medians(const median_windows& windows, bytes medians) {
         std::copy_n(windows.cells[0], medians.size(), medians.begin());
         return;
     }
-    const size_t done = OS_cpu_has_avx2() ? medians.size() / avx2_median_lanes * avx2_median_lanes : 0;
+    static const bool has_avx2 = OS_cpu_has_avx2();
+    const size_t done = has_avx2 ? medians.size() / avx2_median_lanes * avx2_median_lanes : 0;
     if (done > 0) select_medians_avx2(windows, done, medians.data());
     select_medians<lanes, counts>(windows, done, medians.size(), medians.data());
 }
