@@ -9,6 +9,7 @@
 #include "codecs/jpeg/huffman.hpp"
 #include "codecs/jpeg/scan_blocks.hpp"
 #include "io/stream.hpp"
+#include "os/cpu.hpp"
 
 namespace qm::jpeg {
 namespace {
@@ -86,6 +87,7 @@ TEST(JpegDct, TheSharpestPatternsDoNotOverflow) {
 }
 
 TEST(JpegKernels, VectorTransformsGiveTheScalarResults) {
+    if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
     std::mt19937 random(1);
     for (int round = 0; round < 2000; ++round) {
         const bool is_wild = round % 4 == 0;
@@ -94,7 +96,7 @@ TEST(JpegKernels, VectorTransformsGiveTheScalarResults) {
         for (uint16_t& step : steps) step = static_cast<uint16_t>(1 + random() % (1 + round % 255));
         for (uint8_t& sample : samples) sample = static_cast<uint8_t>(is_wild ? random() % 2 * 255 : random());
         block coefficients = forward(DCT_forward_8, samples, steps);
-        ASSERT_EQ(forward(fastest_kernels().forward_8, samples, steps), coefficients);
+        ASSERT_EQ(forward(DCT_forward_8_avx2, samples, steps), coefficients);
 
         coefficients = in_rows(coefficients);
         if (is_wild) std::ranges::generate(coefficients, [&] { return static_cast<int16_t>(random()); });
@@ -110,14 +112,14 @@ TEST(JpegKernels, VectorTransformsGiveTheScalarResults) {
                 if (i >= block_size / 2 || (round % 8 == 2 && i % block_side >= block_side / 2)) coefficients[i] = 0;
             }
         }
-        ASSERT_EQ(inverse(fastest_kernels().inverse_8, coefficients, steps),
-                  inverse(DCT_inverse_8, coefficients, steps));
-        ASSERT_EQ(inverse(fastest_kernels().inverse_8_mmx, coefficients, steps),
+        ASSERT_EQ(inverse(DCT_inverse_8_avx2, coefficients, steps), inverse(DCT_inverse_8, coefficients, steps));
+        ASSERT_EQ(inverse(DCT_inverse_8_mmx_avx2, coefficients, steps),
                   inverse(DCT_inverse_8_mmx, coefficients, steps));
     }
 }
 
 TEST(JpegKernels, VectorReorderingGivesTheScalarBlocks) {
+    if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
     // Dense blocks, sparse ones and empty ones, in a row of odd length.
     std::mt19937 random(5);
     std::vector<block> scalar(7);
@@ -129,12 +131,13 @@ TEST(JpegKernels, VectorReorderingGivesTheScalarBlocks) {
     std::vector<block> vector = scalar;
     const block first = scalar[0];
     DCT_zigzag_to_rows(scalar);
-    fastest_kernels().zigzag_to_rows(vector);
+    DCT_zigzag_to_rows_avx2(vector);
     EXPECT_EQ(vector, scalar);
     EXPECT_EQ(scalar[0], in_rows(first));
 }
 
 TEST(JpegKernels, VectorForwardTransformOfAnOddRowGivesTheScalarBlocks) {
+    if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
     // The vector transform takes blocks in pairs, and the last one of an odd row alone.
     constexpr size_t count = 5;
     constexpr size_t stride = count * block_side;
@@ -146,11 +149,12 @@ TEST(JpegKernels, VectorForwardTransformOfAnOddRowGivesTheScalarBlocks) {
     std::vector<block> scalar(count);
     std::vector<block> vector(count);
     DCT_forward_8(samples.data(), stride, steps, scalar);
-    fastest_kernels().forward_8(samples.data(), stride, steps, vector);
+    DCT_forward_8_avx2(samples.data(), stride, steps, vector);
     EXPECT_EQ(vector, scalar);
 }
 
 TEST(JpegKernels, VectorQuantisingGivesTheScalarQuotientsForEveryStep) {
+    if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
     // Every step, over a row of flat blocks at every level and of the sharpest patterns: the vector transform divides
     // by multiplying, which holds only while the magnitudes stay well within 13 bits.
     constexpr size_t count = 2 * 256;
@@ -176,12 +180,13 @@ TEST(JpegKernels, VectorQuantisingGivesTheScalarQuotientsForEveryStep) {
         quant_table steps = flat_steps(step);
         steps[1] = static_cast<uint16_t>(256 - step);  // a second step in the same vector
         DCT_forward_8(samples.data(), stride, steps, scalar);
-        fastest_kernels().forward_8(samples.data(), stride, steps, vector);
+        DCT_forward_8_avx2(samples.data(), stride, steps, vector);
         ASSERT_EQ(vector, scalar) << step;
     }
 }
 
 TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
+    if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
     // Every pair of two channels, with a width that leaves a tail.
     constexpr size_t width = 256 * 256 + 7;
     const auto rows_of = [](std::vector<uint8_t>& data) {
@@ -197,13 +202,13 @@ TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
         std::vector<uint8_t> scalar(planes.size());
         std::vector<uint8_t> vector(planes.size());
         JPG_ycc_to_rgb(samples, width, scalar.data());
-        fastest_kernels().ycc_to_rgb(samples, width, vector.data());
+        JPG_ycc_to_rgb_avx2(samples, width, vector.data());
         EXPECT_TRUE(scalar == vector);
 
         std::vector<uint8_t> pixels(planes.size());
         interleave_rgb({samples[1], samples[0], samples[2]}, width, pixels.data());
         JPG_rgb_to_ycc_mmx(pixels.data(), width, rows_of(scalar));
-        fastest_kernels().rgb_to_ycc_mmx(pixels.data(), width, rows_of(vector));
+        JPG_rgb_to_ycc_mmx_avx2(pixels.data(), width, rows_of(vector));
         EXPECT_TRUE(scalar == vector);
 
         JPG_rgb_to_ycc(pixels.data(), width, rows_of(vector));
@@ -212,6 +217,7 @@ TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
 }
 
 TEST(JpegKernels, VectorColorRowsOfEveryShortWidthGiveTheScalarResults) {
+    if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
     // Widths below, at and above one vector step, which the vector routines finish with a step that overlaps; nothing
     // past the row may change.
     std::mt19937 random(9);
@@ -223,7 +229,7 @@ TEST(JpegKernels, VectorColorRowsOfEveryShortWidthGiveTheScalarResults) {
         std::vector<uint8_t> scalar(3 * width + 32, 0xA5);
         std::vector<uint8_t> vector = scalar;
         JPG_ycc_to_rgb(samples, width, scalar.data());
-        fastest_kernels().ycc_to_rgb(samples, width, vector.data());
+        JPG_ycc_to_rgb_avx2(samples, width, vector.data());
         EXPECT_EQ(vector, scalar);
 
         std::vector<uint8_t> scalar_planes(3 * width + 32, 0xA5);
@@ -232,7 +238,7 @@ TEST(JpegKernels, VectorColorRowsOfEveryShortWidthGiveTheScalarResults) {
             return sample_rows{&data[0], &data[width], &data[2 * width]};
         };
         JPG_rgb_to_ycc_mmx(scalar.data(), width, rows_of(scalar_planes));
-        fastest_kernels().rgb_to_ycc_mmx(scalar.data(), width, rows_of(vector_planes));
+        JPG_rgb_to_ycc_mmx_avx2(scalar.data(), width, rows_of(vector_planes));
         EXPECT_EQ(vector_planes, scalar_planes);
     }
 }
@@ -264,10 +270,9 @@ TEST(JpegKernels, HalvedChromaGivesThePixelsOfChromaRepeated) {
             return pixels;
         };
         const std::vector<uint8_t> untouched(3 * width + 32, 0xA5);
-        const kernels& fast = fastest_kernels();
-        for (const auto& [convert_row, convert_pair] :
-             {std::pair(&JPG_ycc_to_rgb_halved, &JPG_ycc_to_rgb_halved_pair),
-              std::pair(fast.ycc_to_rgb_halved, fast.ycc_to_rgb_halved_pair)}) {
+        std::vector forms{std::pair(&JPG_ycc_to_rgb_halved, &JPG_ycc_to_rgb_halved_pair)};
+        if (OS_cpu_has_avx2()) forms.emplace_back(&JPG_ycc_to_rgb_halved_avx2, &JPG_ycc_to_rgb_halved_pair_avx2);
+        for (const auto& [convert_row, convert_pair] : forms) {
             std::vector<uint8_t> single = untouched;
             convert_row({luma.data(), cb.data(), cr.data()}, width, single.data());
             ASSERT_EQ(single, expected(luma));
@@ -290,7 +295,11 @@ std::vector<uint8_t> coded_row(decltype(&jpg_mcu_row_write) write, const planes<
             codes[kind][number] = JPG_huff_codes_from_spec(standard_huffman_spec(kind, number));
         }
     }
-    std::vector<uint8_t> memory(1 << 16);
+    // Room for the longest codes of every coefficient: sixteen bits of code and eleven of value each.
+    size_t block_count = 0;
+    for (int c = 0; c < frame.component_count; ++c)
+        block_count += blocks[c].stride() * static_cast<size_t>(blocks[c].rows());
+    std::vector<uint8_t> memory(1024 + block_count * block_size * 4);
     IO_descriptor io = IO_template_copy();
     IO_write_to_memory(io, memory);
     const scan_header scan = full_scan(frame, [](int c) { return own_tables(std::min(c, 1)); });
@@ -305,16 +314,20 @@ std::vector<uint8_t> coded_row(decltype(&jpg_mcu_row_write) write, const planes<
 }
 
 TEST(JpegKernels, VectorBlockCoderGivesTheScalarBytes) {
-    // 4:2:0, with a width that leaves the last MCU part-filled.
-    frame_header frame{.lines = 16, .samples_per_line = 41, .component_count = 3};
-    frame.components[0].sampling = halves(2, 2);
-    planes<block> blocks;
-    ASSERT_TRUE(allocate_planes(blocks, frame, 1).ok());
+    // Grey, 4:4:4 and 4:2:0, in a frame of one pixel, of every width up to 17, where the last MCU is part-filled, and
+    // of the widest row.
+    if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
+    struct layout {
+        int component_count;
+        uint8_t luma_sampling;
+    };
+    std::vector<std::pair<uint16_t, uint16_t>> sizes{{1, 1}, {41, 16}, {65535, 16}};
+    for (uint16_t width = 1; width <= 17; ++width) sizes.emplace_back(width, 16);
 
     // Full blocks, empty ones, runs longer than sixteen zeros, a last coefficient that leaves no end of block, and the
     // largest values of each category.
     std::mt19937 random(7);
-    for (int round = 0; round < 200; ++round) {
+    const auto fill = [&](planes<block>& blocks, const frame_header& frame, int round) {
         for (int c = 0; c < frame.component_count; ++c) {
             for (block& coefficients : blocks[c].all()) {
                 coefficients = {};
@@ -330,9 +343,23 @@ TEST(JpegKernels, VectorBlockCoderGivesTheScalarBytes) {
                 if (round % 3 == 0) coefficients[last_position] = 1;
             }
         }
-        ASSERT_EQ(coded_row(fastest_kernels().write_mcu_row, blocks, frame),
-                  coded_row(jpg_mcu_row_write, blocks, frame))
-            << round;
+    };
+    for (const auto [component_count, luma_sampling] :
+         {layout{1, unit_sampling}, layout{3, unit_sampling}, layout{3, halves(2, 2)}}) {
+        for (const auto& [width, height] : sizes) {
+            SCOPED_TRACE(testing::Message() << width << " x " << height << ", " << component_count
+                                            << " components, luma sampling " << int{luma_sampling});
+            frame_header frame{.lines = height, .samples_per_line = width, .component_count = component_count};
+            frame.components[0].sampling = luma_sampling;
+            planes<block> blocks;
+            ASSERT_TRUE(allocate_planes(blocks, frame, 1).ok());
+            const int rounds = width > 1000 ? 3 : 40;
+            for (int round = 0; round < rounds; ++round) {
+                fill(blocks, frame, round);
+                ASSERT_EQ(coded_row(jpg_mcu_row_write_avx2, blocks, frame), coded_row(jpg_mcu_row_write, blocks, frame))
+                    << round;
+            }
+        }
     }
 }
 
