@@ -3,6 +3,8 @@
 #include "codecs/jpeg/segment_reader.hpp"
 #include "formats/jpeg/streams.hpp"
 #include "io/stream.hpp"
+#include "os/cpu.hpp"
+#include "support/options.hpp"
 
 namespace qm::test::jpeg {
 namespace {
@@ -43,19 +45,32 @@ std::vector<block> decoded_blocks(const byte_vector& file, block_row_decoder dec
 
 TEST(JpegScanDecoder, VectorBlockDecodingGivesTheScalarBlocks) {
     // Sequential and progressive frames of one pixel, of every width up to 17, and of the widest row, whole and cut
-    // short inside their data.
+    // short inside their data; in grey, and in colour at full and at halved chroma.
+    if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
+    struct layout {
+        int32_t bits;
+        int32_t sampling;
+    };
+    constexpr int32_t full_chroma = 0;
+    constexpr int32_t halved_chroma = 3;
     std::vector<std::pair<int32_t, int32_t>> sizes{{1, 1}, {65535, 2}};
     for (int32_t width = 1; width <= 17; ++width) sizes.emplace_back(width, 9);
-    for (const int32_t compression : {0, int32_t{QM_COMPRESSION_PROGRESSIVE_JPEG}}) {
-        for (const auto& [width, height] : sizes) {
-            SCOPED_TRACE(testing::Message() << width << " x " << height << ", compression " << compression);
-            const byte_vector file = saved(noise_image(width, height, 24), compression);
-            const size_t first_scan = std::ranges::search(file, byte_vector{0xFF, sos}).begin() - file.begin();
-            const size_t cut = first_scan + (file.size() - first_scan) * 2 / 3;
-            for (const byte_vector& variant : {file, slice(file, 0, cut)}) {
-                const std::vector<block> scalar = decoded_blocks(variant, decode_block_row);
-                EXPECT_FALSE(scalar.empty());
-                EXPECT_TRUE(decoded_blocks(variant, fastest_block_row_decoder()) == scalar);
+    for (const auto [bits, sampling] : {layout{8, full_chroma}, layout{24, full_chroma}, layout{24, halved_chroma}}) {
+        const scoped_control chroma(QM_CONTROL_JPEG_SAMPLING, sampling);
+        for (const int32_t compression : {0, int32_t{QM_COMPRESSION_PROGRESSIVE_JPEG}}) {
+            for (const auto& [width, height] : sizes) {
+                SCOPED_TRACE(testing::Message() << width << " x " << height << ", " << bits << " bits, sampling "
+                                                << sampling << ", compression " << compression);
+                const byte_vector file = saved(noise_image(width, height, bits), compression);
+                // The cut falls within the data of the first scan, past its header.
+                const size_t first_scan = std::ranges::search(file, byte_vector{0xFF, sos}).begin() - file.begin();
+                const size_t first_data = first_scan + 2 + (file[first_scan + 2] << 8 | file[first_scan + 3]);
+                const size_t cut = first_data + (file.size() - first_data) * 2 / 3;
+                for (const byte_vector& variant : {file, slice(file, 0, cut)}) {
+                    const std::vector<block> scalar = decoded_blocks(variant, decode_block_row);
+                    EXPECT_FALSE(scalar.empty());
+                    EXPECT_TRUE(decoded_blocks(variant, decode_block_row_avx2) == scalar);
+                }
             }
         }
     }
