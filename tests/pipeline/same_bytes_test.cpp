@@ -109,6 +109,8 @@ std::vector<chain> loading_and_geometry_chains() {
          QM_FORMAT_PNG, "42FB583D40D5192F"},
         {"shrunk_by_area", from(picture, [](HQUIL x) { EXPECT_OK(QM_IP_resize(x, 40, 30, QM_RESIZE_AREA_AVERAGE)); }),
          QM_FORMAT_TIFF, "E8B88472384CE93A"},
+        {"turned_right", from(picture, [](HQUIL x) { EXPECT_OK(QM_IP_rotate_multiple_90(x, QM_TURN_RIGHT)); }),
+         QM_FORMAT_BMP, "BC3D70A630DD5AD9"},
         {"rotated_keeping_size",
          from(gray_picture, [](HQUIL x) { EXPECT_OK(QM_IP_rotate_any_angle(x, -33.3, QM_ROTATE_KEEP_SIZE)); }),
          QM_FORMAT_PCX, "6804DEC4DB3373C6"},
@@ -137,6 +139,8 @@ std::vector<chain> tone_and_effect_chains() {
                   EXPECT_OK(QM_IP_edge_map(x, nullptr, QM_EDGE_SOBEL));
               }),
          QM_FORMAT_SGI, "247615BB66008F05"},
+        {"median", from(picture, [](HQUIL x) { EXPECT_OK(QM_IP_median(x, nullptr, 7, 7)); }), QM_FORMAT_BMP,
+         "86BD899D94345F4E"},
         {"embossed",
          from(picture, [](HQUIL x) { EXPECT_OK(QM_FX_emboss(x, nullptr, 1.5, QM_DIRECTION_FROM_UPPER_LEFT)); }),
          QM_FORMAT_PSD, "8544AC84FC9182A8"},
