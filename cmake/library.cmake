@@ -5,8 +5,9 @@ target_include_directories(quillmark_headers INTERFACE $<BUILD_INTERFACE:${PROJE
                                                      $<INSTALL_INTERFACE:include>)
 set_target_properties(quillmark_headers PROPERTIES EXPORT_NAME headers)
 
-# AVX2 code is compiled apart and linked last: where an inline function exists in both, the linker keeps the first
-# copy, which runs on every processor.
+# AVX2 code is compiled apart. Where an inline function or a template exists in an AVX2 object and in another, the
+# linker keeps one copy, which could be the AVX2 one; so the AVX2 files define no such code, and
+# scripts/check-vector-linkage fails a build in which one does.
 add_library(quillmark_objects OBJECT)
 add_library(quillmark_avx2_objects OBJECT ${PROJECT_SOURCE_DIR}/src/os/cpu_avx2.cpp)
 target_compile_options(quillmark_avx2_objects PRIVATE -mavx2 -mbmi -mbmi2 -mlzcnt -mpopcnt)

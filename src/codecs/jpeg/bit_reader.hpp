@@ -26,7 +26,7 @@ public:
     size_t position() const { return position_; }
 
     /// From 0 to max_step bits.
-    uint32_t read(int count) {
+    [[gnu::always_inline]] uint32_t read(int count) {
         const uint32_t bits = high_bits(top_word(window_), count);
         skip(count);
         return bits;
@@ -80,7 +80,9 @@ private:
     static uint32_t top_word(size_t window) { return static_cast<uint32_t>(window >> (window_bits - 32)); }
     static uint32_t high_bits(uint32_t word, int count) { return word >> 1 >> (31 - count); }
 
-    size_t load_window() const { return load_be<size_t>(data_ + position_ / 8) << position_ % 8; }
+    [[gnu::always_inline]] size_t load_window() const {
+        return load_be<size_t>(data_ + position_ / 8) << position_ % 8;
+    }
 
     const uint8_t* data_;
     size_t position_;

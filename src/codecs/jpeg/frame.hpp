@@ -107,8 +107,10 @@ public:
     size_t stride() const { return size_.across; }
     int32_t rows() const { return size_.down; }
 
-    std::span<Unit> row(int32_t y) { return units_.span().subspan(offset(y), stride()); }
-    std::span<const Unit> row(int32_t y) const { return units_.span().subspan(offset(y), stride()); }
+    [[gnu::always_inline]] std::span<Unit> row(int32_t y) { return {units_.span().data() + offset(y), stride()}; }
+    [[gnu::always_inline]] std::span<const Unit> row(int32_t y) const {
+        return {units_.span().data() + offset(y), stride()};
+    }
     std::span<Unit> all() { return units_.span(); }
 
 private:

@@ -90,7 +90,9 @@ public:
     JPG_bit_writer(IO_descriptor& io, const by_table<huffman_codes>& codes)
         : output_(io, std::endian::big), codes_(codes) {}
 
-    const huffman_codes& table(table_class kind, int number) const { return codes_[kind][number]; }
+    [[gnu::always_inline]] const huffman_codes& table(table_class kind, int number) const {
+        return codes_[kind][number];
+    }
 
     /// Calls `code(bit_appender&)`, which may add as many bits as the longest block has.
     [[gnu::always_inline]] void code_unit(auto code) {

@@ -25,7 +25,7 @@ void transpose_bits(const transposed_band& part) {
         for (int32_t first = 0; first < part.row_count; first += 8) {
             uint64_t block = 0;
             for (int32_t i = 0; i < std::min(part.row_count - first, 8); ++i) {
-                block |= uint64_t{part.rows[first + i][column]} << (56 - 8 * i);
+                block |= uint64_t{part.row(first + i)[column]} << (56 - 8 * i);
             }
             block = transposed_8x8(block);
             for (int32_t i = 0; i < columns_here; ++i) {
@@ -34,6 +34,23 @@ void transpose_bits(const transposed_band& part) {
         }
     }
 }
+
+}  // namespace
+
+template <int Bits>
+void transpose_piece(const transposed_band& band, int32_t x_begin, int32_t x_end, int32_t i_begin, int32_t i_end) {
+    const auto source_size = static_cast<size_t>(pixel_bytes(band.width, Bits));
+    const auto target_size = static_cast<size_t>(pixel_bytes(band.row_count, Bits));
+    for (int32_t i = i_begin; i < i_end; ++i) {
+        const const_pixel_row<Bits> row({band.row(i), source_size});
+        for (int32_t x = x_begin; x < x_end; ++x) pixel_row<Bits>({band.target(x), target_size}).set(i, row.get(x));
+    }
+}
+
+template void transpose_piece<8>(const transposed_band&, int32_t, int32_t, int32_t, int32_t);
+template void transpose_piece<24>(const transposed_band&, int32_t, int32_t, int32_t, int32_t);
+
+namespace {
 
 template <int Bits>
 void transpose_pixels(const transposed_band& band) {

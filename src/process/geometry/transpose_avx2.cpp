@@ -19,7 +19,7 @@ void store_high_8(uint8_t* bytes, __m128i value) {
 void store_16(uint8_t* bytes, __m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), value); }
 
 void transpose_bytes_block(const transposed_band& band, int32_t x, int32_t i) {
-    const auto row = [&](int32_t k) { return load_8(band.rows[i + k] + x); };
+    const auto row = [&](int32_t k) { return load_8(band.row(i + k) + x); };
     // Each round doubles the run of one column's pixels: pairs of rows, then four, then all eight.
     const __m128i pairs_01 = _mm_unpacklo_epi8(row(0), row(1));
     const __m128i pairs_23 = _mm_unpacklo_epi8(row(2), row(3));
@@ -51,7 +51,7 @@ void transpose_triplets_block(const transposed_band& band, int32_t x, int32_t i)
                                             0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
 
-    const auto row = [&](int32_t k) { return widened_triplets(band.rows[i + k] + x * size_t{3}, widen); };
+    const auto row = [&](int32_t k) { return widened_triplets(band.row(i + k) + x * size_t{3}, widen); };
     // Words of two rows interleaved, then of four; each half of a vector holds its own four columns throughout.
     const __m256i pairs_01_low = _mm256_unpacklo_epi32(row(0), row(1));
     const __m256i pairs_01_high = _mm256_unpackhi_epi32(row(0), row(1));

@@ -18,8 +18,15 @@ struct transposed_band {
     uint8_t* first_target = nullptr;
     ptrdiff_t target_step = 0;
 
-    uint8_t* target(int32_t x) const { return first_target + x * target_step; }
+    // Always inlined, as a function that the vector kernels and the scalar ones both compile must not be left to the
+    // linker to choose one copy of.
+    [[gnu::always_inline]] const uint8_t* row(int32_t i) const { return rows.data()[i]; }
+    [[gnu::always_inline]] uint8_t* target(int32_t x) const { return first_target + x * target_step; }
 };
+
+// What both the scalar kernels and the vector ones compile has internal linkage, so that each file keeps its own copy:
+// the linker could otherwise keep the copy compiled for AVX2 for all callers.
+namespace {
 
 /// A band is taken a piece at a time: this many columns of eight rows, down one column of pieces after another. A piece
 /// reads few source rows and writes few rows of the result, so that the processor keeps their address translations at
@@ -51,7 +58,7 @@ void for_each_piece(const transposed_band& band, Visit&& visit) {
         for (int32_t i = 0; i < band.row_count; i += transposed_piece_height) {
             const int32_t i_end = std::min(band.row_count, i + transposed_piece_height);
             for (int32_t k = i + source_rows_ahead; k < std::min(band.row_count, i_end + source_rows_ahead); ++k) {
-                prefetch_bytes(band.rows[k] + source_offset, source_size);
+                prefetch_bytes(band.row(k) + source_offset, source_size);
             }
             if (i + target_pixels_ahead < band.row_count) {
                 const auto target_offset = static_cast<size_t>(pixel_bytes(i + target_pixels_ahead, Bits));
@@ -62,16 +69,12 @@ void for_each_piece(const transposed_band& band, Visit&& visit) {
     }
 }
 
-/// Columns [x_begin, x_end) of rows [i_begin, i_end), a pixel at a time.
+}  // namespace
+
+/// Columns [x_begin, x_end) of rows [i_begin, i_end), a pixel at a time; for 8-bit and 24-bit pixels. It is compiled
+/// with the scalar kernels alone, and the vector ones call that copy for what is left over.
 template <int Bits>
-void transpose_piece(const transposed_band& band, int32_t x_begin, int32_t x_end, int32_t i_begin, int32_t i_end) {
-    const auto source_size = static_cast<size_t>(pixel_bytes(band.width, Bits));
-    const auto target_size = static_cast<size_t>(pixel_bytes(band.row_count, Bits));
-    for (int32_t i = i_begin; i < i_end; ++i) {
-        const const_pixel_row<Bits> row({band.rows[i], source_size});
-        for (int32_t x = x_begin; x < x_end; ++x) pixel_row<Bits>({band.target(x), target_size}).set(i, row.get(x));
-    }
-}
+void transpose_piece(const transposed_band& band, int32_t x_begin, int32_t x_end, int32_t i_begin, int32_t i_end);
 
 using band_kernel = void (*)(const transposed_band& band);
 
