@@ -23,8 +23,6 @@ constexpr auto crc_tables = [] {
     return tables;
 }();
 
-constexpr uint32_t adler_modulus = 65521;
-
 /// The Adler sums are kept for each of this many interleaved columns of the data, which the compiler does in vectors.
 constexpr uint32_t adler_columns = 16;
 constexpr size_t adler_rows_before_overflow = 4096;
@@ -48,8 +46,8 @@ struct adler_sums {
             weighted += uint64_t{running_totals[column]} * adler_columns;
             weighted += uint64_t{totals[column]} * (adler_columns - column);
         }
-        plain %= adler_modulus;
-        weighted %= adler_modulus;
+        plain %= adler32_modulus;
+        weighted %= adler32_modulus;
     }
 };
 
@@ -71,11 +69,7 @@ uint32_t adler32_update_portable(uint32_t adler, const_bytes data) {
         sums.add_rows(data.data(), rows);
         data = data.subspan(rows * adler_columns);
     }
-    for (const uint8_t byte : data) {
-        sums.plain += byte;
-        sums.weighted += sums.plain;
-    }
-    return static_cast<uint32_t>((sums.weighted % adler_modulus) << 16 | sums.plain % adler_modulus);
+    return adler32_finish(sums.plain, sums.weighted, data);
 }
 
 uint32_t adler32_update(uint32_t adler, const_bytes data) {

@@ -5,7 +5,6 @@
 namespace qm {
 namespace {
 
-constexpr uint32_t adler_modulus = 65521;
 constexpr size_t row_bytes = 32;
 /// The sums of the bytes before each row grow with the square of the number of rows, and their total must stay within
 /// 32 bits.
@@ -40,15 +39,11 @@ uint32_t adler32_update_avx2(uint32_t adler, const_bytes data) {
         }
         weighted += plain * rows * row_bytes + uint64_t{lane_sum(earlier_sums)} * row_bytes + lane_sum(products);
         plain += lane_sum(sums);
-        plain %= adler_modulus;
-        weighted %= adler_modulus;
+        plain %= adler32_modulus;
+        weighted %= adler32_modulus;
         data = data.subspan(rows * row_bytes);
     }
-    for (const uint8_t byte : data) {
-        plain += byte;
-        weighted += plain;
-    }
-    return static_cast<uint32_t>((weighted % adler_modulus) << 16 | plain % adler_modulus);
+    return adler32_finish(plain, weighted, data);
 }
 
 }  // namespace qm

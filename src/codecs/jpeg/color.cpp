@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "codecs/jpeg/color_weights.hpp"
 #include "core/arithmetic.hpp"
 
 namespace qm::jpeg {
@@ -31,8 +32,8 @@ constexpr std::array<int16_t, 256> chroma_table(int32_t thousandths) {
     return table;
 }
 
-constexpr auto red_from_cr = chroma_table(1402);
-constexpr auto blue_from_cb = chroma_table(1772);
+constexpr auto red_from_cr = chroma_table(color_weights::red_from_cr);
+constexpr auto blue_from_cb = chroma_table(color_weights::blue_from_cb);
 
 uint8_t limited(int32_t level) { return static_cast<uint8_t>(std::clamp(level, 0, 255)); }
 uint8_t rounded(double level) { return truncated<uint8_t>(level + 0.5); }
@@ -67,7 +68,10 @@ void ycc_to_rgb(const_sample_rows samples, size_t width, uint8_t* pixels) {
         const int32_t y = samples[0][x];
         const int32_t cb = samples[1][x / ratio];
         const int32_t cr = samples[2][x / ratio];
-        const int32_t green = y + ((32768 - 22553 * (cb - neutral) - 46801 * (cr - neutral)) >> 16);
+        const int32_t green =
+            y +
+            ((32768 - color_weights::green_from_cb * (cb - neutral) - color_weights::green_from_cr * (cr - neutral)) >>
+             16);
         store_pixel(pixels, x, limited(y + red_from_cr[cr]), limited(green), limited(y + blue_from_cb[cb]));
     }
 }
@@ -97,10 +101,11 @@ void JPG_rgb_to_ycc(const uint8_t* pixels, size_t width, sample_rows samples) {
 void JPG_rgb_to_ycc_mmx(const uint8_t* pixels, size_t width, sample_rows samples) {
     for (size_t x = 0; x < width; ++x) {
         const auto [red, green, blue] = load_pixel(pixels, x);
-        const int32_t y = (77 * red + 150 * green + 29 * blue + 128) >> 8;
+        using namespace color_weights;
+        const int32_t y = (luma_from_red * red + luma_from_green * green + luma_from_blue * blue + 128) >> 8;
         samples[0][x] = static_cast<uint8_t>(y);
-        samples[1][x] = limited((((blue - y) * 144 + 128) >> 8) + neutral);
-        samples[2][x] = limited((((red - y) * 183 + 128) >> 8) + neutral);
+        samples[1][x] = limited((((blue - y) * cb_from_blue_difference + 128) >> 8) + neutral);
+        samples[2][x] = limited((((red - y) * cr_from_red_difference + 128) >> 8) + neutral);
     }
 }
 

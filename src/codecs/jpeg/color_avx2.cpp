@@ -2,6 +2,7 @@
 #include <immintrin.h>
 
 #include "codecs/jpeg/color.hpp"
+#include "codecs/jpeg/color_weights.hpp"
 
 namespace qm::jpeg {
 namespace {
@@ -79,13 +80,17 @@ words times(words value, int16_t fraction) {
     const words cb = cb_sample - 128;
     const words cr = cr_sample - 128;
     const auto green_part = [](__m256i chroma_pairs) {
-        const __m256i factors = _mm256_unpacklo_epi16(_mm256_set1_epi16(-22553), _mm256_set1_epi16(65536 - 46801));
+        // The cr factor above -1 in 16 bits; cr itself is taken away below.
+        const __m256i factors = _mm256_unpacklo_epi16(_mm256_set1_epi16(-color_weights::green_from_cb),
+                                                      _mm256_set1_epi16((1 << 16) - color_weights::green_from_cr));
         return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(chroma_pairs, factors), _mm256_set1_epi32(32768)),
                                  16);
     };
     const words green = as_words(_mm256_packs_epi32(green_part(_mm256_unpacklo_epi16(raw(cb), raw(cr))),
                                                     green_part(_mm256_unpackhi_epi16(raw(cb), raw(cr)))));
-    return {cb + times(cb, 25297), green - cr, cr + times(cr, 13173)};
+    constexpr int16_t blue_fraction = color_weights::fraction_above_one(color_weights::blue_from_cb);
+    constexpr int16_t red_fraction = color_weights::fraction_above_one(color_weights::red_from_cr);
+    return {cb + times(cb, blue_fraction), green - cr, cr + times(cr, red_fraction)};
 }
 
 [[gnu::always_inline]] inline word_triple bgr_from_ycc(const word_triple& ycc) {
@@ -112,10 +117,12 @@ words times(words value, int16_t fraction) {
     const auto weighted = [](words value, int16_t weight) {
         return reinterpret_cast<unsigned_words>(value * hidden_weight(weight));
     };
-    const auto y =
-        reinterpret_cast<words>((weighted(bgr[2], 77) + weighted(bgr[1], 150) + weighted(bgr[0], 29) + 128) >> 8);
-    return {y, (((bgr[0] - y) * hidden_weight(144) + 128) >> 8) + 128,
-            (((bgr[2] - y) * hidden_weight(183) + 128) >> 8) + 128};
+    using namespace color_weights;
+    const auto y = reinterpret_cast<words>((weighted(bgr[2], luma_from_red) + weighted(bgr[1], luma_from_green) +
+                                            weighted(bgr[0], luma_from_blue) + 128) >>
+                                           8);
+    return {y, (((bgr[0] - y) * hidden_weight(cb_from_blue_difference) + 128) >> 8) + 128,
+            (((bgr[2] - y) * hidden_weight(cr_from_red_difference) + 128) >> 8) + 128};
 }
 
 }  // namespace
