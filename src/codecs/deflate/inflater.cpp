@@ -89,13 +89,16 @@ Status inflater::read(bytes target) {
 Result<const_bytes> inflater::take(size_t count, bytes spare) {
     // Only an empty window moves, so what it holds stays where it is until the next call.
     if (unread_ == decoded_end_ && stage_ != stage::stopped) fill();
-    if (static_cast<size_t>(decoded_end_ - unread_) >= count) {
-        const const_bytes decoded(unread_, count);
-        unread_ += count;
-        return decoded;
-    }
+    if (const std::optional<const_bytes> decoded = take_decoded(count)) return *decoded;
     QM_TRY(read(spare.first(count)));
     return const_bytes(spare.first(count));
+}
+
+std::optional<const_bytes> inflater::take_decoded(size_t count) {
+    if (static_cast<size_t>(decoded_end_ - unread_) < count) return std::nullopt;
+    const const_bytes decoded(unread_, count);
+    unread_ += count;
+    return decoded;
 }
 
 void inflater::fill() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "codecs/deflate/bit_reader.hpp"
 #include "codecs/deflate/decode_table.hpp"
@@ -25,6 +26,10 @@ public:
     /// the first `count` bytes of `spare`. Good until the next call. Up to 8 bytes behind the result may be read, but
     /// mean nothing.
     Result<const_bytes> take(size_t count, bytes spare);
+
+    /// The next `count` bytes as take() gives them, but only if they are decoded already: this decodes nothing, meets
+    /// no damage, and leaves what take() gave before where it is.
+    std::optional<const_bytes> take_decoded(size_t count);
 
 private:
     enum class stage { between_blocks, stored_block, coded_block, stopped };

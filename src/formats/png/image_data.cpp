@@ -67,25 +67,56 @@ Result<row_decoder> row_decoder::open(buffered_reader& input, const PNG_header& 
 
     row_decoder decoder(QM_TRY(deflate::inflater::create(source)), header.format);
     const auto size = static_cast<int64_t>(header.format.row_bytes(header.width) + 2 * row_margin);
-    for (buffer<uint8_t>* row : {&decoder.filtered_, &decoder.above_, &decoder.current_}) QM_TRY(row->resize(size));
-    if (processor_extensions_enabled()) decoder.unfilter_ = unfilter_sse2;
+    for (buffer<uint8_t>* row : {&decoder.filtered_, &decoder.above_, &decoder.current_, &decoder.lower_}) {
+        QM_TRY(row->resize(size));
+    }
+    if (processor_extensions_enabled()) {
+        decoder.unfilter_ = unfilter_sse2;
+        decoder.unfilter_two_ = unfilter_two_sse2;
+    }
     return decoder;
 }
 
-void row_decoder::begin_pass(uint32_t width) {
+void row_decoder::begin_pass(uint32_t width, uint32_t height) {
     row_size_ = static_cast<size_t>(format_.row_bytes(width));
+    rows_left_ = height;
+    has_lower_row_ = false;
     std::ranges::fill(above_, 0);
 }
 
+filtered_row row_decoder::work(const uint8_t* differences, const buffer<uint8_t>& above, buffer<uint8_t>& row) const {
+    return {.differences = differences,
+            .above = &above[row_margin],
+            .row = &row[row_margin],
+            .size = row_size_,
+            .pixel_size = static_cast<size_t>(format_.row_bytes(1))};
+}
+
+/// Two rows at once only with bytes that are decoded already, so that damage is met at the same row as one at a time.
+Status row_decoder::unfilter_next() {
+    const size_t filtered_size = 1 + row_size_;
+    const const_bytes stored = QM_TRY(stream_.take(filtered_size, filtered_.span().subspan(row_margin, filtered_size)));
+    const filtered_row upper = work(&stored[1], above_, current_);
+    const std::optional<const_bytes> next = rows_left_ >= 2 ? stream_.take_decoded(filtered_size) : std::nullopt;
+    if (!next) {
+        unfilter_(row_filter{stored[0]}, upper);
+        return {};
+    }
+    unfilter_two_({row_filter{stored[0]}, row_filter{(*next)[0]}}, upper, work(&(*next)[1], current_, lower_));
+    has_lower_row_ = true;
+    return {};
+}
+
 Status row_decoder::read(bytes pixels) {
-    const const_bytes stored = QM_TRY(stream_.take(1 + row_size_, filtered_.span().subspan(row_margin, 1 + row_size_)));
-    unfilter_(row_filter{stored[0]}, {.differences = &stored[1],
-                                      .above = &above_[row_margin],
-                                      .row = &current_[row_margin],
-                                      .size = row_size_,
-                                      .pixel_size = static_cast<size_t>(format_.row_bytes(1))});
-    convert_row(format_, current_.span().subspan(row_margin, row_size_), pixels);
-    above_.swap(current_);
+    if (has_lower_row_) {
+        has_lower_row_ = false;
+        above_.swap(lower_);
+    } else {
+        QM_TRY(unfilter_next());
+        above_.swap(current_);
+    }
+    --rows_left_;
+    convert_row(format_, above_.span().subspan(row_margin, row_size_), pixels);
     return {};
 }
 

@@ -13,7 +13,7 @@ bitmap_header PNG_DIB_header_make(const PNG_header& header) {
 }
 
 Status read_plain_rows(IO_descriptor& io, const bitmap_header& header, row_decoder& decoder, bytes row) {
-    decoder.begin_pass(header.width);
+    decoder.begin_pass(header.width, header.height);
     for (int32_t y = 0; y < header.height; ++y) {
         QM_TRY(decoder.read(row));
         QM_TRY(IO_raster_set(io, y, row));
@@ -24,7 +24,7 @@ Status read_plain_rows(IO_descriptor& io, const bitmap_header& header, row_decod
 /// Straight into the rows of a new image, which is not cleared first: only the bytes behind the pixels of each row are.
 Status read_stored_rows(const bitmap_header& header, row_decoder& decoder, bytes stored_rows) {
     const size_t size = row_size(header);
-    decoder.begin_pass(header.width);
+    decoder.begin_pass(header.width, header.height);
     for (int32_t y = 0; y < header.height; ++y) {
         const bytes row = stored_rows.subspan((header.height - 1 - y) * size, size);
         store_le<uint32_t>(&row[size - sizeof(uint32_t)], 0);  // rows are whole words
@@ -83,8 +83,9 @@ Status read_even_rows(const bitmap_header& header, row_decoder& decoder, bytes r
 
     for (const auto& [columns, rows] : even_row_passes) {
         const uint32_t width = columns.count_in(header.width);
-        decoder.begin_pass(width);
-        for (uint32_t y = rows.first; y < height && width > 0; y += rows.step) {
+        if (width == 0) continue;
+        decoder.begin_pass(width, rows.count_in(height));
+        for (uint32_t y = rows.first; y < height; y += rows.step) {
             QM_TRY(decoder.read(row));
             spread_pixels(row, width, header.bits, columns, QM_TRY(even_rows.row(y)));
         }
@@ -99,7 +100,7 @@ Status read_interlaced_rows(IO_descriptor& io, const bitmap_header& header, row_
     QM_TRY(read_even_rows(header, decoder, row, even_rows));
 
     const auto height = static_cast<uint32_t>(header.height);
-    decoder.begin_pass(header.width);
+    decoder.begin_pass(header.width, height / 2);
     for (uint32_t y = 0; y < height; y += 2) {
         const bool has_odd_row = y + 1 < height;
         if (has_odd_row) QM_TRY(decoder.read(row));

@@ -35,4 +35,9 @@ void unfilter(row_filter filter, filtered_row work) {
     }
 }
 
+void unfilter_two(std::array<row_filter, 2> filters, filtered_row upper, filtered_row lower) {
+    unfilter(filters[0], upper);
+    unfilter(filters[1], lower);
+}
+
 }  // namespace qm::png

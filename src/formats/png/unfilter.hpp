@@ -1,6 +1,8 @@
 // Undoes the filter of a PNG row.
 #pragma once
 
+#include <array>
+
 #include "formats/png/layout.hpp"
 
 namespace qm::png {
@@ -20,7 +22,13 @@ struct filtered_row {
 /// An unknown filter counts as none.
 void unfilter(row_filter filter, filtered_row work);
 
-/// The same bytes, sooner.
+/// Two rows one below the other: the `above` of the lower one is the `row` of the upper one.
+void unfilter_two(std::array<row_filter, 2> filters, filtered_row upper, filtered_row lower);
+
+/// @name The same bytes, sooner
+/// @{
 void unfilter_sse2(row_filter filter, filtered_row work);
+void unfilter_two_sse2(std::array<row_filter, 2> filters, filtered_row upper, filtered_row lower);
+/// @}
 
 }  // namespace qm::png

@@ -68,7 +68,8 @@ TEST(PngRead, VectorFiltersGiveTheSamePixels) {
     std::mt19937 random(1);
     const std::array<uint8_t, 3> formats[] = {{gray, 8, 1},      {gray, 16, 2}, {rgb, 8, 3},
                                               {rgb_alpha, 8, 4}, {rgb, 16, 6},  {rgb_alpha, 16, 8}};
-    // Every width up to a few vectors, and the widest image, whose rows each filter follows once.
+    // Every width up to a few vectors, and the widest image, whose rows each filter follows once. Rows are unfiltered
+    // two at a time, an even one and the odd one below it: in the taller images every filter lies above every other.
     std::vector<std::pair<uint32_t, uint32_t>> sizes{{1, 1}, {131, 60}, {65535, 6}};
     for (uint32_t width = 2; width <= 17; ++width) sizes.emplace_back(width, 60);
     for (const auto& [color, depth, pixel_size] : formats) {
@@ -76,7 +77,7 @@ TEST(PngRead, VectorFiltersGiveTheSamePixels) {
             // Small differences bring about the ties of the Paeth predictor, and large ones its extremes.
             byte_vector rows;
             for (uint32_t y = 0; y < height; ++y) {
-                rows.push_back(static_cast<uint8_t>(height < 60 ? y % 5 : y % 2 ? 4 : y / 2 % 5));
+                rows.push_back(static_cast<uint8_t>(height < 60 ? (3 * y + 1) % 5 : (y % 2 ? y / 10 : y / 2) % 5));
                 for (size_t i = 0; i < size_t{width} * pixel_size; ++i) {
                     rows.push_back(static_cast<uint8_t>(random() % (y < height / 2 ? 5 : 256) - 2));
                 }
