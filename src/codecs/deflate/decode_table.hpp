@@ -71,22 +71,38 @@ enum class alphabet { literals, distances, header };
 template <alphabet Alphabet>
 class decode_table {
 public:
-    static constexpr uint32_t index_bits = Alphabet == alphabet::literals    ? 11
-                                           : Alphabet == alphabet::distances ? 9
-                                                                             : longest_header_code;
+    /// A literal table looks at more bits when its codes are long, so that pairs of them fit, and at fewer when they
+    /// are short, where pairs and triples fit anyway and more entries cost more to join than they save.
+    static constexpr uint32_t most_index_bits = Alphabet == alphabet::literals    ? 12
+                                                : Alphabet == alphabet::distances ? 9
+                                                                                  : longest_header_code;
+    static constexpr uint32_t narrow_literal_index_bits = 11;
 
     void build(const_bytes lengths);
 
-    decode_entry find(size_t bits) const { return entries_[bits % entries_.size()]; }
+    uint32_t index_bits() const { return index_bits_; }
+    decode_entry find(size_t bits) const {
+        if constexpr (Alphabet == alphabet::literals) return entries_[bits & index_mask_];
+        return find_in<most_index_bits>(bits);  // only literal tables change their size
+    }
+
+    /// find() for a caller that knows index_bits() already, which saves reading it for every look-up.
+    template <uint32_t IndexBits>
+    decode_entry find_in(size_t bits) const {
+        return entries_[bits % (size_t{1} << IndexBits)];
+    }
 
     /// For the bits that find() does not know. The result is unknown too if they are no valid code.
     decode_entry find_long(size_t bits) const;
 
 private:
     void sort_symbols(const_bytes lengths);
+    uint32_t shortest_code_length() const;
     void join_literals();
 
-    std::array<decode_entry, size_t{1} << index_bits> entries_;
+    std::array<decode_entry, size_t{1} << most_index_bits> entries_;
+    uint32_t index_bits_ = most_index_bits;
+    size_t index_mask_ = entries_.size() - 1;
     canonical_code code_;
     std::array<uint16_t, longest_code + 1> first_ranks_;  ///< where each length begins in ranked_
     std::array<decode_entry, literal_symbols> ranked_;    ///< by code length, then by symbol

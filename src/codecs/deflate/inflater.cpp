@@ -232,9 +232,16 @@ void inflater::copy_stored_bytes() {
     if (stored_bytes_left_ == 0) stage_ = stage::between_blocks;
 }
 
-/// Within the last bytes of the input it takes one turn at a time.
 void inflater::decode_symbols() {
-    constexpr uint32_t lookups_per_refill = bit_reader::refilled_bits / decltype(literals_)::index_bits;
+    using table = decltype(literals_);
+    if (literals_.index_bits() == table::most_index_bits) return decode_symbols_in<table::most_index_bits>();
+    decode_symbols_in<table::narrow_literal_index_bits>();
+}
+
+/// Within the last bytes of the input it takes one turn at a time.
+template <uint32_t LiteralIndexBits>
+void inflater::decode_symbols_in() {
+    constexpr uint32_t lookups_per_refill = bit_reader::refilled_bits / LiteralIndexBits;
     constexpr bool match_fits_refill = longest_length_bits + longest_distance_bits <= bit_reader::refilled_bits;
 
     // Local copies stay in registers; the members could be changed by any byte that is written.
@@ -244,13 +251,13 @@ void inflater::decode_symbols() {
     const uint8_t* const input_limit = input_end_ - std::min(symbol_reserve, input_end_ - input_.data());
 
     reader.refill();
-    decode_entry entry = literals_.find(reader.bits);
+    decode_entry entry = literals_.find_in<LiteralIndexBits>(reader.bits);
     do {
         if (entry.has_literals()) {
             // The bits of the look-up that follows the last literal must be there too.
             for (uint32_t i = 1; i < lookups_per_refill && entry.has_literals(); ++i) {
                 put_literals(entry, reader, output);
-                entry = literals_.find(reader.bits);
+                entry = literals_.find_in<LiteralIndexBits>(reader.bits);
             }
             reader.refill();
             if (entry.has_literals()) continue;
@@ -260,7 +267,7 @@ void inflater::decode_symbols() {
             if (entry.has_literals()) {
                 put_literals(entry, reader, output);
                 reader.refill();
-                entry = literals_.find(reader.bits);
+                entry = literals_.find_in<LiteralIndexBits>(reader.bits);
                 continue;
             }
             if (entry.is(decode_entry::unknown | decode_entry::block_end)) {
@@ -284,7 +291,7 @@ void inflater::decode_symbols() {
             break;
         }
         reader.refill();
-        entry = literals_.find(reader.bits);
+        entry = literals_.find_in<LiteralIndexBits>(reader.bits);
         copy_match(output, distance, length);
         output += length;
     } while (output < window + window_limit && reader.next < input_limit);

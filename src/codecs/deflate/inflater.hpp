@@ -50,6 +50,8 @@ private:
 
     void copy_stored_bytes();
     void decode_symbols();
+    template <uint32_t LiteralIndexBits>
+    void decode_symbols_in();
 
     source source_;
     buffer<uint8_t> input_;

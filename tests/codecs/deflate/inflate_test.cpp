@@ -80,10 +80,11 @@ TEST(Inflate, TheLongestCodesWithTheMostExtraBits) {
 // Short literal codes, so that up to three literals come from one look-up, and the end of the block follows each place
 // of such a group. Either four codes of 2 bits: the literals 0, 1 and 2 and the end; or codes of every length from 1 to
 // 7 bits for the literals 0 to 6, and two of 8 bits for the literal 7 and the end, so that literals of each length
-// follow each other.
+// follow each other; or codes from 6 bits on, which a wider table looks up, with pairs that fill it exactly and codes
+// that it does not hold.
 TEST(Inflate, LiteralsOfShortCodesInEveryOrder) {
     // The code lengths of the literals from 0 on, and last of the end of the block.
-    const std::vector<uint32_t> codes[] = {{2, 2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 8}};
+    const std::vector<uint32_t> codes[] = {{2, 2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 8}, {6, 6, 6, 7, 12, 13, 13}};
     for (const std::vector<uint32_t>& lengths : codes) {
         const auto literal_count = static_cast<uint32_t>(lengths.size() - 1);
         // The canonical codes of lengths that grow by one, or stay, are each the one before plus one, then shifted.
