@@ -82,28 +82,50 @@ void row_decoder::begin_pass(uint32_t width, uint32_t height) {
     rows_left_ = height;
     has_lower_row_ = false;
     std::ranges::fill(above_, 0);
+    above_row_ = &above_[row_margin];
 }
 
-filtered_row row_decoder::work(const uint8_t* differences, const buffer<uint8_t>& above, buffer<uint8_t>& row) const {
+filtered_row row_decoder::work(const uint8_t* differences, const uint8_t* above, buffer<uint8_t>& row) const {
     return {.differences = differences,
-            .above = &above[row_margin],
+            .above = above,
             .row = &row[row_margin],
             .size = row_size_,
             .pixel_size = static_cast<size_t>(format_.row_bytes(1))};
 }
 
-/// Two rows at once only with bytes that are decoded already, so that damage is met at the same row as one at a time.
-Status row_decoder::unfilter_next() {
+void row_decoder::keep_above() {
+    uint8_t* const kept = &above_[row_margin];
+    if (above_row_ != kept) std::memcpy(kept, above_row_, row_size_);
+    above_row_ = kept;
+}
+
+/// Only a row that must be decoded first may move the decoded bytes, so the row above is kept before.
+Result<const_bytes> row_decoder::take_filtered_row() {
     const size_t filtered_size = 1 + row_size_;
-    const const_bytes stored = QM_TRY(stream_.take(filtered_size, filtered_.span().subspan(row_margin, filtered_size)));
-    const filtered_row upper = work(&stored[1], above_, current_);
-    const std::optional<const_bytes> next = rows_left_ >= 2 ? stream_.take_decoded(filtered_size) : std::nullopt;
-    if (!next) {
-        unfilter_(row_filter{stored[0]}, upper);
+    if (const std::optional<const_bytes> decoded = stream_.take_decoded(filtered_size)) return *decoded;
+    keep_above();
+    return stream_.take(filtered_size, filtered_.span().subspan(row_margin, filtered_size));
+}
+
+/// A row without a filter stays where it lies. Two rows at once only with bytes that are decoded already, so that
+/// damage is met at the same row as one at a time.
+Status row_decoder::unfilter_next() {
+    const const_bytes stored = QM_TRY(take_filtered_row());
+    const auto filter = row_filter{stored[0]};
+    if (!is_filtered(filter)) {
+        above_row_ = &stored[1];
         return {};
     }
-    unfilter_two_({row_filter{stored[0]}, row_filter{(*next)[0]}}, upper, work(&(*next)[1], current_, lower_));
-    has_lower_row_ = true;
+    const filtered_row upper = work(&stored[1], above_row_, current_);
+    const std::optional<const_bytes> next = rows_left_ >= 2 ? stream_.take_decoded(1 + row_size_) : std::nullopt;
+    if (next) {
+        unfilter_two_({filter, row_filter{(*next)[0]}}, upper, work(&(*next)[1], upper.row, lower_));
+        has_lower_row_ = true;
+    } else {
+        unfilter_(filter, upper);
+    }
+    above_.swap(current_);
+    above_row_ = &above_[row_margin];
     return {};
 }
 
@@ -111,12 +133,12 @@ Status row_decoder::read(bytes pixels) {
     if (has_lower_row_) {
         has_lower_row_ = false;
         above_.swap(lower_);
+        above_row_ = &above_[row_margin];
     } else {
         QM_TRY(unfilter_next());
-        above_.swap(current_);
     }
     --rows_left_;
-    convert_row(format_, above_.span().subspan(row_margin, row_size_), pixels);
+    convert_row(format_, const_bytes(above_row_, row_size_), pixels);
     return {};
 }
 

@@ -22,8 +22,12 @@ public:
 private:
     row_decoder(deflate::inflater stream, pixel_format format) : stream_(std::move(stream)), format_(format) {}
 
-    filtered_row work(const uint8_t* differences, const buffer<uint8_t>& above, buffer<uint8_t>& row) const;
-    /// Unfilters the next row into current_, and the one after it into lower_ as well if its bytes are at hand.
+    filtered_row work(const uint8_t* differences, const uint8_t* above, buffer<uint8_t>& row) const;
+    /// Copies the row above into above_, if it lies elsewhere.
+    void keep_above();
+    Result<const_bytes> take_filtered_row();
+    /// Unfilters the next row, and the one after it into lower_ as well if its bytes are at hand. The row above the
+    /// next one is then the one that read() delivers.
     Status unfilter_next();
 
     deflate::inflater stream_;
@@ -33,6 +37,8 @@ private:
     size_t row_size_ = 0;
     uint32_t rows_left_ = 0;
     bool has_lower_row_ = false;
+    /// In above_, or where the stream decoded an unfiltered row, which stays there until the stream decodes more.
+    const uint8_t* above_row_ = nullptr;
 
     // Each has a margin on both sides.
     buffer<uint8_t> filtered_;

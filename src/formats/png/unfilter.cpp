@@ -12,12 +12,17 @@ int paeth_predict(int left, int above, int corner) {
     return from_left <= std::min(from_above, from_corner) ? left : other;
 }
 
+/// The first pixel has no neighbours to the left, which count as zeros.
 template <class Predictor>
 void add_predictions(filtered_row work, Predictor predict) {
-    const uint8_t* const left = work.row - work.pixel_size;
-    const uint8_t* const corner = work.above - work.pixel_size;
-    for (size_t i = 0; i < work.size; ++i) {
-        work.row[i] = static_cast<uint8_t>(work.differences[i] + predict(left[i], work.above[i], corner[i]));
+    const size_t first_pixel_size = std::min(work.pixel_size, work.size);
+    for (size_t i = 0; i < first_pixel_size; ++i) {
+        work.row[i] = static_cast<uint8_t>(work.differences[i] + predict(0, work.above[i], 0));
+    }
+    for (size_t i = first_pixel_size; i < work.size; ++i) {
+        const size_t before = i - work.pixel_size;
+        work.row[i] =
+            static_cast<uint8_t>(work.differences[i] + predict(work.row[before], work.above[i], work.above[before]));
     }
 }
 

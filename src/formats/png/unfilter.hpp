@@ -7,9 +7,11 @@
 
 namespace qm::png {
 
-/// The bytes that each row below must have before and behind it. Those before `above` and `row` are zero; those behind
-/// `row` may be overwritten.
+/// The bytes behind each row below that may be read, and behind `row` overwritten.
 inline constexpr size_t row_margin = 16;
+
+/// Whether the filter changes any byte: an unknown one counts as none.
+constexpr bool is_filtered(row_filter filter) { return filter >= row_filter::sub && filter <= row_filter::paeth; }
 
 struct filtered_row {
     const uint8_t* differences;
