@@ -6,6 +6,10 @@ namespace {
 /// From further back, the shortest match costs more than its literals.
 constexpr uint32_t farthest_short_match = 4096;
 
+/// Most chains hold no more candidates than this, and most of those fail the probe: a search first settles that case
+/// without a branch for each of them, which the processor could not foresee.
+constexpr uint32_t screened_candidates = 2;
+
 }  // namespace
 
 void matcher::start(const search_effort& effort) {
@@ -73,13 +77,25 @@ inline uint32_t matcher::common_length(uint32_t earlier, uint32_t position, uint
     return limit;
 }
 
+/// False if the chain from `candidate` ends within the screened candidates and none of them passes the probe. Every
+/// candidate lies behind the position, and no_position ahead of every position, so that its distance wraps. The bytes
+/// and links of the screened candidates are read whether or not they lie in the chain, which the window's margin
+/// allows.
+inline bool matcher::may_match(uint32_t candidate, uint32_t position, const uint8_t* probed, uint32_t wanted,
+                               uint32_t mask) const {
+    bool is_in_chain = position - candidate <= window_size;
+    bool fits = false;
+    for (uint32_t i = 0; i < screened_candidates; ++i) {
+        fits |= is_in_chain & (((load_le<uint32_t>(probed + candidate) ^ wanted) & mask) == 0);
+        candidate = links_[candidate % window_size];
+        is_in_chain &= (effort_.chain_limit > i + 1) & (position - candidate <= window_size);
+    }
+    return fits | is_in_chain;
+}
+
 /// The nearest of the longest matches; its length is 0 if none beats the given one.
 [[gnu::always_inline]] inline matcher::match matcher::search(uint32_t position, uint32_t hash, uint32_t length_to_beat,
                                                              uint32_t stop_length) const {
-    // Every candidate lies behind the position, and no_position ahead of every position, so that its distance wraps.
-    // Many chains end before they start.
-    uint32_t candidate = heads_[hash];
-    if (position - candidate > window_size) return {};
     const uint32_t limit = std::min(longest_match, end_ - position);
     match best{};
     if (length_to_beat >= limit) return best;
@@ -91,6 +107,8 @@ inline uint32_t matcher::common_length(uint32_t earlier, uint32_t position, uint
 
     // The window seen from the probe, so that a candidate's bytes are one load at its own position.
     const uint8_t* probed = &window_[probe];
+    uint32_t candidate = heads_[hash];
+    if (!may_match(candidate, position, probed, wanted, mask)) return best;
     for (uint32_t tries = effort_.chain_limit;;) {
         if (((load_le<uint32_t>(probed + candidate) ^ wanted) & mask) == 0) [[unlikely]] {
             const uint32_t length = common_length(candidate, position, limit);

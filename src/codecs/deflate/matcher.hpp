@@ -47,6 +47,7 @@ private:
     void insert(uint32_t position, uint32_t hash);
     void slide();
     uint32_t common_length(uint32_t earlier, uint32_t position, uint32_t limit) const;
+    bool may_match(uint32_t candidate, uint32_t position, const uint8_t* probed, uint32_t wanted, uint32_t mask) const;
     match search(uint32_t position, uint32_t hash, uint32_t length_to_beat, uint32_t stop_length) const;
 
     search_effort effort_;
@@ -55,7 +56,8 @@ private:
     match pending_;          ///< at position_, if the look ahead from the position before found one
     uint32_t length_bound_;  ///< no match at position_ is longer, as that look showed
 
-    std::array<uint8_t, capacity + sizeof(size_t)> window_;  ///< bytes are compared by the word
+    /// Bytes are compared by the word, and probed up to a longest match beyond the position that stands for none.
+    std::array<uint8_t, capacity + longest_match + sizeof(size_t)> window_;
     std::array<uint16_t, hash_size> heads_;
     std::array<uint16_t, window_size> links_;
 };
