@@ -10,6 +10,9 @@ constexpr uint32_t farthest_short_match = 4096;
 /// without a branch for each of them, which the processor could not foresee.
 constexpr uint32_t screened_candidates = 2;
 
+/// The bytes of a probe that a match of the shortest length agrees in.
+constexpr uint32_t short_mask = 0xFFFFFF;
+
 }  // namespace
 
 void matcher::start(const search_effort& effort) {
@@ -93,24 +96,31 @@ inline bool matcher::may_match(uint32_t candidate, uint32_t position, const uint
     return fits | is_in_chain;
 }
 
-/// The nearest of the longest matches; its length is 0 if none beats the given one.
+/// The nearest of the longest matches; its length is 0 if none beats the given one. Given `nearest_short`, a search
+/// that is to beat a match of the shortest length also notes there the nearest candidate of that length, which is
+/// what a search from the same position for any match would find, if this one finds none.
 [[gnu::always_inline]] inline matcher::match matcher::search(uint32_t position, uint32_t hash, uint32_t length_to_beat,
-                                                             uint32_t stop_length) const {
+                                                             uint32_t stop_length, match* nearest_short) const {
     const uint32_t limit = std::min(longest_match, end_ - position);
     match best{};
     if (length_to_beat >= limit) return best;
 
     // A longer match must agree in the bytes up to the one that makes it longer. Few candidates pass that test.
     uint32_t probe = length_to_beat < sizeof(uint32_t) ? 0 : length_to_beat + 1 - sizeof(uint32_t);
-    uint32_t mask = length_to_beat < shortest_match ? 0xFFFFFF : 0xFFFFFFFF;
+    uint32_t mask = length_to_beat < shortest_match ? short_mask : 0xFFFFFFFF;
     uint32_t wanted = load_le<uint32_t>(&window_[position + probe]);
 
     // The window seen from the probe, so that a candidate's bytes are one load at its own position.
     const uint8_t* probed = &window_[probe];
     uint32_t candidate = heads_[hash];
-    if (!may_match(candidate, position, probed, wanted, mask)) return best;
+    if (nearest_short != nullptr) *nearest_short = {};
+    if (!may_match(candidate, position, probed, wanted, nearest_short != nullptr ? short_mask : mask)) return best;
     for (uint32_t tries = effort_.chain_limit;;) {
-        if (((load_le<uint32_t>(probed + candidate) ^ wanted) & mask) == 0) [[unlikely]] {
+        const uint32_t difference = (load_le<uint32_t>(probed + candidate) ^ wanted) & mask;
+        if (nearest_short != nullptr && nearest_short->length == 0 && (difference & short_mask) == 0) {
+            *nearest_short = {shortest_match, candidate};
+        }
+        if (difference == 0) [[unlikely]] {
             const uint32_t length = common_length(candidate, position, limit);
             if (length > length_to_beat && length >= shortest_match) {
                 best = {length, candidate};
@@ -137,6 +147,9 @@ void matcher::collect(token_block& block, bool is_input_over) {
     uint32_t position = position_;
     match pending = pending_;
     uint32_t length_bound = length_bound_;
+    // What a search at this position for any match finds, when the look ahead from the position before has seen it.
+    match short_match{};
+    bool knows_short_match = false;
     token_block::filler tokens(block);
 
     // The hashes of this position and the two after it. Each is worked out once, for its search, its look ahead and
@@ -159,7 +172,7 @@ void matcher::collect(token_block& block, bool is_input_over) {
             while (position < run_end) {
                 const uint32_t third_hash = rolled_hash(hash_after_next, position + 2);
                 prefetch_ahead(hash_after_next, third_hash);
-                pending = search(position + 1, next_hash, 0, effort.lazy_stop_length);
+                pending = search(position + 1, next_hash, 0, effort.lazy_stop_length, nullptr);
                 const bool rejoins = hash == next_hash;
                 take_literal(third_hash);
                 if (rejoins) length_bound = longest_match;
@@ -172,12 +185,22 @@ void matcher::collect(token_block& block, bool is_input_over) {
         prefetch_ahead(hash_after_next, third_hash);
         match best = pending;
         if (best.length == 0 && length_bound > 0) {
-            best = search(position, hash, 0, std::min(effort.stop_length, length_bound));
+            best = knows_short_match ? short_match
+                                     : search(position, hash, 0, std::min(effort.stop_length, length_bound), nullptr);
         }
+        knows_short_match = false;
 
         pending = {};
+        bool notes_short_match = false;
         const bool looks_ahead = effort.is_lazy && best.length < effort.lazy_limit;
-        if (looks_ahead) pending = search(position + 1, next_hash, best.length, effort.lazy_stop_length);
+        if (looks_ahead) {
+            // A match of the shortest length that is too far to be worth its bits leaves a literal, and the next
+            // position is searched for any match no longer than it: the look ahead walks the same chain.
+            notes_short_match = best.length == shortest_match && hash != next_hash;
+            pending = search(position + 1, next_hash, best.length, effort.lazy_stop_length,
+                             notes_short_match ? &short_match : nullptr);
+            notes_short_match &= end_ - (position + 1) > shortest_match;
+        }
 
         length_bound = longest_match;
         const uint32_t distance = position - best.start;
@@ -201,6 +224,7 @@ void matcher::collect(token_block& block, bool is_input_over) {
         } else {
             // What the look ahead saw still holds, unless this position now joins the chain that it walked.
             if (looks_ahead && hash != next_hash) length_bound = best.length;
+            knows_short_match = notes_short_match;
             take_literal(third_hash);
         }
     }

@@ -48,7 +48,8 @@ private:
     void slide();
     uint32_t common_length(uint32_t earlier, uint32_t position, uint32_t limit) const;
     bool may_match(uint32_t candidate, uint32_t position, const uint8_t* probed, uint32_t wanted, uint32_t mask) const;
-    match search(uint32_t position, uint32_t hash, uint32_t length_to_beat, uint32_t stop_length) const;
+    match search(uint32_t position, uint32_t hash, uint32_t length_to_beat, uint32_t stop_length,
+                 match* nearest_short) const;
 
     search_effort effort_;
     uint32_t position_;
