@@ -10,7 +10,7 @@ set_target_properties(quillmark_headers PROPERTIES EXPORT_NAME headers)
 # scripts/check-vector-linkage fails a build in which one does.
 add_library(quillmark_objects OBJECT)
 add_library(quillmark_avx2_objects OBJECT ${PROJECT_SOURCE_DIR}/src/os/cpu_avx2.cpp)
-target_compile_options(quillmark_avx2_objects PRIVATE -mavx2 -mbmi -mbmi2 -mlzcnt -mpopcnt)
+target_compile_options(quillmark_avx2_objects PRIVATE -mavx2 -mbmi -mbmi2 -mlzcnt -mpopcnt -mpclmul)
 if(WIN32)
     # GCC cannot align the 64-bit Windows stack to 32 bytes.
     target_compile_options(quillmark_avx2_objects PRIVATE -Wa,-muse-unaligned-vector-move)

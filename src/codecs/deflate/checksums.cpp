@@ -53,7 +53,7 @@ struct adler_sums {
 
 }  // namespace
 
-uint32_t crc32_update(uint32_t crc, const_bytes data) {
+uint32_t crc32_update_portable(uint32_t crc, const_bytes data) {
     for (; data.size() >= crc_step; data = data.subspan(crc_step)) {
         const uint64_t word = load_le<uint64_t>(data.data()) ^ crc;
         crc = 0;
@@ -70,6 +70,11 @@ uint32_t adler32_update_portable(uint32_t adler, const_bytes data) {
         data = data.subspan(rows * adler_columns);
     }
     return adler32_finish(sums.plain, sums.weighted, data);
+}
+
+uint32_t crc32_update(uint32_t crc, const_bytes data) {
+    static const auto update = OS_cpu_has_avx2() ? crc32_update_avx2 : crc32_update_portable;
+    return update(crc, data);
 }
 
 uint32_t adler32_update(uint32_t adler, const_bytes data) {

@@ -10,6 +10,12 @@ inline constexpr uint32_t crc32_preset = 0xFFFFFFFF;
 /// Feeds bytes to a CRC register. Start with crc32_preset, and complement the last result.
 uint32_t crc32_update(uint32_t crc, const_bytes data);
 
+/// @name The forms that crc32_update chooses from
+/// @{
+uint32_t crc32_update_portable(uint32_t crc, const_bytes data);
+uint32_t crc32_update_avx2(uint32_t crc, const_bytes data);
+/// @}
+
 inline uint32_t crc32_calc(const_bytes data) { return ~crc32_update(crc32_preset, data); }
 
 inline constexpr uint32_t adler32_preset = 1;
