@@ -83,7 +83,8 @@ inline uint32_t matcher::common_length(uint32_t earlier, uint32_t position, uint
 /// False if the chain from `candidate` ends within the screened candidates and none of them passes the probe. Every
 /// candidate lies behind the position, and no_position ahead of every position, so that its distance wraps. The bytes
 /// and links of the screened candidates are read whether or not they lie in the chain, which the window's margin
-/// allows.
+/// allows. The limit of candidates per search is left to the walk that follows a true answer: leaving it out here
+/// only makes a search with a smaller limit than the screen walk more often.
 inline bool matcher::may_match(uint32_t candidate, uint32_t position, const uint8_t* probed, uint32_t wanted,
                                uint32_t mask) const {
     bool is_in_chain = position - candidate <= window_size;
@@ -91,7 +92,7 @@ inline bool matcher::may_match(uint32_t candidate, uint32_t position, const uint
     for (uint32_t i = 0; i < screened_candidates; ++i) {
         fits |= is_in_chain & (((load_le<uint32_t>(probed + candidate) ^ wanted) & mask) == 0);
         candidate = links_[candidate % window_size];
-        is_in_chain &= (effort_.chain_limit > i + 1) & (position - candidate <= window_size);
+        is_in_chain &= position - candidate <= window_size;
     }
     return fits | is_in_chain;
 }
