@@ -2,6 +2,7 @@
 // byte by byte through buffered.hpp.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <optional>
 #include <string_view>
@@ -17,8 +18,8 @@ namespace qm {
 ///
 /// These are the stream's primitives, which the module exports hand on as they are, and under which the readers and
 /// writers are built: read bytes from outside through a buffered_reader, a byte_reader over bytes at hand or
-/// read_exactly(), which tell a short read as the rest of the library does. A count suits only the few callers for
-/// which the end of the data is no failure, such as a detection that must push no errors.
+/// read_exactly(), which tell a short read as the rest of the library does; a header of fixed size through
+/// header_bytes below. A count suits only streams of unknown length and the loops that copy them.
 size_t IO_read(IO_descriptor& io, bytes data);
 size_t IO_write(IO_descriptor& io, const_bytes data);
 
@@ -79,6 +80,26 @@ enum class count_order { written_first, asked_first };
 /// Fails with `error` and both counts.
 Status write_exactly(IO_descriptor& io, const_bytes data, int32_t error, count_order order = count_order::written_first,
                      std::source_location where = std::source_location::current());
+
+/// The next `Size` bytes of the stream, or as many as it holds, for a header whose fields are parsed together. A
+/// short read is no failure here: the bytes that did not arrive read as zeros, count() tells how many did, and the
+/// caller decides what the end of the data means, so that a detection can push nothing.
+template <size_t Size>
+class header_bytes {
+public:
+    explicit header_bytes(IO_descriptor& io) : count_(IO_read(io, stored_)) {}
+
+    /// Over all `Size` bytes.
+    byte_reader reader(std::endian order) const { return {stored_, order}; }
+    const_bytes all() const { return stored_; }
+
+    size_t count() const { return count_; }
+    bool is_whole() const { return count_ == Size; }
+
+private:
+    std::array<uint8_t, Size> stored_{};
+    size_t count_;
+};
 
 /// A number in the byte order named.
 template <std::integral T>

@@ -104,10 +104,12 @@ bool AVI_detect(const_bytes start) {
 /// Pushes nothing when the file ends.
 std::optional<chunk> peek_chunk(filter_frame& frame, int64_t start) {
     frame.seek(start);
-    std::array<uint8_t, chunk::header_size> stored;
-    if (IO_read(frame.io, stored) < stored.size()) return std::nullopt;
-    chunk found{.size = load_le<uint32_t>(&stored[4]), .start = start};
-    std::memcpy(found.id.data(), stored.data(), found.id.size());
+    const header_bytes<chunk::header_size> stored(frame.io);
+    if (!stored.is_whole()) return std::nullopt;
+    byte_reader in = stored.reader(std::endian::little);
+    chunk found{.start = start};
+    std::ranges::copy(in.take(found.id.size()), found.id.begin());
+    found.size = in.read<uint32_t>();
     return found;
 }
 
@@ -123,9 +125,9 @@ Result<four_cc> read_four_cc(IO_descriptor& io, int32_t error = QM_ERR_HEADER_RE
 }
 
 bool is_list(filter_frame& frame, const chunk& found, const four_cc& type) {
-    four_cc read{};
-    return found.id == "LIST"_cc && found.size >= sizeof(four_cc) &&
-           IO_read(frame.io, raw_bytes(std::span(read))) == read.size() && read == type;
+    if (found.id != "LIST"_cc || found.size < sizeof(four_cc)) return false;
+    const header_bytes<sizeof(four_cc)> read(frame.io);
+    return read.is_whole() && std::ranges::equal(read.all(), raw_bytes(std::span(type)));
 }
 
 /// The first list of this type from `start` on, past any other chunks.

@@ -107,11 +107,10 @@ Status ICO_read(filter_frame& frame) {
 }
 
 Result<int32_t> ICO_page_count_get(filter_frame& frame) {
-    std::array<uint8_t, 16> stored;  // the icon header and most of the first entry
-    if (const size_t got = IO_read(frame.io, stored); got < stored.size()) {
-        return fail(QM_ERR_PAGE_READ, static_cast<int32_t>(got), static_cast<int32_t>(stored.size()));
-    }
-    byte_reader in(stored, std::endian::little);
+    constexpr int32_t look = 16;  // the icon header and most of the first entry
+    const header_bytes<look> stored(frame.io);
+    if (!stored.is_whole()) return fail(QM_ERR_PAGE_READ, static_cast<int32_t>(stored.count()), look);
+    byte_reader in = stored.reader(std::endian::little);
     ico_header header;
     header_fields.parse(in, header);
     if (header.count == 0) return fail(QM_ERR_PAGE_RANGE);

@@ -263,9 +263,9 @@ Result<int32_t> BMP_page_count_get(filter_frame& frame) {
     array_entry entry;
     int32_t count = 0;
     do {
-        std::array<uint8_t, array_entry_fields.size()> stored;
-        if (IO_read(frame.io, stored) < stored.size()) break;
-        byte_reader in(stored, std::endian::little);
+        const header_bytes<array_entry_fields.size()> stored(frame.io);
+        if (!stored.is_whole()) break;
+        byte_reader in = stored.reader(std::endian::little);
         array_entry_fields.parse(in, entry);
         ++count;
     } while (chain.follow(frame, entry));

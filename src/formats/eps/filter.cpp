@@ -35,9 +35,9 @@ bool EPS_detect(const_bytes start) { return start.size() >= 4 && load_le<uint32_
 
 /// Leaves the stream at the preview. Its offsets count from the start of the stream.
 Result<preview> EPS_header_read(IO_descriptor& io) {
-    uint8_t fields[eps_header_size];
-    const size_t count = IO_read(io, fields);
-    if (count < sizeof fields) return fail(QM_ERR_HEADER_READ, eps_header_size, count);
+    const header_bytes<eps_header_size> stored(io);
+    if (!stored.is_whole()) return fail(QM_ERR_HEADER_READ, eps_header_size, stored.count());
+    const const_bytes fields = stored.all();
 
     if (const uint32_t start = load_le<uint32_t>(&fields[eps_tiff_start]); start > 0) {
         IO_seek_to_read(io, start);

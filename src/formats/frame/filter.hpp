@@ -100,7 +100,7 @@ int32_t QM_CALL detect_slot(IO_descriptor* /*io*/, const uint8_t* start, int32_t
 }
 
 /// For one that looks further: the stream stands at the start of the file. It pushes no errors, so it reads with
-/// IO_read() or a buffered_reader.
+/// header_bytes or a buffered_reader.
 template <bool (*Detect)(filter_frame&, const_bytes start)>
 int32_t QM_CALL deep_detect_slot(IO_descriptor* io, const uint8_t* start, int32_t count) {
     IO_seek(*io, -count, QM_SEEK_CURRENT);

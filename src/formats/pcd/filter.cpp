@@ -79,10 +79,8 @@ constexpr field_table information_fields{
 };
 
 bool PCD_detect(filter_frame& frame, const_bytes /*start*/) {
-    std::array<uint8_t, signature.size()> found{};
     frame.seek(information_offset);
-    IO_read(frame.io, found);
-    return starts_with(found, signature);
+    return starts_with(header_bytes<signature.size()>(frame.io).all(), signature);
 }
 
 /// The file holds each of their bytes four times.

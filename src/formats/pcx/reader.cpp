@@ -19,14 +19,14 @@ constexpr uint8_t PCX_EGA_default_palette[] = {
 };
 
 palette_table read_trailing_palette(const filter_frame& frame, int64_t end) {
-    std::array<uint8_t, pcx_trailer_size> trailer;
+    constexpr auto size = static_cast<int64_t>(pcx_trailer_size);
     const int64_t rows = frame.tell();
-    if (end - rows < std::ssize(trailer)) return gray_ramp();
+    if (end - rows < size) return gray_ramp();
 
-    frame.seek(end - std::ssize(trailer));
-    const bool is_whole = IO_read(frame.io, trailer) == trailer.size();
+    frame.seek(end - size);
+    const header_bytes<pcx_trailer_size> trailer(frame.io);
     frame.seek(rows);
-    return is_whole ? palette_of_triples(std::span(trailer).subspan(1)) : gray_ramp();
+    return trailer.is_whole() ? palette_of_triples(trailer.all().subspan(1)) : gray_ramp();
 }
 
 palette_table read_palette(const filter_frame& frame, const PCX_header& file, int64_t end) {

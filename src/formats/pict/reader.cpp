@@ -114,9 +114,9 @@ page_info describe(const PCT_picture_state& picture) {
 }  // namespace
 
 bool PCT_detect(filter_frame& frame, const_bytes /*start*/) {
-    std::array<uint8_t, words_before_version * sizeof(uint16_t)> found{};
     frame.seek(version_offset);
-    IO_read(frame.io, found);
+    const header_bytes<words_before_version * sizeof(uint16_t)> stored(frame.io);
+    const const_bytes found = stored.all();
     const const_bytes rest(std::ranges::find_if(found, [](uint8_t byte) { return byte != 0; }), found.end());
     return starts_with(rest, "\x11\x01"sv) || (rest.size() % 2 == 1 && starts_with(rest, "\x11\x02\xFF"sv));
 }

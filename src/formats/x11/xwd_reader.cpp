@@ -13,14 +13,13 @@ namespace {
 constexpr uint32_t x10_version = 6;
 
 Result<XWD_header> XWD_header_read(filter_frame& frame) {
-    std::array<uint8_t, xwd_fields.size()> stored{};
-    const size_t count = IO_read(frame.io, stored);
-    byte_reader in(stored, std::endian::big);
+    const header_bytes<xwd_fields.size()> stored(frame.io);
+    byte_reader in = stored.reader(std::endian::big);
     XWD_header file;
     xwd_fields.parse(in, file);
     if (file.version != xwd_version) return fail(QM_ERR_FILE_TYPE, file.version);
-    if (count < stored.size()) return fail(QM_ERR_HEADER_READ, stored.size(), count);
-    if (file.header_size < stored.size()) return fail(QM_ERR_HEADER_INVALID, file.header_size);
+    if (!stored.is_whole()) return fail(QM_ERR_HEADER_READ, xwd_fields.size(), stored.count());
+    if (file.header_size < xwd_fields.size()) return fail(QM_ERR_HEADER_INVALID, file.header_size);
 
     frame.seek(file.header_size);
     xwd_fields.report(frame.io, file);
