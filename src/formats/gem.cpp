@@ -101,33 +101,33 @@ public:
     bool plane_row(bytes plane) {
         size_t done = 0;
         while (done < plane.size()) {
-            const auto code = in_.byte();
-            if (!code) return false;
-            if (*code == 0x80) {
-                const auto count = in_.byte();
-                if (!count) return false;
+            const uint8_t code = in_.read<uint8_t>();
+            if (in_.overran()) return false;
+            if (code == 0x80) {
+                const uint8_t count = in_.read<uint8_t>();
+                if (in_.overran()) return false;
                 // An empty string is reported, but as a warning: it harms nothing, and an error would cost the
                 // whole image.
-                if (*count == 0) warn(QM_ERR_INTERNAL, empty_bit_string);
-                const const_bytes string = in_.peek(*count);
+                if (count == 0) warn(QM_ERR_INTERNAL, empty_bit_string);
+                const const_bytes string = in_.peek(count);
                 in_.skip(static_cast<int64_t>(string.size()));
                 done += copy(string, plane.subspan(done));
-                if (string.size() < *count) return false;
-            } else if (*code != 0) {
-                const size_t count = std::min<size_t>(*code & 0x7F, plane.size() - done);
-                std::fill_n(plane.begin() + static_cast<ptrdiff_t>(done), count, *code & 0x80 ? 0xFF : 0x00);
+                if (string.size() < count) return false;
+            } else if (code != 0) {
+                const size_t count = std::min<size_t>(code & 0x7F, plane.size() - done);
+                std::fill_n(plane.begin() + static_cast<ptrdiff_t>(done), count, code & 0x80 ? 0xFF : 0x00);
                 done += count;
             } else {
-                const auto count = in_.byte();
-                if (!count) return false;
-                if (*count == 0) {  // a vertical replication belongs before a scan line: passed over here
+                const uint8_t count = in_.read<uint8_t>();
+                if (in_.overran()) return false;
+                if (count == 0) {  // a vertical replication belongs before a scan line: passed over here
                     in_.skip(1);
                     continue;
                 }
                 const const_bytes pattern = in_.peek(pattern_length_);
                 in_.skip(static_cast<int64_t>(pattern.size()));
                 if (pattern.size() < pattern_length_) return false;
-                for (uint32_t i = 0; i < *count && !pattern.empty(); ++i) done += copy(pattern, plane.subspan(done));
+                for (uint32_t i = 0; i < count && !pattern.empty(); ++i) done += copy(pattern, plane.subspan(done));
             }
         }
         return true;

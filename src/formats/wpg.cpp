@@ -43,15 +43,13 @@ struct wpg_picture {
 
 bool WPG_detect(const_bytes start) { return start.size() >= 4 && starts_with(start.subspan(1), "WPC"); }
 
-/// Of a record whose type has been read: the length takes 1, 3 or 5 bytes.
-std::optional<uint32_t> record_length(buffered_reader& in) {
-    const auto first = in.byte();
-    if (!first || *first != 0xFF) return first;
-    const auto middle = in.number<uint16_t>();
-    if (!middle || !(*middle & 0x8000)) return middle;
-    const auto low = in.number<uint16_t>();
-    if (!low) return std::nullopt;
-    return uint32_t{*middle & 0x7FFFU} << 16 | *low;
+/// Of a record whose type has been read: the length takes 1, 3 or 5 bytes. The reader's overran() tells one cut short.
+uint32_t record_length(buffered_reader& in) {
+    const uint8_t first = in.read<uint8_t>();
+    if (first != 0xFF) return first;
+    const uint16_t middle = in.read<uint16_t>();
+    if (!(middle & 0x8000)) return middle;
+    return uint32_t{middle & 0x7FFFU} << 16 | in.read<uint16_t>();
 }
 
 /// Count entries from the start index on, as far as the record and the palette reach.
@@ -78,22 +76,22 @@ Result<wpg_picture> WPG_header_read(IO_descriptor& io) {
     wpg_picture picture;
     bool has_bitmap = false;
     while (true) {
-        const auto type = in.byte();
-        const auto length = type ? record_length(in) : std::nullopt;
-        if (!length) {
+        const uint8_t type = in.read<uint8_t>();
+        const uint32_t length = record_length(in);
+        if (in.overran()) {
             if (has_bitmap) break;  // some files end without an end record
             return fail(QM_ERR_HEADER_READ, longest_record_start, in.remaining());
         }
-        const int64_t next = in.tell() + *length;
-        if (*type == wpg_end) break;
-        if (*type == wpg_bitmap_1 || *type == wpg_bitmap_2) {
-            in.skip(*type == wpg_bitmap_2 ? bitmap_2_extra : 0);
+        const int64_t next = in.tell() + length;
+        if (type == wpg_end) break;
+        if (type == wpg_bitmap_1 || type == wpg_bitmap_2) {
+            in.skip(type == wpg_bitmap_2 ? bitmap_2_extra : 0);
             QM_TRY(bitmap_fields.read(in, picture.bitmap));
             picture.pixels = in.tell();
             has_bitmap = true;
-        } else if (*type == wpg_color_map && *length <= most_color_map_bytes) {
-            const const_bytes data = in.take(*length);
-            if (data.size() == *length) picture.colors = color_map_read(data, picture.colors.value_or(palette_table{}));
+        } else if (type == wpg_color_map && length <= most_color_map_bytes) {
+            const const_bytes data = in.take(length);
+            if (data.size() == length) picture.colors = color_map_read(data, picture.colors.value_or(palette_table{}));
         }
         const wpg_bitmap& bitmap = picture.bitmap;
         if (has_bitmap && (bitmap.depth == 24 || (bitmap.depth < 24 && picture.colors))) break;
@@ -192,18 +190,18 @@ Status WPG_raster_read(IO_descriptor& io, const wpg_picture& picture, const bitm
     IO_seek(io, picture.pixels);
     buffered_reader in(io, std::endian::little);
     while (!rows.is_complete()) {
-        const auto code = in.byte();
-        if (!code) break;
-        const size_t run = *code & 0x7F;
-        if (run == 0 || *code & 0x80) {
-            const auto second = in.byte();  // the count, or the value of a run
-            if (!second) break;
-            if (*code == 0x80) {
-                QM_TRY(rows.put(0xFF, *second));
-            } else if (*code == 0) {
-                QM_TRY(rows.repeat(*second));
+        const uint8_t code = in.read<uint8_t>();
+        if (in.overran()) break;
+        const size_t run = code & 0x7F;
+        if (run == 0 || code & 0x80) {
+            const uint8_t second = in.read<uint8_t>();  // the count, or the value of a run
+            if (in.overran()) break;
+            if (code == 0x80) {
+                QM_TRY(rows.put(0xFF, second));
+            } else if (code == 0) {
+                QM_TRY(rows.repeat(second));
             } else {
-                QM_TRY(rows.put(*second, run));
+                QM_TRY(rows.put(second, run));
             }
             continue;
         }

@@ -1,8 +1,6 @@
 // Reading and writing in small pieces. While one of these lives, the stream under it must not be used directly.
 #pragma once
 
-#include <optional>
-
 #include "core/buffer.hpp"
 #include "io/stream.hpp"
 
@@ -15,28 +13,16 @@ inline constexpr size_t default_stream_buffer = size_t{64} * 1024;
 /// one and then looks like the end. Numbers are in the byte order the reader is made with, as in a byte_reader; the
 /// descriptor's own order is for add-on modules and does not change what this reads.
 ///
-/// A field that the data lacks is told in one of two ways: number() and byte() give nothing, for a caller that stops
-/// there, and read() gives zero and remembers the overrun, as a byte_reader does, for fields read together and checked
-/// once. read_number() below turns the first into a failure.
+/// A field that the data lack reads as zero and is remembered, as in a byte_reader: read the fields, then ask
+/// overran() once, or right after a field where the caller stops. The memory does not fade, so a caller that reads on
+/// past a field it let run out asks take() for its bytes instead. read_number() below turns a missing number into a
+/// failure.
 class buffered_reader {
 public:
     buffered_reader(IO_descriptor& io, std::endian order, size_t capacity = default_stream_buffer);
     buffered_reader(const buffered_reader&) = delete;
     buffered_reader& operator=(const buffered_reader&) = delete;
     ~buffered_reader() { IO_seek(io_, tell()); }
-
-    /// Nothing, with nothing consumed, at the end of the data.
-    std::optional<uint8_t> byte() {
-        if (!has(1)) return std::nullopt;
-        return *next_++;
-    }
-
-    /// The same for a number.
-    template <std::integral T>
-    std::optional<T> number() {
-        if (!has(sizeof(T))) return std::nullopt;
-        return load<T>(std::exchange(next_, next_ + sizeof(T)), order_);
-    }
 
     /// A number, or zero with nothing consumed at the end of the data, which overran() then tells.
     template <std::integral T>
@@ -110,12 +96,13 @@ private:
     buffer<uint8_t> storage_;
 };
 
-/// Fails as read_number() on a descriptor does.
+/// A number, or a failure with `error`, its size and the bytes left, with nothing consumed.
 template <std::integral T>
 Result<T> read_number(buffered_reader& in, int32_t error = QM_ERR_HEADER_READ,
                       std::source_location where = std::source_location::current()) {
-    if (const auto number = in.number<T>()) return *number;
-    return fail(error, sizeof(T), in.remaining(), nullptr, where);
+    const const_bytes stored = in.take(sizeof(T));
+    if (stored.empty()) return fail(error, sizeof(T), in.remaining(), nullptr, where);
+    return load<T>(stored.data(), in.byte_order());
 }
 
 /// Collects bytes and writes them in large pieces. The first failure is pushed and remembered, and all that follows it

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "core/error_stack.hpp"
 #include "support/formats.hpp"
 
 namespace qm::test {
@@ -30,9 +31,7 @@ void follow_a_model(IO_descriptor& io, byte_vector data, uint32_t seed) {
                     ASSERT_EQ(slice(room, 0, in.read(room)), ahead);
                     position += ahead.size();
                     break;
-                case 3:
-                    ASSERT_EQ(in.byte(), position < data.size() ? std::optional(data[position++]) : std::nullopt);
-                    break;
+                case 3: ASSERT_EQ(in.read<uint8_t>(), position < data.size() ? data[position++] : 0); break;
                 case 4:
                     in.skip(static_cast<int64_t>(count));
                     position += ahead.size();
@@ -80,10 +79,12 @@ TEST(BufferedReader, ReadsNumbersInItsOwnByteOrder) {
         IO_read_from_memory(io, data);
         IO_byte_order_set(io, descriptor_order);
         buffered_reader in(io, std::endian::big);
-        EXPECT_EQ(in.number<uint16_t>(), 0x0102);
+        EXPECT_EQ(in.read<uint16_t>(), 0x0102);
         IO_byte_order_set(io, std::endian::little);
-        EXPECT_EQ(in.number<uint32_t>(), 0x03040506u);
-        EXPECT_EQ(in.number<uint16_t>(), std::nullopt);
+        EXPECT_EQ(in.read<uint32_t>(), 0x03040506u);
+        EXPECT_FALSE(in.overran());
+        EXPECT_EQ(in.read<uint16_t>(), 0);
+        EXPECT_TRUE(in.overran());
         EXPECT_EQ(in.tell(), 6);
         EXPECT_EQ(in.byte_order(), std::endian::big);
     }
@@ -101,6 +102,39 @@ TEST(BufferedReader, ReadsZeroPastTheEndAndRemembersIt) {
     EXPECT_EQ(in.read<uint8_t>(), 3);  // nothing was consumed by the field that did not fit
     EXPECT_TRUE(in.overran());
     EXPECT_EQ(in.tell(), 3);
+}
+
+TEST(BufferedReader, AMissingNumberFailsWithItsSizeAndTheBytesLeft) {
+    const byte_vector data = {1, 2, 3};
+    IO_descriptor io = IO_template_copy();
+    IO_read_from_memory(io, data);
+    buffered_reader in(io, std::endian::big);
+    iQM_error_clear();
+    EXPECT_EQ(read_number<uint16_t>(in).value(), 0x0102);
+    EXPECT_TRUE(read_number<uint16_t>(in, QM_ERR_PIXELS_READ).failed());
+    ASSERT_EQ(test::stack_records().size(), 1u);
+    const test::stack_record record = test::stack_records()[0];
+    EXPECT_EQ((codes{record.code, record.first, record.second}), (codes{QM_ERR_PIXELS_READ, 2, 1}));
+    iQM_error_clear();
+    EXPECT_FALSE(in.overran()) << "a failed read_number() is not remembered";
+    EXPECT_EQ(read_number<uint8_t>(in).value(), 3);
+}
+
+TEST(HeaderBytes, TellHowMuchArrivedAndReadZerosForTheRest) {
+    const byte_vector data = {1, 2, 3, 4, 5};
+    IO_descriptor io = IO_template_copy();
+    IO_read_from_memory(io, data);
+    const header_bytes<4> whole(io);
+    EXPECT_TRUE(whole.is_whole());
+    EXPECT_EQ(whole.reader(std::endian::big).read<uint32_t>(), 0x01020304u);
+
+    const header_bytes<4> cut_short(io);
+    EXPECT_EQ(cut_short.count(), 1u);
+    EXPECT_FALSE(cut_short.is_whole());
+    byte_reader in = cut_short.reader(std::endian::little);
+    EXPECT_EQ(in.read<uint16_t>(), 5);
+    EXPECT_EQ(in.read<uint16_t>(), 0);
+    EXPECT_EQ(IO_tell(io), 5);
 }
 
 TEST(BufferedWriter, KeepsTheOrderAndReportsOneFailure) {

@@ -183,9 +183,9 @@ Result<int> component_with_id(const frame_header& frame, const scan_header& scan
 }  // namespace
 
 Status read_start_of_image(stream_input& input) {
-    const std::optional<uint16_t> word = input.data.number<uint16_t>();
-    if (!word) return fail(QM_ERR_HEADER_READ, input.data.remaining());
-    return *word == SOI ? Status() : fail(QM_ERR_HEADER_INVALID, SOI, *word);
+    const uint16_t word = input.data.read<uint16_t>();
+    if (input.data.overran()) return fail(QM_ERR_HEADER_READ, input.data.remaining());
+    return word == SOI ? Status() : fail(QM_ERR_HEADER_INVALID, SOI, word);
 }
 
 Result<uint16_t> JPG_markers_read(stream_input& input, JPG_state& state) {

@@ -54,16 +54,16 @@ Result<form> IFF_form_read(IO_descriptor& io, int32_t page) {
     if (first_id != FORM) return fail(QM_ERR_FILE_TYPE, first_id);
     const uint32_t form_size = in.read<uint32_t>();
     const int64_t end = in.tell() + form_size;
-    const auto type = in.number<uint32_t>();
-    if (!type) return fail(QM_ERR_FILE_TYPE);
+    const uint32_t type = in.read<uint32_t>();
+    if (in.overran()) return fail(QM_ERR_FILE_TYPE);
 
     form found;
     Status outcome;
     while (type == ILBM && in.tell() < end && in.remaining() >= chunk_header_size) {
-        const auto id = in.number<uint32_t>(), size = in.number<uint32_t>();
-        if (!id || !size) break;
-        if (!read_chunk(in, *id, *size, page, found)) outcome = fail(QM_ERR_FILE_TYPE, *id, *size);
-        in.skip(*size % 2);
+        const uint32_t id = in.read<uint32_t>(), size = in.read<uint32_t>();
+        if (in.overran()) break;
+        if (!read_chunk(in, id, size, page, found)) outcome = fail(QM_ERR_FILE_TYPE, id, size);
+        in.skip(size % 2);
     }
     QM_TRY(outcome);
     return found;

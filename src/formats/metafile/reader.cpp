@@ -89,16 +89,16 @@ Status read_bitmap_header(filter_frame& frame, WMF_record& record) {
 Result<int64_t> find_standard_bitmap(filter_frame& frame) {
     buffered_reader in(frame.io, std::endian::little);
     while (true) {
-        const auto words = in.number<uint32_t>();
-        const auto function = words ? in.number<uint16_t>() : std::nullopt;
-        if (!function) {
+        const uint32_t words = in.read<uint32_t>();
+        const uint16_t function = in.overran() ? 0 : in.read<uint16_t>();
+        if (in.overran()) {
             fail(QM_ERR_HEADER_READ, standard_record_start, in.remaining()).ignore();
             return fail(QM_ERR_NO_RASTER);
         }
-        if (*function == wmf_end_of_file) return fail(QM_ERR_NO_RASTER);
-        const int64_t data = int64_t{*words} * 2 - standard_record_start;
-        if (data < 0) return fail(QM_ERR_HEADER_INVALID, *words);
-        const auto* kind = std::ranges::find(standard_bitmap_records, *function, &standard_bitmap_record::function);
+        if (function == wmf_end_of_file) return fail(QM_ERR_NO_RASTER);
+        const int64_t data = int64_t{words} * 2 - standard_record_start;
+        if (data < 0) return fail(QM_ERR_HEADER_INVALID, words);
+        const auto* kind = std::ranges::find(standard_bitmap_records, function, &standard_bitmap_record::function);
         if (kind != standard_bitmap_records.end() && data >= kind->parameter_bytes + int64_t{sizeof(bitmap_header)}) {
             const int64_t end = in.tell() - frame.entry + data;  // as the frame counts
             in.skip(kind->parameter_bytes);
@@ -111,8 +111,9 @@ Result<int64_t> find_standard_bitmap(filter_frame& frame) {
 Status find_enhanced_bitmap(filter_frame& frame, WMF_record& record) {
     for (int64_t at = 0;;) {
         frame.seek(at);
-        std::array<uint8_t, enhanced_record_look> start{};
-        const size_t got = IO_read(frame.io, start);
+        const header_bytes<enhanced_record_look> stored(frame.io);
+        const const_bytes start = stored.all();
+        const size_t got = stored.count();
         if (got < enhanced_record_start) return fail(QM_ERR_NO_RASTER);
         const uint32_t type = load_le<uint32_t>(&start[0]);
         const uint32_t size = load_le<uint32_t>(&start[4]);

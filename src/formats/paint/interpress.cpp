@@ -106,9 +106,8 @@ private:
     uint32_t nibble() {
         has_low_nibble_ = !has_low_nibble_;
         if (!has_low_nibble_) return byte_ & 0xF;
-        const auto next = in_.byte();
-        has_ended_ = !next;
-        byte_ = next.value_or(0);
+        byte_ = in_.read<uint8_t>();
+        has_ended_ = in_.overran();
         return byte_ >> 4;
     }
 

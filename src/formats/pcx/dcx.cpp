@@ -34,14 +34,13 @@ struct page_table {
 page_table read_table(IO_descriptor& io) {
     buffered_reader in(io, std::endian::little, whole_table_size);
     page_table table;
-    const std::optional<uint32_t> magic = in.number<uint32_t>();
-    table.magic = magic.value_or(0);
-    table.is_cut_short = !magic && IO_size(io) >= int32_t{sizeof(uint32_t)};
+    table.magic = in.read<uint32_t>();
+    table.is_cut_short = in.overran() && IO_size(io) >= int32_t{sizeof(uint32_t)};
     while (table.magic == dcx_magic && table.offsets.size() < most_pages) {
-        const std::optional<uint32_t> offset = in.number<uint32_t>();
-        table.is_cut_short = !offset;
-        if (!offset || *offset == 0) break;
-        table.offsets.push_back(*offset);
+        const uint32_t offset = in.read<uint32_t>();
+        table.is_cut_short = in.overran();
+        if (table.is_cut_short || offset == 0) break;
+        table.offsets.push_back(offset);
     }
     return table;
 }

@@ -75,9 +75,15 @@ enum pattern_kind : uint16_t { with_pixels = 1, dithered = 2 };
 
 bool skip_pattern(buffered_reader& in) {
     constexpr int64_t bitonal_size = 8, color_size = 6;
-    const auto kind = in.number<uint16_t>();
+    const uint16_t kind = in.read<uint16_t>();  // at the end 0, which is neither kind
     in.skip(kind == dithered ? bitonal_size + color_size : bitonal_size);
     return kind != with_pixels || skip_pixel_pattern(in);
+}
+
+/// A count cut short by the end of the file passes over all that is left.
+uint32_t long_count_of(buffered_reader& in) {
+    const const_bytes stored = in.take(sizeof(uint32_t));
+    return stored.empty() ? UINT32_MAX : load<uint32_t>(stored.data(), in.byte_order());
 }
 
 /// At the end of the file it may succeed: the next opcode is missing then.
@@ -88,7 +94,7 @@ bool skip_data(buffered_reader& in, uint16_t opcode) {
         case nothing: break;
         case byte_count: in.skip(in.read<uint8_t>()); break;
         case word_count: in.skip(in.read<uint16_t>()); break;
-        case long_count: in.skip(in.number<uint32_t>().value_or(UINT32_MAX)); break;
+        case long_count: in.skip(long_count_of(in)); break;
         case shape: skip_shape(in); break;
         case words_by_opcode: in.skip(int64_t{2} * (opcode >> 8)); break;
         case pattern: return skip_pattern(in);
@@ -110,10 +116,13 @@ bool carries_image(uint16_t opcode) {
            opcode == uncompressed_quicktime;
 }
 
+/// Nothing at the end of the data. The bytes are taken rather than read: a field passed over before may have run out
+/// harmlessly, and the reader's overran() would still tell of it.
 std::optional<uint16_t> next_opcode(buffered_reader& in, bool is_version_1, int64_t origin) {
-    if (is_version_1) return in.byte();
-    in.skip((in.tell() - origin) % 2);
-    return in.number<uint16_t>();
+    if (!is_version_1) in.skip((in.tell() - origin) % 2);
+    const const_bytes stored = in.take(is_version_1 ? 1 : sizeof(uint16_t));
+    if (stored.empty()) return std::nullopt;
+    return is_version_1 ? stored[0] : load<uint16_t>(stored.data(), in.byte_order());
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ size_t unpacked_row_size(const pixel_map& map) {
 
 std::optional<size_t> next_row_size(buffered_reader& in, const pixel_map& map) {
     if (!map.is_packed()) return unpacked_row_size(map);
-    if (map.has_word_counts()) return in.number<uint16_t>();
-    return in.byte();
+    const const_bytes count = in.take(map.has_word_counts() ? sizeof(uint16_t) : 1);
+    if (count.empty()) return std::nullopt;
+    return count.size() == 1 ? count[0] : load<uint16_t>(count.data(), in.byte_order());
 }
 
 /// The error that stops it, which is not pushed, or 0.

@@ -15,17 +15,17 @@ struct pbm_header {
 };
 
 void skip_comment(buffered_reader& in) {
-    while (in.byte().value_or('\n') != '\n') {
+    while (in.read<uint8_t>() != '\n' && !in.overran()) {
     }
 }
 
 /// The first character after white space and comments.
 Result<uint8_t> token_start(buffered_reader& in) {
-    while (const std::optional<uint8_t> character = in.byte()) {
-        if (*character == '#') {
+    for (uint8_t character = in.read<uint8_t>(); !in.overran(); character = in.read<uint8_t>()) {
+        if (character == '#') {
             skip_comment(in);
-        } else if (!is_white_space(*character)) {
-            return *character;
+        } else if (!is_white_space(character)) {
+            return character;
         }
     }
     return fail(QM_ERR_FILE_READ);
@@ -65,10 +65,10 @@ Result<pbm_header> PBM_header_read(buffered_reader& in) {
 
 /// One character stands before raw samples; it may be the one that ends a comment.
 Status skip_separator(buffered_reader& in) {
-    const std::optional<uint8_t> separator = in.byte();
-    if (!separator) return fail(QM_ERR_FILE_READ, in.tell());
-    if (*separator == '#') skip_comment(in);
-    return *separator == '#' || is_white_space(*separator) ? Status() : fail(QM_ERR_FILE_TYPE);
+    const uint8_t separator = in.read<uint8_t>();
+    if (in.overran()) return fail(QM_ERR_FILE_READ, in.tell());
+    if (separator == '#') skip_comment(in);
+    return separator == '#' || is_white_space(separator) ? Status() : fail(QM_ERR_FILE_TYPE);
 }
 
 uint8_t scaled(int32_t sample, int32_t maximum) {

@@ -69,7 +69,7 @@ private:
     Status read_resources() {
         const uint32_t size = QM_TRY(number<uint32_t>());
         const int64_t end = in_.tell() + size;
-        for (int64_t start = in_.tell(); start < end && in_.number<uint32_t>() == block_signature; start = in_.tell()) {
+        for (int64_t start = in_.tell(); start < end && in_.read<uint32_t>() == block_signature; start = in_.tell()) {
             QM_TRY(read_resource());
             report_since(start, QM_TAG_PSD_RESOURCE);
         }

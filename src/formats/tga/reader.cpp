@@ -16,29 +16,28 @@ struct TGA_state {
 };
 
 /// What the file lacks of the fields is 0.
-template <class Record>
-Record read_at(const filter_frame& frame, int64_t offset, const auto& fields) {
-    std::vector<uint8_t> stored(fields.size());
+template <class Record, const auto& Fields>
+Record read_at(const filter_frame& frame, int64_t offset) {
     frame.seek(offset);
-    IO_read(frame.io, stored);
-    byte_reader in(stored, std::endian::little);
+    const header_bytes<Fields.size()> stored(frame.io);
+    byte_reader in = stored.reader(std::endian::little);
     Record record;
-    fields.parse(in, record);
+    Fields.parse(in, record);
     return record;
 }
 
 bool ends_with_signature(const filter_frame& frame) {
-    std::array<char, TGA_signature.size()> last{};
-    frame.seek(frame.size() - std::ssize(last));
-    return IO_read(frame.io, raw_bytes(std::span(last))) == last.size() && last == TGA_signature;
+    frame.seek(frame.size() - std::ssize(TGA_signature));
+    const header_bytes<TGA_signature.size()> last(frame.io);
+    return last.is_whole() && std::ranges::equal(last.all(), raw_bytes(std::span(TGA_signature)));
 }
 
 QM_resolution read_resolution(const filter_frame& frame) {
     const int64_t footer_offset = frame.size() - static_cast<int64_t>(tga_footer_fields.size());
-    const auto footer = read_at<tga_footer>(frame, footer_offset, tga_footer_fields);
+    const auto footer = read_at<tga_footer, tga_footer_fields>(frame, footer_offset);
     if (footer.signature != TGA_signature || footer.extension_offset == 0) return assumed_resolution;
 
-    const auto extension = read_at<tga_extension>(frame, footer.extension_offset, tga_extension_fields);
+    const auto extension = read_at<tga_extension, tga_extension_fields>(frame, footer.extension_offset);
     if (extension.y_resolution == 0) return assumed_resolution;
     return per_inch(extension.x_resolution, extension.y_resolution);
 }
@@ -78,7 +77,7 @@ void read_palette(const filter_frame& frame, TGA_state& state) {
 
 Result<TGA_state> TGA_header_read(filter_frame& frame) {
     TGA_state state;
-    const tga_header& file = state.file = read_at<tga_header>(frame, 0, tga_fields);
+    const tga_header& file = state.file = read_at<tga_header, tga_fields>(frame, 0);
     if (file.kind() < tga_color_mapped || file.kind() > tga_gray) return fail(QM_ERR_HEADER_INVALID, file.type);
     const bool is_indexed = file.depth >= 1 && file.depth <= max_indexed_bits;
     if (!is_indexed && (file.kind() != tga_true_color || !is_color_depth(file.depth))) {
@@ -117,10 +116,10 @@ public:
 
 private:
     bool begin_packet() {
-        const std::optional<uint8_t> code = in_.byte();
-        if (!code) return false;
-        is_run_ = *code & tga_run_mark;
-        bytes_left_ = (*code % tga_longest_packet + 1) * pixel_size_;
+        const uint8_t code = in_.read<uint8_t>();
+        if (in_.overran()) return false;
+        is_run_ = code & tga_run_mark;
+        bytes_left_ = (code % tga_longest_packet + 1) * pixel_size_;
         return !is_run_ || in_.read(std::span(value_).first(pixel_size_)) == pixel_size_;
     }
 
