@@ -186,8 +186,8 @@ TEST(JpegKernels, VectorQuantisingGivesTheScalarQuotientsForEveryStep) {
 }
 
 TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
-    if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
     // Every pair of two channels, with a width that leaves a tail.
+    const bool has_avx2 = OS_cpu_has_avx2();
     constexpr size_t width = 256 * 256 + 7;
     const auto rows_of = [](std::vector<uint8_t>& data) {
         return sample_rows{&data[0], &data[width], &data[2 * width]};
@@ -202,18 +202,23 @@ TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
         std::vector<uint8_t> scalar(planes.size());
         std::vector<uint8_t> vector(planes.size());
         JPG_ycc_to_rgb(samples, width, scalar.data());
-        JPG_ycc_to_rgb_avx2(samples, width, vector.data());
-        EXPECT_TRUE(scalar == vector);
+        if (has_avx2) {
+            JPG_ycc_to_rgb_avx2(samples, width, vector.data());
+            EXPECT_TRUE(scalar == vector);
+        }
 
         std::vector<uint8_t> pixels(planes.size());
         interleave_rgb({samples[1], samples[0], samples[2]}, width, pixels.data());
         JPG_rgb_to_ycc_mmx(pixels.data(), width, rows_of(scalar));
-        JPG_rgb_to_ycc_mmx_avx2(pixels.data(), width, rows_of(vector));
-        EXPECT_TRUE(scalar == vector);
+        if (has_avx2) {
+            JPG_rgb_to_ycc_mmx_avx2(pixels.data(), width, rows_of(vector));
+            EXPECT_TRUE(scalar == vector);
+        }
 
         JPG_rgb_to_ycc(pixels.data(), width, rows_of(vector));
         EXPECT_TRUE(std::ranges::equal(scalar, vector, [](int a, int b) { return std::abs(a - b) <= 1; }));
     }
+    if (!has_avx2) GTEST_SKIP() << "no AVX2: only the scalar variants were compared";
 }
 
 TEST(JpegKernels, VectorColorRowsOfEveryShortWidthGiveTheScalarResults) {
