@@ -9,11 +9,16 @@ int32_t mcu_rows_of(const frame_header& frame, store_extent extent) {
     return extent == store_extent::mcu_row ? 1 : frame.mcus().down;
 }
 
+/// Position 0 is the same in zig-zag and in row-major order.
+void take_dc(std::span<block> blocks, std::span<const int16_t> dc) {
+    for (size_t i = 0; i < blocks.size(); ++i) blocks[i][0] = dc[i];
+}
+
 }  // namespace
 
 Status coefficient_store::allocate(store_extent extent) {
     extent_ = extent;
-    QM_TRY(allocate_planes(blocks_, frame_, mcu_rows_of(frame_, extent)));
+    QM_TRY(allocate_coefficient_planes(units_, frame_, mcu_rows_of(frame_, extent)));
     return frame_.precision == extended_precision ? allocate_planes(samples_12_, frame_, 1, block_side)
                                                   : allocate_planes(samples_8_, frame_, 1, block_side);
 }
@@ -36,10 +41,12 @@ Status coefficient_store::deliver(int32_t mcu_row, planes<Sample>& samples, auto
     for (int c = 0; c < frame_.component_count; ++c) {
         const int32_t block_rows = frame_.factors(c).down;
         for (int32_t y = 0; y < block_rows; ++y) {
-            const std::span<block> row = blocks_[c].row(mcu_row * block_rows + y);
+            const int32_t block_row = mcu_row * block_rows + y;
+            const std::span<block> row = units_.blocks[c].row(block_row);
             Sample* const first = samples[c].row(y * block_side).data();
             for (size_t x = 0; x < row.size(); x += blocks_at_once) {
                 const std::span<block> some = row.subspan(x, std::min(blocks_at_once, row.size() - x));
+                if (units_.keeps_dc_apart()) take_dc(some, units_.dc[c].row(block_row).subspan(x));
                 if (is_zigzag) fastest_kernels().zigzag_to_rows(some);
                 transform(some, tables_[c], first + x * block_side, samples[c].stride());
                 if (clears) std::memset(some.data(), 0, some.size_bytes());

@@ -3,6 +3,7 @@
 
 #include "codecs/jpeg/dct.hpp"
 #include "codecs/jpeg/row_output.hpp"
+#include "codecs/jpeg/scan_decoder.hpp"
 #include "codecs/jpeg/state.hpp"
 
 namespace qm::jpeg {
@@ -19,7 +20,7 @@ public:
     /// Takes the quantisation tables that the scan's components have now, as later segments may redefine them.
     void begin_scan(const JPG_state& state, const scan_header& scan);
 
-    planes<block>& units() { return blocks_; }
+    coefficient_planes& units() { return units_; }
 
     /// A store of one MCU row is then ready for the next, with all its blocks zero.
     Status deliver(int32_t mcu_row, row_output& output);
@@ -34,7 +35,7 @@ private:
     const frame_header& frame_;
     bool uses_processor_extension_;
     store_extent extent_ = store_extent::whole_frame;
-    planes<block> blocks_;
+    coefficient_planes units_;
     std::array<dequant_table, max_components> tables_{};
     planes<uint8_t> samples_8_;
     planes<uint16_t> samples_12_;

@@ -85,11 +85,11 @@ private:
 
 }  // namespace
 
-template <class Target>
-void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block, auto passes_block) {
+template <class Target, class Planes>
+void scan_decoder::walk_blocks(Planes& units, int32_t mcu_row, auto decode_block, auto passes_block) {
     order_.walk_row(
-        blocks, mcu_row, [&] { begin_mcu(); },
-        [&](const mcu_place& place, block* row, int32_t x) {
+        units, mcu_row, [&] { begin_mcu(); },
+        [&](const mcu_place& place, auto* row, int32_t x) {
             if (is_skipping_ || passes_block()) return;
             bits_.decode_unit([&](bit_cursor& bits) { decode_block(bits, components_[place.component], row[x]); });
         });
@@ -97,13 +97,13 @@ void scan_decoder::walk_blocks(planes<block>& blocks, int32_t mcu_row, auto deco
 
 template <class Target>
 [[gnu::always_inline]] inline void scan_decoder::decode_dc(bit_cursor& bits, component_state& component,
-                                                           block& coefficients) const {
+                                                           int16_t& coefficient) const {
     const int shift = scan_.point_transform();
     if (scan_.is_refinement()) {
-        coefficients[0] = static_cast<int16_t>(coefficients[0] + (bits.read(1) << shift));
+        coefficient = static_cast<int16_t>(coefficient + (bits.read(1) << shift));
     } else {
         const int32_t difference = decode_dc_difference(bits, *component.dc_table) << shift;
-        coefficients[0] = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + difference);
+        coefficient = component.dc_predictor = static_cast<int16_t>(component.dc_predictor + difference);
     }
 }
 
@@ -180,7 +180,8 @@ template <class Target>
 }
 
 template <class Target>
-void scan_decoder::decode_blocks(planes<block>& blocks, int32_t mcu_row) {
+void scan_decoder::decode_blocks(coefficient_planes& units, int32_t mcu_row) {
+    planes<block>& blocks = units.blocks;
     if (frame_.mode == coding_mode::sequential) {
         walk_blocks<Target>(
             blocks, mcu_row,
@@ -212,10 +213,19 @@ void scan_decoder::decode_blocks(planes<block>& blocks, int32_t mcu_row) {
         }
         return;
     }
+    if (scan_.first == 0 && band_first_ > band_last_ && units.keeps_dc_apart()) {
+        walk_blocks<Target>(
+            units.dc, mcu_row,
+            [&](bit_cursor& bits, component_state& component, int16_t& coefficient) {
+                decode_dc<Target>(bits, component, coefficient);
+            },
+            no_block_passes);
+        return;
+    }
     walk_blocks<Target>(
         blocks, mcu_row,
         [&](bit_cursor& bits, component_state& component, block& coefficients) {
-            if (scan_.first == 0) decode_dc<Target>(bits, component, coefficients);
+            if (scan_.first == 0) decode_dc<Target>(bits, component, dc_of(units, component, coefficients));
             if (band_first_ > band_last_) return;
             if (scan_.is_refinement()) {
                 refine_band<Target>(bits, *component.ac_table, coefficients);

@@ -29,8 +29,14 @@ int32_t lossless_difference(const coded_value& symbol) {
 
 }  // namespace
 
-void decode_block_row(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row) {
-    decoder.decode_blocks<portable_target>(blocks, mcu_row);
+void decode_block_row(scan_decoder& decoder, coefficient_planes& units, int32_t mcu_row) {
+    decoder.decode_blocks<portable_target>(units, mcu_row);
+}
+
+Status allocate_coefficient_planes(coefficient_planes& targets, const frame_header& frame, int32_t mcu_rows) {
+    QM_TRY(allocate_planes(targets.blocks, frame, mcu_rows));
+    if (frame.mode == coding_mode::progressive) QM_TRY(allocate_planes(targets.dc, frame, mcu_rows));
+    return {};
 }
 
 block_row_decoder fastest_block_row_decoder() {
@@ -70,6 +76,12 @@ scan_decoder::scan_decoder(buffered_reader& input, const JPG_state& state, const
         components_[member.component] = {defined_table(state.dc_tables, member.table(dc_class)),
                                          defined_table(state.ac_tables, member.table(ac_class))};
     }
+}
+
+int16_t& scan_decoder::dc_of(coefficient_planes& units, const component_state& component, block& coefficients) {
+    if (!units.keeps_dc_apart()) return coefficients[0];
+    const auto c = static_cast<size_t>(&component - components_.data());
+    return units.dc[c].all()[static_cast<size_t>(&coefficients - units.blocks[c].all().data())];
 }
 
 /// A marker is searched for further on where none is near; when the scan has none, the count runs on, and no other
@@ -131,11 +143,11 @@ void scan_decoder::fill_blocks_past_data(planes<block>& blocks, int32_t mcu_row)
         });
 }
 
-void scan_decoder::decode_row(planes<block>& blocks, int32_t mcu_row) {
+void scan_decoder::decode_row(coefficient_planes& units, int32_t mcu_row) {
     if (frame_.mode == coding_mode::sequential && is_past_data()) {
-        fill_blocks_past_data(blocks, mcu_row);
+        fill_blocks_past_data(units.blocks, mcu_row);
     } else {
-        decode_blocks_(*this, blocks, mcu_row);
+        decode_blocks_(*this, units, mcu_row);
     }
 }
 

@@ -8,11 +8,24 @@ namespace qm::jpeg {
 
 class scan_decoder;
 
+/// What the scans of a frame add to. A progressive frame keeps the DC coefficients of its blocks apart, in planes
+/// small enough to stay in the cache, so that its DC scans do not pass over every block in memory. Each block's own
+/// DC coefficient stays zero until the block is delivered, which takes it from there.
+struct coefficient_planes {
+    planes<block> blocks;
+    planes<int16_t> dc;  ///< empty where the blocks hold their own
+
+    bool keeps_dc_apart() const { return dc[0].rows() != 0; }
+};
+
+/// Allocates `dc` too where the frame is progressive.
+Status allocate_coefficient_planes(coefficient_planes& targets, const frame_header& frame, int32_t mcu_rows);
+
 /// Decodes a row of DCT blocks into the planes. The second is compiled for processors with AVX2, and gives the same
 /// blocks.
-using block_row_decoder = void (*)(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
-void decode_block_row(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
-void decode_block_row_avx2(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
+using block_row_decoder = void (*)(scan_decoder& decoder, coefficient_planes& units, int32_t mcu_row);
+void decode_block_row(scan_decoder& decoder, coefficient_planes& units, int32_t mcu_row);
+void decode_block_row_avx2(scan_decoder& decoder, coefficient_planes& units, int32_t mcu_row);
 
 /// The fastest that this processor can run, chosen on the first call.
 block_row_decoder fastest_block_row_decoder();
@@ -31,7 +44,7 @@ public:
 
     /// Adds to blocks that began as zeros. A sequential scan puts the coefficients in row-major order, a progressive
     /// one in zig-zag order.
-    void decode_row(planes<block>& blocks, int32_t mcu_row);
+    void decode_row(coefficient_planes& units, int32_t mcu_row);
 
     /// Lossless samples, shifted by the point transform. Each plane has the row before in its margin.
     void decode_row(planes<uint16_t>& samples, int32_t mcu_row);
@@ -68,14 +81,16 @@ private:
 
     /// Decodes each block of the row but those of lost intervals, and those that `passes_block()` says take no bits.
     // Those of scan_blocks.hpp, with the Target of their file.
-    friend void decode_block_row(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
-    friend void decode_block_row_avx2(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row);
+    friend void decode_block_row(scan_decoder& decoder, coefficient_planes& units, int32_t mcu_row);
+    friend void decode_block_row_avx2(scan_decoder& decoder, coefficient_planes& units, int32_t mcu_row);
     template <class Target>
-    void decode_blocks(planes<block>& blocks, int32_t mcu_row);
+    void decode_blocks(coefficient_planes& units, int32_t mcu_row);
+    template <class Target, class Planes>
+    void walk_blocks(Planes& units, int32_t mcu_row, auto decode_block, auto passes_block);
+    /// Where the DC coefficient of a block of this component is kept.
+    int16_t& dc_of(coefficient_planes& units, const component_state& component, block& coefficients);
     template <class Target>
-    void walk_blocks(planes<block>& blocks, int32_t mcu_row, auto decode_block, auto passes_block);
-    template <class Target>
-    void decode_dc(bit_cursor& bits, component_state& component, block& coefficients) const;
+    void decode_dc(bit_cursor& bits, component_state& component, int16_t& coefficient) const;
     template <class Target>
     void decode_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients);
     template <class Target>

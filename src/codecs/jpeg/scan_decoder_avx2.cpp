@@ -10,8 +10,8 @@ struct avx2_target {
 
 }  // namespace
 
-void decode_block_row_avx2(scan_decoder& decoder, planes<block>& blocks, int32_t mcu_row) {
-    decoder.decode_blocks<avx2_target>(blocks, mcu_row);
+void decode_block_row_avx2(scan_decoder& decoder, coefficient_planes& units, int32_t mcu_row) {
+    decoder.decode_blocks<avx2_target>(units, mcu_row);
 }
 
 }  // namespace qm::jpeg

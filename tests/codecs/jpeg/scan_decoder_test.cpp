@@ -18,23 +18,26 @@ std::vector<block> decoded_blocks(const byte_vector& file, block_row_decoder dec
     stream_input input(io);
     JPG_state state;
     EXPECT_TRUE(read_start_of_image(input).ok());
-    planes<block> blocks;
+    coefficient_planes units;
     std::vector<block> all;
     for (Result<uint16_t> marker = JPG_markers_read(input, state); marker.ok() && marker.value() != EOI;
          marker = JPG_markers_read(input, state)) {
         if (marker.value() == SOF0 || marker.value() == SOF2) {
             EXPECT_TRUE(read_frame_header(input, state.frame).ok());
             state.frame.mode = marker.value() == SOF2 ? coding_mode::progressive : coding_mode::sequential;
-            EXPECT_TRUE(allocate_planes(blocks, state.frame, state.frame.mcus().down).ok());
+            EXPECT_TRUE(allocate_coefficient_planes(units, state.frame, state.frame.mcus().down).ok());
         } else if (marker.value() == SOS) {
             // The data of a file cut short may end before the header or the tables of a later scan.
             const Result<scan_header> scan = read_scan_header(input, state.frame);
             if (!scan.ok() || check_scan(state, scan.value()).failed()) break;
             scan_decoder decoder(input.data, state, scan.value(), false, decode);
-            for (int32_t mcu_row = 0; mcu_row < decoder.mcu_rows(); ++mcu_row) decoder.decode_row(blocks, mcu_row);
+            for (int32_t mcu_row = 0; mcu_row < decoder.mcu_rows(); ++mcu_row) decoder.decode_row(units, mcu_row);
             for (int c = 0; c < state.frame.component_count; ++c) {
-                const std::span<block> plane = blocks[c].all();
-                all.insert(all.end(), plane.begin(), plane.end());
+                const std::span<block> plane = units.blocks[c].all();
+                for (size_t i = 0; i < plane.size(); ++i) {
+                    all.push_back(plane[i]);
+                    if (units.keeps_dc_apart()) all.back()[0] = units.dc[c].all()[i];
+                }
             }
         } else {
             skip_segment(input);
