@@ -165,7 +165,7 @@ template <class Target>
             run = symbol.run;
             value = symbol.value;
         }
-        for (int i = 0; i < run; ++i) zeros = without_first(zeros);
+        zeros = Target::without_first_few(zeros, run);
         if (zeros == 0) break;
         const int target = first_of(zeros);
         corrections.read(bits, target - k - run);

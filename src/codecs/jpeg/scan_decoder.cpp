@@ -20,6 +20,11 @@ const JPG_huff_table* defined_table(std::span<const JPG_huff_table, table_count>
 
 struct portable_target {
     static position_set nonzero_positions(const block& coefficients) { return jpeg::nonzero_positions(coefficients); }
+
+    static position_set without_first_few(position_set set, int count) {
+        for (int i = 0; i < count; ++i) set = without_first(set);
+        return set;
+    }
 };
 
 /// The difference that each unit decodes to, by its symbol (ITU-T T.81 H.1.2.2).
