@@ -25,14 +25,17 @@ public:
 
     int count() const { return count_; }
 
-    /// A 1 moves its coefficient away from zero.
-    void apply(block& coefficients, position_set targets, int shift) const {
+    /// A 1 moves its coefficient away from zero. At the largest shift, the most negative coefficient wraps round to
+    /// zero, and leaves `nonzero`.
+    void apply(block& coefficients, position_set targets, int shift, position_set& nonzero) const {
         uint64_t rest = bits_ << 1 << (last_position - count_);
         for (; targets != 0; targets = without_first(targets), rest <<= 1) {
-            int16_t& coefficient = coefficients[first_of(targets)];
+            const int position = first_of(targets);
+            int16_t& coefficient = coefficients[position];
             const int sign = coefficient >> 15;
             const int step = static_cast<int>(rest >> last_position) << shift;
             coefficient = static_cast<int16_t>(coefficient + ((step ^ sign) - sign));
+            nonzero &= ~(position_set{coefficient == 0} << position);
         }
     }
 
@@ -45,6 +48,14 @@ private:
     uint64_t bits_ = 0;
     int count_ = 0;
 };
+
+/// Where a coefficient is stored, so that `nonzero` keeps to what the block holds.
+[[gnu::always_inline]] inline void store_coefficient(block& coefficients, position_set& nonzero, int position,
+                                                     int32_t value) {
+    const auto stored = static_cast<int16_t>(value);
+    coefficients[position] = stored;
+    nonzero |= position_set{stored != 0} << position;
+}
 
 /// Into row-major order, ready for the inverse transform. Most look-ups give two coefficients, or a coefficient and
 /// the end of the block.
@@ -96,6 +107,19 @@ void scan_decoder::walk_blocks(Planes& units, int32_t mcu_row, auto decode_block
 }
 
 template <class Target>
+void scan_decoder::walk_bands(coefficient_planes& units, int32_t mcu_row, auto decode_block, auto passes_block) {
+    order_.walk_row(
+        units.blocks, mcu_row, [&] { begin_mcu(); },
+        [&](const mcu_place& place, block* row, int32_t x) {
+            if (is_skipping_ || passes_block()) return;
+            block& coefficients = row[x];
+            position_set& nonzero = units.beside(units.nonzero, place.component, coefficients);
+            bits_.decode_unit(
+                [&](bit_cursor& bits) { decode_block(bits, components_[place.component], coefficients, nonzero); });
+        });
+}
+
+template <class Target>
 [[gnu::always_inline]] inline void scan_decoder::decode_dc(bit_cursor& bits, component_state& component,
                                                            int16_t& coefficient) const {
     const int shift = scan_.point_transform();
@@ -110,7 +134,7 @@ template <class Target>
 /// The first scan of a band (G.1.2.2).
 template <class Target>
 [[gnu::always_inline]] inline void scan_decoder::decode_band(bit_cursor& bits, const JPG_huff_table& table,
-                                                             block& coefficients) {
+                                                             block& coefficients, position_set& nonzero) {
     if (end_of_band_run_ > 0) {
         --end_of_band_run_;
         return;
@@ -120,13 +144,13 @@ template <class Target>
         const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
         if (joined.total_length != 0) [[likely]] {
             k += joined.run;  // past the last position for an end of band, which stores nothing
-            if (k < block_size) coefficients[k] = static_cast<int16_t>(joined.value << shift);
+            if (k < block_size) store_coefficient(coefficients, nonzero, k, joined.value << shift);
             continue;
         }
         const coded_value symbol = bits.decode(table);
         k += symbol.run;
         if (symbol.size != 0) {
-            if (k < block_size) coefficients[k] = static_cast<int16_t>(symbol.value << shift);
+            if (k < block_size) store_coefficient(coefficients, nonzero, k, symbol.value << shift);
         } else if (symbol.run != longest_run) {
             end_of_band_run_ = read_run_length(bits, symbol.run) - 1;
             return;
@@ -138,10 +162,10 @@ template <class Target>
 /// correction bit as it is passed.
 template <class Target>
 [[gnu::always_inline]] inline void scan_decoder::refine_band(bit_cursor& bits, const JPG_huff_table& table,
-                                                             block& coefficients) {
+                                                             block& coefficients, position_set& nonzero) {
     const int shift = scan_.point_transform();
     const position_set band = positions(band_first_, band_last_);
-    const position_set known = Target::nonzero_positions(coefficients) & band;
+    const position_set known = nonzero & band;
     position_set zeros = band & ~known;
     correction_bits corrections;
 
@@ -169,14 +193,14 @@ template <class Target>
         if (zeros == 0) break;
         const int target = first_of(zeros);
         corrections.read(bits, target - k - run);
-        coefficients[target] = static_cast<int16_t>(value << shift);
+        store_coefficient(coefficients, nonzero, target, value << shift);
         zeros = without_first(zeros);
         k = target + 1;
     }
     if (end_of_band_run_ > 0) --end_of_band_run_;
     if (known == 0) return;
     corrections.read(bits, std::popcount(known) - corrections.count());
-    corrections.apply(coefficients, known, shift);
+    corrections.apply(coefficients, known, shift, nonzero);
 }
 
 template <class Target>
@@ -196,41 +220,41 @@ void scan_decoder::decode_blocks(coefficient_planes& units, int32_t mcu_row) {
     // Scans of AC bands alone, each of which is one of two kinds, have loops of their own.
     if (scan_.first != 0 && band_first_ <= band_last_) {
         if (scan_.is_refinement()) {
-            walk_blocks<Target>(
-                blocks, mcu_row,
-                [&](bit_cursor& bits, component_state& component, block& coefficients) {
-                    refine_band<Target>(bits, *component.ac_table, coefficients);
+            walk_bands<Target>(
+                units, mcu_row,
+                [&](bit_cursor& bits, component_state& component, block& coefficients, position_set& nonzero) {
+                    refine_band<Target>(bits, *component.ac_table, coefficients, nonzero);
                 },
                 no_block_passes);
         } else {
             // A block within a run of empty bands takes no bits, so it is passed without a look at them.
-            walk_blocks<Target>(
-                blocks, mcu_row,
-                [&](bit_cursor& bits, component_state& component, block& coefficients) {
-                    decode_band<Target>(bits, *component.ac_table, coefficients);
+            walk_bands<Target>(
+                units, mcu_row,
+                [&](bit_cursor& bits, component_state& component, block& coefficients, position_set& nonzero) {
+                    decode_band<Target>(bits, *component.ac_table, coefficients, nonzero);
                 },
                 [&] { return end_of_band_run_ > 0 && (--end_of_band_run_, true); });
         }
         return;
     }
-    if (scan_.first == 0 && band_first_ > band_last_ && units.keeps_dc_apart()) {
+    // A scan without a band that does not begin at the DC coefficient has nothing to decode.
+    if (band_first_ > band_last_) {
         walk_blocks<Target>(
             units.dc, mcu_row,
             [&](bit_cursor& bits, component_state& component, int16_t& coefficient) {
-                decode_dc<Target>(bits, component, coefficient);
+                if (scan_.first == 0) decode_dc<Target>(bits, component, coefficient);
             },
             no_block_passes);
         return;
     }
-    walk_blocks<Target>(
-        blocks, mcu_row,
-        [&](bit_cursor& bits, component_state& component, block& coefficients) {
-            if (scan_.first == 0) decode_dc<Target>(bits, component, dc_of(units, component, coefficients));
-            if (band_first_ > band_last_) return;
+    walk_bands<Target>(
+        units, mcu_row,
+        [&](bit_cursor& bits, component_state& component, block& coefficients, position_set& nonzero) {
+            decode_dc<Target>(bits, component, dc_of(units, component, coefficients));
             if (scan_.is_refinement()) {
-                refine_band<Target>(bits, *component.ac_table, coefficients);
+                refine_band<Target>(bits, *component.ac_table, coefficients, nonzero);
             } else {
-                decode_band<Target>(bits, *component.ac_table, coefficients);
+                decode_band<Target>(bits, *component.ac_table, coefficients, nonzero);
             }
         },
         no_block_passes);

@@ -19,8 +19,6 @@ const JPG_huff_table* defined_table(std::span<const JPG_huff_table, table_count>
 }
 
 struct portable_target {
-    static position_set nonzero_positions(const block& coefficients) { return jpeg::nonzero_positions(coefficients); }
-
     static position_set without_first_few(position_set set, int count) {
         for (int i = 0; i < count; ++i) set = without_first(set);
         return set;
@@ -40,8 +38,9 @@ void decode_block_row(scan_decoder& decoder, coefficient_planes& units, int32_t 
 
 Status allocate_coefficient_planes(coefficient_planes& targets, const frame_header& frame, int32_t mcu_rows) {
     QM_TRY(allocate_planes(targets.blocks, frame, mcu_rows));
-    if (frame.mode == coding_mode::progressive) QM_TRY(allocate_planes(targets.dc, frame, mcu_rows));
-    return {};
+    if (frame.mode != coding_mode::progressive) return {};
+    QM_TRY(allocate_planes(targets.dc, frame, mcu_rows));
+    return allocate_planes(targets.nonzero, frame, mcu_rows);
 }
 
 block_row_decoder fastest_block_row_decoder() {
@@ -85,8 +84,7 @@ scan_decoder::scan_decoder(buffered_reader& input, const JPG_state& state, const
 
 int16_t& scan_decoder::dc_of(coefficient_planes& units, const component_state& component, block& coefficients) {
     if (!units.keeps_dc_apart()) return coefficients[0];
-    const auto c = static_cast<size_t>(&component - components_.data());
-    return units.dc[c].all()[static_cast<size_t>(&coefficients - units.blocks[c].all().data())];
+    return units.beside(units.dc, static_cast<int>(&component - components_.data()), coefficients);
 }
 
 /// A marker is searched for further on where none is near; when the scan has none, the count runs on, and no other

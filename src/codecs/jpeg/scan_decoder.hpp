@@ -8,17 +8,26 @@ namespace qm::jpeg {
 
 class scan_decoder;
 
-/// What the scans of a frame add to. A progressive frame keeps the DC coefficients of its blocks apart, in planes
-/// small enough to stay in the cache, so that its DC scans do not pass over every block in memory. Each block's own
-/// DC coefficient stays zero until the block is delivered, which takes it from there.
+/// What the scans of a frame add to. A progressive frame keeps two things beside its blocks, in planes small enough to
+/// stay in the cache: their DC coefficients, so that its DC scans do not pass over every block in memory, and the
+/// zig-zag positions of their nonzero AC coefficients, so that a refining scan need not read a block to learn them,
+/// nor touch one that has none and takes none. Each block's own DC coefficient stays zero until the block is
+/// delivered, which takes it from there.
 struct coefficient_planes {
     planes<block> blocks;
-    planes<int16_t> dc;  ///< empty where the blocks hold their own
+    planes<int16_t> dc;            ///< empty where the blocks hold their own
+    planes<position_set> nonzero;  ///< empty where `dc` is
 
     bool keeps_dc_apart() const { return dc[0].rows() != 0; }
+
+    /// The unit of `others`, a set of planes of the blocks' shape, that belongs to a block of `component`.
+    template <class Unit>
+    Unit& beside(planes<Unit>& others, int component, const block& coefficients) {
+        return others[component].all()[static_cast<size_t>(&coefficients - blocks[component].all().data())];
+    }
 };
 
-/// Allocates `dc` too where the frame is progressive.
+/// Allocates `dc` and `nonzero` too where the frame is progressive.
 Status allocate_coefficient_planes(coefficient_planes& targets, const frame_header& frame, int32_t mcu_rows);
 
 /// Decodes a row of DCT blocks into the planes. The second is compiled for processors with AVX2, and gives the same
@@ -87,14 +96,17 @@ private:
     void decode_blocks(coefficient_planes& units, int32_t mcu_row);
     template <class Target, class Planes>
     void walk_blocks(Planes& units, int32_t mcu_row, auto decode_block, auto passes_block);
+    /// As walk_blocks(), with each block's nonzero positions as well.
+    template <class Target>
+    void walk_bands(coefficient_planes& units, int32_t mcu_row, auto decode_block, auto passes_block);
     /// Where the DC coefficient of a block of this component is kept.
     int16_t& dc_of(coefficient_planes& units, const component_state& component, block& coefficients);
     template <class Target>
     void decode_dc(bit_cursor& bits, component_state& component, int16_t& coefficient) const;
     template <class Target>
-    void decode_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients);
+    void decode_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients, position_set& nonzero);
     template <class Target>
-    void refine_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients);
+    void refine_band(bit_cursor& bits, const JPG_huff_table& table, block& coefficients, position_set& nonzero);
     int32_t predict(component_state& component, const mcu_place& place, const uint16_t* row, const uint16_t* above,
                     int32_t x);
 

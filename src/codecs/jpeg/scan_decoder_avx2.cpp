@@ -5,8 +5,6 @@ namespace qm::jpeg {
 namespace {
 
 struct avx2_target {
-    static position_set nonzero_positions(const block& coefficients) { return nonzero_positions_avx2(coefficients); }
-
     /// The loop of the other target ends after a number of steps that a processor cannot foresee; a deposit of
     /// `count` ones into the set finds the members to drop at once.
     static position_set without_first_few(position_set set, int count) { return set & ~first_members(set, count); }

@@ -11,7 +11,8 @@ namespace {
 
 using namespace qm::jpeg;
 
-/// The blocks of each scan of a file as one block row decoder leaves them, one scan after another.
+/// The blocks of each scan of a file as one block row decoder leaves them, one scan after another. The nonzero
+/// positions that a progressive frame keeps must be those of its blocks.
 std::vector<block> decoded_blocks(const byte_vector& file, block_row_decoder decode) {
     IO_descriptor io = IO_template_copy();
     IO_read_from_memory(io, file);
@@ -36,7 +37,9 @@ std::vector<block> decoded_blocks(const byte_vector& file, block_row_decoder dec
                 const std::span<block> plane = units.blocks[c].all();
                 for (size_t i = 0; i < plane.size(); ++i) {
                     all.push_back(plane[i]);
-                    if (units.keeps_dc_apart()) all.back()[0] = units.dc[c].all()[i];
+                    if (!units.keeps_dc_apart()) continue;
+                    all.back()[0] = units.dc[c].all()[i];
+                    EXPECT_EQ(units.nonzero[c].all()[i], nonzero_positions(plane[i]));
                 }
             }
         } else {
