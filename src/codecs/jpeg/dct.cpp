@@ -90,17 +90,6 @@ void forward(const Sample* samples, size_t stride, const quant_table& steps, std
 
 }  // namespace
 
-void DCT_zigzag_to_rows(std::span<block> blocks) {
-    for (block& coefficients : blocks) {
-        block rows{};
-        for (position_set rest = nonzero_positions(coefficients); rest != 0; rest = without_first(rest)) {
-            const int k = first_of(rest);
-            rows[zigzag[k]] = coefficients[k];
-        }
-        coefficients = rows;
-    }
-}
-
 dequant_table DCT_dequant_table_scale_8(const quant_table& steps) { return scaled(steps, inverse_8_scale); }
 dequant_table DCT_dequant_table_scale_12(const quant_table& steps) { return scaled(steps, inverse_12_scale); }
 

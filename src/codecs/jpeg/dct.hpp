@@ -18,9 +18,6 @@ dequant_table DCT_dequant_table_scale_12(const quant_table& steps);
 
 // The inverse transforms take coefficients in row-major order.
 
-/// Puts blocks in zig-zag order into row-major order, in place.
-void DCT_zigzag_to_rows(std::span<block> blocks);
-
 /// Rounds towards zero, so flat black comes out as 1.
 void DCT_inverse_8(std::span<const block> blocks, const dequant_table& table, uint8_t* samples, size_t stride);
 
@@ -35,7 +32,6 @@ void DCT_forward_8(const uint8_t* samples, size_t stride, const quant_table& ste
 void DCT_forward_12(const uint16_t* samples, size_t stride, const quant_table& steps, std::span<block> blocks);
 
 // The same results from dct_avx2.cpp.
-void DCT_zigzag_to_rows_avx2(std::span<block> blocks);
 void DCT_inverse_8_avx2(std::span<const block> blocks, const dequant_table& table, uint8_t* samples, size_t stride);
 void DCT_inverse_8_mmx_avx2(std::span<const block> blocks, const dequant_table& table, uint8_t* samples, size_t stride);
 void DCT_forward_8_avx2(const uint8_t* samples, size_t stride, const quant_table& steps, std::span<block> blocks);

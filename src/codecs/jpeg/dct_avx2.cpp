@@ -66,12 +66,6 @@ constexpr word_order zigzag_from_packed = [] {
     return order;
 }();
 
-constexpr word_order rows_from_zigzag = [] {
-    word_order order{};
-    for (uint8_t k = 0; k < block_size; ++k) order[zigzag[k]] = k;
-    return order;
-}();
-
 /// The byte shuffle that moves what one group of eight words gives to one vector of the result.
 struct word_shuffle {
     std::array<int8_t, 2 * words_per_vector> control{};
@@ -269,18 +263,6 @@ private:
 }
 
 }  // namespace
-
-void DCT_zigzag_to_rows_avx2(std::span<block> blocks) {
-    for (block& coefficients : blocks) {
-        // All are gathered before any is stored over the block.
-        std::array<lanes, vectors_per_block> rows;
-        unrolled<vectors_per_block>(
-            [&](auto vector) { rows[vector] = as_lanes(gathered<rows_from_zigzag, vector>(coefficients)); });
-        auto* target = reinterpret_cast<__m256i*>(coefficients.data());
-        for (size_t vector = 0; vector < vectors_per_block; ++vector)
-            _mm256_storeu_si256(target + vector, raw(rows[vector]));
-    }
-}
 
 void DCT_inverse_8_avx2(std::span<const block> blocks, const dequant_table& table, uint8_t* samples, size_t stride) {
     inverse<inverse_8_constants, inverse_8_descaled<lanes>>(blocks, table, samples, stride);

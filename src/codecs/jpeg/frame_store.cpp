@@ -9,7 +9,6 @@ int32_t mcu_rows_of(const frame_header& frame, store_extent extent) {
     return extent == store_extent::mcu_row ? 1 : frame.mcus().down;
 }
 
-/// Position 0 is the same in zig-zag and in row-major order.
 void take_dc(std::span<block> blocks, std::span<const int16_t> dc) {
     for (size_t i = 0; i < blocks.size(); ++i) blocks[i][0] = dc[i];
 }
@@ -33,10 +32,9 @@ void coefficient_store::begin_scan(const JPG_state& state, const scan_header& sc
 
 template <class Sample>
 Status coefficient_store::deliver(int32_t mcu_row, planes<Sample>& samples, auto transform, row_output& output) {
-    // A progressive frame is delivered once, after its last scan, so its blocks can be put in order in place. A store
-    // of one MCU row clears its blocks for the next a few at a time, while they are still in the cache.
+    // A progressive frame is delivered once, after its last scan, and takes its DC coefficients then. A store of one
+    // MCU row clears its blocks for the next a few at a time, while they are still in the cache.
     constexpr size_t blocks_at_once = 32;
-    const bool is_zigzag = frame_.mode == coding_mode::progressive;
     const bool clears = extent_ == store_extent::mcu_row;
     for (int c = 0; c < frame_.component_count; ++c) {
         const int32_t block_rows = frame_.factors(c).down;
@@ -47,7 +45,6 @@ Status coefficient_store::deliver(int32_t mcu_row, planes<Sample>& samples, auto
             for (size_t x = 0; x < row.size(); x += blocks_at_once) {
                 const std::span<block> some = row.subspan(x, std::min(blocks_at_once, row.size() - x));
                 if (units_.keeps_dc_apart()) take_dc(some, units_.dc[c].row(block_row).subspan(x));
-                if (is_zigzag) fastest_kernels().zigzag_to_rows(some);
                 transform(some, tables_[c], first + x * block_side, samples[c].stride());
                 if (clears) std::memset(some.data(), 0, some.size_bytes());
             }

@@ -8,7 +8,6 @@ namespace qm::jpeg {
 
 /// The routines that have vector versions.
 struct kernels {
-    decltype(&DCT_zigzag_to_rows) zigzag_to_rows;
     decltype(&DCT_inverse_8) inverse_8;
     decltype(&DCT_inverse_8_mmx) inverse_8_mmx;
     decltype(&DCT_forward_8) forward_8;

@@ -31,7 +31,7 @@ public:
         uint64_t rest = bits_ << 1 << (last_position - count_);
         for (; targets != 0; targets = without_first(targets), rest <<= 1) {
             const int position = first_of(targets);
-            int16_t& coefficient = coefficients[position];
+            int16_t& coefficient = coefficients[zigzag[position]];
             const int sign = coefficient >> 15;
             const int step = static_cast<int>(rest >> last_position) << shift;
             coefficient = static_cast<int16_t>(coefficient + ((step ^ sign) - sign));
@@ -49,11 +49,11 @@ private:
     int count_ = 0;
 };
 
-/// Where a coefficient is stored, so that `nonzero` keeps to what the block holds.
+/// At a zig-zag position of a block in row-major order, so that `nonzero` keeps to what the block holds.
 [[gnu::always_inline]] inline void store_coefficient(block& coefficients, position_set& nonzero, int position,
                                                      int32_t value) {
     const auto stored = static_cast<int16_t>(value);
-    coefficients[position] = stored;
+    coefficients[zigzag[position]] = stored;
     nonzero |= position_set{stored != 0} << position;
 }
 

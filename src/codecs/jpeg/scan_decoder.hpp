@@ -51,8 +51,7 @@ public:
 
     int32_t mcu_rows() const { return order_.mcu_rows(); }
 
-    /// Adds to blocks that began as zeros. A sequential scan puts the coefficients in row-major order, a progressive
-    /// one in zig-zag order.
+    /// Adds to blocks that began as zeros, in row-major order.
     void decode_row(coefficient_planes& units, int32_t mcu_row);
 
     /// Lossless samples, shifted by the point transform. Each plane has the row before in its margin.

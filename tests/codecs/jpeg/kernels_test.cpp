@@ -118,24 +118,6 @@ TEST(JpegKernels, VectorTransformsGiveTheScalarResults) {
     }
 }
 
-TEST(JpegKernels, VectorReorderingGivesTheScalarBlocks) {
-    if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
-    // Dense blocks, sparse ones and empty ones, in a row of odd length.
-    std::mt19937 random(5);
-    std::vector<block> scalar(7);
-    for (size_t i = 0; i < scalar.size(); ++i) {
-        for (int16_t& coefficient : scalar[i]) {
-            coefficient = i % 3 == 2 || random() % (1 + i % 3 * 20) != 0 ? 0 : static_cast<int16_t>(random());
-        }
-    }
-    std::vector<block> vector = scalar;
-    const block first = scalar[0];
-    DCT_zigzag_to_rows(scalar);
-    DCT_zigzag_to_rows_avx2(vector);
-    EXPECT_EQ(vector, scalar);
-    EXPECT_EQ(scalar[0], in_rows(first));
-}
-
 TEST(JpegKernels, VectorForwardTransformOfAnOddRowGivesTheScalarBlocks) {
     if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
     // The vector transform takes blocks in pairs, and the last one of an odd row alone.

@@ -39,7 +39,10 @@ std::vector<block> decoded_blocks(const byte_vector& file, block_row_decoder dec
                     all.push_back(plane[i]);
                     if (!units.keeps_dc_apart()) continue;
                     all.back()[0] = units.dc[c].all()[i];
-                    EXPECT_EQ(units.nonzero[c].all()[i], nonzero_positions(plane[i]));
+                    block in_zigzag_order;
+                    for (int k = 0; k < block_size; ++k) in_zigzag_order[k] = plane[i][zigzag[k]];
+                    EXPECT_EQ(units.nonzero[c].all()[i],
+                              nonzero_positions(in_zigzag_order) & positions(1, last_position));
                 }
             }
         } else {
