@@ -113,6 +113,10 @@ void scan_decoder::walk_bands(coefficient_planes& units, int32_t mcu_row, auto d
         [&](const mcu_place& place, block* row, int32_t x) {
             if (is_skipping_ || passes_block()) return;
             block& coefficients = row[x];
+            // The blocks of a whole frame are far from the cache, and as the decoding of bands passes over many of
+            // them, the next ones to be stored to are not the next in memory.
+            constexpr size_t blocks_ahead = 2;
+            __builtin_prefetch(reinterpret_cast<const char*>(&coefficients) + blocks_ahead * sizeof(block), 1);
             position_set& nonzero = units.beside(units.nonzero, place.component, coefficients);
             bits_.decode_unit(
                 [&](bit_cursor& bits) { decode_block(bits, components_[place.component], coefficients, nonzero); });
@@ -140,22 +144,24 @@ template <class Target>
         return;
     }
     const int shift = scan_.point_transform();
+    position_set stored = 0;  // kept in a register while the block is decoded
     for (int k = band_first_; k <= band_last_; ++k) {
         const JPG_huff_table::joined_entry joined = bits.decode_joined(table);
         if (joined.total_length != 0) [[likely]] {
             k += joined.run;  // past the last position for an end of band, which stores nothing
-            if (k < block_size) store_coefficient(coefficients, nonzero, k, joined.value << shift);
+            if (k < block_size) store_coefficient(coefficients, stored, k, joined.value << shift);
             continue;
         }
         const coded_value symbol = bits.decode(table);
         k += symbol.run;
         if (symbol.size != 0) {
-            if (k < block_size) store_coefficient(coefficients, nonzero, k, symbol.value << shift);
+            if (k < block_size) store_coefficient(coefficients, stored, k, symbol.value << shift);
         } else if (symbol.run != longest_run) {
             end_of_band_run_ = read_run_length(bits, symbol.run) - 1;
-            return;
+            break;
         }
     }
+    nonzero |= stored;
 }
 
 /// A later scan of a band (G.1.2.3). Runs count only the coefficients that are still zero; each of the others gets a
