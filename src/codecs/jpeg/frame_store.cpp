@@ -9,8 +9,9 @@ int32_t mcu_rows_of(const frame_header& frame, store_extent extent) {
     return extent == store_extent::mcu_row ? 1 : frame.mcus().down;
 }
 
-void take_dc(std::span<block> blocks, std::span<const int16_t> dc) {
-    for (size_t i = 0; i < blocks.size(); ++i) blocks[i][0] = dc[i];
+void take_dc(std::span<block> blocks, const int16_t* dc) {
+    block* const first = blocks.data();
+    for (size_t i = 0; i < blocks.size(); ++i) first[i][0] = dc[i];
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ Status coefficient_store::deliver(int32_t mcu_row, planes<Sample>& samples, auto
             Sample* const first = samples[c].row(y * block_side).data();
             for (size_t x = 0; x < row.size(); x += blocks_at_once) {
                 const std::span<block> some = row.subspan(x, std::min(blocks_at_once, row.size() - x));
-                if (units_.keeps_dc_apart()) take_dc(some, units_.dc[c].row(block_row).subspan(x));
+                if (units_.keeps_dc_apart()) take_dc(some, units_.dc[c].row(block_row).data() + x);
                 transform(some, tables_[c], first + x * block_side, samples[c].stride());
                 if (clears) std::memset(some.data(), 0, some.size_bytes());
             }

@@ -22,8 +22,8 @@ struct coefficient_planes {
 
     /// The unit of `others`, a set of planes of the blocks' shape, that belongs to a block of `component`.
     template <class Unit>
-    Unit& beside(planes<Unit>& others, int component, const block& coefficients) {
-        return others[component].all()[static_cast<size_t>(&coefficients - blocks[component].all().data())];
+    [[gnu::always_inline]] Unit& beside(planes<Unit>& others, int component, const block& coefficients) {
+        return others[component].all().data()[&coefficients - blocks[component].all().data()];
     }
 };
 

@@ -34,14 +34,15 @@ std::vector<block> decoded_blocks(const byte_vector& file, block_row_decoder dec
             scan_decoder decoder(input.data, state, scan.value(), false, decode);
             for (int32_t mcu_row = 0; mcu_row < decoder.mcu_rows(); ++mcu_row) decoder.decode_row(units, mcu_row);
             for (int c = 0; c < state.frame.component_count; ++c) {
-                const std::span<block> plane = units.blocks[c].all();
-                for (size_t i = 0; i < plane.size(); ++i) {
-                    all.push_back(plane[i]);
+                // Indexed through pointers: the AVX2 objects have their own copies of the spans' operator[].
+                const block* const blocks = units.blocks[c].all().data();
+                for (size_t i = 0; i < units.blocks[c].all().size(); ++i) {
+                    all.push_back(blocks[i]);
                     if (!units.keeps_dc_apart()) continue;
-                    all.back()[0] = units.dc[c].all()[i];
+                    all.back()[0] = units.dc[c].all().data()[i];
                     block in_zigzag_order;
-                    for (int k = 0; k < block_size; ++k) in_zigzag_order[k] = plane[i][zigzag[k]];
-                    EXPECT_EQ(units.nonzero[c].all()[i],
+                    for (int k = 0; k < block_size; ++k) in_zigzag_order[k] = blocks[i][zigzag[k]];
+                    EXPECT_EQ(units.nonzero[c].all().data()[i],
                               nonzero_positions(in_zigzag_order) & positions(1, last_position));
                 }
             }
