@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/controls.hpp"
+#include "core/error_stack.hpp"
 #include "core/frame.hpp"
 #include "core/instance.hpp"
 #include "core/memory.hpp"
@@ -38,9 +39,11 @@ constexpr start_up_step steps[] = {
 
 bool inst_process_attach(void* module_handle) {
     if (!inst_process_add(module_handle)) return false;
+    // The steps report only by pushing errors, so their outcome is what the stack gained while they ran.
+    const error_mark start;
     for (const start_up_step& step : steps) guarded(step.run).ignore();
     for (const start_up_step& step : platform_start_up_steps()) guarded(step.run).ignore();
-    if (iQM_err_error_check() == 0) return true;
+    if (start.status().ok()) return true;
 
     inst_process_detach();
     return false;

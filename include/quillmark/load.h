@@ -21,6 +21,9 @@ enum {
     QM_ERR_XPM_ROW = -52      /* a row is missing; the first integer is its number */
 };
 
+/* The second integer of QM_ERR_UNDETECTED. A multi-page file opened only for reading that holds no image has 0. */
+enum { QM_UNDETECTED_NO_FORMAT = -1 /* no reader takes the content for its own */ };
+
 /* Load page 1, or another. A name that begins with http://, ftp:// or gopher:// is a URL and always gives page 1. */
 QM_API int32_t QM_CALL QM_load_file(const char* name, HQUIL* image);
 QM_API int32_t QM_CALL QM_fltr_load_file(const char* name, int32_t page, HQUIL* image);

@@ -44,18 +44,23 @@ void inst_slot_claim(slot key, void* record) { instance().slots[static_cast<uint
 
 void inst_slot_release(slot key) { instance().slots.erase(static_cast<uint32_t>(key)); }
 
-QM_API int32_t QM_CALL QPb_VF_inst_data_insert(uint32_t key, void* value) {
+namespace {
+
+// The slot services of add-on modules answer with slot codes, and leave the error stack alone unless an output is
+// missing.
+int32_t slot_insert(uint32_t key, void* value) {
     // Key 0 stands for a free place, so it counts as taken and is never found.
     if (key == 0) return QM_SLOT_PRESENT;
     const std::scoped_lock lock(instance().mutex);
     try {
-        return instance().slots.try_emplace(key, value).second ? 0 : QM_SLOT_PRESENT;
+        if (!instance().slots.try_emplace(key, value).second) return QM_SLOT_PRESENT;
+        return QM_SUCCESS;
     } catch (const std::bad_alloc&) {
         return QM_SLOT_NO_MEMORY;
     }
 }
 
-QM_API int32_t QM_CALL QPb_VF_inst_data_lookup(uint32_t key, void** value) {
+int32_t slot_lookup(uint32_t key, void** value) {
     std::unique_lock lock(instance().mutex);
     const auto found = instance().slots.find(key);
     if (found == instance().slots.end()) return QM_SLOT_ABSENT;
@@ -64,9 +69,18 @@ QM_API int32_t QM_CALL QPb_VF_inst_data_lookup(uint32_t key, void** value) {
     return write_required(value, stored).code();
 }
 
-QM_API int32_t QM_CALL QPb_VF_inst_data_remove(uint32_t key) {
+int32_t slot_remove(uint32_t key) {
     const std::scoped_lock lock(instance().mutex);
-    return instance().slots.erase(key) ? 0 : QM_SLOT_ABSENT;
+    if (instance().slots.erase(key) == 0) return QM_SLOT_ABSENT;
+    return QM_SUCCESS;
 }
+
+}  // namespace
+
+QM_API int32_t QM_CALL QPb_VF_inst_data_insert(uint32_t key, void* value) { return slot_insert(key, value); }
+
+QM_API int32_t QM_CALL QPb_VF_inst_data_lookup(uint32_t key, void** value) { return slot_lookup(key, value); }
+
+QM_API int32_t QM_CALL QPb_VF_inst_data_remove(uint32_t key) { return slot_remove(key); }
 
 }  // namespace qm

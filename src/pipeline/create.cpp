@@ -5,6 +5,7 @@
 #include "image/lifecycle.hpp"
 #include "pipeline/detect.hpp"
 #include "pipeline/load.hpp"
+#include "quillmark/load.h"
 
 namespace qm {
 namespace {
@@ -18,7 +19,7 @@ const_bytes bytes_of(const bitmap_header& block) {
 
 // A load from memory, so the load options apply as to any load; the BMP options and the other filters have no say.
 Status load_block(const bitmap_header& block, HQUIL& image) {
-    if (block.header_size != sizeof block) return fail(QM_ERR_UNDETECTED, 0, no_format_found);
+    if (block.header_size != sizeof block) return fail(QM_ERR_UNDETECTED, 0, QM_UNDETECTED_NO_FORMAT);
     if (!is_supported_depth(block.bits)) return fail(QM_ERR_FORMAT_BIT_COUNT, block.bits);
     source_stream stream(bytes_of(block), leaving::as_found);
     return build_image(image, stream.io, load_options::applied, [&] { return run_filter(stream.io, {}, BMP_read); });

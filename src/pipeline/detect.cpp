@@ -87,7 +87,7 @@ std::optional<filter> iQM_fltr_detect(IO_descriptor& io) {
 Result<filter> require_detected(source_stream& stream) {
     QM_TRY(stream.require_open());
     if (const auto found = iQM_fltr_detect(stream.io)) return *found;
-    return fail(QM_ERR_UNDETECTED, 0, no_format_found);
+    return fail(QM_ERR_UNDETECTED, 0, QM_UNDETECTED_NO_FORMAT);
 }
 
 int32_t detect_format(const load_source& source) {

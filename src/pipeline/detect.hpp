@@ -6,9 +6,6 @@
 
 namespace qm {
 
-/// The second integer of QM_ERR_UNDETECTED: no format.
-inline constexpr int32_t no_format_found = -1;
-
 /// The first filter that accepts the file at the stream's position, which stays. Programs, archives and help files are
 /// pushed as errors and offered to none.
 std::optional<filter> iQM_fltr_detect(IO_descriptor& io);

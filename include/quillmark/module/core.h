@@ -49,7 +49,8 @@ QM_API int32_t QM_CALL QPb_status_callback_get(QM_progress_callback* callback, v
 enum { QM_SLOT_NO_MEMORY = -2, QM_SLOT_PRESENT = -5, QM_SLOT_ABSENT = -6 };
 
 /* One pointer per key for the whole process. The library uses the keys 827, 832, 835, 837, 872, 879, 910, 920 and
- * 1001; key 0 is never found. They return 0 or a QM_SLOT_ code and push nothing. */
+ * 1001; key 0 is never found. They return 0 or a QM_SLOT_ code and push nothing, except that a lookup of a key that
+ * is present into a null `value` pushes and returns QM_ERR_POINTER. */
 QM_API int32_t QM_CALL QPb_VF_inst_data_insert(uint32_t key, void* value);
 QM_API int32_t QM_CALL QPb_VF_inst_data_lookup(uint32_t key, void** value);
 QM_API int32_t QM_CALL QPb_VF_inst_data_remove(uint32_t key);
