@@ -6,7 +6,7 @@ namespace qm {
 namespace {
 
 constexpr start_up_step window_steps[] = {
-    {[] { GUI_classes_register(); }, [] { GUI_classes_unregister(); }},
+    {[] { GUI_classes_register().ignore(); }, [] { GUI_classes_unregister().ignore(); }},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
@@ -57,6 +58,12 @@ template <std::invocable Body>
 int32_t framed_code(Body&& body) noexcept {
     iQM_error_clear();
     return guarded(body).code();
+}
+
+/// Reads an input that the caller may leave out.
+template <class T>
+std::optional<T> read_optional(const T* input) {
+    return input ? std::optional<T>(*input) : std::nullopt;
 }
 
 /// Writes an output that the caller may leave out.

@@ -38,6 +38,14 @@ private:
     int32_t code_ = QM_SUCCESS;
 };
 
+/// The first failure of steps that all run whatever the others gave.
+struct first_failure {
+    Status status;
+    void add(Status step) {
+        if (status.ok()) status = step;
+    }
+};
+
 /// A value, or the failure that prevented it.
 template <class T>
 class [[nodiscard]] Result {

@@ -180,7 +180,7 @@ QM_API int32_t QM_CALL QM_dspl_transparency_set(HQUIL image, uint32_t group, uin
                                                 HQUIL mask_image, const QM_rect_xywh* mask_rect,
                                                 const QM_point* mask_offset) {
     const dspl_transparency_change change{.flags = flags,
-                                          .key = color ? std::optional(*color) : std::nullopt,
+                                          .key = read_optional(color),
                                           .mask_image = mask_image,
                                           .mask_rect = rect_or_none(mask_rect),
                                           .mask_offset = mask_offset ? *mask_offset : QM_point{}};
@@ -199,8 +199,7 @@ QM_API int32_t QM_CALL QM_dspl_transparency_get(HQUIL image, uint32_t group, uin
 QM_API int32_t QM_CALL QM_dspl_background_set(HQUIL image, uint32_t group, uint32_t mode, const QM_color* color,
                                               QM_HBITMAP pattern) {
     return display_frame(image, display_call::color_set, [&](image_record& record) {
-        dspl_background_set(record, group,
-                            {.mode = mode, .fill = color ? std::optional(*color) : std::nullopt, .pattern = pattern});
+        dspl_background_set(record, group, {.mode = mode, .fill = read_optional(color), .pattern = pattern});
     });
 }
 
@@ -212,7 +211,7 @@ QM_API int32_t QM_CALL QM_dspl_background_get(HQUIL image, uint32_t group, uint3
 }
 
 QM_API int32_t QM_CALL QM_dspl_foreground_set(HQUIL image, uint32_t group, const QM_color* color) {
-    const std::optional<qm::color> foreground = color ? std::optional(*color) : std::nullopt;
+    const std::optional<qm::color> foreground = read_optional(color);
     return display_frame(image, display_call::color_set,
                          [&](image_record& record) { dspl_foreground_set(record, group, foreground); });
 }

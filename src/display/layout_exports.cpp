@@ -189,9 +189,8 @@ QM_API int32_t QM_CALL QM_dspl_PPM_correct_get(HQUIL image, uint32_t group, int3
 
 QM_API int32_t QM_CALL QM_dspl_mapmode_set(HQUIL image, uint32_t group, int32_t mode, const QM_rect_xywh* viewport,
                                            const QM_rect_xywh* window) {
-    const dspl_mapping_change change{.mode = mode,
-                                     .viewport = viewport ? std::optional(*viewport) : std::nullopt,
-                                     .window = window ? std::optional(*window) : std::nullopt};
+    const dspl_mapping_change change{
+        .mode = mode, .viewport = read_optional(viewport), .window = read_optional(window)};
     return display_frame(image, display_call::mapmode_set,
                          [&](image_record& record) { dspl_mapping_set(record, group, change); });
 }

@@ -6,6 +6,7 @@
 #include "core/error_stack.hpp"
 #include "core/frame.hpp"
 #include "core/instance.hpp"
+#include "core/status.hpp"
 #include "gui/histogram_window.hpp"
 #include "gui/image_window.hpp"
 #include "gui/line_profile.hpp"
@@ -49,7 +50,7 @@ LRESULT CALLBACK guarded_procedure(HWND window, UINT message, WPARAM w, LPARAM l
 // Each window's row names its procedure, declared in the window's header.
 
 // clang-format off
-const std::array<class_row, gui_class_count> class_table{{
+constexpr auto class_table = std::to_array<class_row>({
     {gui_class::image,           "QUILWindowClass",               CS_BYTEALIGNWINDOW,                   0, 0,                   WHITE_BRUSH,  0,                   guarded_procedure<image_window_procedure>},
     {gui_class::pan,             "QUILPanWindowClass",            CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   guarded_procedure<pan_window_procedure>},
     {gui_class::magnifier,       "QUILMagnifyWindowClass",        CS_BYTEALIGNWINDOW | redraw,          1, 0,                   WHITE_BRUSH,  0,                   guarded_procedure<magnifier_window_procedure>},
@@ -62,8 +63,17 @@ const std::array<class_row, gui_class_count> class_table{{
     {gui_class::histogram,       "QUILHistoWindowClass",          redraw,                               1, 0,                   -1,           histogram_menu,      guarded_procedure<histogram_window_procedure>},
     {gui_class::line_profile,    "QUILLineProfileWindowClass",    redraw,                               1, 0,                   LTGRAY_BRUSH, 0,                   guarded_procedure<line_profile_procedure>},
     {gui_class::scanner,         "QUILScannerWindowClass",        redraw,                               1, 0,                   LTGRAY_BRUSH, scanner_menu,        guarded_procedure<scanner_window_procedure>},
-}};
+});
 // clang-format on
+
+/// Row i describes class i, so a class finds its row by its number.
+constexpr bool is_in_class_order() {
+    for (size_t i = 0; i < class_table.size(); ++i) {
+        if (static_cast<size_t>(class_table[i].id) != i) return false;
+    }
+    return class_table.size() == gui_class_count;
+}
+static_assert(is_in_class_order());
 
 HINSTANCE library_module() { return static_cast<HINSTANCE>(inst_module_handle_get()); }
 
@@ -74,7 +84,7 @@ bool class_exists(const class_row& row) {
     return GetClassInfoA(library_module(), row.name, &existing) != 0;
 }
 
-void register_class(const class_row& row) {
+Status register_class(const class_row& row) {
     const HINSTANCE module = library_module();
     const WNDCLASSA description{
         .style = row.style,
@@ -89,35 +99,34 @@ void register_class(const class_row& row) {
         .lpszClassName = row.name,
     };
     if (RegisterClassA(&description) == 0 && row.on_refusal == refusal::reported) {
-        fail(QM_ERR_CLASS_REGISTER, module).ignore();
+        return fail(QM_ERR_CLASS_REGISTER, module);
     }
-}
-
-void register_classes() {
-    bool skips_companion = false;
-    for (const class_row& row : class_table) {
-        if (row.is_companion && skips_companion) continue;
-        skips_companion = class_exists(row);
-        if (!skips_companion) register_class(row);
-    }
-}
-
-void unregister_classes() {
-    const HINSTANCE module = library_module();
-    for (const class_row& row : class_table) {
-        if (!UnregisterClassA(row.name, module)) fail(QM_ERR_CLASS_UNREGISTER, module).ignore();
-    }
+    return {};
 }
 
 }  // namespace
 
 const char* gui_class_name(gui_class id) { return row_of(id).name; }
 
-// Steps of attach and detach, which count the errors as an export's frame does.
+Status GUI_classes_register() {
+    first_failure outcome;
+    bool skips_companion = false;
+    for (const class_row& row : class_table) {
+        if (row.is_companion && skips_companion) continue;
+        skips_companion = class_exists(row);
+        if (!skips_companion) outcome.add(register_class(row));
+    }
+    return outcome.status;
+}
 
-int32_t GUI_classes_register() { return unframed(register_classes); }
-
-int32_t GUI_classes_unregister() { return unframed(unregister_classes); }
+Status GUI_classes_unregister() {
+    const HINSTANCE module = library_module();
+    first_failure outcome;
+    for (const class_row& row : class_table) {
+        if (!UnregisterClassA(row.name, module)) outcome.add(fail(QM_ERR_CLASS_UNREGISTER, module));
+    }
+    return outcome.status;
+}
 
 bool is_window_of(HWND window, gui_class id) {
     // The longest name is 29 characters; a longer one cannot be ours.

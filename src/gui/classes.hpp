@@ -32,17 +32,18 @@ enum class gui_class : uint8_t {
     line_profile,
     scanner,
 };
-inline constexpr int32_t gui_class_count = 12;
+inline constexpr size_t gui_class_count = static_cast<size_t>(gui_class::scanner) + 1;
 
 /// The registered name, such as "QUILPanWindowClass".
 const char* gui_class_name(gui_class id);
 
-/// Registers every class that does not exist yet for the library's module, and returns the error count. Pushes
-/// QM_ERR_CLASS_REGISTER for each refusal, except for the thumbnail and page classes, whose refusal leaves no record.
-int32_t GUI_classes_register();
+/// Registers every class that does not exist yet for the library's module, going on after a refusal. Pushes
+/// QM_ERR_CLASS_REGISTER for each refusal, except for the thumbnail and page classes, whose refusal leaves no record,
+/// and fails with the first that it pushed.
+Status GUI_classes_register();
 
-/// Unregisters every class, going on after a refusal, which pushes QM_ERR_CLASS_UNREGISTER. Returns the error count.
-int32_t GUI_classes_unregister();
+/// Unregisters every class, going on after a refusal, which pushes QM_ERR_CLASS_UNREGISTER. Fails with the first.
+Status GUI_classes_unregister();
 
 /// Whether the handle is a window of this class, registered by this library.
 bool is_window_of(HWND window, gui_class id);

@@ -35,7 +35,8 @@ Status iQM_GUI_window_create(HQUIL image, uint32_t group, HWND parent, const cha
     const Status associated = iQM_GUI_window_associate(image, group, made, 1);
     if (caller_error_waits || associated.failed() || attaching.status().failed()) {
         DestroyWindow(made);
-        return {};
+        // Only the caller's waiting error held the window back when neither step failed.
+        return associated.failed() ? associated : attaching.status();
     }
     GUI_window_record* record = find_window_record(made);
     if (!record) return fail(QM_ERR_WINDOW_NOT_ASSOCIATED, made);
@@ -45,9 +46,9 @@ Status iQM_GUI_window_create(HQUIL image, uint32_t group, HWND parent, const cha
     // window that failed there is not handed out either.
     const error_mark showing;
     ShowWindow(made, SW_SHOW);
-    if (showing.status().failed()) {
+    if (const Status shown = showing.status(); shown.failed()) {
         DestroyWindow(made);
-        return {};
+        return shown;
     }
     write_optional(window, made);
     return {};

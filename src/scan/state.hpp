@@ -75,14 +75,6 @@ struct TW_state {
     uint16_t source_units = 0;  ///< TWUN_ code, read before transfers
 };
 
-/// The first failure of steps that all run whatever the others gave.
-struct first_failure {
-    Status status;
-    void add(Status step) {
-        if (status.ok()) status = step;
-    }
-};
-
 /// Null when the library is not attached.
 TW_state* twain_state();
 

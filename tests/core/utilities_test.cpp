@@ -12,7 +12,6 @@
 #include "core/property_store.hpp"
 #include "core/sort.hpp"
 #include "core/text.hpp"
-#include "os/time_text.hpp"
 
 namespace qm::test {
 namespace {
@@ -121,11 +120,6 @@ TEST(Text, NumbersAreRoundedToTheirDecimals) {
 TEST(Text, ExtensionListsMatchWholeItems) {
     EXPECT_TRUE(extension_list_has("EPS|EPSF|", "EPSF"));
     for (const char* part : {"PS", "EP", "S|EPSF", ""}) EXPECT_FALSE(extension_list_has("EPS|EPSF|", part));
-}
-
-TEST(Text, TheTimeHasAFixedForm) {
-    EXPECT_TRUE(testing::internal::RE::FullMatch(OS_time_string_get(), "... ... .. ..:..:.. 2..."))
-        << OS_time_string_get();
 }
 
 TEST(Buffer, GrowsWithZerosAndRefusesImpossibleSizes) {

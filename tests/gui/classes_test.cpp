@@ -16,30 +16,31 @@ HINSTANCE module() { return static_cast<HINSTANCE>(inst_module_handle_get()); }
 class WindowClassChanges : public testing::Test {
 protected:
     void TearDown() override {
-        GUI_classes_unregister();
-        GUI_classes_register();
+        GUI_classes_unregister().ignore();
+        GUI_classes_register().ignore();
         iQM_error_clear();
     }
 };
 
 TEST_F(WindowClassChanges, UnregisteringGoesOnAfterEachRefusal) {
     iQM_error_clear();
-    EXPECT_EQ(GUI_classes_unregister(), 0);
+    EXPECT_TRUE(GUI_classes_unregister().ok());
     // Now every class is gone, so each of the twelve refuses.
-    EXPECT_EQ(GUI_classes_unregister(), gui_class_count);
+    EXPECT_EQ(GUI_classes_unregister().code(), QM_ERR_CLASS_UNREGISTER);
+    EXPECT_EQ(iQM_err_error_check(), int32_t{gui_class_count});
     for (const auto& record : test::stack_records()) EXPECT_EQ(record.code, QM_ERR_CLASS_UNREGISTER);
 }
 
 TEST_F(WindowClassChanges, AClassThatExistsIsLeftAloneAndSoIsItsPopup) {
     iQM_error_clear();
-    ASSERT_EQ(GUI_classes_unregister(), 0);
+    ASSERT_TRUE(GUI_classes_unregister().ok());
     WNDCLASSA own{};
     own.lpfnWndProc = DefWindowProcA;
     own.hInstance = module();
     own.lpszClassName = "QUILMagnifyWindowClass";
     ASSERT_TRUE(RegisterClassA(&own));
 
-    EXPECT_EQ(GUI_classes_register(), 0);
+    EXPECT_TRUE(GUI_classes_register().ok());
     WNDCLASSA found{};
     ASSERT_TRUE(GetClassInfoA(module(), "QUILMagnifyWindowClass", &found));
     EXPECT_EQ(found.style, 0u) << "the existing class was registered again";

@@ -113,7 +113,7 @@ void interleave_rgb(const_sample_rows samples, size_t width, uint8_t* pixels) {
     for (size_t x = 0; x < width; ++x) store_pixel(pixels, x, samples[0][x], samples[1][x], samples[2][x]);
 }
 
-void JPG_lab_to_rgb(const_sample_rows samples, size_t width, const lab_offsets& offsets, uint8_t* pixels) {
+void lab_to_rgb(const_sample_rows samples, size_t width, const lab_offsets& offsets, uint8_t* pixels) {
     for (size_t i = 0; i < width; ++i) {
         const double lightness = (samples[0][i] - offsets.l) * (100.0 / 255);
         const double a = (samples[1][i] - a_origin - offsets.a) * (2.0 / 3);
@@ -128,7 +128,7 @@ void JPG_lab_to_rgb(const_sample_rows samples, size_t width, const lab_offsets& 
     }
 }
 
-void JPG_rgb_to_lab(const uint8_t* pixels, size_t width, const lab_offsets& offsets, sample_rows samples) {
+void rgb_to_lab(const uint8_t* pixels, size_t width, const lab_offsets& offsets, sample_rows samples) {
     for (size_t i = 0; i < width; ++i) {
         const auto [red, green, blue] = load_pixel(pixels, i);
         const double fx = lab_f(0.001773698 * red + 0.001566236 * green + 0.000620028 * blue);

@@ -49,7 +49,7 @@ inline lab_offsets lab_offsets_of(const JPG_option_block& options) {
     return {options.lab_l_offset, options.lab_a_offset, options.lab_b_offset};
 }
 
-void JPG_lab_to_rgb(const_sample_rows samples, size_t width, const lab_offsets& offsets, uint8_t* pixels);
-void JPG_rgb_to_lab(const uint8_t* pixels, size_t width, const lab_offsets& offsets, sample_rows samples);
+void lab_to_rgb(const_sample_rows samples, size_t width, const lab_offsets& offsets, uint8_t* pixels);
+void rgb_to_lab(const uint8_t* pixels, size_t width, const lab_offsets& offsets, sample_rows samples);
 
 }  // namespace qm::jpeg

@@ -78,7 +78,7 @@ void block_input::convert(const uint8_t* pixels, sample_rows samples) const {
     switch (conversion_) {
         case color_conversion::ycc: return JPG_rgb_to_ycc(pixels, rows_.width(), samples);
         case color_conversion::ycc_mmx: return fastest_kernels().rgb_to_ycc_mmx(pixels, rows_.width(), samples);
-        case color_conversion::cielab: return JPG_rgb_to_lab(pixels, rows_.width(), offsets_, samples);
+        case color_conversion::cielab: return rgb_to_lab(pixels, rows_.width(), offsets_, samples);
     }
 }
 

@@ -125,7 +125,7 @@ void row_output::convert(const planes<Sample>& samples, int32_t y, uint8_t* pixe
 void row_output::convert(const_sample_rows samples, uint8_t* pixels) {
     switch (model_.space) {
         case color_space::ycbcr: return fastest_kernels().ycc_to_rgb(samples, width_, pixels);
-        case color_space::cielab: return JPG_lab_to_rgb(samples, width_, model_.offsets, pixels);
+        case color_space::cielab: return lab_to_rgb(samples, width_, model_.offsets, pixels);
         case color_space::rgb: return interleave_rgb(samples, width_, pixels);
     }
 }

@@ -48,7 +48,7 @@ Status realize_for_caller(HQUIL image, const palette_message& message) {
 }
 
 /// What a device-dependent bitmap is made with, and where it goes.
-struct DDB_request {
+struct ddb_request {
     HDC context = nullptr;
     int32_t width = 0;
     int32_t height = 0;
@@ -58,7 +58,7 @@ struct DDB_request {
 };
 
 /// Whatever was made is handed over, also after a failure.
-Status make_DDB_for_caller(image_record& image, uint32_t group, const DDB_request& request) {
+Status make_DDB_for_caller(image_record& image, uint32_t group, const ddb_request& request) {
     device_bitmap made;
     const Status status = OS_dspl_DDB_create(image, group, request.context, request.width, request.height, made);
     hand_over(made.pixels, request.bitmap);
@@ -135,7 +135,7 @@ QM_API int32_t QM_CALL QM_dspl_palette_handle(HQUIL image, uint32_t group, QM_HW
 
 QM_API int32_t QM_CALL QM_dspl_DDB_create(HQUIL image, uint32_t group, QM_HDC context, int32_t width, int32_t height,
                                           int32_t delete_image, QM_HBITMAP* bitmap, QM_HPALETTE* palette) {
-    const DDB_request request{.context = context,
+    const ddb_request request{.context = context,
                               .width = width,
                               .height = height,
                               .deletes_image = delete_image != 0,

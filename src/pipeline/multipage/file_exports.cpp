@@ -51,14 +51,14 @@ Status load_pages(mpi_record& pages, int32_t first, int32_t count) {
     const int32_t end = first + std::min(count, file->page_count() - first);
     if (end > pages.slots.count()) QM_TRY(pages.resize(end));
 
-    Status first_failure;
+    first_failure outcome;
     for (int32_t page = first; page < end; ++page) {
         Result<owned_image> image = file->load(page);
-        if (first_failure.ok()) first_failure = image.status();
+        outcome.add(image.status());
         if (pages.slots.contains(page)) pages.slots.set(page, image.ok() ? image.value().release()->handle() : nullptr);
     }
     pages.callbacks.notify(QM_MPI_SLOTS_SET, first, end - first);
-    return first_failure;
+    return outcome.status;
 }
 
 Status unload_pages(mpi_record& pages, int32_t first, int32_t count) {

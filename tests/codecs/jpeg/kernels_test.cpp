@@ -354,7 +354,7 @@ TEST(JpegKernels, CielabKeepsItsCalibration) {
     using triple = std::array<uint8_t, 3>;
     const auto to_lab = [](triple pixel, lab_offsets offsets) {
         triple lab;
-        JPG_rgb_to_lab(pixel.data(), 1, offsets, {&lab[0], &lab[1], &lab[2]});
+        rgb_to_lab(pixel.data(), 1, offsets, {&lab[0], &lab[1], &lab[2]});
         return lab;
     };
     const lab_offsets usual{-14, 5, 4};
@@ -364,7 +364,7 @@ TEST(JpegKernels, CielabKeepsItsCalibration) {
 
     const triple lab{241, 133, 100};
     triple pixel;
-    JPG_lab_to_rgb({&lab[0], &lab[1], &lab[2]}, 1, usual, pixel.data());
+    lab_to_rgb({&lab[0], &lab[1], &lab[2]}, 1, usual, pixel.data());
     EXPECT_EQ(pixel, (triple{255, 255, 247}));
 }
 
