@@ -1,5 +1,6 @@
 // Runs the registered jobs and prints a row for each: the library's processor time over the peer's, and the limit
 // that the ratio must keep to. scripts/bench prints the heading above the rows of all programs.
+#include <malloc.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -104,7 +105,25 @@ class ratio_reporter : public benchmark::BenchmarkReporter {
 };
 
 void register_contender(const std::string& name, const contender& work) {
-    benchmark::RegisterBenchmark(name.c_str(), work)->Unit(benchmark::kMillisecond)->MinTime(0.1)->Repetitions(7);
+    benchmark::RegisterBenchmark(name.c_str(), work)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.1)
+        ->Repetitions(7)
+        ->MeasureProcessCPUTime();
+}
+
+/// The allocator moves its threshold for taking a large block straight from the system each time it frees such a
+/// block, so whether a round's pictures came with their pages already in memory, or had the system clear new ones,
+/// depended on the rounds before and on a few bytes of size, and the same job took 4 ms in one run and 16 ms in the
+/// next. With the thresholds fixed at the largest that the allocator takes, every block of up to this size stays in the
+/// heap between rounds, for every contender alike.
+constexpr int kept_block_size = 32 << 20;
+
+void keep_large_blocks() {
+    if (mallopt(M_MMAP_THRESHOLD, kept_block_size) == 0 || mallopt(M_TRIM_THRESHOLD, 2 * kept_block_size) == 0) {
+        std::fprintf(stderr, "the allocator's thresholds could not be fixed\n");
+        std::exit(EXIT_FAILURE);
+    }
 }
 
 }  // namespace
@@ -133,6 +152,7 @@ void check(int32_t result) {
 }  // namespace qm::bench
 
 int main(int argc, char** argv) {
+    qm::bench::keep_large_blocks();
     benchmark::Initialize(&argc, argv);
     qm::bench::ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
