@@ -34,6 +34,51 @@
 #include "quillmark/handles.h"
 #include "quillmark/types.h"
 
+/* The second integer of a QM_ERR_DISPLAY_IMAGE record tells which function met the invalid image. Each value is named
+ * after its function (QM_DISPLAY_CALL_ZOOM_SET: QM_dspl_zoom_set), and the _d forms share the value of their function;
+ * the others are noted. */
+enum {
+    QM_DISPLAY_CALL_DRAW = 0, /* QM_dspl_image_draw and QM_dspl_image_calc */
+    QM_DISPLAY_CALL_IMAGE_PRINT = 1,
+    QM_DISPLAY_CALL_PAGE_PRINT = 2,
+    QM_DISPLAY_CALL_DDB_CREATE = 3,
+    QM_DISPLAY_CALL_PALETTE_CREATE = 4,
+    QM_DISPLAY_CALL_LAYOUT_GET = 5,
+    QM_DISPLAY_CALL_LAYOUT_SET = 6,
+    QM_DISPLAY_CALL_SCROLL_HANDLE = 7,
+    QM_DISPLAY_CALL_SCROLL_GET = 8,
+    QM_DISPLAY_CALL_SCROLL_TO = 9,
+    QM_DISPLAY_CALL_SCROLL_SET = 10,
+    QM_DISPLAY_CALL_ORIENTATION_GET = 11,
+    QM_DISPLAY_CALL_ORIENTATION_SET = 12,
+    QM_DISPLAY_CALL_ZOOM_GET = 13,
+    QM_DISPLAY_CALL_ZOOM_SET = 14,
+    QM_DISPLAY_CALL_ZOOM_TO_RECT = 15,
+    QM_DISPLAY_CALL_DEVICE_TO_IMAGE = 16,
+    QM_DISPLAY_CALL_IMAGE_TO_DEVICE = 17,
+    QM_DISPLAY_CALL_TRANSPARENCY_GET = 18,
+    QM_DISPLAY_CALL_TRANSPARENCY_SET = 19,
+    QM_DISPLAY_CALL_COLOR_GET = 20, /* QM_dspl_background_get and QM_dspl_foreground_get */
+    QM_DISPLAY_CALL_COLOR_SET = 21, /* QM_dspl_background_set and QM_dspl_foreground_set */
+    QM_DISPLAY_CALL_LUT_SET = 22,
+    QM_DISPLAY_CALL_LUT_GET = 23,
+    QM_DISPLAY_CALL_GAMMA_SET = 24, /* QM_dspl_gamma_correction_set */
+    QM_DISPLAY_CALL_DITHERING_GET = 25,
+    QM_DISPLAY_CALL_DITHERING_SET = 26,
+    QM_DISPLAY_CALL_ANTIALIAS_GET = 27,
+    QM_DISPLAY_CALL_ANTIALIAS_SET = 28,
+    QM_DISPLAY_CALL_PALETTE_GET = 29,
+    QM_DISPLAY_CALL_ROP_SET = 32,
+    QM_DISPLAY_CALL_ROP_GET = 33,
+    QM_DISPLAY_CALL_CORRECTION_SET = 34, /* QM_dspl_PPM_correct_set */
+    QM_DISPLAY_CALL_CORRECTION_GET = 35, /* QM_dspl_PPM_correct_get */
+    QM_DISPLAY_CALL_MAPMODE_SET = 36,
+    QM_DISPLAY_CALL_MAPMODE_GET = 37,
+    QM_DISPLAY_CALL_RESIZE_HANDLE = 101,
+    QM_DISPLAY_CALL_GROUP_RESET = 1000,   /* QM_dspl_grp_reset */
+    QM_DISPLAY_CALL_FREE_GROUP_GET = 1001 /* QM_dspl_free_grp_id_get */
+};
+
 /* Starts with QM_ANTIALIAS_GRAY and without a background: nothing is painted where the image is not. */
 #define QM_GROUP_ANTIALIASED 0xFFFFFFFEu
 

@@ -204,7 +204,7 @@ QM_API int32_t QM_CALL QM_GUI_pixdump_window_create(HQUIL image, uint32_t group,
                                                     int32_t width, int32_t height, QM_HWND* window);
 
 /* Call on a left button press over the image window; the track ends at the release. -1 for a window that is not a
- * pixel-dump window. */
+ * pixel-dump window. Nothing starts while the error stack holds an error. */
 QM_API int32_t QM_CALL QM_GUI_pixdump_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y);
 
 /* Takes `image` and `group` again and repaints. -1 for a window that is not a pixel-dump window. */
@@ -238,7 +238,8 @@ QM_API int32_t QM_CALL QM_GUI_color_profile_window_create(HQUIL image, uint32_t 
                                                           QM_HWND* window);
 
 /* Call on a left button press over the image window: the line starts at the nearest point of the image and its end
- * follows the mouse until the release. -1 for a window that is not a line-profile window. */
+ * follows the mouse until the release. -1 for a window that is not a line-profile window. Nothing starts while the
+ * error stack holds an error. */
 QM_API int32_t QM_CALL QM_GUI_color_profile_track_mouse(HQUIL image, uint32_t group, QM_HWND window, int32_t x,
                                                         int32_t y);
 

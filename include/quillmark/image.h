@@ -43,8 +43,8 @@ QM_API int32_t QM_CALL QM_image_delete(HQUIL image);
 /* Each output may be null. */
 QM_API int32_t QM_CALL QM_image_dimensions_get(HQUIL image, int32_t* width, int32_t* height, int32_t* bits);
 
-/* 1 for a 4-bit image with only greys in its palette, an 8-bit image whose entry i is grey i, and a 24-bit image with
- * only grey pixels; else 0. */
+/* Sets `*is_gray` to 1 for a 4-bit image with only greys in its palette, an 8-bit image whose entry i is grey i, and a
+ * 24-bit image with only grey pixels, and to 0 for any other. */
 QM_API int32_t QM_CALL QM_image_is_gray(HQUIL image, int32_t* is_gray);
 
 /* The QM_STORAGE_ code. */
@@ -65,7 +65,13 @@ QM_API int32_t QM_CALL QM_image_DIB_palette_pntr_get(HQUIL image, QM_palette_ent
 QM_API int32_t QM_CALL QM_image_DIB_bitmap_pntr_get(HQUIL image, uint8_t** rows);
 
 /* The resolution, as pixels per QM_UNIT_; setting it also updates the bitmap header. A denominator of 0 counts as 1.
- * Errors, which change nothing: QM_ERR_RESOLUTION_UNIT, QM_ERR_RESOLUTION_MODE. Each output may be null. */
+ * Errors, which change nothing: QM_ERR_RESOLUTION_UNIT, QM_ERR_RESOLUTION_MODE (a resolution that the header cannot
+ * hold). Each output may be null. */
+enum {
+    QM_RESOLUTION_SETTING = 100,    /* the first integer of QM_ERR_RESOLUTION_MODE */
+    QM_RESOLUTION_HEADER_MADE = 1,  /* its second: a new image's header, which is made without the resolution */
+    QM_RESOLUTION_IMAGE_CHANGED = 2 /* its second: QM_image_resolution_set */
+};
 QM_API int32_t QM_CALL QM_image_resolution_set(HQUIL image, uint32_t x_numerator, uint32_t x_denominator,
                                                uint32_t y_numerator, uint32_t y_denominator, int32_t unit);
 QM_API int32_t QM_CALL QM_image_resolution_get(HQUIL image, uint32_t* x_numerator, uint32_t* x_denominator,
@@ -83,14 +89,16 @@ enum {
     QM_ORIENTATION_LEFT_BOTTOM = 8
 };
 
-/* A new image has QM_ORIENTATION_TOP_LEFT, and a load the file's. Setting another value gives QM_ERR_OPTION. The get
- * returns 0 or the error's code; an invalid handle reads as 0. */
+/* A new image has QM_ORIENTATION_TOP_LEFT, and a load the file's. Setting another value gives QM_ERR_OPTION, with the
+ * value as its first integer and QM_ORIENTATION_SETTING as its second. The get returns 0 or the error's code; an
+ * invalid handle reads as 0. */
+enum { QM_ORIENTATION_SETTING = 200 };
 QM_API int32_t QM_CALL QM_image_orientation_set(HQUIL image, int32_t orientation);
 QM_API int32_t QM_CALL QM_image_orientation_get(HQUIL image, int32_t* orientation);
 
 /* The alpha image, or null. The image owns it: setting another, or none, deletes the present one. An alpha image of
  * another size gives QM_ERR_DIMENSIONS, and one that is or owns the image itself QM_ERR_HANDLE; neither changes
- * anything. */
+ * anything. The output of the get may be null. */
 QM_API int32_t QM_CALL QM_image_alpha_set(HQUIL image, HQUIL alpha);
 QM_API int32_t QM_CALL QM_image_alpha_get(HQUIL image, HQUIL* alpha);
 

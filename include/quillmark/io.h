@@ -37,16 +37,19 @@ typedef int32_t(QM_CALL* QM_row_set_callback)(void* user, const uint8_t* row, in
 typedef int32_t(QM_CALL* QM_header_get_callback)(void* user, QM_DIB_header* header, QM_palette_entry* palette);
 typedef int32_t(QM_CALL* QM_row_get_callback)(void* user, uint8_t* row, int32_t y, uint32_t size);
 
-/* Gives the address of `size` bytes of a row, or null with an error code in `status`. */
+/* Gives the address of `size` bytes of a row, or null with an error code in `status`. The bytes must stay as they are
+ * until the save returns. */
 typedef const uint8_t*(QM_CALL* QM_row_address_callback)(void* user, int32_t y, uint32_t size, int32_t* status);
 
-/* A reader reports a field of the file: its id, its QM_TAG_ type, and the address and size in bytes of its value. */
+/* A reader reports a field of the file: its id, its QM_TAG_ type, and the address and size in bytes of its value, which
+ * is good only during the call. The result is not used. */
 typedef int32_t(QM_CALL* QM_tag_set_callback)(void* user, uint32_t id, uint32_t type, const void* value, uint32_t size);
 
 /* A writer offers a field before writing it. The callback may change the value, and then returns non-zero. */
 typedef int32_t(QM_CALL* QM_tag_get_callback)(void* user, uint32_t id, uint32_t* type, void* value, uint32_t size);
 
-/* A writer asks for the next private tag, for as long as the callback returns non-zero. */
+/* A writer asks for the next private tag, for as long as the callback returns non-zero. The value must stay as it is
+ * until the save returns. */
 typedef int32_t(QM_CALL* QM_user_tag_callback)(void* user, uint32_t* id, uint32_t* type, const void** value,
                                                uint32_t* size);
 

@@ -41,4 +41,8 @@ enum {
     QM_ERR_JPEG_UNSUPPORTED = 5   /* arithmetic coding, or a component count other than 1, 3 and 4 */
 };
 
+/* A lossless scan whose predictor is beyond the last one fails with QM_ERR_INTERNAL and these two integers, by which
+ * it is told from other internal errors. */
+enum { QM_JPEG_PREDICTOR_FIRST = 1, QM_JPEG_PREDICTOR_SECOND = 45 };
+
 #endif

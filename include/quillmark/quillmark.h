@@ -4,7 +4,8 @@
  *   - first clears the error stack (see errors.h);
  *   - returns the number of errors on the stack, so 0 means success;
  *   - does nothing and returns 0 when its image handle is not valid;
- *   - reports QM_ERR_POINTER for a null pointer that it needs, and QM_ERR_NO_MEMORY when memory runs out.
+ *   - reports QM_ERR_POINTER for a null pointer that it needs, and QM_ERR_NO_MEMORY when memory runs out. It needs
+ *     every output unless its description says that the output may be null.
  *
  * Pixel coordinates count from the top left corner. */
 #ifndef QUILLMARK_QUILLMARK_H

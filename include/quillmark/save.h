@@ -82,7 +82,8 @@ typedef struct QM_image_batch_target {
  * Errors: QM_ERR_POINTER (a record or its texts missing), QM_ERR_BATCH_NAMING (naming not 0; nothing is converted),
  * QM_ERR_FILE_FORMAT (not a built-in format), QM_ERR_BATCH_DIRECTORY, QM_ERR_BATCH_LOG, QM_ERR_PATH (a path of more
  * than 259 characters, which is skipped), and for a file that is skipped: QM_ERR_FILE_OPEN, QM_ERR_OPEN_FAILURE (its
- * target would be the source itself), and the errors of its load and save. */
+ * target would be the source itself), and the errors of its load and save. Errors that the caller left on the stack
+ * (with the error clear-on setting 0) make it return at once, converting nothing. */
 QM_API int32_t QM_CALL QM_image_batch_convert(const QM_image_batch_source* source, const QM_image_batch_target* target,
                                               const char* log_path);
 

@@ -59,7 +59,12 @@ QM_API int32_t QM_CALL QM_IP_color_combine_ex(HQUIL* result, HQUIL channel1, HQU
                                               HQUIL channel4, uint32_t color_space, uint32_t result_space);
 
 /* Converts a 24-bit image to QM_COLOR_SPACE_CMYK, or a 32-bit one to QM_COLOR_SPACE_RGB. It returns 0 or the error's
- * code, and an error changes nothing: QM_ERR_POINTER (handle), QM_ERR_BIT_COUNT, QM_ERR_PLATFORM (another space). */
+ * code, and an error changes nothing: QM_ERR_POINTER (handle), QM_ERR_BIT_COUNT, QM_ERR_PLATFORM (another space). Their
+ * records carry one of these as their second integer. */
+enum {
+    QM_COLOR_CONVERT_HANDLE = 121, /* the image handle is invalid */
+    QM_COLOR_CONVERT_REFUSED = 122 /* the image or the space cannot be converted */
+};
 QM_API int32_t QM_CALL QM_IP_color_convert(HQUIL image, uint32_t color_space);
 
 #endif

@@ -184,7 +184,7 @@ QM_API int32_t QM_CALL QM_dspl_transparency_set(HQUIL image, uint32_t group, uin
                                           .mask_image = mask_image,
                                           .mask_rect = rect_or_none(mask_rect),
                                           .mask_offset = mask_offset ? *mask_offset : QM_point{}};
-    return display_frame(image, display_call::transparency_set,
+    return display_frame(image, QM_DISPLAY_CALL_TRANSPARENCY_SET,
                          [&](image_record& record) { dspl_transparency_set(record, group, change); });
 }
 
@@ -192,44 +192,44 @@ QM_API int32_t QM_CALL QM_dspl_transparency_get(HQUIL image, uint32_t group, uin
                                                 HQUIL* mask_image, QM_rect_xywh* mask_rect, QM_point* mask_offset) {
     const transparency_outputs out{
         .flags = flags, .color = color, .mask_image = mask_image, .mask_rect = mask_rect, .mask_offset = mask_offset};
-    return read_display_settings(image, group, display_call::transparency_get,
+    return read_display_settings(image, group, QM_DISPLAY_CALL_TRANSPARENCY_GET,
                                  [&](const auto& record) { return write_transparency(record.transparency, out); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_background_set(HQUIL image, uint32_t group, uint32_t mode, const QM_color* color,
                                               QM_HBITMAP pattern) {
-    return display_frame(image, display_call::color_set, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_COLOR_SET, [&](image_record& record) {
         dspl_background_set(record, group, {.mode = mode, .fill = read_optional(color), .pattern = pattern});
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_background_get(HQUIL image, uint32_t group, uint32_t* mode, QM_color* color,
                                               QM_HBITMAP* pattern) {
-    return read_display_settings(image, group, display_call::color_get, [&](const auto& record) {
+    return read_display_settings(image, group, QM_DISPLAY_CALL_COLOR_GET, [&](const auto& record) {
         return write_background(record.background, mode, color, pattern);
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_foreground_set(HQUIL image, uint32_t group, const QM_color* color) {
     const std::optional<qm::color> foreground = read_optional(color);
-    return display_frame(image, display_call::color_set,
+    return display_frame(image, QM_DISPLAY_CALL_COLOR_SET,
                          [&](image_record& record) { dspl_foreground_set(record, group, foreground); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_foreground_get(HQUIL image, uint32_t group, QM_color* color) {
-    return read_display_settings(image, group, display_call::color_get,
+    return read_display_settings(image, group, QM_DISPLAY_CALL_COLOR_GET,
                                  [&](const auto& record) { write_optional(color, record.background.foreground); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_LUT_set(HQUIL image, uint32_t group, uint32_t which, const uint8_t* red,
                                        const uint8_t* green, const uint8_t* blue) {
     const dspl_LUT_change change{.which = which, .red = red, .green = green, .blue = blue};
-    return display_frame(image, display_call::LUT_set,
+    return display_frame(image, QM_DISPLAY_CALL_LUT_SET,
                          [&](image_record& record) { dspl_LUT_set(record, group, change); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_LUT_get(HQUIL image, uint32_t group, uint8_t* red, uint8_t* green, uint8_t* blue) {
-    return display_frame(image, display_call::LUT_get,
+    return display_frame(image, QM_DISPLAY_CALL_LUT_GET,
                          [&](const image_record& record) { return write_LUT(record, group, red, green, blue); });
 }
 
@@ -240,28 +240,28 @@ QM_API int32_t QM_CALL QM_dspl_gamma_correction_LUT_build(double slope, double o
 QM_API int32_t QM_CALL QM_dspl_gamma_correction_set(HQUIL image, uint32_t group, uint32_t which, double slope,
                                                     double offset, double gamma) {
     const dspl_gamma curve{.slope = slope, .offset = offset, .gamma = gamma};
-    return display_frame(image, display_call::gamma_set,
+    return display_frame(image, QM_DISPLAY_CALL_GAMMA_SET,
                          [&](image_record& record) { return dspl_gamma_correction_set(record, group, which, curve); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_dithering_set(HQUIL image, uint32_t group, uint32_t dithering) {
-    return display_frame(image, display_call::dithering_set,
+    return display_frame(image, QM_DISPLAY_CALL_DITHERING_SET,
                          [&](image_record& record) { return dspl_dithering_set(record, group, dithering); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_dithering_get(HQUIL image, uint32_t group, uint32_t* dithering) {
-    return read_display_settings(image, group, display_call::dithering_get,
+    return read_display_settings(image, group, QM_DISPLAY_CALL_DITHERING_GET,
                                  [&](const auto& record) { write_optional(dithering, record.dithering); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_antialias_set(HQUIL image, uint32_t group, uint32_t antialiasing, int32_t threshold) {
-    return display_frame(image, display_call::antialias_set, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_ANTIALIAS_SET, [&](image_record& record) {
         return dspl_antialias_set(record, group, {.method = antialiasing, .threshold = threshold});
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_antialias_get(HQUIL image, uint32_t group, uint32_t* antialiasing, int32_t* threshold) {
-    return read_display_settings(image, group, display_call::antialias_get,
+    return read_display_settings(image, group, QM_DISPLAY_CALL_ANTIALIAS_GET,
                                  [&](const auto& record) { return write_antialias(record, antialiasing, threshold); });
 }
 
@@ -272,17 +272,17 @@ QM_API int32_t QM_CALL QM_dspl_palette_set(HQUIL image, uint32_t group, uint32_t
 }
 
 QM_API int32_t QM_CALL QM_dspl_palette_get(HQUIL image, uint32_t group, uint32_t* mode, QM_HPALETTE* palette) {
-    return read_display_settings(image, group, display_call::palette_get,
+    return read_display_settings(image, group, QM_DISPLAY_CALL_PALETTE_GET,
                                  [&](const auto& record) { return write_palette(record, mode, palette); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_ROP_set(HQUIL image, uint32_t group, uint32_t operation) {
-    return display_frame(image, display_call::ROP_set,
+    return display_frame(image, QM_DISPLAY_CALL_ROP_SET,
                          [&](image_record& record) { dspl_raster_operation_set(record, group, operation); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_ROP_get(HQUIL image, uint32_t group, uint32_t* operation) {
-    return display_frame(image, display_call::ROP_get, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_ROP_GET, [&](image_record& record) {
         write_optional(operation, dspl_raster_operation_get(record, group));
     });
 }

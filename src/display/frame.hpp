@@ -5,58 +5,15 @@
 
 namespace qm {
 
-/// The second integer of a QM_ERR_DISPLAY_IMAGE record, which tells the function. Some functions share one.
-enum class display_call : int32_t {
-    draw = 0,
-    image_print = 1,
-    page_print = 2,
-    DDB_create = 3,
-    palette_create = 4,
-    layout_get = 5,
-    layout_set = 6,
-    scroll_handle = 7,
-    scroll_get = 8,
-    scroll_to = 9,
-    scroll_set = 10,
-    orientation_get = 11,
-    orientation_set = 12,
-    zoom_get = 13,
-    zoom_set = 14,
-    zoom_to_rect = 15,
-    device_to_image = 16,
-    image_to_device = 17,
-    transparency_get = 18,
-    transparency_set = 19,
-    color_get = 20,
-    color_set = 21,
-    LUT_set = 22,
-    LUT_get = 23,
-    gamma_set = 24,
-    dithering_get = 25,
-    dithering_set = 26,
-    antialias_get = 27,
-    antialias_set = 28,
-    palette_get = 29,
-    ROP_set = 32,
-    ROP_get = 33,
-    correction_set = 34,
-    correction_get = 35,
-    mapmode_set = 36,
-    mapmode_get = 37,
-    resize_handle = 101,
-    group_reset = 1000,
-    free_group_get = 1001,
-};
-
 template <std::invocable<image_record&> Body>
-int32_t display_frame(HQUIL handle, display_call call, Body&& body) noexcept {
+int32_t display_frame(HQUIL handle, int32_t call, Body&& body) noexcept {
     image_record* image = find_image(handle);
     if (!image) return unframed([&] { return fail(QM_ERR_DISPLAY_IMAGE, handle, call); });
     return unframed([&] { return body(*image); });
 }
 
 template <std::invocable<const dspl_settings_record&> Body>
-int32_t read_display_settings(HQUIL handle, uint32_t group, display_call call, Body&& body) noexcept {
+int32_t read_display_settings(HQUIL handle, uint32_t group, int32_t call, Body&& body) noexcept {
     return display_frame(handle, call, [&](image_record& image) { return body(dspl_settings_load(image, group)); });
 }
 

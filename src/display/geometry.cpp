@@ -39,9 +39,9 @@ Point carried(Point at, const rect_xywh& from, const rect_xywh& to) {
 
 /// The points are converted in place; none at all need no array.
 template <class Point>
-Status convert_for_caller(const display_view& view, display_call call, Point* points, int32_t count) {
+Status convert_for_caller(const display_view& view, int32_t call, Point* points, int32_t count) {
     const auto convert =
-        call == display_call::device_to_image ? dspl_device_to_image<Point> : dspl_image_to_device<Point>;
+        call == QM_DISPLAY_CALL_DEVICE_TO_IMAGE ? dspl_device_to_image<Point> : dspl_image_to_device<Point>;
     if (count > 0) QM_TRY(require(points));
     convert(dspl_geometry(view), std::span(points, std::max(count, 0)));
     return {};
@@ -49,7 +49,7 @@ Status convert_for_caller(const display_view& view, display_call call, Point* po
 
 template <class Point>
 int32_t convert_points(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context, Point* points, int32_t count,
-                       display_call call) {
+                       int32_t call) {
     return display_frame(image, call, [&](image_record& record) {
         return convert_for_caller({record, group, window, context}, call, points, count);
     });
@@ -110,28 +110,28 @@ template void dspl_image_to_device(const display_geometry&, std::span<QM_point_d
 
 QM_API int32_t QM_CALL QM_dspl_image_calc(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
                                           QM_rect_xywh* placement) {
-    return display_frame(image, display_call::draw,
+    return display_frame(image, QM_DISPLAY_CALL_DRAW,
                          [&](image_record& record) { write_placement({record, group, window, context}, placement); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_device_to_image(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
                                                QM_point* points, int32_t count) {
-    return convert_points(image, group, window, context, points, count, display_call::device_to_image);
+    return convert_points(image, group, window, context, points, count, QM_DISPLAY_CALL_DEVICE_TO_IMAGE);
 }
 
 QM_API int32_t QM_CALL QM_dspl_device_to_image_d(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
                                                  QM_point_d* points, int32_t count) {
-    return convert_points(image, group, window, context, points, count, display_call::device_to_image);
+    return convert_points(image, group, window, context, points, count, QM_DISPLAY_CALL_DEVICE_TO_IMAGE);
 }
 
 QM_API int32_t QM_CALL QM_dspl_image_to_device(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
                                                QM_point* points, int32_t count) {
-    return convert_points(image, group, window, context, points, count, display_call::image_to_device);
+    return convert_points(image, group, window, context, points, count, QM_DISPLAY_CALL_IMAGE_TO_DEVICE);
 }
 
 QM_API int32_t QM_CALL QM_dspl_image_to_device_d(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
                                                  QM_point_d* points, int32_t count) {
-    return convert_points(image, group, window, context, points, count, display_call::image_to_device);
+    return convert_points(image, group, window, context, points, count, QM_DISPLAY_CALL_IMAGE_TO_DEVICE);
 }
 
 }  // namespace qm

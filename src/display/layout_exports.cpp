@@ -128,12 +128,12 @@ coordinate_mapping dspl_mapping_get(image_record& image, uint32_t group) {
 }
 
 QM_API int32_t QM_CALL QM_dspl_grp_reset(HQUIL image, uint32_t group) {
-    return display_frame(image, display_call::group_reset,
+    return display_frame(image, QM_DISPLAY_CALL_GROUP_RESET,
                          [&](image_record& record) { dspl_group_reset(record, group); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_free_grp_id_get(HQUIL image, uint32_t first, uint32_t* group) {
-    return display_frame(image, display_call::free_group_get,
+    return display_frame(image, QM_DISPLAY_CALL_FREE_GROUP_GET,
                          [&](image_record& record) { write_optional(group, dspl_free_group_get(record, first)); });
 }
 
@@ -147,7 +147,7 @@ QM_API int32_t QM_CALL QM_dspl_layout_set(HQUIL image, uint32_t group, uint32_t 
                              .alignment = alignment,
                              .stretch = stretch,
                              .aspect = aspect};
-    return display_frame(image, display_call::layout_set,
+    return display_frame(image, QM_DISPLAY_CALL_LAYOUT_SET,
                          [&](image_record& record) { return dspl_layout_set(record, group, which, layout); });
 }
 
@@ -161,28 +161,28 @@ QM_API int32_t QM_CALL QM_dspl_layout_get(HQUIL image, uint32_t group, QM_rect_x
                              .alignment = alignment,
                              .stretch = stretch,
                              .aspect = aspect};
-    return display_frame(image, display_call::layout_get,
+    return display_frame(image, QM_DISPLAY_CALL_LAYOUT_GET,
                          [&](image_record& record) { return write_layout(record, group, out); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_orientation_set(HQUIL image, uint32_t group, int32_t orientation) {
-    return display_frame(image, display_call::orientation_set,
+    return display_frame(image, QM_DISPLAY_CALL_ORIENTATION_SET,
                          [&](image_record& record) { return dspl_orientation_set(record, group, orientation); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_orientation_get(HQUIL image, uint32_t group, int32_t* orientation) {
-    return display_frame(image, display_call::orientation_get, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_ORIENTATION_GET, [&](image_record& record) {
         write_optional(orientation, dspl_orientation_get(record, group));
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_PPM_correct_set(HQUIL image, uint32_t group, int32_t is_on) {
-    return display_frame(image, display_call::correction_set,
+    return display_frame(image, QM_DISPLAY_CALL_CORRECTION_SET,
                          [&](image_record& record) { dspl_resolution_correction_set(record, group, is_on); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_PPM_correct_get(HQUIL image, uint32_t group, int32_t* is_on) {
-    return display_frame(image, display_call::correction_get, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_CORRECTION_GET, [&](image_record& record) {
         write_optional(is_on, dspl_resolution_correction_get(record, group));
     });
 }
@@ -191,13 +191,13 @@ QM_API int32_t QM_CALL QM_dspl_mapmode_set(HQUIL image, uint32_t group, int32_t 
                                            const QM_rect_xywh* window) {
     const dspl_mapping_change change{
         .mode = mode, .viewport = read_optional(viewport), .window = read_optional(window)};
-    return display_frame(image, display_call::mapmode_set,
+    return display_frame(image, QM_DISPLAY_CALL_MAPMODE_SET,
                          [&](image_record& record) { dspl_mapping_set(record, group, change); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_mapmode_get(HQUIL image, uint32_t group, int32_t* mode, QM_rect_xywh* viewport,
                                            QM_rect_xywh* window) {
-    return display_frame(image, display_call::mapmode_get,
+    return display_frame(image, QM_DISPLAY_CALL_MAPMODE_GET,
                          [&](image_record& record) { return write_mapping(record, group, mode, viewport, window); });
 }
 

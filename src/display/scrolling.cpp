@@ -199,14 +199,14 @@ dspl_scroll_state dspl_scroll_set(const display_view& view, const dspl_scroll_se
 
 QM_API int32_t QM_CALL QM_dspl_scroll_handle(HQUIL image, uint32_t group, QM_HWND window, int32_t bar, int32_t code,
                                              int32_t /*position*/, QM_scroll_state* state) {
-    return display_frame(image, display_call::scroll_handle, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_SCROLL_HANDLE, [&](image_record& record) {
         write_optional(state, dspl_scroll_message({record, group, window}, bar, code));
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_scroll_to(HQUIL image, uint32_t group, QM_HWND window, int32_t x, int32_t y,
                                          QM_scroll_state* state) {
-    return display_frame(image, display_call::scroll_to, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_SCROLL_TO, [&](image_record& record) {
         write_optional(state, dspl_scroll_to({record, group, window}, {x, y}));
     });
 }
@@ -215,19 +215,19 @@ QM_API int32_t QM_CALL QM_dspl_scroll_set(HQUIL image, uint32_t group, QM_HWND w
                                           int32_t horizontal_step, int32_t vertical_step, QM_scroll_state* state) {
     const dspl_scroll_settings scrolling{
         .flags = flags, .horizontal_step = horizontal_step, .vertical_step = vertical_step};
-    return display_frame(image, display_call::scroll_set, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_SCROLL_SET, [&](image_record& record) {
         write_optional(state, dspl_scroll_set({record, group, window}, scrolling));
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_scroll_get(HQUIL image, uint32_t group, QM_HWND window, uint32_t* flags,
                                           QM_scroll_state* state) {
-    return display_frame(image, display_call::scroll_get,
+    return display_frame(image, QM_DISPLAY_CALL_SCROLL_GET,
                          [&](image_record& record) { return write_scrolling({record, group, window}, flags, state); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_resize_handle(HQUIL image, uint32_t group, QM_HWND window) {
-    return read_display_settings(image, group, display_call::resize_handle,
+    return read_display_settings(image, group, QM_DISPLAY_CALL_RESIZE_HANDLE,
                                  [&](const dspl_settings_record&) { OS_dspl_invalidate(window, nullptr); });
 }
 

@@ -95,20 +95,20 @@ QM_point_d dspl_zoom_to_rect(const display_view& view, const rect_xywh& area) {
 
 QM_API int32_t QM_CALL QM_dspl_zoom_set(HQUIL image, uint32_t group, uint32_t mode, double horizontal,
                                         double vertical) {
-    return display_frame(image, display_call::zoom_set,
+    return display_frame(image, QM_DISPLAY_CALL_ZOOM_SET,
                          [&](image_record& record) { return take_zoom(record, group, mode, {horizontal, vertical}); });
 }
 
 QM_API int32_t QM_CALL QM_dspl_zoom_get(HQUIL image, uint32_t group, QM_HWND window, uint32_t* mode, double* horizontal,
                                         double* vertical) {
-    return display_frame(image, display_call::zoom_get, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_ZOOM_GET, [&](image_record& record) {
         return write_zoom({record, group, window}, mode, horizontal, vertical);
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_zoom_to_rect(HQUIL image, uint32_t group, QM_HWND window, const QM_rect_xywh* area,
                                             double* horizontal, double* vertical) {
-    return display_frame(image, display_call::zoom_to_rect, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_ZOOM_TO_RECT, [&](image_record& record) {
         return zoom_to_area({record, group, window}, area, horizontal, vertical);
     });
 }

@@ -336,15 +336,15 @@ Status palette_callback_register(HWND window, QM_GUI_palette_callback callback, 
     return {};
 }
 
-Status palette_create(image_record& image, uint32_t group, HWND parent, const char* title, int32_t x, int32_t y,
-                      int32_t width, int32_t height, HWND* output) {
+Status palette_create(image_record& image, uint32_t group, HWND parent, const char* title,
+                      const window_placement& placement, HWND* output) {
     write_optional(output, nullptr);
-    const SIZE client = palette_client_size(width, height);
+    const SIZE client = palette_client_size(placement.client_width, placement.client_height);
     palette_record* record =
         QM_TRY(create_tool_window<palette_record>({.id = gui_class::palette,
                                                    .title = title,
                                                    .style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                                   .placement = {x, y, client.cx, client.cy},
+                                                   .placement = {placement.x, placement.y, client.cx, client.cy},
                                                    .parent = parent}));
     record->parent = parent;
     QM_TRY(fill_or_destroy(record->window, [&] {
@@ -384,7 +384,7 @@ QM_API int32_t QM_CALL QM_GUI_palette_window_create(HQUIL image, uint32_t group,
                                                     int32_t x, int32_t y, int32_t width, int32_t height,
                                                     QM_HWND* window) {
     return qm::framed(image, [&](qm::image_record& record) {
-        return qm::palette_create(record, group, parent, title, x, y, width, height, window);
+        return qm::palette_create(record, group, parent, title, {x, y, width, height}, window);
     });
 }
 

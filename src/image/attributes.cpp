@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "quillmark/image.h"
+
 namespace qm {
 namespace {
-
-// The second integer of the error record for a refused orientation.
-constexpr int32_t orientation_setting_id = 200;
 
 bool has_only_gray_pixels(const bitmap_view& pixels) {
     for (int32_t y = 0; y < pixels.height(); ++y) {
@@ -36,7 +35,7 @@ Status write_palette_place(const image_record& image, QM_palette_entry** palette
 }
 
 Status image_orientation_set(image_record& image, int32_t orientation) {
-    if (!is_orientation(orientation)) return fail(QM_ERR_OPTION, orientation, orientation_setting_id);
+    if (!is_orientation(orientation)) return fail(QM_ERR_OPTION, orientation, QM_ORIENTATION_SETTING);
     image.orientation = orientation;
     return {};
 }

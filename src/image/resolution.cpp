@@ -6,13 +6,10 @@
 #include "core/arithmetic.hpp"
 #include "core/settings.hpp"
 #include "image/image.hpp"
+#include "quillmark/image.h"
 
 namespace qm {
 namespace {
-
-// The first integer of the error record for an unknown setting; the second tells who met it.
-constexpr int32_t unit_setting_id = 100;
-enum unit_setting_reader : int32_t { header_made = 1, image_changed = 2 };
 
 struct conversion {
     double factor = 1;
@@ -69,7 +66,7 @@ bitmap_header DIB_init_resolution(int32_t width, int32_t height, int32_t bits, u
                                   const QM_resolution& resolution) {
     bitmap_header header = DIB_init(width, height, bits, storage);
     if (!write_header_fields(header, resolution, 0))
-        fail(QM_ERR_RESOLUTION_MODE, unit_setting_id, header_made).ignore();
+        fail(QM_ERR_RESOLUTION_MODE, QM_RESOLUTION_SETTING, QM_RESOLUTION_HEADER_MADE).ignore();
     return header;
 }
 
@@ -78,7 +75,7 @@ Status iQM_image_resolution_set(image_record& image, const QM_resolution& resolu
         return fail(QM_ERR_RESOLUTION_UNIT, resolution.unit);
     }
     if (!write_header_fields(*image.pixels.block(), resolution, to_nearest)) {
-        return fail(QM_ERR_RESOLUTION_MODE, unit_setting_id, image_changed);
+        return fail(QM_ERR_RESOLUTION_MODE, QM_RESOLUTION_SETTING, QM_RESOLUTION_IMAGE_CHANGED);
     }
     image.resolution = readable_resolution(resolution);
     return {};

@@ -389,6 +389,11 @@ int32_t message_hook(void* message) {
     return event.is_source_event ? 1 : 0;
 }
 
+Status scan_pages(QM_HWND window, const char* pattern, int32_t format, bool show_interface) {
+    return with_twain_state(
+        [&](TW_state& state) { return acquire_pages(state, window, pattern, format, show_interface); });
+}
+
 }  // namespace
 
 Status scan_acquire(QM_HWND window, bool show_interface, HQUIL* image) {
@@ -400,10 +405,7 @@ QM_API int32_t QM_CALL QM_scan_acquire(QM_HWND window, int32_t show_interface, H
 }
 
 QM_API int32_t QM_CALL QM_scan_pages(QM_HWND window, const char* pattern, int32_t format, int32_t show_interface) {
-    return framed([&] {
-        return with_twain_state(
-            [&](TW_state& state) { return acquire_pages(state, window, pattern, format, show_interface != 0); });
-    });
+    return framed([&] { return scan_pages(window, pattern, format, show_interface != 0); });
 }
 
 QM_API int32_t QM_CALL QM_scan_processTWmessage(void* message, int32_t /*ignored*/) {

@@ -71,7 +71,7 @@ enum {
     QM_HOOK_GRAY16_VALUE_RANGE = 11,    /* QM_gray16_value_range_hook */
     QM_HOOK_GRAY16_DUPLICATED = 12,     /* QM_image_duplicated_hook, for images with QM_INFO_GRAY16 */
     QM_HOOK_GRAY16_CHANGED = 13,        /* QM_image_changed_hook, for images with QM_INFO_GRAY16 */
-    QM_HOOK_GRAY16_TO_GRAY8 = 14,       /* grey conversion of 16-bit images */
+    QM_HOOK_GRAY16_TO_GRAY8 = 14,       /* QM_gray16_to_gray8_hook, in module/process.h: grey from 16-bit images */
     QM_HOOK_GRAY16_PROMOTE = 15,        /* QM_gray16_promote_hook, pasting grey of another depth into 16-bit grey */
     QM_HOOK_CLIPBOARD_COPY = 16,        /* QM_clipboard_render_hook, copying 16-bit grey to the clipboard */
     QM_HOOK_CLIPBOARD_PASTE = 17,       /* QM_gray16_sign_hook, pasting into 16-bit grey */

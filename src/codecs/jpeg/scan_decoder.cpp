@@ -4,15 +4,12 @@
 #include "codecs/jpeg/prediction.hpp"
 #include "codecs/jpeg/scan_blocks.hpp"
 #include "os/cpu.hpp"
+#include "quillmark/jpeg.h"
 
 namespace qm::jpeg {
 namespace {
 
 constexpr const char* damaged_interval = "Damaged JPEG data were passed over up to a restart marker";
-/// The two fixed values that mark the internal error of a lossless scan whose predictor is beyond the last one, by
-/// which callers tell it from other internal errors.
-constexpr int32_t predictor_mark_first = 1;
-constexpr int32_t predictor_mark_second = 45;
 
 const JPG_huff_table* defined_table(std::span<const JPG_huff_table, table_count> tables, int number) {
     return number < table_count && tables[number].is_defined() ? &tables[number] : nullptr;
@@ -51,7 +48,7 @@ block_row_decoder fastest_block_row_decoder() {
 Status check_scan(const JPG_state& state, const scan_header& scan) {
     const coding_mode mode = state.frame.mode;
     if (mode == coding_mode::lossless && scan.first > last_predictor)
-        return fail(QM_ERR_INTERNAL, predictor_mark_first, predictor_mark_second);
+        return fail(QM_ERR_INTERNAL, QM_JPEG_PREDICTOR_FIRST, QM_JPEG_PREDICTOR_SECOND);
 
     const bool is_progressive = mode == coding_mode::progressive;
     const bool needs_dc = !is_progressive || (scan.first == 0 && !scan.is_refinement());

@@ -121,7 +121,7 @@ Status OS_dspl_DDB_blit(HDC context, HBITMAP pixels, HPALETTE palette, int32_t x
 
 QM_API int32_t QM_CALL QM_dspl_palette_create(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
                                               QM_HPALETTE* palette) {
-    return display_frame(image, display_call::palette_create, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_PALETTE_CREATE, [&](image_record& record) {
         return write_new_palette({record, group, window, context}, palette);
     });
 }
@@ -141,7 +141,7 @@ QM_API int32_t QM_CALL QM_dspl_DDB_create(HQUIL image, uint32_t group, QM_HDC co
                               .deletes_image = delete_image != 0,
                               .bitmap = bitmap,
                               .palette = palette};
-    return display_frame(image, display_call::DDB_create,
+    return display_frame(image, QM_DISPLAY_CALL_DDB_CREATE,
                          [&](image_record& record) { return make_DDB_for_caller(record, group, request); });
 }
 

@@ -85,14 +85,14 @@ Status print_document(const HQUIL* images, int32_t count, HDC printer, const doc
 }  // namespace
 
 QM_API int32_t QM_CALL QM_dspl_image_print(HQUIL image, uint32_t group, QM_HDC printer, int32_t in_one_piece) {
-    return display_frame(image, display_call::image_print, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_IMAGE_PRINT, [&](image_record& record) {
         return print(record, group, printer, std::nullopt, in_one_piece);
     });
 }
 
 QM_API int32_t QM_CALL QM_dspl_page_print(HQUIL image, uint32_t group, QM_HDC printer, const double* fractions,
                                           int32_t in_one_piece) {
-    return display_frame(image, display_call::page_print, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_PAGE_PRINT, [&](image_record& record) {
         return print_on_part(record, group, printer, fractions, in_one_piece);
     });
 }

@@ -93,7 +93,7 @@ Status dspl_image_render(const display_view& view, rect_xywh* placement, render_
 
 QM_API int32_t QM_CALL QM_dspl_image_draw(HQUIL image, uint32_t group, QM_HWND window, QM_HDC context,
                                           QM_rect_xywh* placement) {
-    return display_frame(image, display_call::draw, [&](image_record& record) {
+    return display_frame(image, QM_DISPLAY_CALL_DRAW, [&](image_record& record) {
         return dspl_image_render({record, group, window, context}, placement);
     });
 }

@@ -171,17 +171,13 @@ int32_t iQM_IP_color_combine_ex(HQUIL* result, const std::array<HQUIL, most_chan
 }
 
 Status iQM_IP_color_convert(HQUIL handle, uint32_t space_id) {
-    // The second integers of its errors, which callers have always seen.
-    constexpr int32_t bad_handle_mark = 121;
-    constexpr int32_t bad_conversion_mark = 122;
-
     image_record* image = find_image(handle);
-    if (!image) return fail(QM_ERR_POINTER, handle, bad_handle_mark);
+    if (!image) return fail(QM_ERR_POINTER, handle, QM_COLOR_CONVERT_HANDLE);
     const bitmap_view& source = image->pixels;
-    if (source.bits() < 24) return fail(QM_ERR_BIT_COUNT, source.bits(), bad_conversion_mark);
+    if (source.bits() < 24) return fail(QM_ERR_BIT_COUNT, source.bits(), QM_COLOR_CONVERT_REFUSED);
     const bool makes_CMYK = source.bits() == 24;
     if (space_id != (makes_CMYK ? QM_COLOR_SPACE_CMYK : QM_COLOR_SPACE_RGB))
-        return fail(QM_ERR_PLATFORM, 0, bad_conversion_mark);
+        return fail(QM_ERR_PLATFORM, 0, QM_COLOR_CONVERT_REFUSED);
 
     bitmap target = QM_TRY(
         image->new_bitmap(makes_CMYK ? source.header_for_depth(32, QM_STORAGE_CMYK) : source.header_for_depth(24)));
