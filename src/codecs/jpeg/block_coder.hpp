@@ -11,6 +11,27 @@ namespace qm::jpeg {
 /// The DC value of the block before, for each component.
 using dc_predictors = std::array<int16_t, max_components>;
 
+/// The pixels that the next MCU row will be made from, asked for from memory a slice for each MCU coded. The coder
+/// waits on its own chains of look-ups and leaves the memory idle, while the colour conversion after it would wait for
+/// the pixels; asked for meanwhile, they are in the cache by then. Without rows that lie in memory, it does nothing.
+struct pixels_ahead {
+    static constexpr int max_rows = max_sampling_factor * block_side;
+    static constexpr size_t cache_line = 64;
+
+    std::array<const uint8_t*, max_rows> rows{};
+    int row_count = 0;
+    size_t bytes_per_mcu = 0;
+
+    /// The slice of each row that the MCU at `mcu` of a row of MCUs covers, give or take a cache line.
+    [[gnu::always_inline]] void touch(int32_t mcu) const {
+        for (int i = 0; i < row_count; ++i) {
+            const uint8_t* first = rows[i] + static_cast<size_t>(mcu) * bytes_per_mcu;
+            for (size_t at = 0; at < bytes_per_mcu; at += cache_line) __builtin_prefetch(first + at);
+            __builtin_prefetch(first + bytes_per_mcu - 1);
+        }
+    }
+};
+
 /// Codes a DC value as its difference from the one before.
 [[gnu::always_inline]] inline void code_dc(auto& out, auto& table, int16_t value, int16_t& predictor) {
     const sized_value difference = sized(static_cast<int16_t>(value - std::exchange(predictor, value)));
@@ -33,8 +54,8 @@ using dc_predictors = std::array<int16_t, max_components>;
 /// passes a function of its own file, so that the linker cannot take one copy for the other.
 template <position_set (*find_nonzero)(const block&), class Sink>
 [[gnu::always_inline]] inline void code_mcu_row(Sink& sink, const scan_order& order, const scan_header& scan,
-                                                const planes<block>& blocks, int32_t mcu_row,
-                                                dc_predictors& predictors) {
+                                                const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors,
+                                                const pixels_ahead& next_pixels) {
     // By the component's index in the frame, which is not its place in a scan of fewer components.
     std::array<decltype(&sink.table(dc_class, 0)), max_components> dc_tables{}, ac_tables{};
     for (const scan_component& member : scan.components()) {
@@ -50,6 +71,7 @@ template <position_set (*find_nonzero)(const block&), class Sink>
     const auto begin_mcu = [&] {
         ++mcu;
         place_index = 0;
+        next_pixels.touch(mcu);
     };
     const auto code_block = [&](const mcu_place& place, const block* row, int32_t x) {
         auto& dc_table = *dc_tables[place.component];
@@ -69,8 +91,10 @@ template <position_set (*find_nonzero)(const block&), class Sink>
 
 /// Writes one MCU row of a sequential scan; the fastest for this processor is in fastest_kernels().
 void jpg_mcu_row_write(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
-                       const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors);
+                       const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors,
+                       const pixels_ahead& ahead);
 void jpg_mcu_row_write_avx2(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
-                            const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors);
+                            const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors,
+                            const pixels_ahead& ahead);
 
 }  // namespace qm::jpeg

@@ -32,7 +32,16 @@ Result<row_input> row_input::create(IO_descriptor& io, const bitmap_info& image,
     input.width_ = std::min(image.header.width, frame.samples_per_line);
     input.height_ = std::min(image.header.height, frame.lines);
     if (image.header.bits == 8 && frame.component_count > 1) QM_TRY(input.colors_.resize(input.width_ * sizeof(color)));
+    if (image.header.bits % 8 == 0) {
+        input.stored_rows_ = IO_stored_rows_get(io, image.header);
+        input.stored_stride_ = row_size(image.header);
+    }
     return input;
+}
+
+const uint8_t* row_input::stored_row(int32_t y) const {
+    if (stored_rows_.empty() || y >= height_) return nullptr;
+    return stored_rows_.data() + static_cast<size_t>(image_->header.height - 1 - y) * stored_stride_;
 }
 
 Result<const uint8_t*> row_input::get(int32_t y) {
@@ -45,6 +54,18 @@ Result<const uint8_t*> row_input::get(int32_t y) {
         row_ = colors_.data();
     }
     return row_;
+}
+
+pixels_ahead block_input::pixels_of(int32_t mcu_row, int32_t mcus_per_row) const {
+    pixels_ahead ahead;
+    const int32_t band_height = frame_.component_count > 1 ? samples_8_[0].rows() : block_side;
+    ahead.bytes_per_mcu = (rows_.packed_width() + mcus_per_row - 1) / mcus_per_row;
+    for (int32_t y = mcu_row * band_height; y < (mcu_row + 1) * band_height; ++y) {
+        const uint8_t* row = rows_.stored_row(y);
+        if (row == nullptr) break;
+        ahead.rows[ahead.row_count++] = row;
+    }
+    return ahead;
 }
 
 Status block_input::allocate() {

@@ -1,6 +1,7 @@
 // Turns the rows of the image being saved into the samples and blocks of a frame.
 #pragma once
 
+#include "codecs/jpeg/block_coder.hpp"
 #include "codecs/jpeg/color.hpp"
 #include "codecs/jpeg/segment_writer.hpp"
 #include "io/rows.hpp"
@@ -18,6 +19,13 @@ public:
     /// Fetch from the top down.
     Result<const uint8_t*> get(int32_t y);
 
+    /// Where the packed row `y` of the image lies, when all of them lie in memory; else null. Rows past the image's
+    /// last, which get() gives as that row again, are null too.
+    const uint8_t* stored_row(int32_t y) const;
+
+    /// The bytes of the packed rows that the frame's columns take.
+    size_t packed_width() const { return width_ * (image_->header.bits / 8); }
+
     /// The grey level at `x` in such a row.
     uint16_t level(const uint8_t* row, size_t x) const { return is_wide() ? load_le<uint16_t>(row + 2 * x) : row[x]; }
     bool is_wide() const { return image_->header.bits == 16; }
@@ -29,6 +37,8 @@ private:
     const bitmap_info* image_;
     size_t width_ = 0;
     int32_t height_ = 0;
+    const_bytes stored_rows_;  ///< the bottom row first, or empty
+    size_t stored_stride_ = 0;
     buffer<uint8_t> colors_;  ///< an indexed row, taken through its palette
     const uint8_t* row_ = nullptr;
 };
@@ -50,6 +60,9 @@ public:
 
     Status allocate();
     Status fetch(int32_t mcu_row, planes<block>& blocks);
+
+    /// What fetch(mcu_row) will read, in `mcus_per_row` slices across.
+    pixels_ahead pixels_of(int32_t mcu_row, int32_t mcus_per_row) const;
 
 private:
     template <class Sample>

@@ -23,12 +23,13 @@ Status code_scan(Sink& sink, const frame_header& frame, const scan_header& scan,
     const int32_t rows_per_fetch = scan.count > 1 ? 1 : frame.factors(scan.members[0].component).down;
     for (int32_t fetched = 0; fetched < frame.mcus().down; ++fetched) {
         QM_TRY(input.fetch(fetched, blocks));
+        const pixels_ahead ahead = input.pixels_of(fetched + 1, order.mcus_per_row());
         const int32_t end = std::min(order.mcu_rows(), (fetched + 1) * rows_per_fetch);
         for (int32_t mcu_row = fetched * rows_per_fetch; mcu_row < end; ++mcu_row) {
             if constexpr (Sink::keeps_bits) {
-                fastest_kernels().write_mcu_row(sink, order, scan, blocks, mcu_row, predictors);
+                fastest_kernels().write_mcu_row(sink, order, scan, blocks, mcu_row, predictors, ahead);
             } else {
-                code_mcu_row<nonzero_positions>(sink, order, scan, blocks, mcu_row, predictors);
+                code_mcu_row<nonzero_positions>(sink, order, scan, blocks, mcu_row, predictors, ahead);
             }
         }
         QM_TRY(sink.status());
@@ -68,8 +69,9 @@ Status define_standard_tables(scan_writer& writer, int component_count) {
 }  // namespace
 
 void jpg_mcu_row_write(JPG_bit_writer& writer, const scan_order& order, const scan_header& scan,
-                       const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors) {
-    code_mcu_row<nonzero_positions>(writer, order, scan, blocks, mcu_row, predictors);
+                       const planes<block>& blocks, int32_t mcu_row, dc_predictors& predictors,
+                       const pixels_ahead& ahead) {
+    code_mcu_row<nonzero_positions>(writer, order, scan, blocks, mcu_row, predictors, ahead);
 }
 
 Status JPG_baseline_encode(const encoder_job& job) {

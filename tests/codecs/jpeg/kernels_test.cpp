@@ -293,7 +293,7 @@ std::vector<uint8_t> coded_row(decltype(&jpg_mcu_row_write) write, const planes<
     dc_predictors predictors{};
     {
         JPG_bit_writer writer(io, codes);
-        write(writer, scan_order(frame, scan), scan, blocks, 0, predictors);
+        write(writer, scan_order(frame, scan), scan, blocks, 0, predictors, pixels_ahead());
         EXPECT_TRUE(writer.finish().ok());
     }
     memory.resize(IO_mem_file_size_get(io));
