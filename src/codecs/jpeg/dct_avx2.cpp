@@ -52,14 +52,6 @@ template <size_t count>
 /// For each word of a rearranged block, where it comes from.
 using word_order = std::array<uint8_t, block_size>;
 
-/// A "packed" block is what packing two rows of 32-bit lanes gives: each half of a vector holds four words of the
-/// even row, then four of the odd one.
-constexpr size_t packed_index(size_t row_major) {
-    const size_t row = row_major / block_side;
-    const size_t column = row_major % block_side;
-    return row / 2 * words_per_vector + column / 4 * block_side + row % 2 * 4 + column % 4;
-}
-
 constexpr word_order zigzag_from_packed = [] {
     word_order order{};
     for (size_t k = 0; k < block_size; ++k) order[k] = static_cast<uint8_t>(packed_index(zigzag[k]));
@@ -202,39 +194,24 @@ void inverse(std::span<const block> blocks, const dequant_table& table, uint8_t*
     }
 }
 
-/// Divides sixteen magnitudes at a time by multiplying. With s the bits of the step d (1 to 255) plus one, and
-/// m = ceil(2^(13 + s) / d), m * d exceeds 2^(13 + s) by less than d, which is at most 2^s; so for every n below 2^13
-/// the quotient n / d rounded down is n * m / 2^(13 + s) rounded down (Granlund and Montgomery, 1994). The 8-bit
-/// transform gives magnitudes below 1,100, so with half a step added n stays far below 2^13. The first high product,
-/// of 8n and m, is n * m / 2^13; the second, by 2^(16 - s), takes off the last s bits. All fit in 16 bits: m is below
-/// 2^15 and the first product below 4n.
+/// Divides sixteen magnitudes at a time by multiplying, as forward_steps explains. The 8-bit transform gives magnitudes
+/// below 1,100, so with half a step added they stay far below 2^13, and the first product below 4n.
 class quantizer {
 public:
-    explicit quantizer(const quant_table& steps) {
-        for (size_t k = 0; k < block_size; ++k) {
-            const uint32_t step = steps[k];
-            const int bits = std::bit_width(step - 1) + 1;
-            const size_t at = packed_index(zigzag[k]);
-            halves_[at] = static_cast<uint16_t>(step / 2);
-            multipliers_[at] = static_cast<uint16_t>(((uint32_t{1} << (13 + bits)) + step - 1) / step);
-            shifts_[at] = static_cast<uint16_t>(1U << (16 - bits));
-        }
-    }
+    explicit quantizer(const forward_steps& steps) : steps_(steps) {}
 
     /// Sixteen values of a packed block, which are the transform's results and so within 16 bits.
     __m256i quantized(__m256i values, size_t vector) const {
         const auto table = [&](const std::array<uint16_t, block_size>& entries) {
             return load_vector(entries.data() + vector * words_per_vector);
         };
-        const __m256i magnitudes = _mm256_add_epi16(_mm256_abs_epi16(values), table(halves_));
-        const __m256i scaled = _mm256_mulhi_epu16(_mm256_slli_epi16(magnitudes, 3), table(multipliers_));
-        return _mm256_sign_epi16(_mm256_mulhi_epu16(scaled, table(shifts_)), values);
+        const __m256i magnitudes = _mm256_add_epi16(_mm256_abs_epi16(values), table(steps_.halves));
+        const __m256i scaled = _mm256_mulhi_epu16(_mm256_slli_epi16(magnitudes, 3), table(steps_.multipliers));
+        return _mm256_sign_epi16(_mm256_mulhi_epu16(scaled, table(steps_.shifts)), values);
     }
 
 private:
-    std::array<uint16_t, block_size> halves_;
-    std::array<uint16_t, block_size> multipliers_;
-    std::array<uint16_t, block_size> shifts_;
+    const forward_steps& steps_;
 };
 
 /// The rows of samples, not yet centred on 0.
@@ -273,7 +250,7 @@ void DCT_inverse_8_mmx_avx2(std::span<const block> blocks, const dequant_table& 
     inverse<inverse_8_mmx_constants, inverse_8_mmx_descaled<lanes>>(blocks, table, samples, stride);
 }
 
-void DCT_forward_8_avx2(const uint8_t* samples, size_t stride, const quant_table& steps, std::span<block> blocks) {
+void DCT_forward_8_avx2(const uint8_t* samples, size_t stride, const forward_steps& steps, std::span<block> blocks) {
     const quantizer divider(steps);
     const auto store = [&](const square& rows, block& coefficients) __attribute__((always_inline)) {
         const auto descaled_row = [&](size_t y) {

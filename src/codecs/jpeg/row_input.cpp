@@ -118,12 +118,13 @@ Status block_input::JPG_rows_fetch_color(int32_t mcu_row) {
 }
 
 template <class Sample>
-void block_input::transform(const planes<Sample>& samples, auto forward, int32_t mcu_row, planes<block>& blocks) const {
+void block_input::transform(const planes<Sample>& samples, auto forward, auto steps, int32_t mcu_row,
+                            planes<block>& blocks) const {
     for (int c = 0; c < frame_.component_count; ++c) {
         const int32_t block_rows = frame_.factors(c).down;
         for (int32_t y = 0; y < block_rows; ++y) {
-            forward(samples[c].row(y * block_side).data(), samples[c].stride(),
-                    tables_[frame_.components[c].quant_table].steps, blocks[c].row(mcu_row * block_rows + y));
+            forward(samples[c].row(y * block_side).data(), samples[c].stride(), steps(frame_.components[c].quant_table),
+                    blocks[c].row(mcu_row * block_rows + y));
         }
     }
 }
@@ -131,11 +132,13 @@ void block_input::transform(const planes<Sample>& samples, auto forward, int32_t
 Status block_input::fetch(int32_t mcu_row, planes<block>& blocks) {
     if (frame_.precision == extended_precision) {
         QM_TRY(JPG_rows_fetch_gray(mcu_row, samples_12_[0]));
-        transform(samples_12_, DCT_forward_12, mcu_row, blocks);
+        transform(samples_12_, DCT_forward_12, [&](int table) -> auto& { return tables_[table].steps; }, mcu_row,
+                  blocks);
     } else {
         QM_TRY(frame_.component_count > 1 ? JPG_rows_fetch_color(mcu_row)
                                           : JPG_rows_fetch_gray(mcu_row, samples_8_[0]));
-        transform(samples_8_, fastest_kernels().forward_8, mcu_row, blocks);
+        transform(samples_8_, fastest_kernels().forward_8, [&](int table) -> auto& { return forward_steps_[table]; },
+                  mcu_row, blocks);
     }
     return {};
 }

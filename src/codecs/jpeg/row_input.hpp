@@ -3,6 +3,7 @@
 
 #include "codecs/jpeg/block_coder.hpp"
 #include "codecs/jpeg/color.hpp"
+#include "codecs/jpeg/dct.hpp"
 #include "codecs/jpeg/segment_writer.hpp"
 #include "io/rows.hpp"
 
@@ -56,7 +57,12 @@ class block_input {
 public:
     block_input(row_input& rows, const frame_header& frame, const written_quant_tables& tables,
                 color_conversion conversion, const lab_offsets& offsets)
-        : rows_(rows), frame_(frame), tables_(tables), conversion_(conversion), offsets_(offsets) {}
+        : rows_(rows),
+          frame_(frame),
+          tables_(tables),
+          forward_steps_{tables[0].steps, tables[1].steps},
+          conversion_(conversion),
+          offsets_(offsets) {}
 
     Status allocate();
     Status fetch(int32_t mcu_row, planes<block>& blocks);
@@ -70,12 +76,15 @@ private:
     Status JPG_rows_fetch_color(int32_t mcu_row);
     void convert(const uint8_t* pixels, sample_rows samples) const;
 
+    /// `steps(table)` gives what `forward` takes for a quantisation table.
     template <class Sample>
-    void transform(const planes<Sample>& samples, auto forward, int32_t mcu_row, planes<block>& blocks) const;
+    void transform(const planes<Sample>& samples, auto forward, auto steps, int32_t mcu_row,
+                   planes<block>& blocks) const;
 
     row_input& rows_;
     const frame_header& frame_;
     const written_quant_tables& tables_;
+    std::array<forward_steps, written_table_count> forward_steps_;
     color_conversion conversion_;
     lab_offsets offsets_;
     planes<uint8_t> samples_8_;
