@@ -98,15 +98,26 @@ void JPG_rgb_to_ycc(const uint8_t* pixels, size_t width, sample_rows samples) {
     }
 }
 
-void JPG_rgb_to_ycc_mmx(const uint8_t* pixels, size_t width, sample_rows samples) {
+/// Chroma for every `ratio`th pixel, at x / ratio.
+template <size_t ratio>
+void rgb_to_ycc_mmx(const uint8_t* pixels, size_t width, sample_rows samples) {
     for (size_t x = 0; x < width; ++x) {
         const auto [red, green, blue] = load_pixel(pixels, x);
         using namespace color_weights;
         const int32_t y = (luma_from_red * red + luma_from_green * green + luma_from_blue * blue + 128) >> 8;
         samples[0][x] = static_cast<uint8_t>(y);
-        samples[1][x] = limited((((blue - y) * cb_from_blue_difference + 128) >> 8) + neutral);
-        samples[2][x] = limited((((red - y) * cr_from_red_difference + 128) >> 8) + neutral);
+        if (x % ratio != 0) continue;
+        samples[1][x / ratio] = limited((((blue - y) * cb_from_blue_difference + 128) >> 8) + neutral);
+        samples[2][x / ratio] = limited((((red - y) * cr_from_red_difference + 128) >> 8) + neutral);
     }
+}
+
+void JPG_rgb_to_ycc_mmx(const uint8_t* pixels, size_t width, sample_rows samples) {
+    rgb_to_ycc_mmx<1>(pixels, width, samples);
+}
+
+void JPG_rgb_to_ycc_mmx_halved(const uint8_t* pixels, size_t width, sample_rows samples) {
+    rgb_to_ycc_mmx<2>(pixels, width, samples);
 }
 
 void interleave_rgb(const_sample_rows samples, size_t width, uint8_t* pixels) {

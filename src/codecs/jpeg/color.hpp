@@ -28,12 +28,17 @@ void JPG_rgb_to_ycc(const uint8_t* pixels, size_t width, sample_rows samples);
 /// The variant for the processor-extension setting, in 8-bit fixed point. It is off by one level at most.
 void JPG_rgb_to_ycc_mmx(const uint8_t* pixels, size_t width, sample_rows samples);
 
+/// The same luma, and the chroma of the even pixels alone, at half their index: what subsampling by two across keeps
+/// of the chroma, which it takes from the leftmost pixel of each pair.
+void JPG_rgb_to_ycc_mmx_halved(const uint8_t* pixels, size_t width, sample_rows samples);
+
 // The same results from color_avx2.cpp.
 void JPG_ycc_to_rgb_avx2(const_sample_rows samples, size_t width, uint8_t* pixels);
 void JPG_ycc_to_rgb_halved_avx2(const_sample_rows samples, size_t width, uint8_t* pixels);
 void JPG_ycc_to_rgb_halved_pair_avx2(const_sample_rows samples, const uint8_t* second_luma, size_t width,
                                      uint8_t* pixels, uint8_t* second_pixels);
 void JPG_rgb_to_ycc_mmx_avx2(const uint8_t* pixels, size_t width, sample_rows samples);
+void JPG_rgb_to_ycc_mmx_halved_avx2(const uint8_t* pixels, size_t width, sample_rows samples);
 
 /// For samples that are red, green and blue.
 void interleave_rgb(const_sample_rows samples, size_t width, uint8_t* pixels);

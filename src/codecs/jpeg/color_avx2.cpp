@@ -125,6 +125,22 @@ words times(words value, int16_t fraction) {
             (((bgr[2] - y) * hidden_weight(cr_from_red_difference) + 128) >> 8) + 128};
 }
 
+/// The luma of pixels whose channels are the low bytes of words.
+[[gnu::always_inline]] inline words luma_from_bgr(const word_triple& bgr) {
+    const auto weighted = [](words value, int16_t weight) {
+        return reinterpret_cast<unsigned_words>(value * hidden_weight(weight));
+    };
+    return reinterpret_cast<words>((weighted(bgr[2], 77) + weighted(bgr[1], 150) + weighted(bgr[0], 29) + 128) >> 8);
+}
+
+/// The 32 pixels at `pixels` as three vectors of blue, green and red bytes, in order within each half.
+[[gnu::always_inline]] inline word_triple load_channels(const uint8_t* pixels) {
+    const auto* source = reinterpret_cast<const __m128i*>(pixels);
+    word_triple pieces;
+    for (size_t i = 0; i < 3; ++i) pieces[i] = as_words(_mm256_loadu2_m128i(source + 3 + i, source + i));
+    return shuffled(pieces, channels_from_pieces);
+}
+
 }  // namespace
 
 void JPG_ycc_to_rgb_avx2(const_sample_rows samples, size_t width, uint8_t* pixels) {
@@ -198,15 +214,43 @@ void JPG_ycc_to_rgb_halved_pair_avx2(const_sample_rows samples, const uint8_t* s
 void JPG_rgb_to_ycc_mmx_avx2(const uint8_t* pixels, size_t width, sample_rows samples) {
     if (width < step) return JPG_rgb_to_ycc_mmx(pixels, width, samples);
     const auto convert = [&](size_t x) __attribute__((always_inline)) {
-        const auto* source = reinterpret_cast<const __m128i*>(pixels + 3 * x);
-        word_triple pieces;
-        for (size_t i = 0; i < 3; ++i) pieces[i] = as_words(_mm256_loadu2_m128i(source + 3 + i, source + i));
-        const word_triple ycc = converted<ycc_from_bgr>(shuffled(pieces, channels_from_pieces));
+        const word_triple ycc = converted<ycc_from_bgr>(load_channels(pixels + 3 * x));
         for (size_t i = 0; i < 3; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples[i] + x), raw(ycc[i]));
     };
     for (size_t x = 0; x + step <= width; x += step) convert(x);
     // The last pixels are converted again with some before them, which costs less than one at a time.
     if (width % step != 0) convert(width - step);
+}
+
+void JPG_rgb_to_ycc_mmx_halved_avx2(const uint8_t* pixels, size_t width, sample_rows samples) {
+    if (width < step) return JPG_rgb_to_ycc_mmx_halved(pixels, width, samples);
+    // Each word of a channel's bytes holds an even pixel in its low byte and the odd one after it in its high byte,
+    // so that masking and shifting part them without a shuffle, and the luma of both goes back together the same way.
+    const auto convert = [&](size_t x) __attribute__((always_inline)) {
+        const word_triple bgr = load_channels(pixels + 3 * x);
+        word_triple even;
+        word_triple odd;
+        for (size_t i = 0; i < 3; ++i) {
+            even[i] = as_words(_mm256_and_si256(raw(bgr[i]), _mm256_set1_epi16(0xFF)));
+            odd[i] = as_words(_mm256_srli_epi16(raw(bgr[i]), 8));
+        }
+        const word_triple ycc = ycc_from_bgr(even);
+        const __m256i luma = _mm256_or_si256(raw(ycc[0]), _mm256_slli_epi16(raw(luma_from_bgr(odd)), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples[0] + x), luma);
+        // Each half gives eight samples of each chroma channel, which go in order to the low and the high half.
+        const __m256i chroma = _mm256_permute4x64_epi64(_mm256_packus_epi16(raw(ycc[1]), raw(ycc[2])), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(samples[1] + x / 2), _mm256_castsi256_si128(chroma));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(samples[2] + x / 2), _mm256_extracti128_si256(chroma, 1));
+    };
+    for (size_t x = 0; x + step <= width; x += step) convert(x);
+    if (width % step == 0) return;
+    // The last step overlaps the one before from an even pixel, which keeps the pairs; an odd last pixel is left over.
+    const size_t last = (width - step) & ~size_t{1};
+    convert(last);
+    if (const size_t done = last + step; done < width) {
+        JPG_rgb_to_ycc_mmx_halved(pixels + 3 * done, width - done,
+                                  {samples[0] + done, samples[1] + done / 2, samples[2] + done / 2});
+    }
 }
 
 }  // namespace qm::jpeg

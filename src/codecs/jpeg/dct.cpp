@@ -110,9 +110,9 @@ void DCT_inverse_12(std::span<const block> blocks, const dequant_table& table, u
 }
 
 /// With s the bits of the step d (1 to 255) plus one, and m = ceil(2^(13 + s) / d), m * d exceeds 2^(13 + s) by less
-/// than d, which is at most 2^s; so for every n below 2^13 the quotient n / d rounded down is n * m / 2^(13 + s) rounded
-/// down (Granlund and Montgomery, 1994). The vector transform takes the product's high half twice: that of 8n and m is
-/// n * m / 2^13, and that of it and 2^(16 - s) takes off the last s bits. All fit in 16 bits: m is below 2^15.
+/// than d, which is at most 2^s; so for every n below 2^13 the quotient n / d rounded down is n * m / 2^(13 + s)
+/// rounded down (Granlund and Montgomery, 1994). The vector transform takes the product's high half twice: that of 8n
+/// and m is n * m / 2^13, and that of it and 2^(16 - s) takes off the last s bits. All fit in 16 bits: m is below 2^15.
 forward_steps::forward_steps(const quant_table& table) : steps(table) {
     for (size_t k = 0; k < block_size; ++k) {
         const uint32_t step = steps[k];
@@ -125,9 +125,9 @@ forward_steps::forward_steps(const quant_table& table) : steps(table) {
 }
 
 void DCT_forward_8(const uint8_t* samples, size_t stride, const forward_steps& steps, std::span<block> blocks) {
-    forward<forward_8_constants, forward_8_fraction>(samples, stride, steps.steps, blocks, [](uint32_t y, size_t index) {
-        return forward_8_descaled(y, forward_8_descale[index]);
-    });
+    forward<forward_8_constants, forward_8_fraction>(
+        samples, stride, steps.steps, blocks,
+        [](uint32_t y, size_t index) { return forward_8_descaled(y, forward_8_descale[index]); });
 }
 
 void DCT_forward_12(const uint16_t* samples, size_t stride, const quant_table& steps, std::span<block> blocks) {

@@ -15,6 +15,7 @@ struct kernels {
     decltype(&JPG_ycc_to_rgb_halved) ycc_to_rgb_halved;
     decltype(&JPG_ycc_to_rgb_halved_pair) ycc_to_rgb_halved_pair;
     decltype(&JPG_rgb_to_ycc_mmx) rgb_to_ycc_mmx;
+    decltype(&JPG_rgb_to_ycc_mmx_halved) rgb_to_ycc_mmx_halved;
     decltype(&jpg_mcu_row_write) write_mcu_row;
 };
 

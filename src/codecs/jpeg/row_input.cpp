@@ -71,6 +71,13 @@ pixels_ahead block_input::pixels_of(int32_t mcu_row, int32_t mcus_per_row) const
 Status block_input::allocate() {
     if (frame_.precision == extended_precision) return allocate_planes(samples_12_, frame_, 1, block_side);
     QM_TRY(allocate_planes(samples_8_, frame_, 1, block_side));
+    if (halves_chroma_across()) {
+        const int32_t group_height = frame_.factors(0).down / frame_.factors(1).down;
+        for (int c = 1; c < frame_.component_count; ++c) {
+            QM_TRY(half_chroma_[c - 1].allocate({static_cast<int32_t>(samples_8_[c].stride()), group_height}));
+        }
+        return {};
+    }
     for (int c = 1; c < frame_.component_count; ++c) {
         const auto full_width = static_cast<int32_t>(samples_8_[0].stride());
         QM_TRY(full_chroma_[c - 1].allocate({full_width, frame_.factors(0).down / frame_.factors(c).down}));
@@ -103,8 +110,41 @@ void block_input::convert(const uint8_t* pixels, sample_rows samples) const {
     }
 }
 
+bool block_input::halves_chroma_across() const {
+    const grid luma = frame_.factors(0);
+    const grid chroma = frame_.factors(1);
+    return conversion_ == color_conversion::ycc_mmx && frame_.component_count == color_components &&
+           chroma.across == frame_.factors(2).across && chroma.down == frame_.factors(2).down &&
+           luma.across == 2 * chroma.across;
+}
+
+void block_input::convert_halved(const uint8_t* pixels, std::array<std::span<uint8_t>, color_components> rows) const {
+    fastest_kernels().rgb_to_ycc_mmx_halved(pixels, rows_.width(), {rows[0].data(), rows[1].data(), rows[2].data()});
+    repeat_edge(rows[0], rows_.width());
+    // Past the image, the chroma is that of its last pixel, which is odd, and so was left out, in a row of even width.
+    const size_t kept = (rows_.width() + 1) / 2;
+    if (rows_.width() % 2 == 0) {
+        std::array<uint8_t, color_components> last{};
+        JPG_rgb_to_ycc_mmx(pixels + 3 * (rows_.width() - 1), 1, {&last[0], &last[1], &last[2]});
+        for (size_t c = 1; c < color_components; ++c) std::ranges::fill(rows[c].subspan(kept), last[c]);
+    } else {
+        for (size_t c = 1; c < color_components; ++c) repeat_edge(rows[c], kept);
+    }
+}
+
 Status block_input::JPG_rows_fetch_color(int32_t mcu_row) {
     const int32_t band_height = samples_8_[0].rows();
+    if (half_chroma_[0].rows() != 0) {
+        const int32_t group_height = half_chroma_[0].rows();
+        for (int32_t y = 0; y < band_height; ++y) {
+            const std::array rows{samples_8_[0].row(y), half_chroma_[0].row(y), half_chroma_[1].row(y)};
+            convert_halved(QM_TRY(rows_.get(mcu_row * band_height + y)), rows);
+            if ((y + 1) % group_height != 0) continue;
+            for (size_t c = 1; c < color_components; ++c)
+                subsample(half_chroma_[c - 1], samples_8_[c].row(y / group_height));
+        }
+        return {};
+    }
     const int32_t group_height = full_chroma_[0].rows();
     for (int32_t y = 0; y < band_height; ++y) {
         const std::array rows{samples_8_[0].row(y), full_chroma_[0].row(y), full_chroma_[1].row(y)};
@@ -132,13 +172,14 @@ void block_input::transform(const planes<Sample>& samples, auto forward, auto st
 Status block_input::fetch(int32_t mcu_row, planes<block>& blocks) {
     if (frame_.precision == extended_precision) {
         QM_TRY(JPG_rows_fetch_gray(mcu_row, samples_12_[0]));
-        transform(samples_12_, DCT_forward_12, [&](int table) -> auto& { return tables_[table].steps; }, mcu_row,
-                  blocks);
+        transform(
+            samples_12_, DCT_forward_12, [&](int table) -> auto& { return tables_[table].steps; }, mcu_row, blocks);
     } else {
         QM_TRY(frame_.component_count > 1 ? JPG_rows_fetch_color(mcu_row)
                                           : JPG_rows_fetch_gray(mcu_row, samples_8_[0]));
-        transform(samples_8_, fastest_kernels().forward_8, [&](int table) -> auto& { return forward_steps_[table]; },
-                  mcu_row, blocks);
+        transform(
+            samples_8_, fastest_kernels().forward_8, [&](int table) -> auto& { return forward_steps_[table]; }, mcu_row,
+            blocks);
     }
     return {};
 }

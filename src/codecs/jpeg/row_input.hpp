@@ -76,6 +76,10 @@ private:
     Status JPG_rows_fetch_color(int32_t mcu_row);
     void convert(const uint8_t* pixels, sample_rows samples) const;
 
+    /// Whether the rows of chroma can be converted at half the width, which the subsampling then averages down alone.
+    bool halves_chroma_across() const;
+    void convert_halved(const uint8_t* pixels, std::array<std::span<uint8_t>, color_components> rows) const;
+
     /// `steps(table)` gives what `forward` takes for a quantisation table.
     template <class Sample>
     void transform(const planes<Sample>& samples, auto forward, auto steps, int32_t mcu_row,
@@ -90,6 +94,7 @@ private:
     planes<uint8_t> samples_8_;
     planes<uint16_t> samples_12_;
     std::array<plane<uint8_t>, color_components - 1> full_chroma_;  ///< the rows that make one subsampled row
+    std::array<plane<uint8_t>, color_components - 1> half_chroma_;  ///< the same, converted at half the width
 };
 
 }  // namespace qm::jpeg

@@ -205,10 +205,12 @@ TEST(JpegKernels, VectorColorRowsGiveTheScalarResults) {
 
 TEST(JpegKernels, VectorColorRowsOfEveryShortWidthGiveTheScalarResults) {
     if (!OS_cpu_has_avx2()) GTEST_SKIP() << "no AVX2";
-    // Widths below, at and above one vector step, which the vector routines finish with a step that overlaps; nothing
-    // past the row may change.
+    // Widths below, at and above one vector step, which the vector routines finish with a step that overlaps, odd and
+    // even, and the widest row; nothing past the row may change.
     std::mt19937 random(9);
-    for (size_t width = 1; width <= 70; width += width < 17 ? 1 : 15) {
+    std::vector<size_t> widths{65535, 65534};
+    for (size_t width = 1; width <= 70; width += width < 17 ? 1 : 15) widths.push_back(width);
+    for (size_t width : widths) {
         SCOPED_TRACE(width);
         std::vector<uint8_t> planes(3 * width);
         std::ranges::generate(planes, [&] { return static_cast<uint8_t>(random()); });
@@ -227,6 +229,20 @@ TEST(JpegKernels, VectorColorRowsOfEveryShortWidthGiveTheScalarResults) {
         JPG_rgb_to_ycc_mmx(scalar.data(), width, rows_of(scalar_planes));
         JPG_rgb_to_ycc_mmx_avx2(scalar.data(), width, rows_of(vector_planes));
         EXPECT_EQ(vector_planes, scalar_planes);
+
+        // Halved, the same luma and the chroma of the even pixels, packed to the left.
+        std::vector<uint8_t> expected_halves(scalar_planes.size(), 0xA5);
+        std::copy_n(scalar_planes.begin(), width, expected_halves.begin());
+        for (size_t x = 0; x < width; x += 2) {
+            expected_halves[width + x / 2] = scalar_planes[width + x];
+            expected_halves[2 * width + x / 2] = scalar_planes[2 * width + x];
+        }
+        std::vector<uint8_t> scalar_halves(scalar_planes.size(), 0xA5);
+        std::vector<uint8_t> vector_halves = scalar_halves;
+        JPG_rgb_to_ycc_mmx_halved(scalar.data(), width, rows_of(scalar_halves));
+        JPG_rgb_to_ycc_mmx_halved_avx2(scalar.data(), width, rows_of(vector_halves));
+        EXPECT_EQ(scalar_halves, expected_halves);
+        EXPECT_EQ(vector_halves, expected_halves);
     }
 }
 
