@@ -223,11 +223,40 @@ private:
     return rows;
 }
 
-/// The transform of rows that load_rows() gave. Centring the samples changes only the sum of each row, since the
-/// kernel's other results and all its products come from differences; so the sums are put right once, after the
-/// first pass, and the rest is exactly as if the samples had been centred first.
-[[gnu::always_inline]] inline square forward_transform(const square& rows) {
-    square columns = forward_kernel<forward_8_constants>(transposed(rows));
+/// The columns of two blocks side by side, not yet centred on 0: what transposing the rows of each would give. The
+/// bytes are transposed before they are widened, which takes fewer moves than transposing words of 32 bits.
+[[gnu::always_inline]] inline std::array<square, 2> load_columns_of_two(const uint8_t* samples, size_t stride) {
+    __m128i rows[block_side];  // NOLINT(modernize-avoid-c-arrays): std::array drops the vector type's attributes
+    for (size_t y = 0; y < block_side; ++y)
+        rows[y] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + y * stride));
+    std::array<square, 2> columns;
+    for (size_t half = 0; half < 2; ++half) {
+        // Rows of byte pairs, then columns of four rows, then columns of eight in pairs of columns.
+        __m128i pairs[4];  // NOLINT(modernize-avoid-c-arrays)
+        for (size_t i = 0; i < 4; ++i) {
+            pairs[i] = half == 0 ? _mm_unpacklo_epi8(rows[2 * i], rows[2 * i + 1])
+                                 : _mm_unpackhi_epi8(rows[2 * i], rows[2 * i + 1]);
+        }
+        const __m128i quads[] = {_mm_unpacklo_epi16(pairs[0], pairs[1]), _mm_unpackhi_epi16(pairs[0], pairs[1]),
+                                 _mm_unpacklo_epi16(pairs[2], pairs[3]), _mm_unpackhi_epi16(pairs[2], pairs[3])};
+        for (size_t i = 0; i < 2; ++i) {
+            const __m128i low = _mm_unpacklo_epi32(quads[i], quads[i + 2]);
+            const __m128i high = _mm_unpackhi_epi32(quads[i], quads[i + 2]);
+            const __m128i two_columns[] = {low, _mm_unpackhi_epi64(low, low), high, _mm_unpackhi_epi64(high, high)};
+            for (size_t j = 0; j < 4; ++j) {
+                columns[half][4 * i + j] = as_lanes(_mm256_cvtepu8_epi32(two_columns[j])) << forward_8_fraction;
+            }
+        }
+    }
+    return columns;
+}
+
+/// The transform of the columns of samples that load_columns_of_two() gave, or that transposing the rows of
+/// load_rows() gives. Centring the samples changes only the sum of each row, since the kernel's other results and all
+/// its products come from differences; so the sums are put right once, after the first pass, and the rest is exactly
+/// as if the samples had been centred first.
+[[gnu::always_inline]] inline square forward_transform(const square& sample_columns) {
+    square columns = forward_kernel<forward_8_constants>(sample_columns);
     columns[0] -= block_side * (128U << forward_8_fraction);
     return forward_kernel<forward_8_constants>(transposed(columns));
 }
@@ -269,12 +298,13 @@ void DCT_forward_8_avx2(const uint8_t* samples, size_t stride, const forward_ste
     // Two blocks at a time: each step of a block waits for the one before, and the other block fills the waits.
     size_t i = 0;
     for (; i + 2 <= blocks.size(); i += 2, samples += 2 * block_side) {
-        const square first = forward_transform(load_rows(samples, stride));
-        const square second = forward_transform(load_rows(samples + block_side, stride));
+        const std::array<square, 2> sample_columns = load_columns_of_two(samples, stride);
+        const square first = forward_transform(sample_columns[0]);
+        const square second = forward_transform(sample_columns[1]);
         store(first, blocks[i]);
         store(second, blocks[i + 1]);
     }
-    if (i < blocks.size()) store(forward_transform(load_rows(samples, stride)), blocks[i]);
+    if (i < blocks.size()) store(forward_transform(transposed(load_rows(samples, stride))), blocks[i]);
 }
 
 }  // namespace qm::jpeg
