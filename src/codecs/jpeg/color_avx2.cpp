@@ -113,24 +113,22 @@ words times(words value, int16_t fraction) {
     return as_words(lanes);
 }
 
-[[gnu::always_inline]] inline word_triple ycc_from_bgr(const word_triple& bgr) {
-    const auto weighted = [](words value, int16_t weight) {
-        return reinterpret_cast<unsigned_words>(value * hidden_weight(weight));
-    };
-    using namespace color_weights;
-    const auto y = reinterpret_cast<words>((weighted(bgr[2], luma_from_red) + weighted(bgr[1], luma_from_green) +
-                                            weighted(bgr[0], luma_from_blue) + 128) >>
-                                           8);
-    return {y, (((bgr[0] - y) * hidden_weight(cb_from_blue_difference) + 128) >> 8) + 128,
-            (((bgr[2] - y) * hidden_weight(cr_from_red_difference) + 128) >> 8) + 128};
-}
-
-/// The luma of pixels whose channels are the low bytes of words.
+/// The luma of pixels whose channels are words of 0 to 255.
 [[gnu::always_inline]] inline words luma_from_bgr(const word_triple& bgr) {
     const auto weighted = [](words value, int16_t weight) {
         return reinterpret_cast<unsigned_words>(value * hidden_weight(weight));
     };
-    return reinterpret_cast<words>((weighted(bgr[2], 77) + weighted(bgr[1], 150) + weighted(bgr[0], 29) + 128) >> 8);
+    using namespace color_weights;
+    return reinterpret_cast<words>((weighted(bgr[2], luma_from_red) + weighted(bgr[1], luma_from_green) +
+                                    weighted(bgr[0], luma_from_blue) + 128) >>
+                                   8);
+}
+
+[[gnu::always_inline]] inline word_triple ycc_from_bgr(const word_triple& bgr) {
+    using namespace color_weights;
+    const words y = luma_from_bgr(bgr);
+    return {y, (((bgr[0] - y) * hidden_weight(cb_from_blue_difference) + 128) >> 8) + 128,
+            (((bgr[2] - y) * hidden_weight(cr_from_red_difference) + 128) >> 8) + 128};
 }
 
 /// The 32 pixels at `pixels` as three vectors of blue, green and red bytes, in order within each half.
