@@ -107,9 +107,9 @@ contender peer_save(bool is_progressive) {
     };
 }
 
-const job sequential_load("JPEG sequential load", 1.5, our_load(false), "libjpeg-turbo", peer_load(false));
-const job progressive_load("JPEG progressive load", 1.1, our_load(true), "libjpeg-turbo", peer_load(true));
-const job sequential_save("JPEG sequential save", 1.5, our_save(0), "libjpeg-turbo", peer_save(false));
+const job sequential_load("JPEG sequential load", 0.8, our_load(false), "libjpeg-turbo", peer_load(false));
+const job progressive_load("JPEG progressive load", 0.6, our_load(true), "libjpeg-turbo", peer_load(true));
+const job sequential_save("JPEG sequential save", 0.85, our_save(0), "libjpeg-turbo", peer_save(false));
 const job progressive_save("JPEG progressive save", 1.5, our_save(QM_COMPRESSION_PROGRESSIVE_JPEG), "libjpeg-turbo",
                            peer_save(true));
 

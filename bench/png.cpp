@@ -64,7 +64,7 @@ const byte_vector& sample_file() {
     return file;
 }
 
-job load_job(const std::string& name, const byte_vector& (*sample)()) {
+job load_job(const std::string& name, double limit, const byte_vector& (*sample)()) {
     const auto ours = [=](benchmark::State& state) {
         const byte_vector& file = sample();
         for (auto _ : state) {
@@ -72,7 +72,7 @@ job load_job(const std::string& name, const byte_vector& (*sample)()) {
             check(QM_load_mem(file.data(), static_cast<uint32_t>(file.size()), 1, 1, loaded.out()));
         }
     };
-    return {name, 0.7, ours, "libpng", [=](benchmark::State& state) {
+    return {name, limit, ours, "libpng", [=](benchmark::State& state) {
                 const byte_vector& file = sample();
                 for (auto _ : state) libpng_load(file);
             }};
@@ -96,9 +96,9 @@ void peer_save(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(size);
 }
 
-const job load_filtered = load_job("PNG load, filtered rows", sample_file<PNG_ALL_FILTERS>);
-const job load_plain = load_job("PNG load, plain rows", sample_file<PNG_FILTER_NONE>);
-const job save("PNG save, level 6, no filters", 0.9, our_save, "libpng", peer_save, 1.03);
+const job load_filtered = load_job("PNG load, filtered rows", 0.45, sample_file<PNG_ALL_FILTERS>);
+const job load_plain = load_job("PNG load, plain rows", 0.65, sample_file<PNG_FILTER_NONE>);
+const job save("PNG save, level 6, no filters", 0.6, our_save, "libpng", peer_save, 1.03);
 
 }  // namespace
 }  // namespace qm::bench
