@@ -33,7 +33,7 @@ QM_API int32_t QM_CALL QM_clipboard_cut(HQUIL image, const QM_rect* area, uint32
  * load.h). */
 QM_API int32_t QM_CALL QM_clipboard_paste(HQUIL* image);
 
-/* 1 when the clipboard holds a device-independent bitmap or a bitmap, else 0. */
+/* Sets `*available` to 1 when the clipboard holds a device-independent bitmap or a bitmap, else to 0. */
 QM_API int32_t QM_CALL QM_clipboard_paste_available(int32_t* available);
 
 enum { QM_CLIPBOARD_PLAIN = 0, QM_CLIPBOARD_WITH_REGION = 1, QM_CLIPBOARD_NOTHING = 255 };

@@ -263,8 +263,8 @@ QM_API int32_t QM_CALL QM_GUI_histogram_window_create(HQUIL image, uint32_t grou
                                                       int32_t x, int32_t y, int32_t width, int32_t height,
                                                       QM_HWND* window);
 
-/* Counts `image` under `group` again and repaints. An indexed image is counted by its intensity. -1 for a handle that
- * is not a histogram window. */
+/* Counts the intensity of `image` under `group` again (for an indexed image, its palette indices) and repaints. -1 for
+ * a handle that is not a histogram window. */
 QM_API int32_t QM_CALL QM_GUI_histogram_update(HQUIL image, uint32_t group, QM_HWND window);
 
 /* ---- Palette window ----

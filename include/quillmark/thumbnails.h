@@ -139,7 +139,7 @@ QM_API int32_t QM_CALL QM_GUI_thumbnail_data_set(QM_HWND window, int32_t index, 
 /* Writes what a QM_THUMBNAIL_ data code names to `data`; nothing for other codes. */
 QM_API int32_t QM_CALL QM_GUI_thumbnail_data_get(QM_HWND window, int32_t index, int32_t code, void* data);
 
-/* The item whose cell holds the client point, or -1. */
+/* Sets `*index` to the item whose cell holds the client point, or to -1. */
 QM_API int32_t QM_CALL QM_GUI_thumbnail_hit_test(QM_HWND window, int32_t x, int32_t y, int32_t* index);
 
 /* Sorts the items by file name, byte by byte, or by the callback. The current index stays as it was. */

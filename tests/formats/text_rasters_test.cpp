@@ -6,7 +6,7 @@ namespace {
 
 values colors_in(std::string_view text) { return colors_of(load_bytes(bytes_of(text))).values; }
 
-TEST(PBM, ReadsCommentsAnywhereAndScalesAllSamples) {
+TEST(Pbm, ReadsCommentsAnywhereAndScalesAllSamples) {
     EXPECT_EQ(colors_in("P1#a\n3#b\n 1 10#c\n1"), (values{0, 0xFFFFFF, 0}));
     EXPECT_EQ(colors_in("P2 3 1 15 15 7 99999999999"), (values{0xFFFFFF, 0x777777, 0xFFFFFF}));
     EXPECT_EQ(colors_in("P3 1 1 65535 65535 32768 0"), values{0xFF7F00});
@@ -14,7 +14,7 @@ TEST(PBM, ReadsCommentsAnywhereAndScalesAllSamples) {
     EXPECT_EQ(colors_in("P6 1 1 255\n\n\x02\x03"), values{0x0A0203});
 }
 
-TEST(PBM, ReportsWhatIsWrong) {
+TEST(Pbm, ReportsWhatIsWrong) {
     const std::pair<std::string_view, codes> files[] = {
         {"P5 1 1 256\nab", {QM_ERR_FORMAT_BIT_COUNT}},
         {"P2 1 1 0 0", {QM_ERR_HEADER_INVALID}},
@@ -29,7 +29,7 @@ TEST(PBM, ReportsWhatIsWrong) {
     for (const auto& [text, expected] : files) EXPECT_EQ(load_errors(bytes_of(text)), expected) << text;
 }
 
-TEST(PBM, WritesTextAndWarnsOfLostColors) {
+TEST(Pbm, WritesTextAndWarnsOfLostColors) {
     EXPECT_EQ(text_of(save_bytes(make_image(2, 1, 1, values{0, 1}), QM_FORMAT_PBM)), "P1\n2 1\n1 0 \n");
     EXPECT_TRUE(text_of(save_bytes(make_image(36, 1, 1, values(36)), QM_FORMAT_PBM)).ends_with(" 1\n\n"));
     EXPECT_EQ(text_of(save_bytes(make_image(7, 1, 24, values(7, 0xFF0A01)), QM_FORMAT_PBM)).substr(71),
@@ -47,7 +47,7 @@ std::string XPM_with_color(std::string_view keys, std::string_view row = "\"a\""
            "\n};\n";
 }
 
-TEST(XPM, ReadsAllThreeDialects) {
+TEST(Xpm, ReadsAllThreeDialects) {
     const std::string_view files[] = {
         "/* XPM */ \r\nstatic char *x[] = {\n  \"3\t1 2 1\t0 0\",\n\t\"/ c red\", /* one\n\"two\",\n*/ \"* c blue\",\n"
         "  \"/*?\" /* the row */\n};",
@@ -63,7 +63,7 @@ TEST(XPM, ReadsAllThreeDialects) {
     }
 }
 
-TEST(XPM, ReadsColors) {
+TEST(Xpm, ReadsColors) {
     const std::pair<std::string_view, uint32_t> colors[] = {
         {"c DarkSeaGreen", 0x8FBC8F},      {"c None m white", 0},         {"m white", 0xFFFFFF},
         {"s name c #123456789", 0x124578}, {"c #12FF34FF56FF", 0x123456}, {"g gray50 m white", 0x7F7F7F},
@@ -72,14 +72,14 @@ TEST(XPM, ReadsColors) {
     for (const auto& [keys, color] : colors) EXPECT_EQ(colors_in(XPM_with_color(keys)), values{color}) << keys;
 }
 
-TEST(XPM, PageZeroIsTheMonoRendering) {
+TEST(Xpm, PageZeroIsTheMonoRendering) {
     const image mono =
         load_bytes(bytes_of("/* XPM */\n\"2 1 2 1\",\n\"a c red m white\",\n\"b c white\",\n\"ab\"\n};"), 0);
     EXPECT_EQ(mono.bits(), 1);
     EXPECT_EQ(colors_of(mono).values, (values{0xFFFFFF, 0}));
 }
 
-TEST(XPM, ReportsWhatIsWrong) {
+TEST(Xpm, ReportsWhatIsWrong) {
     EXPECT_EQ(load_errors(bytes_of(XPM_with_color("c #123"))), codes{QM_ERR_XPM_COLOR});
     EXPECT_EQ(load_errors(bytes_of(XPM_with_color("x red"))), codes{QM_ERR_HEADER_INVALID});
     EXPECT_EQ(load_errors(bytes_of(XPM_with_color("c red", "a"))), codes{QM_ERR_XPM_ROW});
@@ -87,7 +87,7 @@ TEST(XPM, ReportsWhatIsWrong) {
     EXPECT_EQ(load_errors(bytes_of("! XPM2\n1 1 257 2\n")), codes{QM_ERR_FORMAT_BIT_COUNT});
 }
 
-TEST(XPM, WritesOnlyNamesThatAllProgramsAgreeOn) {
+TEST(Xpm, WritesOnlyNamesThatAllProgramsAgreeOn) {
     const image source = make_image(2, 2, 1, values{0, 1, 1, 1});
     set_palette(source, {0xFF8700, 0xFFFFFF});
     EXPECT_EQ(text_of(save_bytes(source, QM_FORMAT_XPM)),
@@ -95,7 +95,7 @@ TEST(XPM, WritesOnlyNamesThatAllProgramsAgreeOn) {
               "\"01\",\r\n\"11\"\r\n};\r\n");
 }
 
-TEST(XBM, ReadsBytesAndWords) {
+TEST(Xbm, ReadsBytesAndWords) {
     const std::string size = "#define\tx_width\t9\n#define x_height 2\n";
     const values expected{1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
     EXPECT_EQ(loaded_values(bytes_of(size + "static char x0[] = { 0X01, 0x1,\n0x80, 0x0};")), expected);
@@ -108,7 +108,7 @@ TEST(XBM, ReadsBytesAndWords) {
     EXPECT_EQ(load_errors(bytes_of("#define x_width 9\nstatic char x[] = {")), codes{QM_ERR_HEADER_INVALID});
 }
 
-TEST(XBM, WritesNineValuesToALine) {
+TEST(Xbm, WritesNineValuesToALine) {
     const image source = make_image(10, 1, 1, values{1, 0, 0, 0, 0, 0, 0, 0, 0, 1});
     set_palette(source, {0xFFFFFF, 0});
     EXPECT_EQ(text_of(save_bytes(source, QM_FORMAT_XBM)),

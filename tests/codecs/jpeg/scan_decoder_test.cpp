@@ -34,7 +34,6 @@ std::vector<block> decoded_blocks(const byte_vector& file, block_row_decoder dec
             scan_decoder decoder(input.data, state, scan.value(), false, decode);
             for (int32_t mcu_row = 0; mcu_row < decoder.mcu_rows(); ++mcu_row) decoder.decode_row(units, mcu_row);
             for (int c = 0; c < state.frame.component_count; ++c) {
-                // Indexed through pointers: the AVX2 objects have their own copies of the spans' operator[].
                 const block* const blocks = units.blocks[c].all().data();
                 for (size_t i = 0; i < units.blocks[c].all().size(); ++i) {
                     all.push_back(blocks[i]);

@@ -50,7 +50,7 @@ std::vector<std::array<int32_t, 4>> records_left() {
     return found;
 }
 
-TEST(PCX, OneBitRowsHeldAsRunsAreThoseOfThePackedRows) {
+TEST(Pcx, OneBitRowsHeldAsRunsAreThoseOfThePackedRows) {
     struct sample_file {
         const char* name;
         byte_vector file;
@@ -94,7 +94,7 @@ TEST(PCX, OneBitRowsHeldAsRunsAreThoseOfThePackedRows) {
     }
 }
 
-TEST(PCX, MergesPlanesAndPicksThePaletteByVersion) {
+TEST(Pcx, MergesPlanesAndPicksThePaletteByVersion) {
     const file_builder::numbers planes = {0x80, 0, 0x40, 0, 0x40, 0, 0xC0, 0, 0xC8, 0xFF};
     const tag_log log;
     const image loaded = load_bytes(PCX_file(5, 1, 4, 2, planes));
@@ -106,7 +106,7 @@ TEST(PCX, MergesPlanesAndPicksThePaletteByVersion) {
     EXPECT_EQ(pixels_of(load_bytes(PCX_file(3, 1, 4, 2, planes))).palette[12], 0xFF0000U);
 }
 
-TEST(PCX, CarriesRunsOverLinesAndIsGrayWithoutAPalette) {
+TEST(Pcx, CarriesRunsOverLinesAndIsGrayWithoutAPalette) {
     for (const int32_t version : {2, 5}) {
         const byte_vector file = PCX_file(version, 8, 1, 2, {1, 0xC2, 7, 9});
         EXPECT_EQ(colors_of(load_bytes(file)).values, (values{0x010101, 0x070707, 0x070707, 0x090909}));
@@ -115,14 +115,14 @@ TEST(PCX, CarriesRunsOverLinesAndIsGrayWithoutAPalette) {
     EXPECT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
 }
 
-TEST(PCX, RefusesLayoutsAndWindowsThatMakeNoImage) {
+TEST(Pcx, RefusesLayoutsAndWindowsThatMakeNoImage) {
     for (const auto& [bits, planes] : {std::pair{1, 2}, {2, 2}, {1, 8}, {2, 4}, {4, 2}}) {
         EXPECT_EQ(load_errors(PCX_file(5, bits, planes, 2, {})), codes{QM_ERR_FILE_TYPE});
     }
     EXPECT_EQ(load_errors(with_number(PCX_file(5, 8, 1, 2, {}), 4, 2, 2)), codes{QM_ERR_HEADER_INVALID});
 }
 
-TEST(PCX, WritesRunsOrPlainLines) {
+TEST(Pcx, WritesRunsOrPlainLines) {
     const image source = make_image(106, 1, 8, [](int32_t x, int32_t) {
         return x < 4 ? 5 : x == 4 ? 0x80 : x == 5 ? 0x3F : 7;
     });
@@ -137,7 +137,7 @@ TEST(PCX, WritesRunsOrPlainLines) {
     EXPECT_EQ(slice(plain, header_size), (byte_vector{1, 0, 2, 0, 3, 0}));
 }
 
-TEST(DCX, AppendsPagesThatKeepTheirOwnPalettes) {
+TEST(Dcx, AppendsPagesThatKeepTheirOwnPalettes) {
     const image pages[] = {sample(9, 4, 8), sample(5, 3, 8, true), sample(7, 2, 24)};
     open_file handle;
     for (const image& page : pages) ASSERT_OK(QM_save_FD(page, handle, 0, 1, QM_FORMAT_DCX));
@@ -152,7 +152,7 @@ TEST(DCX, AppendsPagesThatKeepTheirOwnPalettes) {
     EXPECT_EQ(load_errors(file, 4), codes{QM_ERR_FILE_TYPE});
 }
 
-TEST(DCX, KeepsTheColoursOfEitherPaletteOrder) {
+TEST(Dcx, KeepsTheColoursOfEitherPaletteOrder) {
     for (const values& palette : {values{0, 0xFFFFFF}, values{0xFFFFFF, 0}}) {
         image page = sample(19, 5, 1);
         set_palette(page, palette);
@@ -160,7 +160,7 @@ TEST(DCX, KeepsTheColoursOfEitherPaletteOrder) {
     }
 }
 
-TEST(DCX, NeverWritesItsTableOverAPage) {
+TEST(Dcx, NeverWritesItsTableOverAPage) {
     const image source = sample(9, 4, 4);
     const byte_vector page = save_bytes(source, QM_FORMAT_PCX);
     open_file handle(file_builder().u32({987'654'321, 16, 0, 0}).append(page));
@@ -179,7 +179,7 @@ TEST(DCX, NeverWritesItsTableOverAPage) {
     }
 }
 
-TEST(DCX, AFailedAppendChangesNothing) {
+TEST(Dcx, AFailedAppendChangesNothing) {
     const image source = sample(9, 4, 8);
     const byte_vector file = save_bytes(source, QM_FORMAT_DCX);
     const auto size = static_cast<uint32_t>(file.size());
@@ -195,7 +195,7 @@ TEST(DCX, AFailedAppendChangesNothing) {
     EXPECT_EQ(handle.contents(), file);
 }
 
-TEST(DCX, StartsAfreshOverOtherContents) {
+TEST(Dcx, StartsAfreshOverOtherContents) {
     const image source = sample(9, 4, 8);
     const byte_vector file = save_bytes(source, QM_FORMAT_DCX);
 
@@ -210,7 +210,7 @@ TEST(DCX, StartsAfreshOverOtherContents) {
     EXPECT_EQ(slice(stale, 0, used), file);
 }
 
-TEST(DCX, PagesCannotBeReplaced) {
+TEST(Dcx, PagesCannotBeReplaced) {
     const temporary_folder folder;
     const byte_vector file = save_bytes(sample(9, 4, 8), QM_FORMAT_DCX);
     write_file(folder / "pages.dcx", file);

@@ -19,7 +19,7 @@ HQUIL alpha_of(HQUIL source) {
     return alpha;
 }
 
-TEST(TGA, ReadsEveryLayout) {
+TEST(Tga, ReadsEveryLayout) {
     const byte_vector mapped = file_builder()
                                    .u8({1, 1, 1})
                                    .u16({255, 2})
@@ -45,13 +45,13 @@ TEST(TGA, ReadsEveryLayout) {
     EXPECT_EQ(resolution_of(load_bytes(mapped)).x_numerator, 300U);
 }
 
-TEST(TGA, RefusesWhatItCannotRead) {
+TEST(Tga, RefusesWhatItCannotRead) {
     EXPECT_EQ(load_errors(with_footer(TGA_file(32, 1, 1, 8, 0, {0}))), codes{QM_ERR_HEADER_INVALID});
     EXPECT_EQ(load_errors(with_footer(TGA_file(3, 1, 1, 16, 0, {0, 0}))), codes{QM_ERR_FORMAT_BIT_COUNT});
     EXPECT_EQ(load_errors(TGA_file(3, 2, 1, 8, 0, {0})), codes{QM_ERR_FILE_READ});
 }
 
-TEST(TGA, KeepsAndDeclaresAlphaWhenAsked) {
+TEST(Tga, KeepsAndDeclaresAlphaWhenAsked) {
     for (const int32_t bits : {1, 8}) {
         const image source = make_image(9, 2, 24, [](int32_t x, int32_t y) { return x << 19 | y << 11 | 8; });
         ASSERT_OK(QM_image_alpha_set(source, sample(9, 2, bits, true).release()));
@@ -71,7 +71,7 @@ TEST(TGA, KeepsAndDeclaresAlphaWhenAsked) {
     }
 }
 
-TEST(TGA, WritesSixteenBitsAndTheExtensionArea) {
+TEST(Tga, WritesSixteenBitsAndTheExtensionArea) {
     const image source = make_image(1, 1, 24, values{0xFF0008});
     ASSERT_OK(QM_image_resolution_set(source, 11'811, 1, 3'937, 1, QM_UNIT_METER));
     const scoped_control sixteen_bits(QM_CONTROL_TGA_16_BITS, 1);
@@ -84,7 +84,7 @@ TEST(TGA, WritesSixteenBitsAndTheExtensionArea) {
     EXPECT_EQ(resolution_of(load_bytes(file)).y_numerator, 100U);
 }
 
-TEST(TGA, ChoosesItsPackets) {
+TEST(Tga, ChoosesItsPackets) {
     constexpr size_t run_length_word = 6;
     const std::pair<values, byte_vector> rows[] = {
         {values(130, 7), {0xFF, 7, 0x81, 7}},

@@ -17,7 +17,7 @@ struct dump {
     }
 };
 
-TEST(XWD, ReadsEveryLayout) {
+TEST(Xwd, ReadsEveryLayout) {
     const std::pair<byte_vector, values> files[] = {
         {dump{}.with({0, 1, 2, 3}), {0x010203}},
         {dump{.visual_class = 5}.with({0, 1, 2, 3}), {0x010203}},
@@ -35,7 +35,7 @@ TEST(XWD, ReadsEveryLayout) {
     for (const auto& [file, colors] : files) EXPECT_EQ(colors_of(load_bytes(file)).values, colors);
 }
 
-TEST(XWD, RefusesWhatItCannotRead) {
+TEST(Xwd, RefusesWhatItCannotRead) {
     EXPECT_EQ(load_errors(with_number(dump{}.with({0, 0, 0, 0}), 7, 6, 1)), codes{QM_ERR_FILE_TYPE});
     for (const dump& bad : {dump{.format = 3}, dump{.format = 1}, dump{.bits = 12}, dump{.visual_class = 3}}) {
         EXPECT_EQ(load_errors(bad.with({0, 0, 0, 0})), codes{QM_ERR_FILE_FORMAT});
@@ -43,7 +43,7 @@ TEST(XWD, RefusesWhatItCannotRead) {
     EXPECT_EQ(load_errors(dump{.width = 2}.with({0, 0, 0, 0})), codes{QM_ERR_HEADER_INVALID});
 }
 
-TEST(XWD, WritesTrueColorAndExchangesTags) {
+TEST(Xwd, WritesTrueColorAndExchangesTags) {
     const image source = make_image(1, 1, 24, values{0x010203});
     const byte_vector file = save_bytes(source, QM_FORMAT_XWD);
     EXPECT_EQ(file, byte_vector(file_builder(QM_BIG_ENDIAN)
@@ -57,7 +57,7 @@ TEST(XWD, WritesTrueColorAndExchangesTags) {
     EXPECT_EQ(number_at(save_bytes(source, QM_FORMAT_XWD), 52, 4, QM_BIG_ENDIAN), 200U);
 }
 
-TEST(XWD, WritesPlanes) {
+TEST(Xwd, WritesPlanes) {
     const scoped_control planes(QM_CONTROL_XWD_PIXMAP_KIND, 1);
     const byte_vector file = save_bytes(make_image(8, 1, 8, values{0, 1, 2, 3, 4, 5, 6, 7}), QM_FORMAT_XWD);
     EXPECT_EQ(slice(file, 100 + 12 * 256), (byte_vector{0, 0, 0, 0, 0, 0x0F, 0x33, 0x55}));
