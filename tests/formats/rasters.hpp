@@ -29,4 +29,7 @@ inline byte_vector save_with_option(HQUIL source, int32_t format, size_t word, u
     return file;
 }
 
+/// The colours of the pixels of a file given as text.
+inline values colors_in(std::string_view text) { return colors_of(load_bytes(bytes_of(text))).values; }
+
 }  // namespace qm::test
