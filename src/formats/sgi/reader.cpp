@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "formats/frame/channels.hpp"
 #include "formats/frame/conventions.hpp"
 #include "formats/sgi/layout.hpp"
@@ -17,7 +19,7 @@ Result<SGI_header> SGI_header_read(IO_descriptor& io) {
 
     if (header.dimension < one_row || header.dimension > several_planes)
         return fail(QM_ERR_FILE_TYPE, header.dimension);
-    if (header.bytes_per_channel == 2) return fail(QM_ERR_FORMAT_BIT_COUNT, 16);
+    if (header.bytes_per_channel == 2) return fail(QM_ERR_FORMAT_BIT_COUNT, header.bytes_per_channel * CHAR_BIT);
     if (header.dimension == one_row) header.height = 1;
     if (header.dimension != several_planes || header.channels == 0) header.channels = 1;
     return header;

@@ -39,8 +39,9 @@ Result<QM_histogram> checked_histogram(uint32_t* counters, uint32_t entry_count)
 }
 
 Status histo_check_image(const image_record& image) {
-    if (image.pixels.bits() != 16) return {};
-    if (image.pixels.storage() != QM_STORAGE_GRAY16) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, 0, 16);
+    const int32_t bits = image.pixels.bits();
+    if (bits != 16) return {};
+    if (image.pixels.storage() != QM_STORAGE_GRAY16) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, 0, bits);
     return image.gray16_table.empty() ? fail(QM_ERR_INTERNAL) : Status();
 }
 

@@ -20,8 +20,8 @@ Status check_request(const bitmap_view& source, const resize_request& request) {
     QM_TRY(check_size(request));
     const uint32_t method = request.method;
     if (method == QM_RESIZE_REPLICATE || method == QM_RESIZE_NEAREST || method == QM_RESIZE_BACKGROUND) return {};
-    if (source.bits() == 4) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, 4, method);
-    if (source.bits() == 8 && !is_gray_scale(source.palette())) return fail(QM_ERR_NOT_GRAY, 8, method);
+    if (source.bits() == 4) return fail(QM_ERR_BIT_COUNT_UNSUPPORTED, source.bits(), method);
+    if (source.bits() == 8 && !is_gray_scale(source.palette())) return fail(QM_ERR_NOT_GRAY, source.bits(), method);
     return {};
 }
 
