@@ -140,98 +140,145 @@ inline bool matcher::may_match(uint32_t candidate, uint32_t position, const uint
     return best;
 }
 
-void matcher::collect(token_block& block, bool is_input_over) {
-    if (!is_input_over && end_ < capacity) return;
-    // Copies, which the stores of tokens cannot be thought to change.
-    const search_effort effort = effort_;
-    const uint32_t stop = is_input_over ? end_ : end_ - longest_match + 1;
-    uint32_t position = position_;
-    match pending = pending_;
-    uint32_t length_bound = length_bound_;
-    // What a search at this position for any match finds, when the look ahead from the position before has seen it.
-    match short_match{};
-    bool knows_short_match = false;
-    token_block::filler tokens(block);
-
+/// Where collect() has got to. It lives in collect()'s own frame, where the stores of tokens cannot be thought to
+/// change it, so that the compiler keeps it in registers.
+struct matcher::scan {
+    search_effort effort;
+    uint32_t stop;
+    uint32_t position;
     // The hashes of this position and the two after it. Each is worked out once, for its search, its look ahead and
     // its entry in the chains, and rolled from the one before.
-    uint32_t hash = hash_at(position);
-    uint32_t next_hash = rolled_hash(hash, position);
-    uint32_t hash_after_next = rolled_hash(next_hash, position + 1);
-    const auto take_literal = [&](uint32_t third_hash) {
-        tokens.add_literal(window_[position]);
-        insert(position++, hash);
-        hash = next_hash;
-        next_hash = hash_after_next;
-        hash_after_next = third_hash;
-    };
-    while (position < stop && !tokens.is_full()) {
-        if (pending.length == 0 && length_bound == 0) {
-            // Literals in a row (at the lazy levels only): the look ahead from the position before found nothing
-            // here, so this position's literal is settled, and its look ahead is its one search.
-            const uint32_t run_end = std::min(stop, position + tokens.literal_room());
-            while (position < run_end) {
-                const uint32_t third_hash = rolled_hash(hash_after_next, position + 2);
-                prefetch_ahead(hash_after_next, third_hash);
-                pending = search(position + 1, next_hash, 0, effort.lazy_stop_length, nullptr);
-                const bool rejoins = hash == next_hash;
-                take_literal(third_hash);
-                if (rejoins) length_bound = longest_match;
-                if (rejoins || pending.length != 0) break;
-            }
-            continue;
-        }
+    uint32_t hash;
+    uint32_t next_hash;
+    uint32_t hash_after_next;
+    match pending;
+    uint32_t length_bound;
+    /// Whether the look ahead from the position before has seen what a search at this position for any match finds.
+    bool knows_short_match;
+};
 
-        const uint32_t third_hash = rolled_hash(hash_after_next, position + 2);
-        prefetch_ahead(hash_after_next, third_hash);
-        match best = pending;
-        if (best.length == 0 && length_bound > 0) {
-            best = knows_short_match ? short_match
-                                     : search(position, hash, 0, std::min(effort.stop_length, length_bound), nullptr);
-        }
-        knows_short_match = false;
+[[gnu::always_inline]] inline void matcher::move_to(scan& at, uint32_t position) const {
+    at.position = position;
+    at.hash = hash_at(position);
+    at.next_hash = rolled_hash(at.hash, position);
+    at.hash_after_next = rolled_hash(at.next_hash, position + 1);
+}
 
-        pending = {};
-        bool notes_short_match = false;
-        const bool looks_ahead = effort.is_lazy && best.length < effort.lazy_limit;
-        if (looks_ahead) {
-            // A match of the shortest length that is too far to be worth its bits leaves a literal, and the next
-            // position is searched for any match no longer than it: the look ahead walks the same chain.
-            notes_short_match = best.length == shortest_match && hash != next_hash;
-            pending = search(position + 1, next_hash, best.length, effort.lazy_stop_length,
-                             notes_short_match ? &short_match : nullptr);
-            notes_short_match &= end_ - (position + 1) > shortest_match;
-        }
+[[gnu::always_inline]] inline void matcher::take_literal(scan& at, token_block::filler& tokens, uint32_t third_hash) {
+    tokens.add_literal(window_[at.position]);
+    insert(at.position++, at.hash);
+    at.hash = at.next_hash;
+    at.next_hash = at.hash_after_next;
+    at.hash_after_next = third_hash;
+}
 
-        length_bound = longest_match;
-        const uint32_t distance = position - best.start;
-        const bool is_worthwhile = best.length > (distance > farthest_short_match ? shortest_match : 0);
-        if (is_worthwhile && pending.length == 0) {
-            tokens.add_match(best.length, distance);
-            prefetch_head(position + best.length);
-            prefetch_head(position + best.length + 1);
-            if (!effort.skips_long_matches || best.length < effort.lazy_stop_length) {
-                insert(position, hash);
-                uint32_t inserted_hash = next_hash;
-                for (uint32_t i = 1; i < best.length; ++i) {
-                    insert(position + i, inserted_hash);
-                    inserted_hash = rolled_hash(inserted_hash, position + i);
-                }
-            }
-            position += best.length;
-            hash = hash_at(position);
-            next_hash = rolled_hash(hash, position);
-            hash_after_next = rolled_hash(next_hash, position + 1);
+/// Literals in a row (at the lazy levels only): the look ahead from the position before found nothing here, so this
+/// position's literal is settled, and its look ahead is its one search.
+[[gnu::always_inline]] inline void matcher::take_literal_run(scan& at, token_block::filler& tokens) {
+    const uint32_t run_end = std::min(at.stop, at.position + tokens.literal_room());
+    while (at.position < run_end) {
+        const uint32_t third_hash = rolled_hash(at.hash_after_next, at.position + 2);
+        prefetch_ahead(at.hash_after_next, third_hash);
+        at.pending = search(at.position + 1, at.next_hash, 0, at.effort.lazy_stop_length, nullptr);
+        const bool rejoins = at.hash == at.next_hash;
+        take_literal(at, tokens, third_hash);
+        if (rejoins) at.length_bound = longest_match;
+        if (rejoins || at.pending.length != 0) break;
+    }
+}
+
+/// The match at the position: the one that the look ahead from the position before found, the short one that it
+/// noted, or else what a search finds.
+[[gnu::always_inline]] inline matcher::match matcher::match_here(scan& at, const match& short_match) const {
+    match best = at.pending;
+    if (best.length == 0 && at.length_bound > 0) {
+        best = at.knows_short_match
+                   ? short_match
+                   : search(at.position, at.hash, 0, std::min(at.effort.stop_length, at.length_bound), nullptr);
+    }
+    at.knows_short_match = false;
+    return best;
+}
+
+/// Searches the next position for a match longer than `best`, into `at.pending`. True if it noted in `short_match`
+/// what a search there for any match would find.
+[[gnu::always_inline]] inline bool matcher::look_ahead(scan& at, const match& best, match& short_match) const {
+    // A match of the shortest length that is too far to be worth its bits leaves a literal, and the next position is
+    // searched for any match no longer than it: the look ahead walks the same chain.
+    bool notes_short_match = best.length == shortest_match && at.hash != at.next_hash;
+    at.pending = search(at.position + 1, at.next_hash, best.length, at.effort.lazy_stop_length,
+                        notes_short_match ? &short_match : nullptr);
+    // Without a branch: one here, which the processor could not foresee, made the save slower.
+    notes_short_match &= end_ - (at.position + 1) > shortest_match;
+    return notes_short_match;
+}
+
+/// Enters the `count` positions from `position` into the chains, given the hashes of the first two.
+[[gnu::always_inline]] inline void matcher::insert_run(uint32_t position, uint32_t hash, uint32_t next_hash,
+                                                       uint32_t count) {
+    insert(position, hash);
+    for (uint32_t i = 1; i < count; ++i) {
+        insert(position + i, next_hash);
+        next_hash = rolled_hash(next_hash, position + i);
+    }
+}
+
+[[gnu::always_inline]] inline void matcher::take_match(scan& at, token_block::filler& tokens, uint32_t length,
+                                                       uint32_t distance) {
+    tokens.add_match(length, distance);
+    prefetch_head(at.position + length);
+    prefetch_head(at.position + length + 1);
+    if (!at.effort.skips_long_matches || length < at.effort.lazy_stop_length) {
+        insert_run(at.position, at.hash, at.next_hash, length);
+    }
+    move_to(at, at.position + length);
+}
+
+/// Settles the position with a match or a literal, after weighing the match there against one at the next position.
+[[gnu::always_inline]] inline void matcher::take_best(scan& at, token_block::filler& tokens, match& short_match) {
+    const uint32_t third_hash = rolled_hash(at.hash_after_next, at.position + 2);
+    prefetch_ahead(at.hash_after_next, third_hash);
+    const match best = match_here(at, short_match);
+
+    at.pending = {};
+    const bool looks_ahead = at.effort.is_lazy && best.length < at.effort.lazy_limit;
+    bool notes_short_match = false;
+    if (looks_ahead) notes_short_match = look_ahead(at, best, short_match);
+
+    at.length_bound = longest_match;
+    const uint32_t distance = at.position - best.start;
+    const bool is_worthwhile = best.length > (distance > farthest_short_match ? shortest_match : 0);
+    if (is_worthwhile && at.pending.length == 0) {
+        take_match(at, tokens, best.length, distance);
+    } else {
+        // What the look ahead saw still holds, unless this position now joins the chain that it walked.
+        if (looks_ahead && at.hash != at.next_hash) at.length_bound = best.length;
+        at.knows_short_match = notes_short_match;
+        take_literal(at, tokens, third_hash);
+    }
+}
+
+void matcher::collect(token_block& block, bool is_input_over) {
+    if (!is_input_over && end_ < capacity) return;
+    scan at{.effort = effort_,
+            .stop = is_input_over ? end_ : end_ - longest_match + 1,
+            .pending = pending_,
+            .length_bound = length_bound_,
+            .knows_short_match = false};
+    move_to(at, position_);
+    // What a search at this position for any match finds, when the look ahead from the position before has seen it.
+    match short_match{};
+    token_block::filler tokens(block);
+    while (at.position < at.stop && !tokens.is_full()) {
+        if (at.pending.length == 0 && at.length_bound == 0) {
+            take_literal_run(at, tokens);
         } else {
-            // What the look ahead saw still holds, unless this position now joins the chain that it walked.
-            if (looks_ahead && hash != next_hash) length_bound = best.length;
-            knows_short_match = notes_short_match;
-            take_literal(third_hash);
+            take_best(at, tokens, short_match);
         }
     }
-    position_ = position;
-    pending_ = pending;
-    length_bound_ = length_bound;
+    position_ = at.position;
+    pending_ = at.pending;
+    length_bound_ = at.length_bound;
 }
 
 }  // namespace qm::deflate

@@ -51,6 +51,16 @@ private:
     match search(uint32_t position, uint32_t hash, uint32_t length_to_beat, uint32_t stop_length,
                  match* nearest_short) const;
 
+    struct scan;
+    void move_to(scan& at, uint32_t position) const;
+    void take_literal(scan& at, token_block::filler& tokens, uint32_t third_hash);
+    void take_literal_run(scan& at, token_block::filler& tokens);
+    match match_here(scan& at, const match& short_match) const;
+    bool look_ahead(scan& at, const match& best, match& short_match) const;
+    void insert_run(uint32_t position, uint32_t hash, uint32_t next_hash, uint32_t count);
+    void take_match(scan& at, token_block::filler& tokens, uint32_t length, uint32_t distance);
+    void take_best(scan& at, token_block::filler& tokens, match& short_match);
+
     search_effort effort_;
     uint32_t position_;
     uint32_t end_;
