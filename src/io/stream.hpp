@@ -89,6 +89,10 @@ class header_bytes {
 public:
     explicit header_bytes(IO_descriptor& io) : count_(IO_read(io, stored_)) {}
 
+    /// From a reader of its own, which fills what it can of the bytes it is given and says how many it filled.
+    template <std::invocable<bytes> Read>
+    explicit header_bytes(Read&& read) : count_(read(bytes(stored_))) {}
+
     /// Over all `Size` bytes.
     byte_reader reader(std::endian order) const { return {stored_, order}; }
     const_bytes all() const { return stored_; }

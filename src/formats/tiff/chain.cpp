@@ -24,16 +24,17 @@ public:
     outcome step() {
         if (next_ == 0) return outcome::end;
         if (is_circling()) return outcome::circle;
-        const auto count = data_.number_at<uint16_t>(next_);
-        if (!count) return outcome::no_count;
-        const uint64_t link = uint64_t{next_} + stored::link_place(*count);
-        const auto following = data_.number_at<uint32_t>(link);
-        if (!following) return outcome::no_link;
+        const auto count_field = data_.fields_at<stored::count_size>(next_);
+        if (!count_field.is_whole()) return outcome::no_count;
+        const auto count = count_field.reader(data_.order()).read<uint16_t>();
+        const uint64_t link = uint64_t{next_} + stored::link_place(count);
+        const auto link_field = data_.fields_at<stored::link_size>(link);
+        if (!link_field.is_whole()) return outcome::no_link;
 
         visited_.insert(next_);
-        bytes_visited_ += stored::table_size(*count);
-        entry_count_ = *count;
-        place_ = {std::exchange(next_, *following), static_cast<uint32_t>(link)};
+        bytes_visited_ += stored::table_size(count);
+        entry_count_ = count;
+        place_ = {std::exchange(next_, link_field.reader(data_.order()).read<uint32_t>()), static_cast<uint32_t>(link)};
         return outcome::directory;
     }
 
@@ -112,9 +113,10 @@ Result<uint32_t> find_directory(const stream& data, const file_header& header, i
 }
 
 Result<page_chain> page_chain::read(stream& data, if_cut cut) {
-    const std::optional<uint16_t> mark = data.mark();
+    const auto mark = data.fields_at<sizeof(file_header::mark)>(0);
     if (data.has_failed_read()) return fail(QM_ERR_FILE_READ, file_header::size);
-    if (!file_header::is_mark(mark.value_or(0))) return page_chain();
+    if (!mark.is_whole() || !file_header::is_mark(mark.reader(std::endian::little).read<uint16_t>()))
+        return page_chain();
     page_chain chain(QM_TRY(data.read_header()));
 
     chain_walker walker(data, chain.header_.first_directory);

@@ -32,17 +32,18 @@ Result<bytes> TIF_tag_dir::append(tag id, uint32_t type, uint32_t count) {
 }
 
 Status TIF_tag_dir::read(const stream& data, uint32_t offset) {
-    const auto count = data.number_at<uint16_t>(offset);
-    if (!count) return fail(QM_ERR_HEADER_READ, stored::count_size);
+    const auto count_field = data.fields_at<stored::count_size>(offset);
+    if (!count_field.is_whole()) return fail(QM_ERR_HEADER_READ, stored::count_size);
+    const auto count = count_field.reader(data.order()).read<uint16_t>();
 
-    auto table = QM_TRY(buffer<uint8_t>::create(stored::table_size(*count)));
+    auto table = QM_TRY(buffer<uint8_t>::create(stored::table_size(count)));
     const size_t found = data.read_at(offset, table);
     if (found < table.size()) return fail(QM_ERR_HEADER_READ, table.size(), found);
     end_ = static_cast<uint32_t>(offset + table.size());
 
     // Entries may share their values, but not so often that a small file could claim all memory.
     uint64_t budget = 4 * uint64_t{data.size()};
-    for (size_t i = 0; i < *count; ++i)
+    for (size_t i = 0; i < count; ++i)
         QM_TRY(read_entry(data, table.span().subspan(stored::entry_place(i), stored::entry_size), budget));
     return {};
 }

@@ -18,14 +18,17 @@ void stream::set_order(std::endian order) {
 }
 
 Result<file_header> stream::read_header() {
-    uint8_t stored[file_header::size];
-    const size_t count = read_at(0, stored);
-    if (count < sizeof stored)
-        return fail(QM_ERR_HEADER_READ, count < sizeof(uint16_t) ? sizeof(uint16_t) : sizeof stored, count);
+    const auto stored = fields_at<file_header::size>(0);
+    if (!stored.is_whole()) {
+        const size_t count = stored.count();
+        return fail(QM_ERR_HEADER_READ, count < sizeof(uint16_t) ? sizeof(uint16_t) : file_header::size, count);
+    }
 
-    file_header header{.mark = load_le<uint16_t>(stored)};
+    // The mark names the order of all that follows, and reads the same in both.
+    file_header header{.mark = stored.reader(std::endian::little).read<uint16_t>()};
     set_order(header.order());
-    byte_reader fields(const_bytes(stored).subspan(sizeof header.mark), order_);
+    byte_reader fields = stored.reader(order_);
+    fields.skip(sizeof header.mark);
     header.version = fields.read<uint16_t>();
     header.first_directory = fields.read<uint32_t>();
     return header;

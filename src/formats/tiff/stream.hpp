@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "io/stream.hpp"
 
 namespace qm::tiff {
@@ -36,9 +34,6 @@ public:
     std::endian order() const { return order_; }
     void set_order(std::endian order);
 
-    /// The first two bytes, if there are so many.
-    std::optional<uint16_t> mark() const { return number_at<uint16_t>(0); }
-
     /// Also sets the byte order. Any mark but "II" counts as "MM".
     Result<file_header> read_header();
 
@@ -48,10 +43,11 @@ public:
     /// Whether a read came up short of bytes that the stream holds, which is a failing device, not a damaged file.
     bool has_failed_read() const { return has_failed_read_; }
 
-    template <std::integral T>
-    std::optional<T> number_at(uint64_t offset) const {
-        uint8_t stored[sizeof(T)];
-        return read_at(offset, stored) == sizeof stored ? std::optional(load<T>(stored, order_)) : std::nullopt;
+    /// The `Size` bytes at `offset`, or as many as the stream holds there, for fields that are parsed together: read
+    /// them in order(), and ask is_whole() before trusting them. Bytes that did not arrive read as zeros.
+    template <size_t Size>
+    header_bytes<Size> fields_at(uint64_t offset) const {
+        return header_bytes<Size>([&](bytes into) { return read_at(offset, into); });
     }
 
     /// For decoders that read on by themselves.
