@@ -164,7 +164,8 @@ enum {
     QM_MAGNIFY_POPUP_GROUP = 4    /* the display group of the last popup */
 };
 
-/* Creates a magnifier window beside `image_window`. Errors: QM_ERR_WINDOW_CREATE. */
+/* Creates a magnifier window beside `image_window` and writes its handle to `*window` (may be null). Errors:
+ * QM_ERR_WINDOW_CREATE, and `*window` is then null. */
 QM_API int32_t QM_CALL QM_GUI_magnify_window_create(HQUIL image, uint32_t group, QM_HWND image_window,
                                                     const char* title, int32_t x, int32_t y, int32_t width,
                                                     int32_t height, QM_HWND* window);
