@@ -1,6 +1,7 @@
 // Loads any bytes and, when they give an image, saves it in every format and coding that takes it, each into memory of
 // exactly the size that the library gives for it, loads each file back, and puts the image through the processing
-// operations that build new pixels: rotation, every resize method, a convolution, promotion and every colour reduction.
+// operations that build new pixels: rotation by any angle and by quarter turns, flips, every resize method, a
+// convolution, promotion and every colour reduction.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -141,11 +142,39 @@ void on_copy(HQUIL image, Operation operation) {
     expect_valid(copy.get());
 }
 
+/// The pixels of the whole image as packed rows, whose unused bits read as 0.
+std::vector<uint8_t> pixels_of(HQUIL image) {
+    uint32_t size = 0;
+    if (QM_DIB_area_size_get(image, nullptr, QM_PIXELS_PACKED, &size) != 0) std::abort();
+    std::vector<uint8_t> pixels(size);
+    if (QM_DIB_area_get(image, nullptr, pixels.data(), QM_PIXELS_PACKED) != 0) std::abort();
+    return pixels;
+}
+
+/// Quarter turns and flips only move pixels, so the turn or flip that undoes one gives the image back. The turns are
+/// asked for as angles, the way back by their number.
+void turn_and_flip(HQUIL image) {
+    constexpr int32_t whole_turn = 4;
+    constexpr double quarter_degrees = 90.0;
+    const std::vector<uint8_t> original = pixels_of(image);
+    for (const int32_t turns : {QM_TURN_RIGHT, QM_TURN_HALF, QM_TURN_LEFT})
+        on_copy(image, [&](HQUIL copy) {
+            if (QM_IP_rotate_any_angle(copy, quarter_degrees * turns, QM_ROTATE_KEEP_SIZE) != 0) return;
+            if (QM_IP_rotate_multiple_90(copy, whole_turn - turns) != 0 || pixels_of(copy) != original) std::abort();
+        });
+    for (const int32_t direction : {QM_FLIP_HORIZONTAL, QM_FLIP_VERTICAL})
+        on_copy(image, [&](HQUIL copy) {
+            if (QM_IP_flip(copy, direction) != 0) return;
+            if (QM_IP_flip(copy, direction) != 0 || pixels_of(copy) != original) std::abort();
+        });
+}
+
 void process(HQUIL image, uint8_t choice) {
     const dimensions size = dimensions_of(image);
     const int32_t width = size.width, height = size.height;
     for (const int32_t size_mode : {QM_ROTATE_KEEP_SIZE, QM_ROTATE_GROW})
         on_copy(image, [&](HQUIL copy) { QM_IP_rotate_any_angle(copy, 17.0 + choice % 61, size_mode); });
+    turn_and_flip(image);
 
     // Both shrinking and growing, within the cap.
     const int32_t new_width = std::max(1, choice % 2 ? width / 2 : width + 7);
