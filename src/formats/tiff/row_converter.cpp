@@ -33,8 +33,9 @@ color color_of_rgb(const uint8_t* rgb) { return {.blue = rgb[2], .green = rgb[1]
 Result<row_converter> row_converter::create(TIF_info& page, const page_headers& headers) {
     row_converter converter(page);
     converter.depth_ = headers.image.bits;
-    converter.has_signed_gray_ =
-        photometric::is_gray(page.photometric) && page.tags.number(tag::sample_format) == signed_integers;
+    converter.has_signed_wide_gray_ = photometric::is_gray(page.photometric) &&
+                                      page.bits_per_sample[0] > max_indexed_bits &&
+                                      page.tags.number(tag::sample_format) == signed_integers;
     converter.rule_ = QM_TRY(converter.choose_rule());
     QM_TRY(converter.image_row_.resize(static_cast<int64_t>(row_size(headers.image))));
     if (headers.alpha.bits != 0) QM_TRY(converter.alpha_row_.resize(static_cast<int64_t>(row_size(headers.alpha))));
@@ -67,8 +68,8 @@ Result<row_converter::rule> row_converter::choose_indexed_rule() const {
 
     const int bits = page.bits_per_sample[0];
     if (bits <= max_indexed_bits)
-        return page.pixel_bits == bits && bits == depth_ && !has_signed_gray_ ? &row_converter::copy_indices
-                                                                              : &row_converter::unpack_indices;
+        return page.pixel_bits == bits && bits == depth_ ? &row_converter::copy_indices
+                                                         : &row_converter::unpack_indices;
     if (bits != 12 && bits != 16) return refuse_samples(page);
     return depth_ == 16 ? &row_converter::widen_gray : &row_converter::narrow_gray;
 }
@@ -110,9 +111,11 @@ uint32_t row_converter::sample(const_bytes samples, size_t x, size_t index) cons
     return (window >> (held - skipped - bits)) & largest_value(bits);
 }
 
+/// Signed samples of 8 bits or fewer are taken as stored: pages that hold plain bytes under the signed tag are common,
+/// and read as signed, the marks and text that a page draws at the byte 255 would sink into black.
 uint32_t row_converter::gray_sample(const_bytes samples, size_t x) const {
     const uint32_t stored = sample(samples, x, 0);
-    const bool is_negative = has_signed_gray_ && (stored >> (page_->bits_per_sample[0] - 1)) != 0;
+    const bool is_negative = has_signed_wide_gray_ && (stored >> (page_->bits_per_sample[0] - 1)) != 0;
     const uint32_t value = is_negative ? 0 : stored;
     return page_->photometric == photometric::white_is_zero ? largest_value(page_->bits_per_sample[0]) - value : value;
 }

@@ -46,8 +46,8 @@ private:
     TIF_info* page_;
     rule rule_ = nullptr;
     int32_t depth_ = 0;
-    bool has_signed_gray_ = false;   ///< below 0 is black
-    bool is_premultiplied_ = false;  ///< colours already multiplied by their alpha, which ours never are
+    bool has_signed_wide_gray_ = false;  ///< grey of more than 8 bits whose samples below 0 are black
+    bool is_premultiplied_ = false;      ///< colours already multiplied by their alpha, which ours never are
     buffer<uint8_t> image_row_;
     buffer<uint8_t> alpha_row_;  ///< empty without alpha
 };
