@@ -36,7 +36,7 @@ Result<row_encoder::source> row_encoder::open(IO_descriptor& io, const bitmap_he
 }
 
 Result<row_encoder> row_encoder::create(IO_descriptor& io, const TIF_info& page, const bitmap_header& header) {
-    row_encoder encoder(io, page, header.bits, QM_TRY(open(io, header, layer::image)));
+    row_encoder encoder(io, page, header, QM_TRY(open(io, header, layer::image)));
     if (page.extra_samples > 0)
         encoder.alpha_ = QM_TRY(open(io, DIB_init(header.width, header.height, 8), layer::alpha));
     QM_TRY(encoder.samples_.resize(static_cast<int64_t>(page.row_size())));
@@ -86,18 +86,18 @@ const_bytes row_encoder::samples_of(const_bytes pixels, const_bytes alpha) {
     return samples_;
 }
 
+/// Only CMYK storage holds inks; any other 32-bit image holds blue, green, red and a byte that no page stores.
 void row_encoder::encode_colors(const_bytes pixels, const_bytes alpha) {
-    const bool has_inks = depth_ == 32;
     const bool wants_inks = page_->photometric == photometric::separated;
-    if (!has_inks && !wants_inks && alpha.empty()) return swap_red_blue(pixels.first(samples_.size()), samples_);
+    if (depth_ == 24 && !wants_inks && alpha.empty()) return swap_red_blue(pixels.first(samples_.size()), samples_);
 
     uint8_t* out = samples_.data();
     for (size_t x = 0; x < page_->width; ++x) {
         const uint8_t* pixel = &pixels[x * (depth_ / 8)];
-        const color shown = has_inks ? color_of_inks(pixel) : color{pixel[0], pixel[1], pixel[2]};
+        const color shown = has_inks_ ? color_of_inks(pixel) : color{pixel[0], pixel[1], pixel[2]};
         if (!wants_inks) {
             out = std::ranges::copy(std::array{shown.red, shown.green, shown.blue}, out).out;
-        } else if (has_inks) {
+        } else if (has_inks_) {
             out = std::copy_n(pixel, sizeof(CMYK_pixel), out);
         } else {
             out = std::ranges::copy(color_RGB_to_CMYK(shown), out).out;

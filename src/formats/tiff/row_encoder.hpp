@@ -24,8 +24,12 @@ private:
         row_fetch rows;
     };
 
-    row_encoder(IO_descriptor& io, const TIF_info& page, int32_t depth, source image)
-        : io_(&io), page_(&page), depth_(depth), image_(std::move(image)) {}
+    row_encoder(IO_descriptor& io, const TIF_info& page, const bitmap_header& header, source image)
+        : io_(&io),
+          page_(&page),
+          depth_(header.bits),
+          has_inks_(header.storage == QM_STORAGE_CMYK),
+          image_(std::move(image)) {}
 
     static Result<source> open(IO_descriptor& io, const bitmap_header& header, layer which);
     Result<const_bytes> fetch(source& from, int32_t y);
@@ -35,6 +39,7 @@ private:
     IO_descriptor* io_;
     const TIF_info* page_;
     int32_t depth_;
+    bool has_inks_;
     source image_;
     std::optional<source> alpha_;
     buffer<uint8_t> samples_;

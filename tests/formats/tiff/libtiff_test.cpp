@@ -171,6 +171,44 @@ TEST(TiffAndLibtiff, ItReadsOurDeeperSamplesAlphaAndInks) {
     }
 }
 
+// A plain 32-bit image holds blue, green, red and a byte of no colour, as a screen or a clipboard bitmap does. Its
+// pages show the colours of the 24-bit image, also when inserted into a file; as Separated pages they are that image's.
+TEST(TiffAndLibtiff, ItShowsTheColoursOfOurPlain32BitImages) {
+    values colors = pixels_of(noise_image(45, 20, 24)).values;
+    colors[0] = 0x8D0008;
+    values padded = colors;
+    for (uint32_t& value : padded) value |= 0xA5000000;
+    const image shown = make_image(45, 20, 24, colors), plain = make_image(45, 20, 32, padded);
+
+    // The tile cutter takes no 32-bit rows.
+    const std::pair<int32_t, int32_t> options[] = {{QM_CONTROL_TIFF_BIG_ENDIAN, 0},
+                                                   {QM_CONTROL_TIFF_BIG_ENDIAN, 1},
+                                                   {QM_CONTROL_TIFF_PLANAR, 1},
+                                                   {QM_CONTROL_TIFF_FILL_ORDER, 2}};
+    const temporary_folder folder;
+    const std::string name = folder / "pages.tif";
+    for (int32_t page = 0; page < 2; ++page)
+        ASSERT_OK(QM_save_file(shown, name.c_str(), tiff_with(QM_COMPRESSION_NONE)));
+    for (const int32_t compression : compressions_of(QM_FORMAT_TIFF, 32)) {
+        for (const auto& [code, value] : options) {
+            const scoped_control option(code, value);
+            EXPECT_EQ(read_by_libtiff(save_bytes(plain, tiff_with(compression))), colors_of(shown))
+                << "compression " << compression << ", control " << code;
+        }
+        ASSERT_OK(QM_fltr_save_file(plain, name.c_str(), tiff_with(compression), 2, 0));
+        EXPECT_EQ(read_by_libtiff(read_file(name), 1), colors_of(shown)) << "inserted, compression " << compression;
+    }
+
+    const fixed_time time;
+    const scoped_control separated(QM_CONTROL_TIFF_PHOTOMETRIC, 5);
+    for (const int32_t planar : {0, 1}) {
+        const scoped_control planes(QM_CONTROL_TIFF_PLANAR, planar);
+        for (const int32_t compression : compressions_of(QM_FORMAT_TIFF, 32))
+            EXPECT_EQ(save_bytes(plain, tiff_with(compression)), save_bytes(shown, tiff_with(compression)))
+                << "planes " << planar << ", compression " << compression;
+    }
+}
+
 // Its programs warn of tiles whose sides are not multiples of 16. Its PDF maker takes ours, and Ghostscript shows the
 // page at the size of its pixels.
 TEST(TiffAndLibtiff, ItTakesOurTilesByCount) {
