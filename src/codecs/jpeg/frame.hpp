@@ -150,6 +150,7 @@ public:
 
     int32_t mcu_rows() const { return mcus_.down; }
     int32_t mcus_per_row() const { return mcus_.across; }
+    int64_t mcu_count() const { return int64_t{mcus_.across} * mcus_.down; }
     int64_t unit_count() const { return int64_t{mcus_.across} * mcus_.down * place_count_; }
 
     /// Calls `begin_mcu()` before each MCU of a row, and `visit(place, row, x)` for each of its units, row[x].

@@ -42,6 +42,9 @@ inline constexpr int32_t length_field_size = 2;
 
 constexpr bool is_restart(uint16_t word) { return word >= RST0 && word <= RST7; }
 
+/// Restart markers are numbered modulo this.
+inline constexpr int restart_numbers = RST7 - RST0 + 1;
+
 inline constexpr std::array<uint8_t, 5> jfif_identifier{'J', 'F', 'I', 'F', 0};
 
 enum jfif_unit : uint8_t { jfif_no_unit = 0, jfif_per_inch = 1, jfif_per_centimeter = 2 };

@@ -100,23 +100,31 @@ void scan_decoder::restart_if_due() {
     } else {
         ++mcus_since_restart_;
     }
+    ++mcus_begun_;
 }
 
-/// Where the data were damaged, the marker's number, counted modulo 8, says where its interval begins, and the
-/// intervals before it are lost. A marker that stands where it is due is taken whatever its number, as some writers
-/// number them wrongly, and so is the due one a few bytes on. Only a warning tells of the damage, as the rest of the
+/// Markers are numbered in turn (ITU-T T.81 B.2.1), so one with another number than the due one begins a later
+/// interval, and those between were lost with their markers, whether it stands where it was due or further on. A
+/// number that would put its interval past the end of the scan cannot mean that: the writer numbered its markers
+/// wrongly, and the marker is taken for the due one.
+int scan_decoder::lost_intervals_before(const restart_marker& marker) const {
+    if (restart_interval_ == 0) return 0;
+    const int lost = (marker.number - next_restart_number_ + restart_numbers) % restart_numbers;
+    const int64_t first_mcu = mcus_begun_ + int64_t{lost} * restart_interval_;
+    return first_mcu < order_.mcu_count() ? lost : 0;
+}
+
+/// Decoding goes on at the interval that the marker begins. Only a warning tells of the damage, as the rest of the
 /// image is sound.
 void scan_decoder::resume_after(const restart_marker& marker) {
-    constexpr int restart_numbers = 8;
     for (component_state& component : components_) component = {component.dc_table, component.ac_table};
     end_of_band_run_ = 0;
     mcus_since_restart_ = 0;
-    const int lost_intervals = (marker.number - next_restart_number_ + restart_numbers) % restart_numbers;
-    using place = restart_marker::place;
-    const bool has_lost_place =
-        marker.found == place::further_on || (marker.found == place::a_few_bytes_on && lost_intervals != 0);
-    if (has_lost_place) mcus_to_skip_ = static_cast<uint32_t>(lost_intervals) * restart_interval_;
-    if ((has_lost_place || marker.was_short) && !std::exchange(has_warned_, true)) {
+    const int lost_intervals = lost_intervals_before(marker);
+    mcus_to_skip_ = static_cast<uint32_t>(lost_intervals) * restart_interval_;
+    const bool was_damaged =
+        lost_intervals != 0 || marker.found == restart_marker::place::further_on || marker.was_short;
+    if (was_damaged && !std::exchange(has_warned_, true)) {
         warn(QM_ERR_JPEG_MARKER, RST0 + next_restart_number_, RST0 + marker.number, damaged_interval);
     }
     next_restart_number_ = (marker.number + 1) % restart_numbers;

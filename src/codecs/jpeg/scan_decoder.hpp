@@ -76,6 +76,7 @@ private:
     }
     void restart_if_due();
     void resume_after(const restart_marker& marker);
+    int lost_intervals_before(const restart_marker& marker) const;
 
     /// Whether the data have run out for good: no restart marker can take decoding further, so each unit reads zero
     /// bits and each component's next symbol is known.
@@ -117,6 +118,7 @@ private:
 
     uint16_t restart_interval_;
     uint16_t mcus_since_restart_ = 0;
+    int64_t mcus_begun_ = 0;  ///< before the present one
     bool finds_restarts_;
     int next_restart_number_ = 0;
     uint32_t mcus_to_skip_ = 0;  ///< of intervals whose data were lost

@@ -59,19 +59,49 @@ TEST(JpegInterchange, JfifStreamsWithIdsFromZeroAreYcbcr) {
     EXPECT_LE(largest_difference(colors_of(load_bytes(file)), witnessed(file)), 10);
 }
 
-/// The rows that differ from the other by more than the two inverse transforms do.
-std::vector<int32_t> differing_rows(const pixel_grid& a, const pixel_grid& b) {
+/// Whether the pixels differ by more than the two inverse transforms do.
+bool pixels_differ(const pixel_grid& a, const pixel_grid& b, int32_t x, int32_t y) {
     const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); };
+    bool differs = false;
+    for (const int shift : {0, 8, 16})
+        differs |= std::abs(channel(a.at(x, y), shift) - channel(b.at(x, y), shift)) > 10;
+    return differs;
+}
+
+/// The rows that differ from the other's.
+std::vector<int32_t> differing_rows(const pixel_grid& a, const pixel_grid& b) {
     std::vector<int32_t> rows;
     for (int32_t y = 0; y < a.height; ++y) {
         bool differs = false;
-        for (int32_t x = 0; x < a.width; ++x) {
-            for (const int shift : {0, 8, 16})
-                differs |= std::abs(channel(a.at(x, y), shift) - channel(b.at(x, y), shift)) > 10;
-        }
+        for (int32_t x = 0; x < a.width; ++x) differs |= pixels_differ(a, b, x, y);
         if (differs) rows.push_back(y);
     }
     return rows;
+}
+
+/// The squares of `side` pixels, numbered row by row as MCUs are, that differ from the other's.
+std::vector<int32_t> differing_squares(const pixel_grid& a, const pixel_grid& b, int32_t side) {
+    const int32_t across = (a.width + side - 1) / side;
+    std::vector<int32_t> squares;
+    for (int32_t y = 0; y < a.height; ++y) {
+        for (int32_t x = 0; x < a.width; ++x) {
+            if (pixels_differ(a, b, x, y)) squares.push_back(y / side * across + x / side);
+        }
+    }
+    std::ranges::sort(squares);
+    squares.erase(std::ranges::unique(squares).begin(), squares.end());
+    return squares;
+}
+
+/// The offsets of the restart markers in the first scan.
+std::vector<ptrdiff_t> restarts_of(const byte_vector& file) {
+    std::vector<ptrdiff_t> restarts;
+    for (size_t i = segments_of(file, sos).at(0).offset + 2; i + 1 < file.size(); ++i) {
+        if (file[i] != 0xFF || file[i + 1] == 0) continue;
+        if (file[i + 1] < rst0 || file[i + 1] >= rst0 + 8) break;
+        restarts.push_back(static_cast<ptrdiff_t>(i));
+    }
+    return restarts;
 }
 
 TEST(JpegInterchange, DamagedDataCostOnlyTheRestartIntervalsTheyReach) {
@@ -80,12 +110,7 @@ TEST(JpegInterchange, DamagedDataCostOnlyTheRestartIntervalsTheyReach) {
         SCOPED_TRACE(options);
         const byte_vector file = run_tool("cjpeg -sample 2x2 " + options, to_pnm(photo_image(96, 80)));
         const pixel_grid expected = witnessed(file);
-        std::vector<ptrdiff_t> restarts;  // of the first scan
-        for (size_t i = segments_of(file, sos).at(0).offset + 2; i + 1 < file.size(); ++i) {
-            if (file[i] != 0xFF || file[i + 1] == 0) continue;
-            if (file[i + 1] < rst0 || file[i + 1] >= rst0 + 8) break;
-            restarts.push_back(static_cast<ptrdiff_t>(i));
-        }
+        const std::vector<ptrdiff_t> restarts = restarts_of(file);
         const auto spliced = [&](ptrdiff_t at, ptrdiff_t cut, const byte_vector& added = {}) {
             byte_vector damaged = file;
             damaged.erase(damaged.begin() + at, damaged.begin() + at + cut);
@@ -114,6 +139,48 @@ TEST(JpegInterchange, DamagedDataCostOnlyTheRestartIntervalsTheyReach) {
                 << name << ": " << testing::PrintToString(rows);
             EXPECT_EQ(warnings(), codes{QM_ERR_JPEG_MARKER}) << name;
         }
+    }
+}
+
+TEST(JpegInterchange, MarkersLostWithTheirIntervalsCostOnlyThoseIntervals) {
+    // The bytes from the middle of an interval up to a marker further on are cut out, and the markers between with
+    // them. The number of the marker found says how many intervals were lost, and those after it are whole again.
+    constexpr int32_t mcu_side = 16;
+    constexpr int32_t mcus_across = 13;
+    const byte_vector source = to_pnm(photo_image(203, 157));
+    const struct {
+        const char* options;
+        int32_t interval_mcus;
+        int32_t damaged;  ///< the interval that the cut begins in
+        int markers_cut;
+    } cases[] = {
+        {"-restart 1", mcus_across, 3, 2},
+        {"-restart 3B", 3, 21, 2},
+        {"-restart 3B", 3, 21, 3},
+        {"-restart 1 -progressive", mcus_across, 3, 2},
+    };
+    for (const auto& [options, interval_mcus, damaged, markers_cut] : cases) {
+        SCOPED_TRACE(testing::Message() << options << ", " << markers_cut << " markers cut");
+        const byte_vector file = run_tool("cjpeg -quality 90 " + std::string(options), source);
+        const std::vector<ptrdiff_t> restarts = restarts_of(file);
+        const ptrdiff_t cut = (restarts.at(damaged - 1) + 2 + restarts.at(damaged)) / 2;
+        byte_vector damaged_file = file;
+        damaged_file.erase(damaged_file.begin() + cut, damaged_file.begin() + restarts.at(damaged + markers_cut));
+
+        std::vector<int32_t> lost;
+        for (int32_t mcu = damaged * interval_mcus; mcu < (damaged + markers_cut + 1) * interval_mcus; ++mcu)
+            lost.push_back(mcu);
+        // What the damage costs lies within those intervals, and within what it costs djpeg.
+        const pixel_grid whole = witnessed(file);
+        const std::vector<int32_t> ours = differing_squares(colors_of(load_bytes(damaged_file)), whole, mcu_side);
+        const pixel_grid djpeg_damaged =
+            colors_of_pnm(run_tool("djpeg -nosmooth -dct int 2>/dev/null || true", damaged_file));
+        EXPECT_TRUE(std::ranges::includes(lost, ours)) << testing::PrintToString(ours);
+        EXPECT_TRUE(std::ranges::includes(differing_squares(djpeg_damaged, whole, mcu_side), ours));
+        ASSERT_EQ(warnings(), codes{QM_ERR_JPEG_MARKER});
+        const stack_record warning = stack_records().at(0);
+        EXPECT_EQ(std::pair(warning.first, warning.second),
+                  std::pair(0xFFD0 + damaged % 8, 0xFFD0 + (damaged + markers_cut) % 8));
     }
 }
 
