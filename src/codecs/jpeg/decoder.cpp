@@ -5,6 +5,7 @@
 #include "codecs/jpeg/frame_store.hpp"
 #include "codecs/jpeg/scan_decoder.hpp"
 #include "core/settings.hpp"
+#include "io/rows.hpp"
 #include "quillmark/jpeg.h"
 
 namespace qm::jpeg {
@@ -31,9 +32,17 @@ Result<std::optional<scan_header>> next_scan(stream_input& input, JPG_state& sta
     }
 }
 
+/// The rows after the end of the data are decoded from zero bits and kept, as the Huffman codes give no sign of where
+/// they end; the warning says which rows are sound. It tells of the scan that is cut short, not of the scans after it.
+bool warn_if_cut_short(const scan_decoder& decoder, const row_target& target) {
+    if (!decoder.is_cut_short()) return false;
+    warn_end_of_data(std::min(decoder.rows_before_end(), target.row_count), target.row_count);
+    return true;
+}
+
 template <class Store>
 Status stream_rows(stream_input& input, const JPG_state& state, const scan_header& scan, bool finds_restarts,
-                   Store& store, row_output& output) {
+                   Store& store, row_output& output, const row_target& target) {
     QM_TRY(check_scan(state, scan));
     QM_TRY(store.allocate(store_extent::mcu_row));
     store.begin_scan(state, scan);
@@ -43,18 +52,20 @@ Status stream_rows(stream_input& input, const JPG_state& state, const scan_heade
         QM_TRY(store.deliver(mcu_row, output));
         store.advance();
     }
+    warn_if_cut_short(decoder, target);
     return {};
 }
 
 /// Decodes `scan` and those after it, until `is_last` says so of one or the data end.
 template <class Store>
-Status store_scans(stream_input& input, JPG_state& state, std::optional<scan_header> scan, Store& store, auto is_last) {
+Status store_scans(stream_input& input, JPG_state& state, std::optional<scan_header> scan, Store& store,
+                   const row_target& target, auto is_last) {
     for (; scan; scan = QM_TRY(next_scan(input, state))) {
         QM_TRY(check_scan(state, *scan));
         store.begin_scan(state, *scan);
         scan_decoder decoder(input.data, state, *scan, false);
         for (int32_t mcu_row = 0; mcu_row < decoder.mcu_rows(); ++mcu_row) decoder.decode_row(store.units(), mcu_row);
-        if (decoder.is_cut_short() || is_last(*scan)) break;
+        if (warn_if_cut_short(decoder, target) || is_last(*scan)) break;
     }
     return {};
 }
@@ -71,7 +82,7 @@ Status read_components(stream_input& input, JPG_state& state, const scan_header&
                        const color_model& model, const row_target& target) {
     row_output output = QM_TRY(create_output(input, state.frame, model, target));
     if (first_scan.count == state.frame.component_count) {
-        QM_TRY(stream_rows(input, state, first_scan, false, store, output));
+        QM_TRY(stream_rows(input, state, first_scan, false, store, output, target));
     } else {
         std::bitset<max_components> decoded;
         const auto completes_frame = [&](const scan_header& scan) {
@@ -79,7 +90,7 @@ Status read_components(stream_input& input, JPG_state& state, const scan_header&
             return std::cmp_equal(decoded.count(), state.frame.component_count);
         };
         QM_TRY(store.allocate(store_extent::whole_frame));
-        QM_TRY(store_scans(input, state, first_scan, store, completes_frame));
+        QM_TRY(store_scans(input, state, first_scan, store, target, completes_frame));
         QM_TRY(deliver_stored_rows(store, output));
     }
     input.data.skip(marker_size);  // EOI, as a rule
@@ -108,8 +119,8 @@ Status JPG_progressive_read(stream_input& input, JPG_state& state, uint32_t scan
     uint32_t scan_count = 0;
     const auto reaches_limit = [&](const scan_header&) { return ++scan_count == scan_limit; };
     const auto first_scan = next_scan(input, state);
-    scan_failure =
-        first_scan.ok() ? store_scans(input, state, first_scan.value(), store, reaches_limit) : first_scan.status();
+    scan_failure = first_scan.ok() ? store_scans(input, state, first_scan.value(), store, target, reaches_limit)
+                                   : first_scan.status();
     return deliver_stored_rows(store, output);
 }
 
@@ -117,7 +128,7 @@ Status JPG_bare_scan_read(stream_input& input, const JPG_state& state, const col
                           const row_target& target) {
     row_output output = QM_TRY(create_output(input, state.frame, model, target));
     coefficient_store store(state.frame, false);
-    return stream_rows(input, state, full_scan(state.frame, own_tables), true, store, output);
+    return stream_rows(input, state, full_scan(state.frame, own_tables), true, store, output, target);
 }
 
 }  // namespace qm::jpeg

@@ -157,6 +157,16 @@ void scan_decoder::decode_row(coefficient_planes& units, int32_t mcu_row) {
     } else {
         decode_blocks_(*this, units, mcu_row);
     }
+    note_row_end(mcu_row);
+}
+
+/// A scan of one component has a row of its blocks in each MCU row, which may cover fewer image rows than the frame's
+/// MCU rows do.
+int32_t scan_decoder::rows_before_end() const {
+    const int32_t most_down = frame_.max_factors().down;
+    const int32_t own_down = scan_.count > 1 ? 1 : frame_.factors(scan_.members[0].component).down;
+    const int64_t rows = int64_t{mcu_rows_before_end_} * frame_.unit_side() * most_down / own_down;
+    return static_cast<int32_t>(std::min<int64_t>(rows, frame_.lines));
 }
 
 /// H.1.2.1, on the samples as they were before the point transform. Predictor 0 repeats the last prediction.
@@ -254,6 +264,7 @@ void scan_decoder::decode_row(planes<uint16_t>& samples, int32_t mcu_row) {
         decode_samples<true>(samples, mcu_row);
     }
     for (component_state& component : components_) component.is_in_first_line = false;
+    note_row_end(mcu_row);
 }
 
 }  // namespace qm::jpeg

@@ -60,6 +60,9 @@ public:
     /// Whether the data ended before the scan did.
     bool is_cut_short() const { return bits_.has_overrun(); }
 
+    /// The image rows that the MCU rows decoded before the data ended cover, where the scan is cut short.
+    int32_t rows_before_end() const;
+
 private:
     struct component_state {
         const JPG_huff_table* dc_table = nullptr;
@@ -70,6 +73,10 @@ private:
         bool is_before_first_sample = true;
         bool is_in_first_line = true;
     };
+
+    void note_row_end(int32_t mcu_row) {
+        if (!bits_.has_overrun()) mcu_rows_before_end_ = mcu_row + 1;
+    }
 
     void begin_mcu() {
         if (restart_interval_ != 0 || finds_restarts_) restart_if_due();
@@ -119,6 +126,7 @@ private:
     uint16_t restart_interval_;
     uint16_t mcus_since_restart_ = 0;
     int64_t mcus_begun_ = 0;  ///< before the present one
+    int32_t mcu_rows_before_end_ = 0;
     bool finds_restarts_;
     int next_restart_number_ = 0;
     uint32_t mcus_to_skip_ = 0;  ///< of intervals whose data were lost

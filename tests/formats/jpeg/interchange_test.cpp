@@ -184,6 +184,48 @@ TEST(JpegInterchange, MarkersLostWithTheirIntervalsCostOnlyThoseIntervals) {
     }
 }
 
+TEST(JpegInterchange, DataCutShortWarnOfTheRowsDecodedBeforeTheEnd) {
+    // The rows that the warning gives as decoded are those of the file whose scan is whole, and the next MCU row is
+    // not; djpeg agrees on them.
+    constexpr int32_t height = 157;
+    constexpr int32_t mcu_height = 16;
+    const byte_vector source = to_pnm(photo_image(203, height));
+    for (const std::string options : {"", "-progressive"}) {
+        SCOPED_TRACE(options);
+        const byte_vector file = run_tool("cjpeg -quality 90 " + options, source);
+        const std::vector<found_segment> scans = segments_of(file, sos);
+        // In the only scan of a sequential file, and in the fourth of a progressive one.
+        const size_t scan = options.empty() ? 0 : 3;
+        const size_t end = scan + 1 < scans.size() ? scans[scan + 1].offset : file.size() - 2;
+        const size_t data = scans[scan].offset + 2 + scans[scan].data.size() + 2;
+        const byte_vector cut = slice(file, 0, data + (end - data) / 3);
+        const pixel_grid whole_scan = pixels_of(load_bytes(slice(file, 0, end) + marker(eoi)));
+
+        const pixel_grid pixels = pixels_of(load_bytes(cut));
+        ASSERT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
+        const auto [decoded, asked] = std::pair(stack_records().at(0).first, stack_records().at(0).second);
+        EXPECT_EQ(asked, height);
+        ASSERT_GT(decoded, 0);
+        ASSERT_LT(decoded, height - mcu_height);
+        const auto rows = [](const pixel_grid& grid, int32_t first, int32_t count) {
+            return std::vector(grid.values.begin() + first * grid.width,
+                               grid.values.begin() + (first + count) * grid.width);
+        };
+        EXPECT_EQ(rows(pixels, 0, decoded), rows(whole_scan, 0, decoded));
+        EXPECT_NE(rows(pixels, decoded, mcu_height), rows(whole_scan, decoded, mcu_height));
+        const pixel_grid djpeg_cut = colors_of_pnm(run_tool("djpeg -nosmooth -dct int 2>/dev/null || true", cut));
+        const std::vector<int32_t> differing = differing_rows(colors_of(load_bytes(cut)), djpeg_cut);
+        EXPECT_TRUE(differing.empty() || differing.front() >= decoded) << testing::PrintToString(differing);
+
+        // A file cut after a scan, before the next or before its end marker, is not short of data for its scans.
+        for (const size_t at : {file.size() - 2, scans.back().offset}) {
+            image result;
+            load(slice(file, 0, at), result);
+            EXPECT_EQ(std::ranges::count(warnings(), QM_WARN_END_OF_DATA), 0) << at;
+        }
+    }
+}
+
 TEST(JpegInterchange, DjpegReadsEveryLayoutWeWrite) {
     const image photo = photo_image(131, 77);
     const image noise = noise_image(131, 77, 24);

@@ -75,6 +75,7 @@ TEST(JpegReader, ToleratesWhatOtherWritersGetWrong) {
         const char* name;
         byte_vector file;
         values levels;
+        codes warned{};
     } cases[] = {
         {"bytes between segments", start + byte_vector{0x12, 0x34, 0xFF, 0, 0xFF, 0xFF} + gray_block, {138}},
         {"a length of 0", start + byte_vector{0xFF, app0, 0, 0} + gray_block, {138}},
@@ -82,7 +83,10 @@ TEST(JpegReader, ToleratesWhatOtherWritersGetWrong) {
         {"factors on a lone component",
          start + frame(sof0, 8, 16, 8, {0x22}) + scan({1}) + coded().flat(1).flat(2),
          {129, 131}},
-        {"data that end early", start + three_blocks + coded().flat(4).bits(0, 8), {132, 132, 132}},
+        {"data that end early",
+         start + three_blocks + coded().flat(4).bits(0, 8),
+         {132, 132, 132},
+         {QM_WARN_END_OF_DATA}},
         {"restart numbers out of order",
          start + restart_interval(1) + three_blocks + one + marker(rst0 + 5) + one + marker(rst0) + one,
          {133, 133, 133}},
@@ -93,9 +97,9 @@ TEST(JpegReader, ToleratesWhatOtherWritersGetWrong) {
          start + restart_interval(2) + three_blocks + coded().flat(5).flat(5) + byte_vector(40, 7) + marker(rst0) + one,
          {133, 138, 133}},
     };
-    for (const auto& [name, file, levels] : cases) {
+    for (const auto& [name, file, levels, warned] : cases) {
         EXPECT_EQ(block_levels(file), levels) << name;
-        EXPECT_EQ(warnings(), codes{}) << name;
+        EXPECT_EQ(warnings(), warned) << name;
     }
 }
 
