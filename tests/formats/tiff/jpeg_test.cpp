@@ -70,6 +70,27 @@ TEST(TiffJpeg, AStreamWithoutJfifHasTheColoursOfTheTags) {
     EXPECT_EQ(pixels_of(load_bytes(make_tiff(fields, {stream}))), expected);
 }
 
+// As a JPEG file does, with the rows of the strip.
+TEST(TiffJpeg, AStripCutShortWarnsOfTheRowsDecoded) {
+    constexpr uint32_t width = 40, height = 48;
+    const byte_vector stream = save_bytes(photo_image(width, height), QM_FORMAT_JPEG);
+    const uint8_t scan_marker[] = {0xFF, 0xDA};
+    const size_t scan = std::ranges::search(stream, scan_marker).begin() - stream.begin();
+    const byte_vector cut = slice(stream, 0, (scan + stream.size()) / 2);
+    const pixel_grid expected = pixels_of(load_bytes(cut));
+    ASSERT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
+    const stack_record as_file = stack_records().at(0);
+
+    const tiff_fields fields{{tags::width, {width}},   {tags::length, {height}},
+                             {tags::samples, {3}},     {tags::bits, {QM_TAG_SHORT, {8, 8, 8}}},
+                             {tags::photometric, {6}}, {tags::compression, {7}}};
+    EXPECT_EQ(pixels_of(load_bytes(make_tiff(fields, {cut}))), expected);
+    ASSERT_EQ(warnings(), codes{QM_WARN_END_OF_DATA});
+    EXPECT_EQ(std::pair(stack_records().at(0).first, stack_records().at(0).second),
+              std::pair(as_file.first, int32_t{height}));
+    EXPECT_LT(as_file.first, int32_t{height});
+}
+
 /// Flat components, coded with tables in which the only codes are "DC category 7" and "end of block".
 byte_vector flat_bare_page(uint32_t photometric, uint32_t components, const byte_vector& preamble) {
     const byte_vector wide_steps = file_builder(QM_BIG_ENDIAN).u16({8}).append(byte_vector(126, 1));
