@@ -11,16 +11,25 @@ namespace {
 /// The bytes of a direct pixel that is not packed: alpha or padding, red, green and blue.
 constexpr size_t whole_pixel_size = 4;
 
-/// Which pixels of a band's rows are shown.
+/// Which pixels of a band's rows are shown, and the column of the image where the first of them goes.
 struct columns {
-    size_t first, count;
+    size_t first, count, at;
 };
 
-columns shown_columns(const PCT_image_record& band, int32_t image_width) {
+/// A band lies at its destination's left, counted from the frame's; what falls outside the image is cut.
+columns shown_columns(const PCT_image_record& band, int32_t frame_left, int32_t image_width) {
     const int32_t stored = std::abs(width_of(band.map.bounds));
-    const int32_t first = std::clamp(left_of(band.place.source) - left_of(band.map.bounds), 0, stored);
-    const int32_t count = std::min({std::abs(width_of(band.place.source)), stored - first, image_width});
-    return {static_cast<size_t>(first), static_cast<size_t>(count)};
+    int32_t first = std::clamp(left_of(band.place.source) - left_of(band.map.bounds), 0, stored);
+    int32_t count = std::min(std::abs(width_of(band.place.source)), stored - first);
+    int32_t at = left_of(band.place.destination) - frame_left;
+    if (at < 0) {
+        const int32_t cut = std::min(-at, count);
+        first += cut;
+        count -= cut;
+        at = 0;
+    }
+    count = std::clamp(std::min(count, image_width - at), 0, count);
+    return {static_cast<size_t>(first), static_cast<size_t>(count), static_cast<size_t>(std::min(at, image_width))};
 }
 
 void convert_555(const_bytes pixels, columns shown, bytes row) {
@@ -55,10 +64,10 @@ public:
     }
 
     /// Where it overlaps what is done already, or leaves the image, it is cut.
-    Status add(const PCT_image_record& band, int32_t picture_top) {
+    Status add(const PCT_image_record& band, const edges& frame) {
         const pixel_map& map = band.map;
         const int32_t stored_rows = std::abs(height_of(map.bounds));
-        const int32_t top = top_of(band.place.destination) - picture_top;
+        const int32_t top = top_of(band.place.destination) - top_of(frame);
         const int32_t first_stored = top - std::clamp(top_of(band.place.source) - top_of(map.bounds), 0, stored_rows);
         const int32_t height = std::min(height_of(band.place.destination), std::abs(height_of(band.place.source)));
         const int32_t end = std::min({top + height, first_stored + stored_rows, header_.height});
@@ -68,13 +77,14 @@ public:
         const size_t width = std::abs(width_of(map.bounds));
         auto pixels =
             QM_TRY(buffer<uint8_t>::create(static_cast<int64_t>(std::max(width * whole_pixel_size, map.row_bytes()))));
+        const columns shown = shown_columns(band, left_of(frame), header_.width);
         in_.seek(band.pixels);
         for (int32_t y = first_stored; y < end; ++y) {
             const auto stored = take_stored_row(in_, map);
             if (!stored) return fail(QM_ERR_FILE_READ);
             if (y < next_row_) continue;
             unpack(map, *stored, pixels);
-            convert(map, pixels, shown_columns(band, header_.width));
+            convert(map, pixels, shown);
             QM_TRY(deliver());
         }
         return {};
@@ -101,15 +111,20 @@ private:
     void convert(const pixel_map& map, const_bytes pixels, columns shown) {
         const size_t width = std::abs(width_of(map.bounds));
         if (map.is_indexed()) {
-            bits_copy(row_, 0, pixels, shown.first * map.pixel_size, shown.count * map.pixel_size);
-        } else if (map.pixel_size == 16) {
-            convert_555(pixels, shown, row_);
+            bits_copy(row_, shown.at * map.pixel_size, pixels, shown.first * map.pixel_size,
+                      shown.count * map.pixel_size);
+            return;
+        }
+        const bytes row = bytes(row_).subspan(shown.at * sizeof(color));
+        const bytes alpha = alpha_.empty() ? bytes() : bytes(alpha_).subspan(shown.at);
+        if (map.pixel_size == 16) {
+            convert_555(pixels, shown, row);
         } else if (map.is_packed()) {
-            convert_planes(pixels, width, shown, row_, alpha_);
+            convert_planes(pixels, width, shown, row, alpha);
         } else {
             const bool is_tight =
                 map.lacks_pad_bytes() || (map.pixel_size == 24 && map.row_bytes() < width * whole_pixel_size);
-            convert_interleaved(pixels, is_tight ? sizeof(color) : whole_pixel_size, shown, row_, alpha_);
+            convert_interleaved(pixels, is_tight ? sizeof(color) : whole_pixel_size, shown, row, alpha);
         }
     }
 
@@ -133,10 +148,10 @@ private:
 }  // namespace
 
 Status PCT_raster_read(IO_descriptor& io, const bitmap_header& header, std::span<const PCT_image_record> bands,
-                       int32_t top) {
+                       const edges& frame) {
     band_stacker stacker(io, header);
     QM_TRY(stacker.allocate(has_alpha(bands.front().map)));
-    for (const PCT_image_record& band : bands) QM_TRY(stacker.add(band, top));
+    for (const PCT_image_record& band : bands) QM_TRY(stacker.add(band, frame));
     return stacker.skip_to(header.height);
 }
 

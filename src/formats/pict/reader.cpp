@@ -135,7 +135,7 @@ Status PCT_read(filter_frame& frame) {
     if (IO_DIB_create(frame.io, image.header, image.colors()).failed()) return fail(QM_ERR_TIFF_DIB_GET);
     if (has_alpha(picture.first_band().map)) QM_TRY(create_gray_alpha(frame.io, image.header));
     IO_resolution_set(frame.io, resolution_of(picture));
-    return PCT_raster_read(frame.io, image.header, picture.bands, top_of(picture.frame));
+    return PCT_raster_read(frame.io, image.header, picture.bands, picture.frame);
 }
 
 }  // namespace qm::pict

@@ -5,10 +5,15 @@ namespace {
 
 using numbers = file_builder::numbers;
 
-byte_vector picture(int32_t width, int32_t height, std::initializer_list<byte_vector> opcodes) {
-    file_builder file = big().zeros(514).u16({0, 0, height, width, 0x11, 0x2FF, 0xC00, 0xFFFF}).zeros(22);
+/// `frame` is top, left, bottom and right.
+byte_vector framed_picture(numbers frame, std::initializer_list<byte_vector> opcodes) {
+    file_builder file = big().zeros(514).u16(frame).u16({0x11, 0x2FF, 0xC00, 0xFFFF}).zeros(22);
     for (const byte_vector& each : opcodes) file.append(each).zeros(each.size() % 2);
     return file.u16({0xFF});
+}
+
+byte_vector picture(int32_t width, int32_t height, std::initializer_list<byte_vector> opcodes) {
+    return framed_picture({0, 0, height, width}, opcodes);
 }
 
 byte_vector pixel_map(int32_t row_bytes, numbers bounds, int32_t packing, int32_t size, int32_t components = 1) {
@@ -62,6 +67,24 @@ TEST(Pict, TheWalkKeepsStep) {
 TEST(Pict, BandsAreCutFromTheirBoundsAndStacked) {
     const byte_vector lower = indexed({5, 5, 8, 7}, {6, 6, 7, 7}, {2, 0, 3, 1}, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(loaded_values(picture(1, 4, {lower, seven()})), (values{7, 0, 4, 0}));
+}
+
+TEST(Pict, BandsLieAtTheirDestinationsLeftWithinTheFrame) {
+    // A frame four pixels wide from column 10, and a band of two pixels whose destination starts at `left`.
+    const std::pair<int32_t, values> placements[] = {
+        {11, {0, 3, 5, 0}}, {9, {5, 0, 0, 0}}, {13, {0, 0, 0, 3}}, {30, {0, 0, 0, 0}}, {-30, {0, 0, 0, 0}},
+    };
+    for (const auto& [left, expected] : placements) {
+        const byte_vector band = indexed({0, 0, 1, 2}, {0, 0, 1, 2}, {4, left, 5, left + 2}, {3, 5});
+        EXPECT_EQ(loaded_values(framed_picture({4, 10, 5, 14}, {band})), expected) << left;
+    }
+    const image direct = load_bytes(framed_picture({0, 5, 1, 8}, {big()
+                                                                      .u16({0x9A, 0, 0xFF})
+                                                                      .append(pixel_map(8, {0, 0, 1, 2}, 1, 32, 4))
+                                                                      .u16({0, 0, 1, 2, 0, 6, 1, 8, 0})
+                                                                      .u8({9, 1, 2, 3, 8, 4, 5, 6})}));
+    EXPECT_EQ(pixels_of(direct).values, (values{0, 0x010203, 0x040506}));
+    EXPECT_EQ(alpha_of(direct), (values{0, 9, 8}));
 }
 
 TEST(Pict, DirectPixelsComeInEveryPacking) {
