@@ -23,13 +23,13 @@ struct conversion {
 
 constexpr double to_nearest = 0.5;
 
-conversion into_per_meter(int32_t unit, double rounding) {
+conversion into_per_meter(int32_t unit) {
     switch (unit) {
-        case QM_UNIT_INCH: return {inches_per_meter, rounding};
-        case QM_UNIT_CENTIMETER: return {100, rounding};
-        case QM_UNIT_10_INCHES: return {3.937, rounding};
-        case QM_UNIT_10_CENTIMETERS: return {10, rounding};
-        default: return {1, rounding};
+        case QM_UNIT_INCH: return {inches_per_meter, to_nearest};
+        case QM_UNIT_CENTIMETER: return {100, to_nearest};
+        case QM_UNIT_10_INCHES: return {3.937, to_nearest};
+        case QM_UNIT_10_CENTIMETERS: return {10, to_nearest};
+        default: return {1, to_nearest};
     }
 }
 
@@ -43,12 +43,12 @@ conversion into_per_inch(int32_t unit) {
     }
 }
 
-/// False when the setting names no unit that a header can carry.
-bool write_header_fields(bitmap_header& header, const QM_resolution& resolution, double per_meter_rounding) {
+/// The one conversion of both a reader's header and an image's, so that what a file is said to hold is what its load
+/// gives. False when the setting names no unit that a header can carry.
+bool write_header_fields(bitmap_header& header, const QM_resolution& resolution) {
     if (settings.resolution_unit != QM_UNIT_METER && settings.resolution_unit != QM_UNIT_INCH) return false;
-    const conversion convert = settings.resolution_unit == QM_UNIT_METER
-                                   ? into_per_meter(resolution.unit, per_meter_rounding)
-                                   : into_per_inch(resolution.unit);
+    const conversion convert =
+        settings.resolution_unit == QM_UNIT_METER ? into_per_meter(resolution.unit) : into_per_inch(resolution.unit);
     header.x_resolution = convert(resolution.x_numerator, resolution.x_denominator);
     header.y_resolution = convert(resolution.y_numerator, resolution.y_denominator);
     return true;
@@ -65,7 +65,7 @@ int32_t to_pixels_per_meter(int32_t dots_per_inch) { return truncated(dots_per_i
 bitmap_header DIB_init_resolution(int32_t width, int32_t height, int32_t bits, uint32_t storage,
                                   const QM_resolution& resolution) {
     bitmap_header header = DIB_init(width, height, bits, storage);
-    if (!write_header_fields(header, resolution, 0))
+    if (!write_header_fields(header, resolution))
         fail(QM_ERR_RESOLUTION_MODE, QM_RESOLUTION_SETTING, QM_RESOLUTION_HEADER_MADE).ignore();
     return header;
 }
@@ -74,7 +74,7 @@ Status iQM_image_resolution_set(image_record& image, const QM_resolution& resolu
     if (resolution.unit < QM_UNIT_NONE || resolution.unit > QM_UNIT_10_CENTIMETERS) {
         return fail(QM_ERR_RESOLUTION_UNIT, resolution.unit);
     }
-    if (!write_header_fields(*image.pixels.block(), resolution, to_nearest)) {
+    if (!write_header_fields(*image.pixels.block(), resolution)) {
         return fail(QM_ERR_RESOLUTION_MODE, QM_RESOLUTION_SETTING, QM_RESOLUTION_IMAGE_CHANGED);
     }
     image.resolution = readable_resolution(resolution);

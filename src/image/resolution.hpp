@@ -28,8 +28,9 @@ constexpr QM_resolution header_resolution(const bitmap_header& header, int32_t u
     return {static_cast<uint32_t>(header.x_resolution), 1, static_cast<uint32_t>(header.y_resolution), 1, unit};
 }
 
-/// A header for a file's reader, with the file's resolution converted into the unit that the settings ask for. A
-/// conversion to pixels per metre truncates here. An unknown setting is pushed and leaves the resolution 0.
+/// A header for a file's reader, with the file's resolution converted into the unit that the settings ask for, as the
+/// image that is loaded gets it (200 dots per inch are 7874 pixels per metre). An unknown setting is pushed and leaves
+/// the resolution 0.
 bitmap_header DIB_init_resolution(int32_t width, int32_t height, int32_t bits, uint32_t storage,
                                   const QM_resolution& resolution);
 

@@ -107,13 +107,13 @@ TEST(IndexMaps, AreExactAtAnySize) {
     EXPECT_EQ(inverse.back(), 65536U);
 }
 
-TEST(Resolution, AReadersHeaderTruncatesToPixelsPerMeter) {
+TEST(Resolution, AReadersHeaderRoundsToPixelsPerMeterAsTheImageDoes) {
     const auto converted = [](uint32_t value, int32_t unit) {
         return DIB_init_resolution(1, 1, 8, 0, {value, 0, 1, 1, unit}).x_resolution;
     };
     EXPECT_EQ((codes{converted(300, QM_UNIT_INCH), converted(100, QM_UNIT_INCH), converted(72, QM_UNIT_INCH),
                      converted(5, 9)}),
-              (codes{11811, 3936, 2834, 5}));
+              (codes{11811, 3937, 2835, 5}));
     QM_DIB_resolution_units_set(QM_UNIT_INCH);
     EXPECT_EQ((codes{converted(11811, QM_UNIT_METER), converted(2999, QM_UNIT_10_INCHES)}), (codes{300, 299}));
     QM_DIB_resolution_units_set(4);

@@ -97,6 +97,27 @@ TEST(FaxWrappers, ReportWidthsAndResolutionsInTheUsualUnits) {
     EXPECT_EQ(log.at(909).type, QM_TAG_BYTES);
 }
 
+TEST(FaxWrappers, SayWhatResolutionALoadGives) {
+    const byte_vector kfx = kfx_file(24, 6, coded(raw_g4));
+    const std::tuple<byte_vector, int32_t, int32_t> pages[] = {
+        {kfx, 200, 100},
+        {with_number(with_number(kfx, 20, 204, 2), 22, 196, 2), 204, 196},
+        {imt_file(24, 6, 3, coded(raw_g3)), 200, 200},
+        {imr_file(24, 6, coded(raw_g4)), 200, 100},
+        {save_bytes(scanned({204, 1, 196, 1, QM_UNIT_INCH}), ncr_g4), 204, 196},
+    };
+    for (const auto& [file, x, y] : pages) {
+        const image loaded = load_bytes(file);
+        QM_DIB_header* header = nullptr;
+        ASSERT_OK(QM_image_DIB_pntr_get(loaded, &header));
+        const QM_DIB_header told = info_of(file).header;
+        EXPECT_EQ((codes{told.x_resolution, told.y_resolution, header->x_resolution, header->y_resolution}),
+                  (codes{QM_convert_DPI_to_PPM(x), QM_convert_DPI_to_PPM(y), QM_convert_DPI_to_PPM(x),
+                         QM_convert_DPI_to_PPM(y)}))
+            << x << " x " << y;
+    }
+}
+
 TEST(FaxWrappers, RefuseBadHeaders) {
     const byte_vector g4 = coded(raw_g4);
     const std::pair<byte_vector, int32_t> cases[] = {

@@ -97,9 +97,9 @@ TEST(Wmf, RenderedPagesTakeTheirSizeFromTheFrame) {
                                      .u32({0, 0, 0, 1024, 768, 320, 240})
                                      .u32({14, 20, 0, 0, 20});
     const example examples[] = {
-        {standard_header().append(end_record), 600, 600, 3779, 96},
+        {standard_header().append(end_record), 600, 600, 3780, 96},
         {placeable(0, 0, 0, 500, 1000).append(standard_header()).append(end_record), 98, 48, 3740, 95},
-        {placeable(10, 10, 1450, 730, 1440).append(standard_header()).append(end_record), 96, 48, 3779, 96},
+        {placeable(10, 10, 1450, 730, 1440).append(standard_header()).append(end_record), 96, 48, 3780, 96},
         {enhanced, 200, 100, 11811, 300},
     };
     for (const example& each : examples) {
