@@ -27,7 +27,7 @@ Result<std::optional<scan_header>> next_scan(stream_input& input, JPG_state& sta
     while (true) {
         const uint16_t marker = QM_TRY(JPG_markers_read(input, state));
         if (marker == EOI) return std::nullopt;
-        if (marker == SOS) return QM_TRY(read_scan_header(input, state.frame));
+        if (marker == SOS) return QM_TRY(read_scan_header(input, state));
         if (marker == DNL) skip_segment(input);
     }
 }

@@ -171,13 +171,71 @@ void report_frame_header(const IO_descriptor& io, const frame_header& frame) {
     }
 }
 
-/// Some writers give all components one id, so those that the scan has named already do not count.
-Result<int> component_with_id(const frame_header& frame, const scan_header& scan, uint8_t id) {
-    for (int c = 0; c < frame.stored_count(); ++c) {
-        const bool is_taken = std::ranges::count(scan.components(), c, &scan_component::component) != 0;
-        if (frame.components[c].id == id && !is_taken) return c;
+/// A frame that gives two components one id breaks the rule that ids be unique, but its scans can still be read.
+void warn_of_repeated_id(const frame_header& frame) {
+    const auto components = std::span(frame.components).first(frame.stored_count());
+    for (int c = 1; c < std::ssize(components); ++c) {
+        if (std::ranges::count(components.first(c), components[c].id, &frame_component::id) != 0) {
+            return warn(QM_ERR_HEADER_INVALID, components[c].id, c);
+        }
     }
-    return fail(QM_ERR_HEADER_INVALID, max_components, max_components);
+}
+
+/// The coefficient positions that a scan codes, how far they are coded before and after it as coding_progress counts,
+/// and the class of tables that it codes them with first. Only a progressive scan codes part of a block; in a
+/// lossless one the first field is the predictor.
+struct scan_reach {
+    position_set band = 0;
+    uint8_t before = 0;
+    uint8_t after = 0;
+    table_class tables = dc_class;
+};
+
+scan_reach reach_of(const frame_header& frame, const scan_header& scan) {
+    if (frame.mode != coding_mode::progressive) return {positions(0, last_position), 0, 1};
+    const int last = std::min<int>(scan.last, last_position);
+    return {scan.first <= last ? positions(scan.first, last) : 0,
+            static_cast<uint8_t>(scan.is_refinement() ? high_half(scan.approximation) + 1 : 0),
+            static_cast<uint8_t>(scan.point_transform() + 1), scan.first == 0 ? dc_class : ac_class};
+}
+
+bool is_next_scan(const coding_progress& progress, const scan_reach& reach) {
+    for (position_set band = reach.band; band != 0; band = without_first(band)) {
+        if (progress.reached[first_of(band)] != reach.before) return false;
+    }
+    return true;
+}
+
+/// Writers that give two components one id name them in frame order (some give all components one id). So where a
+/// scan names an id again it means the next component with the id; and one that names it for coefficients that the
+/// first such component has had already means the next one that is due for them. Where two are due, as when each has
+/// been coded down to the same bit, the one whose last scan used the same table is meant. The frame has a component
+/// with the id that the scan has not named yet.
+int component_with_id(const JPG_state& state, const scan_header& scan, uint8_t id, int table, const scan_reach& reach) {
+    int best = -1;
+    int best_fit = -1;
+    for (int c = 0; c < state.frame.stored_count(); ++c) {
+        const bool is_taken = std::ranges::count(scan.components(), c, &scan_component::component) != 0;
+        if (state.frame.components[c].id != id || is_taken) continue;
+        const coding_progress& progress = state.progress[c];
+        const uint8_t last_table = progress.tables[reach.tables];
+        const int fit = 2 * is_next_scan(progress, reach) + (last_table == 0 || last_table == table + 1);
+        if (fit > best_fit) {
+            best = c;
+            best_fit = fit;
+        }
+    }
+    return best;
+}
+
+void add_to_progress(JPG_state& state, const scan_header& scan, const scan_reach& reach) {
+    for (const scan_component& member : scan.components()) {
+        coding_progress& progress = state.progress[member.component];
+        for (position_set band = reach.band; band != 0; band = without_first(band)) {
+            progress.reached[first_of(band)] = reach.after;
+        }
+        progress.tables[reach.tables] = static_cast<uint8_t>(member.table(reach.tables) + 1);
+    }
 }
 
 }  // namespace
@@ -212,6 +270,7 @@ Status read_frame_header(stream_input& input, frame_header& frame) {
     frame.component_count = fields.byte();
     for (int c = 0; c < frame.stored_count(); ++c) frame.components[c] = {fields.byte(), fields.byte(), fields.byte()};
     report_frame_header(input.io, frame);
+    warn_of_repeated_id(frame);
 
     QM_TRY(fields.check_length());
     if (fields.remaining() > input.data.remaining()) return fail(QM_ERR_HEADER_READ, word_size, 0);
@@ -219,7 +278,8 @@ Status read_frame_header(stream_input& input, frame_header& frame) {
     return {};
 }
 
-Result<scan_header> read_scan_header(stream_input& input, const frame_header& frame) {
+Result<scan_header> read_scan_header(stream_input& input, JPG_state& state) {
+    const frame_header& frame = state.frame;
     const auto reported = [&](uint32_t tag, uint8_t value) {
         if (frame.mode != coding_mode::progressive) IO_tag_byte_set(input.io, tag, value);
         return value;
@@ -231,17 +291,31 @@ Result<scan_header> read_scan_header(stream_input& input, const frame_header& fr
     if (fields.remaining() > 0) return fail(QM_ERR_HEADER_READ, fields.remaining());
     if (count > max_components) return fail(QM_ERR_JPEG_UNSUPPORTED);
 
-    scan_header scan;
+    const auto frame_ids = std::span(frame.components).first(frame.stored_count());
+    std::array<uint8_t, max_components> ids{};
+    scan_header scan{.count = count};
     for (int i = 0; i < count; ++i) {
-        const uint8_t id = reported(QM_JPEG_TAG_SCAN_COMPONENT_ID + i, rest.read<uint8_t>());
-        const uint8_t tables = reported(QM_JPEG_TAG_SCAN_TABLES + i, rest.read<uint8_t>());
-        scan.members[i] = {QM_TRY(component_with_id(frame, scan, id)), tables};
-        ++scan.count;
+        ids[i] = reported(QM_JPEG_TAG_SCAN_COMPONENT_ID + i, rest.read<uint8_t>());
+        scan.members[i].tables = reported(QM_JPEG_TAG_SCAN_TABLES + i, rest.read<uint8_t>());
+        const auto named_before = std::ranges::count(std::span(ids).first(i), ids[i]);
+        if (std::ranges::count(frame_ids, ids[i], &frame_component::id) <= named_before) {
+            return fail(QM_ERR_HEADER_INVALID, max_components, max_components);
+        }
     }
     scan.first = reported(QM_JPEG_TAG_SCAN_FIRST, rest.read<uint8_t>());
     scan.last = reported(QM_JPEG_TAG_SCAN_LAST, rest.read<uint8_t>());
     scan.approximation = reported(QM_JPEG_TAG_SCAN_APPROXIMATION, rest.read<uint8_t>());
     if (count == 0) return fail(QM_ERR_HEADER_INVALID);
+
+    // Components are chosen once the scan's coefficients are known, which come after the selectors.
+    const scan_reach reach = reach_of(frame, scan);
+    for (int i = 0; i < count; ++i) {
+        scan.count = i;
+        scan_component& member = scan.members[i];
+        member.component = component_with_id(state, scan, ids[i], member.table(reach.tables), reach);
+    }
+    scan.count = count;
+    add_to_progress(state, scan, reach);
     return scan;
 }
 

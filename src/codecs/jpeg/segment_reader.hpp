@@ -27,7 +27,8 @@ Result<uint16_t> JPG_markers_read(stream_input& input, JPG_state& state);
 
 // Each of these begins after its marker.
 Status read_frame_header(stream_input& input, frame_header& frame);
-Result<scan_header> read_scan_header(stream_input& input, const frame_header& frame);
+/// Matches the scan's components to those of the frame, and counts what the scan codes in the state's progress.
+Result<scan_header> read_scan_header(stream_input& input, JPG_state& state);
 void skip_segment(stream_input& input);
 
 }  // namespace qm::jpeg

@@ -18,9 +18,20 @@ struct thumbnail_place {
     uint8_t height = 0;
 };
 
+/// How far the scans read so far have coded a frame component. It tells apart the components of a frame that gives
+/// two of them one id.
+struct coding_progress {
+    /// For each coefficient position, 0 where no scan has coded it yet, else 1 more than the point transform of the
+    /// last scan that did.
+    std::array<uint8_t, block_size> reached{};
+    /// For each table class, 1 more than the number of the table that its last scan used of that class; 0 before.
+    std::array<uint8_t, 2> tables{};
+};
+
 /// What the marker segments of a stream have defined so far.
 struct JPG_state {
     frame_header frame;
+    std::array<coding_progress, max_components> progress{};
     std::array<quant_table, table_count> quant{};
     std::array<JPG_huff_table, table_count> dc_tables;
     std::array<JPG_huff_table, table_count> ac_tables;

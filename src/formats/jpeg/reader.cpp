@@ -59,6 +59,7 @@ Status JPG_frame_read(stream_input& input, JPG_state& state, const JPG_option_bl
     frame = {.mode = marker == SOF3   ? coding_mode::lossless
                      : marker == SOF2 ? coding_mode::progressive
                                       : coding_mode::sequential};
+    state.progress = {};  // a state may serve the streams of several strips
     QM_TRY(read_frame_header(input, frame));
     state.cielab = takes_cielab(state, options);
     if (frame.precision == 0) frame.precision = baseline_precision;
@@ -113,7 +114,7 @@ Status read_scans(stream_input& input, JPG_state& state, const JPG_option_block&
     if (state.frame.mode == coding_mode::progressive) {
         return JPG_progressive_read(input, state, options.scans_to_read, model, target, scan_failure);
     }
-    const scan_header scan = QM_TRY(read_scan_header(input, state.frame));
+    const scan_header scan = QM_TRY(read_scan_header(input, state));
     QM_TRY(before_scans());
     const auto read = state.frame.mode == coding_mode::lossless ? JPG_lossless_read : JPG_sequential_read;
     return read(input, state, scan, model, target);

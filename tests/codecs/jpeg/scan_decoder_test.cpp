@@ -29,7 +29,7 @@ std::vector<block> decoded_blocks(const byte_vector& file, block_row_decoder dec
             EXPECT_TRUE(allocate_coefficient_planes(units, state.frame, state.frame.mcus().down).ok());
         } else if (marker.value() == SOS) {
             // The data of a file cut short may end before the header or the tables of a later scan.
-            const Result<scan_header> scan = read_scan_header(input, state.frame);
+            const Result<scan_header> scan = read_scan_header(input, state);
             if (!scan.ok() || check_scan(state, scan.value()).failed()) break;
             scan_decoder decoder(input.data, state, scan.value(), false, decode);
             for (int32_t mcu_row = 0; mcu_row < decoder.mcu_rows(); ++mcu_row) decoder.decode_row(units, mcu_row);
