@@ -59,6 +59,44 @@ TEST(JpegInterchange, JfifStreamsWithIdsFromZeroAreYcbcr) {
     EXPECT_LE(largest_difference(colors_of(load_bytes(file)), witnessed(file)), 10);
 }
 
+TEST(JpegInterchange, ScansMeanTheNextComponentOfARepeatedId) {
+    // Adobe inks given the ids 1, 2, 3, 1 and colours at halved chroma the ids 1, 1, 2: in one interleaved scan,
+    // which djpeg reads as it reads the file before, in one scan to a component, and in progressive scans.
+    const temporary_folder folder;
+    write_file(folder / "inks", bytes_of("0; 1; 2; 3;"));
+    const byte_vector picture = to_pnm(photo_image(61, 43));
+    const byte_vector inks = run_tool("convert ppm:- -colorspace CMYK -quality 90 jpg:-", picture);
+    const byte_vector colors = run_tool("cjpeg -sample 2x2", picture);
+    const auto inks_as_1231 = [](uint8_t id) { return id == 4 ? uint8_t{1} : id; };
+    const auto colors_as_112 = [](uint8_t id) { return id == 1 ? id : static_cast<uint8_t>(id - 1); };
+    const struct {
+        const char* name;
+        byte_vector file;
+        std::function<uint8_t(uint8_t)> id_for;
+        bool is_witnessed;
+    } cases[] = {
+        {"inks in one scan", inks, inks_as_1231, true},
+        {"inks one scan each", run_tool("jpegtran -scans " + folder / "inks", inks), inks_as_1231, false},
+        {"progressive inks", run_tool("jpegtran -progressive", inks), inks_as_1231, false},
+        {"colours in one scan", colors, colors_as_112, true},
+        {"progressive colours", run_tool("jpegtran -progressive", colors), colors_as_112, false},
+    };
+    for (const auto& [name, file, id_for, is_witnessed] : cases) {
+        const pixel_grid expected = pixels_of(load_bytes(file));
+        EXPECT_EQ(warnings(), codes{}) << name;
+        const byte_vector repeated = renumbered(file, id_for);
+        ASSERT_NE(repeated, file);
+        const image loaded = load_bytes(repeated);
+        EXPECT_EQ(warnings(), codes{QM_ERR_HEADER_INVALID}) << name;
+        EXPECT_EQ(pixels_of(loaded), expected) << name;
+        if (!is_witnessed) continue;
+        EXPECT_EQ(witnessed(repeated), witnessed(file)) << name;
+        if (file == colors) {
+            EXPECT_LE(largest_difference(colors_of(loaded), witnessed(repeated)), 10);
+        }
+    }
+}
+
 /// Whether the pixels differ by more than the two inverse transforms do.
 bool pixels_differ(const pixel_grid& a, const pixel_grid& b, int32_t x, int32_t y) {
     const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); };

@@ -96,16 +96,24 @@ std::vector<found_segment> segments_of(const byte_vector& file, uint8_t code) {
     return found;
 }
 
-byte_vector numbered_from_zero(byte_vector file) {
+byte_vector renumbered(byte_vector file, const std::function<uint8_t(uint8_t id)>& id_for) {
     constexpr size_t header_size = 4;  // the marker and the length
     for (const auto& [code, offset, data] : segments_of(file)) {
-        if (code != sof0 && code != sos) continue;
+        const bool is_frame = code >= sof0 && code <= sof2;
+        if (!is_frame && code != sos) continue;
         // The count, then each component's id and one or two bytes more.
-        const size_t count_at = code == sof0 ? 5 : 0;
-        const size_t step = code == sof0 ? 3 : 2;
-        for (size_t i = 0; i < data.at(count_at); ++i) --file.at(offset + header_size + count_at + 1 + step * i);
+        const size_t count_at = is_frame ? 5 : 0;
+        const size_t step = is_frame ? 3 : 2;
+        for (size_t i = 0; i < data.at(count_at); ++i) {
+            uint8_t& id = file.at(offset + header_size + count_at + 1 + step * i);
+            id = id_for(id);
+        }
     }
     return file;
+}
+
+byte_vector numbered_from_zero(const byte_vector& file) {
+    return renumbered(file, [](uint8_t id) { return static_cast<uint8_t>(id - 1); });
 }
 
 image wide_gray(int32_t width, int32_t height, uint32_t mask, const pixel_function& pixel) {

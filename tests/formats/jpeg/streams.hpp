@@ -1,6 +1,8 @@
 // Making JPEG streams by hand, and taking them apart.
 #pragma once
 
+#include <functional>
+
 #include "support/formats.hpp"
 
 namespace qm::test::jpeg {
@@ -61,7 +63,10 @@ struct found_segment {
 /// All segments, or those of one kind.
 std::vector<found_segment> segments_of(const byte_vector& file, uint8_t code = 0);
 
-/// The stream with the components of its baseline frame and its scans numbered from 0, as the library marks CIELab.
-byte_vector numbered_from_zero(byte_vector file);
+/// The stream with each component id of its frame and its scans replaced by what `id_for` gives for it.
+byte_vector renumbered(byte_vector file, const std::function<uint8_t(uint8_t id)>& id_for);
+
+/// The stream with the components of its frame and its scans numbered from 0, as the library marks CIELab.
+byte_vector numbered_from_zero(const byte_vector& file);
 
 }  // namespace qm::test::jpeg
