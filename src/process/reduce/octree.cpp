@@ -85,22 +85,24 @@ Result<byte_table> positions_in(const_palette_span palette, const_palette_span t
     return positions;
 }
 
+/// `list` without an address means that there is none; one with an address and no colours is a list still.
 Status iQM_IP_color_reduce_octree(image_record& image, bool maps_fast, uint32_t color_count,
-                                  std::optional<std::span<const color>> list) {
+                                  std::span<const color> list) {
     QM_TRY(require_depth(image.pixels, {8, 24}));
     color_count = std::clamp<uint32_t>(color_count, color_tree::fewest_leaves, max_indexed_colors);
     const int32_t bits = color_count > most_4_bit_colors ? 8 : 4;
 
-    const bool is_tree_given = list && list->size() >= color_tree::fewest_leaves;
+    const bool is_list_given = list.data() != nullptr;
+    const bool is_tree_given = is_list_given && list.size() >= color_tree::fewest_leaves;
     color_tree tree =
-        QM_TRY(is_tree_given ? tree_of_list(*list, color_count) : tree_of_pixels(image.pixels, color_count));
+        QM_TRY(is_tree_given ? tree_of_list(list, color_count) : tree_of_pixels(image.pixels, color_count));
     const std::vector<palette_entry> tree_palette = tree.build_palette();
 
     std::vector<palette_entry> palette = tree_palette;
     byte_table positions = identity_table;
-    if (list) {
-        palette.resize(std::min<size_t>(list->size(), color_count));
-        std::ranges::transform(list->first(palette.size()), palette.begin(), entry_of);
+    if (is_list_given) {
+        palette.resize(std::min<size_t>(list.size(), color_count));
+        std::ranges::transform(list.first(palette.size()), palette.begin(), entry_of);
         positions = QM_TRY(positions_in(palette, tree_palette));
     }
 
@@ -112,18 +114,15 @@ Status iQM_IP_color_reduce_octree(image_record& image, bool maps_fast, uint32_t 
     });
 }
 
-/// Without a list the tree is built from the pixels.
-std::optional<std::span<const color>> listed_colors(const color* list, uint32_t length) {
-    if (!list) return std::nullopt;
-    return std::span(list, length);
-}
-
 }  // namespace
 
 QM_API int32_t QM_CALL QM_IP_color_reduce_octree(HQUIL image, int32_t fast_mapping, uint32_t color_count,
                                                  uint32_t list_length, const QM_color* list) {
     return framed(image, [&](image_record& record) {
-        return iQM_IP_color_reduce_octree(record, fast_mapping != 0, color_count, listed_colors(list, list_length));
+        // Every byte of the span is set, where a disengaged optional's would not be: the compiler may test the length
+        // of such a list before its presence.
+        const std::span<const color> colors = list ? std::span(list, list_length) : std::span<const color>();
+        return iQM_IP_color_reduce_octree(record, fast_mapping != 0, color_count, colors);
     });
 }
 
