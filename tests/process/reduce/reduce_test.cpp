@@ -321,6 +321,10 @@ TEST(Octree, TakesItsPaletteFromAList) {
     ASSERT_OK(QM_IP_color_reduce_octree(matching, 0, 8, 2, two.data()));
     EXPECT_EQ(pixels_of(matching).values, (values{1, 0}));
     EXPECT_EQ(first_entries(matching, 4), (values{200, 190, 0, 0}));
+
+    // A list is told by its address: one of no colours holds none of the tree's, and a length without one is no list.
+    EXPECT_ERROR(QM_IP_color_reduce_octree(row_of({190, 200}), 0, 8, 0, two.data()), QM_ERR_OPTION);
+    EXPECT_OK(QM_IP_color_reduce_octree(row_of({190, 200}), 0, 8, 2, nullptr));
 }
 
 TEST(MedianCut, SplitsTheShallowestBoxAtItsMedian) {
