@@ -23,9 +23,9 @@ Result<row_output> create_output(stream_input& input, const frame_header& frame,
 }
 
 /// The header of the next scan, or nothing at the end of the image.
-Result<std::optional<scan_header>> next_scan(stream_input& input, JPG_state& state) {
+Result<std::optional<scan_header>> next_scan(stream_input& input, JPG_state& state, data_end end = data_end::is_error) {
     while (true) {
-        const uint16_t marker = QM_TRY(JPG_markers_read(input, state));
+        const uint16_t marker = QM_TRY(JPG_markers_read(input, state, end));
         if (marker == EOI) return std::nullopt;
         if (marker == SOS) return QM_TRY(read_scan_header(input, state));
         if (marker == DNL) skip_segment(input);
@@ -56,11 +56,15 @@ Status stream_rows(stream_input& input, const JPG_state& state, const scan_heade
     return {};
 }
 
-/// Decodes `scan` and those after it, until `is_last` says so of one or the data end.
+/// Decodes `scan` and those after it, until `is_last` says so of one or the data end. Each scan of a progressive
+/// frame refines the whole image, so one whose data end after a scan, where the next marker is due, keeps the scans
+/// it has; as it has no scan cut short, it has nothing to warn of either. The scans of the other processes each code
+/// their own components, and the frame needs them all.
 template <class Store>
 Status store_scans(stream_input& input, JPG_state& state, std::optional<scan_header> scan, Store& store,
                    const row_target& target, auto is_last) {
-    for (; scan; scan = QM_TRY(next_scan(input, state))) {
+    const data_end end = state.frame.mode == coding_mode::progressive ? data_end::ends_image : data_end::is_error;
+    for (; scan; scan = QM_TRY(next_scan(input, state, end))) {
         QM_TRY(check_scan(state, *scan));
         store.begin_scan(state, *scan);
         scan_decoder decoder(input.data, state, *scan, false);

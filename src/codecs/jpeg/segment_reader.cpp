@@ -246,8 +246,9 @@ Status read_start_of_image(stream_input& input) {
     return word == SOI ? Status() : fail(QM_ERR_HEADER_INVALID, SOI, word);
 }
 
-Result<uint16_t> JPG_markers_read(stream_input& input, JPG_state& state) {
+Result<uint16_t> JPG_markers_read(stream_input& input, JPG_state& state, data_end end) {
     while (true) {
+        if (end == data_end::ends_image && input.data.peek(marker_size).size() < marker_size) return EOI;
         switch (const uint16_t marker = QM_TRY(read_marker(input.data))) {
             case DHT: QM_TRY(read_huffman_tables(segment(input), state)); break;
             case DAC: return fail(QM_ERR_JPEG_UNSUPPORTED, marker);

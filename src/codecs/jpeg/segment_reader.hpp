@@ -21,9 +21,12 @@ struct stream_input {
 /// Takes the SOI marker that a stream must begin with.
 Status read_start_of_image(stream_input& input);
 
+/// What the data ending where a marker is due means.
+enum class data_end { is_error, ends_image };
+
 /// Applies table, application and comment segments, and returns the first marker of any other kind. Bytes between
-/// segments are passed over.
-Result<uint16_t> JPG_markers_read(stream_input& input, JPG_state& state);
+/// segments are passed over. With data_end::ends_image, data that end where a marker is due give EOI.
+Result<uint16_t> JPG_markers_read(stream_input& input, JPG_state& state, data_end end = data_end::is_error);
 
 // Each of these begins after its marker.
 Status read_frame_header(stream_input& input, frame_header& frame);

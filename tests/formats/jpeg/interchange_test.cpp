@@ -255,11 +255,15 @@ TEST(JpegInterchange, DataCutShortWarnOfTheRowsDecodedBeforeTheEnd) {
         const std::vector<int32_t> differing = differing_rows(colors_of(load_bytes(cut)), djpeg_cut);
         EXPECT_TRUE(differing.empty() || differing.front() >= decoded) << testing::PrintToString(differing);
 
-        // A file cut after a scan, before the next or before its end marker, is not short of data for its scans.
-        for (const size_t at : {file.size() - 2, scans.back().offset}) {
-            image result;
-            load(slice(file, 0, at), result);
-            EXPECT_EQ(std::ranges::count(warnings(), QM_WARN_END_OF_DATA), 0) << at;
+        // A file cut after a scan, before its end marker or, if progressive, before its next scan, is not short of
+        // data for its scans: it loads them, as it does with its end marker put back.
+        std::vector<size_t> ends{file.size() - 2};
+        if (scans.size() > 1) ends.push_back(scans.back().offset);
+        for (const size_t at : ends) {
+            const byte_vector after_scan = slice(file, 0, at);
+            const pixel_grid loaded = pixels_of(load_bytes(after_scan));
+            EXPECT_EQ(warnings(), codes{}) << at;
+            EXPECT_EQ(loaded, pixels_of(load_bytes(after_scan + marker(eoi)))) << at;
         }
     }
 }
