@@ -57,9 +57,9 @@ Status stream_rows(stream_input& input, const JPG_state& state, const scan_heade
 }
 
 /// Decodes `scan` and those after it, until `is_last` says so of one or the data end. Each scan of a progressive
-/// frame refines the whole image, so one whose data end after a scan, where the next marker is due, keeps the scans
-/// it has; as it has no scan cut short, it has nothing to warn of either. The scans of the other processes each code
-/// their own components, and the frame needs them all.
+/// frame refines the whole image, so one whose data end after a scan, before the next scan's header is whole, keeps
+/// the scans it has; as it has no scan cut short, it has nothing to warn of either. The scans of the other processes
+/// each code their own components, and the frame needs them all.
 template <class Store>
 Status store_scans(stream_input& input, JPG_state& state, std::optional<scan_header> scan, Store& store,
                    const row_target& target, auto is_last) {

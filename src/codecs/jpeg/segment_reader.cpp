@@ -246,9 +246,21 @@ Status read_start_of_image(stream_input& input) {
     return word == SOI ? Status() : fail(QM_ERR_HEADER_INVALID, SOI, word);
 }
 
+/// Whether the data hold the next marker whole, and the segment that follows it if it has one. Bytes that begin no
+/// marker are left for read_marker() to pass over.
+bool holds_next_segment(buffered_reader& data) {
+    constexpr size_t head_size = marker_size + length_field_size;
+    const const_bytes head = data.peek(head_size);
+    if (head.size() < marker_size) return false;
+    if (head[0] != marker_prefix || head[1] == stuffed_zero || head[1] == marker_prefix) return true;
+    const uint16_t marker = load_be<uint16_t>(head.data());
+    if (marker == SOI || marker == EOI || is_restart(marker)) return true;
+    return head.size() == head_size && load_be<uint16_t>(head.data() + marker_size) <= data.remaining() - marker_size;
+}
+
 Result<uint16_t> JPG_markers_read(stream_input& input, JPG_state& state, data_end end) {
     while (true) {
-        if (end == data_end::ends_image && input.data.peek(marker_size).size() < marker_size) return EOI;
+        if (end == data_end::ends_image && !holds_next_segment(input.data)) return EOI;
         switch (const uint16_t marker = QM_TRY(read_marker(input.data))) {
             case DHT: QM_TRY(read_huffman_tables(segment(input), state)); break;
             case DAC: return fail(QM_ERR_JPEG_UNSUPPORTED, marker);

@@ -25,7 +25,8 @@ Status read_start_of_image(stream_input& input);
 enum class data_end { is_error, ends_image };
 
 /// Applies table, application and comment segments, and returns the first marker of any other kind. Bytes between
-/// segments are passed over. With data_end::ends_image, data that end where a marker is due give EOI.
+/// segments are passed over. With data_end::ends_image, data that end where a marker is due, or within the segment
+/// after it, give EOI.
 Result<uint16_t> JPG_markers_read(stream_input& input, JPG_state& state, data_end end = data_end::is_error);
 
 // Each of these begins after its marker.

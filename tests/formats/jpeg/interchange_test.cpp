@@ -255,10 +255,18 @@ TEST(JpegInterchange, DataCutShortWarnOfTheRowsDecodedBeforeTheEnd) {
         const std::vector<int32_t> differing = differing_rows(colors_of(load_bytes(cut)), djpeg_cut);
         EXPECT_TRUE(differing.empty() || differing.front() >= decoded) << testing::PrintToString(differing);
 
-        // A file cut after a scan, before its end marker or, if progressive, before its next scan, is not short of
-        // data for its scans: it loads them, as it does with its end marker put back.
+        // A file cut after a scan, before its end marker or, if progressive, before its next scan's header is whole
+        // (in the tables before it, or in the header), is not short of data for its scans: it loads them, as it does
+        // with its end marker put back.
         std::vector<size_t> ends{file.size() - 2};
-        if (scans.size() > 1) ends.push_back(scans.back().offset);
+        if (scans.size() > 1) {
+            const size_t last = scans.back().offset;
+            size_t tables = 0;
+            for (const found_segment& table : segments_of(file, dht))
+                tables = table.offset < last ? table.offset : tables;
+            ASSERT_GT(tables, scans.front().offset);
+            ends.insert(ends.end(), {last, last + 1, last + 5, tables + 7});
+        }
         for (const size_t at : ends) {
             const byte_vector after_scan = slice(file, 0, at);
             const pixel_grid loaded = pixels_of(load_bytes(after_scan));
