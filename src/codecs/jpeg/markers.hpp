@@ -8,6 +8,7 @@
 namespace qm::jpeg {
 
 enum marker : uint16_t {
+    TEM = 0xFF01,
     SOF0 = 0xFFC0,
     SOF1 = 0xFFC1,
     SOF2 = 0xFFC2,
@@ -41,6 +42,9 @@ inline constexpr uint8_t stuffed_zero = 0x00;
 inline constexpr int32_t length_field_size = 2;
 
 constexpr bool is_restart(uint16_t word) { return word >= RST0 && word <= RST7; }
+
+/// Whether a marker stands alone, with no segment after it.
+constexpr bool stands_alone(uint16_t word) { return word == SOI || word == EOI || word == TEM || is_restart(word); }
 
 /// Restart markers are numbered modulo this.
 inline constexpr int restart_numbers = RST7 - RST0 + 1;

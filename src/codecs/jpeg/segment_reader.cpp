@@ -43,14 +43,22 @@ bool begins_with(const_bytes data, std::string_view text) {
     return data.size() >= text.size() && std::ranges::equal(data.first(text.size()), text_bytes(text));
 }
 
+bool begins_marker(const_bytes pair) {
+    return pair[0] == marker_prefix && pair[1] != stuffed_zero && pair[1] != marker_prefix;
+}
+
+/// Passes over fill bytes and any other bytes that begin no marker; false if the data end first.
+bool reach_marker(buffered_reader& data) {
+    for (const_bytes pair; (pair = data.peek(marker_size)).size() == marker_size; data.skip(1)) {
+        if (begins_marker(pair)) return true;
+    }
+    return false;
+}
+
 Result<uint16_t> read_marker(buffered_reader& data) {
     if (data.peek(marker_size).size() < marker_size) return fail(QM_ERR_HEADER_READ, marker_size, data.remaining());
-    for (const_bytes pair; (pair = data.peek(marker_size)).size() == marker_size; data.skip(1)) {
-        if (pair[0] == marker_prefix && pair[1] != stuffed_zero && pair[1] != marker_prefix) {
-            return load_be<uint16_t>(data.take(marker_size).data());
-        }
-    }
-    return fail(QM_ERR_HEADER_READ, marker_size, 0);
+    if (!reach_marker(data)) return fail(QM_ERR_HEADER_READ, marker_size, 0);
+    return load_be<uint16_t>(data.take(marker_size).data());
 }
 
 Status read_huffman_tables(segment fields, JPG_state& state) {
@@ -246,15 +254,13 @@ Status read_start_of_image(stream_input& input) {
     return word == SOI ? Status() : fail(QM_ERR_HEADER_INVALID, SOI, word);
 }
 
-/// Whether the data hold the next marker whole, and the segment that follows it if it has one. Bytes that begin no
-/// marker are left for read_marker() to pass over.
+/// Whether the data hold the next marker whole, and the segment that follows it if it has one. The fill bytes before
+/// the marker are passed over first, as read_marker() would, so that data ending in them end where a marker is due.
 bool holds_next_segment(buffered_reader& data) {
     constexpr size_t head_size = marker_size + length_field_size;
+    if (!reach_marker(data)) return false;
     const const_bytes head = data.peek(head_size);
-    if (head.size() < marker_size) return false;
-    if (head[0] != marker_prefix || head[1] == stuffed_zero || head[1] == marker_prefix) return true;
-    const uint16_t marker = load_be<uint16_t>(head.data());
-    if (marker == SOI || marker == EOI || is_restart(marker)) return true;
+    if (stands_alone(load_be<uint16_t>(head.data()))) return true;
     return head.size() == head_size && load_be<uint16_t>(head.data() + marker_size) <= data.remaining() - marker_size;
 }
 

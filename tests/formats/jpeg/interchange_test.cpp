@@ -256,22 +256,39 @@ TEST(JpegInterchange, DataCutShortWarnOfTheRowsDecodedBeforeTheEnd) {
         EXPECT_TRUE(differing.empty() || differing.front() >= decoded) << testing::PrintToString(differing);
 
         // A file cut after a scan, before its end marker or, if progressive, before its next scan's header is whole
-        // (in the tables before it, or in the header), is not short of data for its scans: it loads them, as it does
-        // with its end marker put back.
-        std::vector<size_t> ends{file.size() - 2};
+        // (in the fill bytes or tables before it, or in the header), is not short of data for its scans: it loads them,
+        // as it does when cut before the segment the data end in, with its end marker put back.
+        struct cut_after_scan {
+            byte_vector data;
+            size_t held;  // the bytes before the segment that the data end in
+        };
+        std::vector<cut_after_scan> cuts{{slice(file, 0, file.size() - 2), file.size() - 2}};
         if (scans.size() > 1) {
             const size_t last = scans.back().offset;
             size_t tables = 0;
             for (const found_segment& table : segments_of(file, dht))
                 tables = table.offset < last ? table.offset : tables;
             ASSERT_GT(tables, scans.front().offset);
-            ends.insert(ends.end(), {last, last + 1, last + 5, tables + 7});
+            constexpr size_t within_marker = 1;
+            constexpr size_t after_length = 4;  // the marker and the segment's length
+            const byte_vector fill{0xFF, 0xFF};
+            cuts.insert(cuts.end(), {{slice(file, 0, last), last},
+                                     {slice(file, 0, last + within_marker), last},
+                                     {slice(file, 0, last) + fill, last},
+                                     {slice(file, 0, last + after_length + 1), last},  // before the component list
+                                     {slice(file, 0, tables + after_length + 3), tables}});  // within the counts
         }
-        for (const size_t at : ends) {
-            const byte_vector after_scan = slice(file, 0, at);
-            const pixel_grid loaded = pixels_of(load_bytes(after_scan));
-            EXPECT_EQ(warnings(), codes{}) << at;
-            EXPECT_EQ(loaded, pixels_of(load_bytes(after_scan + marker(eoi)))) << at;
+        for (const auto& [data, held] : cuts) {
+            const pixel_grid loaded = pixels_of(load_bytes(data));
+            EXPECT_EQ(warnings(), codes{}) << data.size();
+            EXPECT_EQ(loaded, pixels_of(load_bytes(slice(file, 0, held) + marker(eoi)))) << data.size();
+        }
+        if (scans.size() > 1) {
+            // A marker that stands alone has no length after it, so the next segment's marker is not read as one.
+            const size_t last = scans.back().offset;
+            const byte_vector temporary{0xFF, 0x01};
+            const byte_vector marked = slice(file, 0, last) + temporary + slice(file, last);
+            EXPECT_EQ(pixels_of(load_bytes(marked)), pixels_of(load_bytes(file)));
         }
     }
 }
