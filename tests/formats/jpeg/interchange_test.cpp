@@ -259,8 +259,8 @@ TEST(JpegInterchange, DataCutShortWarnOfTheRowsDecodedBeforeTheEnd) {
         // (in the fill bytes or tables before it, or in the header), is not short of data for its scans: it loads them,
         // as it does when cut before the segment the data end in, with its end marker put back.
         struct cut_after_scan {
-            byte_vector data;
-            size_t held;  // the bytes before the segment that the data end in
+            byte_vector bytes;
+            size_t held;  // the bytes before the segment that the cut ends in
         };
         std::vector<cut_after_scan> cuts{{slice(file, 0, file.size() - 2), file.size() - 2}};
         if (scans.size() > 1) {
@@ -278,10 +278,10 @@ TEST(JpegInterchange, DataCutShortWarnOfTheRowsDecodedBeforeTheEnd) {
                                      {slice(file, 0, last + after_length + 1), last},  // before the component list
                                      {slice(file, 0, tables + after_length + 3), tables}});  // within the counts
         }
-        for (const auto& [data, held] : cuts) {
-            const pixel_grid loaded = pixels_of(load_bytes(data));
-            EXPECT_EQ(warnings(), codes{}) << data.size();
-            EXPECT_EQ(loaded, pixels_of(load_bytes(slice(file, 0, held) + marker(eoi)))) << data.size();
+        for (const auto& [bytes, held] : cuts) {
+            const pixel_grid loaded = pixels_of(load_bytes(bytes));
+            EXPECT_EQ(warnings(), codes{}) << bytes.size();
+            EXPECT_EQ(loaded, pixels_of(load_bytes(slice(file, 0, held) + marker(eoi)))) << bytes.size();
         }
         if (scans.size() > 1) {
             // A marker that stands alone has no length after it, so the next segment's marker is not read as one.
